@@ -1,0 +1,37 @@
+# vesk_module(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...]
+#             [TESTS ...] [TEST_DEPS ...])
+# Declares the static library vesk_<name> (an interface library when it has no
+# sources) and, when tests are on, the test program vesk_<name>_test whose cases
+# CTest discovers one by one. Tests run in the module's folder so that fixtures
+# are found as testdata/<file>.
+function(vesk_module name)
+  cmake_parse_arguments(M "" "" "SOURCES;DEPS;PRIVATE_DEPS;TESTS;TEST_DEPS" ${ARGN})
+  set(lib vesk_${name})
+  if(M_SOURCES)
+    add_library(${lib} STATIC ${M_SOURCES})
+    target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${lib} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+  else()
+    add_library(${lib} INTERFACE)
+    target_include_directories(${lib} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${lib} INTERFACE ${M_DEPS})
+  endif()
+  if(VESK_TESTS AND M_TESTS)
+    add_executable(${lib}_test ${M_TESTS})
+    target_link_libraries(${lib}_test PRIVATE ${lib} ${M_TEST_DEPS} GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${lib}_test
+      WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS ${name})
+  endif()
+endfunction()
+
+# vesk_bench(<name> SOURCES ... DEPS ...): a Google Benchmark program vesk_<name>_bench.
+function(vesk_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;DEPS" ${ARGN})
+  if(VESK_BENCH)
+    add_executable(vesk_${name}_bench ${B_SOURCES})
+    target_link_libraries(vesk_${name}_bench PRIVATE ${B_DEPS} benchmark::benchmark benchmark::benchmark_main)
+    set_target_properties(vesk_${name}_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
+  endif()
+endfunction()

@@ -1,0 +1,150 @@
+#include "internal/domain/seed/seed.h"
+
+#include <nettle/sha2.h>
+
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "internal/text/text.h"
+
+namespace vesk::seed {
+
+namespace {
+
+inline uint8_t* PutU64(uint8_t* p, uint64_t v) {
+  for (int k = 7; k >= 0; --k) *p++ = static_cast<uint8_t>(v >> (8 * k));
+  return p;
+}
+
+inline uint8_t* PutU32(uint8_t* p, uint32_t v) {
+  for (int k = 3; k >= 0; --k) *p++ = static_cast<uint8_t>(v >> (8 * k));
+  return p;
+}
+
+inline uint8_t* PutText(uint8_t* p, std::string_view t) {
+  p = PutU64(p, t.size());
+  if (!t.empty()) std::memcpy(p, t.data(), t.size());
+  return p + t.size();
+}
+
+void UpdateU64(sha256_ctx* ctx, uint64_t v) {
+  uint8_t b[8];
+  PutU64(b, v);
+  sha256_update(ctx, 8, b);
+}
+
+void UpdateText(sha256_ctx* ctx, std::string_view t) {
+  UpdateU64(ctx, t.size());
+  sha256_update(ctx, t.size(), reinterpret_cast<const uint8_t*>(t.data()));
+}
+
+uint64_t ReadU64(const Digest& d) {
+  uint64_t v = 0;
+  for (int k = 0; k < 8; ++k) v = (v << 8) | d[k];
+  return v;
+}
+
+}  // namespace
+
+Digest Source::Derive(CoordinateRef c, uint32_t attempt) const {
+  sha256_ctx ctx;
+  sha256_init(&ctx);
+  const size_t need = 8 * 5 + 4 + text_.size() + c.Entity.size() + c.Field.size() + c.Purpose.size();
+  if (need <= kMessageRoom) {
+    // The usual case: one message in a stack buffer, one update.
+    uint8_t buf[kMessageRoom];
+    uint8_t* p = buf;
+    p = PutText(p, text_);
+    p = PutText(p, c.Entity);
+    p = PutU64(p, static_cast<uint64_t>(c.Row));
+    p = PutText(p, c.Field);
+    p = PutText(p, c.Purpose);
+    p = PutU32(p, attempt);
+    sha256_update(&ctx, static_cast<size_t>(p - buf), buf);
+  } else {
+    // Long texts stream piece by piece; the digest is the same.
+    UpdateText(&ctx, text_);
+    UpdateText(&ctx, c.Entity);
+    UpdateU64(&ctx, static_cast<uint64_t>(c.Row));
+    UpdateText(&ctx, c.Field);
+    UpdateText(&ctx, c.Purpose);
+    uint8_t b[4];
+    PutU32(b, attempt);
+    sha256_update(&ctx, 4, b);
+  }
+  Digest out;
+  sha256_digest(&ctx, SHA256_DIGEST_SIZE, out.data());
+  return out;
+}
+
+uint64_t Source::Uint64(CoordinateRef c) const { return ReadU64(Derive(c, 0)); }
+
+int64_t Source::IntN(CoordinateRef c, int64_t bound) const {
+  if (bound <= 0) {
+    throw std::invalid_argument("seed: IntN needs a bound above zero, got " + std::to_string(bound));
+  }
+  const uint64_t n = static_cast<uint64_t>(bound);
+  const uint64_t threshold = (0 - n) % n;  // (2^64 - n) mod n
+  for (uint32_t attempt = 0;; ++attempt) {
+    const uint64_t a = ReadU64(Derive(c, attempt));
+    if (a >= threshold) return static_cast<int64_t>(a % n);
+  }
+}
+
+int64_t PartOf(double percent) {
+  if (std::isnan(percent) || percent <= 0) return 0;
+  if (percent >= 100) return kWholeShare;
+  return static_cast<int64_t>(std::round(percent * 100));
+}
+
+Share Source::MakeShare(const Coordinate& c, double percent) const {
+  int64_t part = PartOf(percent);
+  bool flipped = false;
+  if (part > kWholeShare / 2) {
+    part = kWholeShare - part;
+    flipped = true;
+  }
+  return Share(*this, c, part, flipped);
+}
+
+// Row and block arithmetic goes through 128 bits: row counts near the 64-bit
+// limit times a part of up to 5000 do not fit in 64.
+int64_t Share::Start(int64_t block) const {
+  const __int128 num = static_cast<__int128>(block) * kWholeShare;
+  const __int128 start = (num + part_ - 1) / part_;
+  if (start > INT64_MAX) return INT64_MAX;
+  return static_cast<int64_t>(start);
+}
+
+int64_t Share::Pick(int64_t block) const {
+  const int64_t start = Start(block);
+  const int64_t next = Start(block + 1);
+  return start + source_.IntN(CoordinateRef(at_.Entity, block, at_.Field, at_.Purpose), next - start);
+}
+
+bool Share::Takes(int64_t row) const {
+  if (row < 0) return false;
+  bool picked = false;
+  if (part_ > 0) {
+    const int64_t block = static_cast<int64_t>(static_cast<__int128>(row) * part_ / kWholeShare);
+    picked = Pick(block) == row;
+  }
+  return flipped_ ? !picked : picked;
+}
+
+int64_t Share::Within(int64_t rows) const {
+  if (rows <= 0) return 0;
+  int64_t count = 0;
+  if (part_ > 0) {
+    const int64_t m = static_cast<int64_t>(static_cast<__int128>(rows) * part_ / kWholeShare);
+    count = m;
+    if (Start(m) < rows && Pick(m) < rows) ++count;
+  }
+  return flipped_ ? rows - count : count;
+}
+
+bool TooLong(std::string_view seed) { return text::CountRunes(seed) > kLongest; }
+
+}  // namespace vesk::seed
