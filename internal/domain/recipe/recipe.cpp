@@ -106,4 +106,35 @@ void SortProblems(std::vector<Problem>& problems) {
   });
 }
 
+std::vector<capability::Name> CapabilitiesOfField(const FieldInfo& field) {
+  namespace cap = capability;
+  std::vector<cap::Name> names;
+  if (!field.Type.empty()) names.emplace_back(cap::kSchemaFieldType);
+  if (field.HasMaxLength) names.emplace_back(cap::kSchemaMaxLength);
+  // A list written but left empty allows nothing, so it supplies nothing.
+  if (field.Values && !field.Values->empty()) names.emplace_back(cap::kSchemaEnumValues);
+  if (field.Required) names.emplace_back(cap::kSchemaRequiredFields);
+  if (field.Unique) names.emplace_back(cap::kKeyUnique);
+  if (!field.NamePart.empty()) names.emplace_back(cap::kSchemaPersonName);
+  if (field.NamePart == "surname" || field.NamePart == "full") names.emplace_back(cap::kSchemaSurname);
+  return names;
+}
+
+std::vector<capability::Name> CapabilitiesOf(const SchemaView& view) {
+  namespace cap = capability;
+  std::vector<cap::Name> names;
+  for (const std::string& entity : view.EntityNames()) {
+    if (!view.PrimaryKeyOf(entity).empty()) names.emplace_back(cap::kKeyPrimary);
+    if (!view.ParentsOf(entity).empty()) names.emplace_back(cap::kRelationForeignKey);
+    if (!view.RulesOf(entity).empty()) names.emplace_back(cap::kSchemaFieldRelations);
+    for (const FieldInfo& f : view.FieldsOf(entity)) {
+      std::vector<cap::Name> own = CapabilitiesOfField(f);
+      names.insert(names.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
+    }
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
 }  // namespace vesk::recipe

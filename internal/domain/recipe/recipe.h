@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "internal/domain/capability/capability.h"
+
 namespace vesk::recipe {
 
 // How a maximum length is counted: "characters", "bytes" or "graphemes";
@@ -212,5 +214,11 @@ struct Recipe final : SchemaView {
 
 // A stable sort by Where, then What, both byte by byte.
 void SortProblems(std::vector<Problem>& problems);
+
+// The capabilities a schema supplies, each once, for use as a set (they come
+// sorted by bytes, but callers should not rely on an order).
+std::vector<capability::Name> CapabilitiesOf(const SchemaView& view);
+// The capabilities one column supplies, each once.
+std::vector<capability::Name> CapabilitiesOfField(const FieldInfo& field);
 
 }  // namespace vesk::recipe

@@ -4,6 +4,7 @@
 #include <unicode/brkiter.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -249,6 +250,105 @@ TEST(SortProblems, ByPlaceThenTextKeepingRecordedOrder) {
   std::vector<int64_t> lines;
   for (const auto& p : problems) lines.push_back(p.Line);
   EXPECT_EQ(lines, (std::vector<int64_t>{9, 6, 10, 3, 2, 4, 8, 1, 7, 5}));
+}
+
+std::vector<std::string> Texts(std::vector<capability::Name> names) {
+  std::vector<std::string> out;
+  for (const auto& n : names) out.push_back(n.Text());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(Capabilities, OfOneField) {
+  struct Case {
+    std::string name;
+    FieldInfo field;
+    std::vector<std::string> want;
+  };
+  auto with = [](auto set) {
+    FieldInfo f;
+    f.Name = "c";
+    set(f);
+    return f;
+  };
+  const std::vector<Case> cases{
+      {"nothing declared", with([](FieldInfo&) {}), {}},
+      {"type", with([](FieldInfo& f) { f.Type = "integer"; }), {"schema.field-type"}},
+      {"max length", with([](FieldInfo& f) { f.HasMaxLength = true; f.MaxLength = 5; }), {"schema.max-length"}},
+      {"max length not usable", with([](FieldInfo& f) { f.MaxLength = 5; }), {}},
+      {"values", with([](FieldInfo& f) { f.Values = std::vector<std::string>{"a"}; }), {"schema.enum-values"}},
+      {"values present but empty", with([](FieldInfo& f) { f.Values = std::vector<std::string>{}; }), {}},
+      {"required and unique", with([](FieldInfo& f) { f.Required = f.Unique = true; }),
+       {"key.unique", "schema.required-fields"}},
+      {"given names", with([](FieldInfo& f) { f.NamePart = "given"; }), {"schema.person-name"}},
+      {"surnames", with([](FieldInfo& f) { f.NamePart = "surname"; }), {"schema.person-name", "schema.surname"}},
+      {"whole names", with([](FieldInfo& f) { f.NamePart = "full"; }), {"schema.person-name", "schema.surname"}},
+      {"scheme alone supplies nothing", with([](FieldInfo& f) { f.Scheme = "PL.pesel"; }), {}},
+      {"everything",
+       with([](FieldInfo& f) {
+         f.Type = "text";
+         f.HasMaxLength = true;
+         f.Values = std::vector<std::string>{"x"};
+         f.Required = f.Unique = true;
+         f.NamePart = "full";
+       }),
+       {"key.unique", "schema.enum-values", "schema.field-type", "schema.max-length", "schema.person-name",
+        "schema.required-fields", "schema.surname"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto got = CapabilitiesOfField(c.field);
+    EXPECT_EQ(Texts(got), c.want);
+    for (const auto& n : got) EXPECT_TRUE(capability::Known(n)) << n.Text();
+  }
+}
+
+TEST(Capabilities, OfARecipe) {
+  Recipe r;
+  Entity e;
+  e.Name = "customer";
+  e.PrimaryKey = {"id"};
+  Field id = Named("id");
+  id.Type = "integer";
+  id.Required = true;
+  e.Fields = {id};
+  r.Entities = {e};
+  EXPECT_EQ(Texts(CapabilitiesOf(r)), (std::vector<std::string>{"key.primary", "schema.field-type", "schema.required-fields"}));
+}
+
+// An inferred schema fills the name part, which a recipe never does.
+class Inferred final : public SchemaView {
+ public:
+  std::vector<std::string> EntityNames() const override { return {"a", "b"}; }
+  std::vector<FieldInfo> FieldsOf(std::string_view entity) const override {
+    FieldInfo f;
+    f.Name = "n";
+    f.NamePart = entity == "a" ? "given" : "surname";
+    f.Unique = true;
+    return {f, f};
+  }
+  std::vector<ParentInfo> ParentsOf(std::string_view entity) const override {
+    if (entity == "b") return {{"a", 1, 2}};
+    return {};
+  }
+  std::vector<std::string> PrimaryKeyOf(std::string_view) const override { return {}; }
+  std::vector<Rule> RulesOf(std::string_view entity) const override {
+    if (entity == "a") return {{"n", "matches", {"m"}}};
+    return {};
+  }
+};
+
+TEST(Capabilities, OfAnyViewEachNameOnce) {
+  const auto got = CapabilitiesOf(Inferred{});
+  EXPECT_EQ(Texts(got), (std::vector<std::string>{"key.unique", "relation.foreign-key", "schema.field-relations",
+                                                  "schema.person-name", "schema.surname"}));
+  // The shop recipe: a primary key, a parent, a rule, and fields with a type,
+  // a maximum length, values, required and unique; the empty list adds nothing.
+  EXPECT_EQ(Texts(CapabilitiesOf(Shop())),
+            (std::vector<std::string>{"key.primary", "key.unique", "relation.foreign-key", "schema.enum-values",
+                                      "schema.field-relations", "schema.field-type", "schema.max-length",
+                                      "schema.required-fields"}));
+  EXPECT_TRUE(CapabilitiesOf(Recipe{}).empty());
 }
 
 }  // namespace
