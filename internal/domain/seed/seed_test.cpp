@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-// Counts allocations so a test can show that a draw makes none.
+// Counts allocations so a test can show that a draw makes none. GCC cannot see
+// that the replaced new and delete pair up through malloc and free.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 static thread_local long g_allocations = 0;
 
 void* operator new(std::size_t n) {
