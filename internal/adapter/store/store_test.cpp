@@ -230,8 +230,13 @@ TEST(Commit, MovesEveryFileIntoPlaceAndLeavesNothingElse) {
                        R"(\.expectation-manifest\.json\.claim)"}))
       << ::testing::PrintToString(Names(dir / "out/deep"));
   EXPECT_EQ(Dir(a->Name()), dir / "out/deep");
-  EXPECT_EQ(ModeOf(dir / "out/deep/.a.csv.claim"), newFileMode);
-  EXPECT_EQ(ModeOf(dir / "out") & 0777, newDirMode & ~[] { mode_t m = ::umask(0); ::umask(m); return m; }());
+  const mode_t umask = [] {
+    const mode_t m = ::umask(0);
+    ::umask(m);
+    return m;
+  }();
+  EXPECT_EQ(ModeOf(dir / "out/deep/.a.csv.claim"), newFileMode & ~umask);
+  EXPECT_EQ(ModeOf(dir / "out"), newDirMode & ~umask);
 
   ASSERT_TRUE(set.Commit());
   EXPECT_EQ(Names(dir / "out/deep"), (std::vector<std::string>{"a.csv", "expectation-manifest.json"}));
