@@ -1,0 +1,86 @@
+#include "internal/adapter/boundedfile/boundedfile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+namespace vesk::boundedfile {
+
+namespace {
+
+// Growth step for a file whose size is not known beforehand.
+constexpr size_t firstRoom = 512;
+
+fault::Error Sys(std::string_view op, int err) {
+  std::string why = std::strerror(err);
+  if (!why.empty() && why[0] >= 'A' && why[0] <= 'Z') why[0] = static_cast<char>(why[0] - 'A' + 'a');
+  return fault::Plain(std::string(op) + ": " + why);
+}
+
+class Descriptor : public Input {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  fault::Result<Facts> Stat() override {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return fault::Fail(Sys("stat", errno));
+    return Facts{S_ISREG(st.st_mode), static_cast<int64_t>(st.st_size)};
+  }
+  fault::Result<size_t> ReadSome(std::span<char> into) override {
+    for (;;) {
+      const ssize_t n = ::read(fd_, into.data(), into.size());
+      if (n >= 0) return static_cast<size_t>(n);
+      if (errno != EINTR) return fault::Fail(Sys("read", errno));
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+fault::Result<std::string> Read(int fd, int64_t limit) {
+  Descriptor file(fd);
+  return Read(file, limit);
+}
+
+fault::Result<std::string> Read(Input& file, int64_t limit) {
+  auto facts = file.Stat();
+  if (!facts) return fault::Fail(facts.error());
+  if (facts->regular && facts->size > limit) return fault::Fail(fault::Plain(std::string(ErrTooLarge.name)).Marked(ErrTooLarge));
+  const bool trusted = facts->regular && facts->size >= 0 && facts->size <= limit;
+
+  // No more than limit + 1 bytes are ever taken: the one past the limit is
+  // enough to tell that the file is longer.
+  const uint64_t most = limit < 0 ? 0
+                        : limit == std::numeric_limits<int64_t>::max()
+                            ? static_cast<uint64_t>(limit)
+                            : static_cast<uint64_t>(limit) + 1;
+  std::string buf;
+  // A file that does not change fits and shows its end in the spare byte.
+  if (trusted) buf.resize(static_cast<size_t>(facts->size) + 1);
+  size_t got = 0;
+  while (got < most) {
+    if (got == buf.size()) {
+      const uint64_t grown = std::max<uint64_t>(firstRoom, static_cast<uint64_t>(buf.size()) * 2);
+      buf.resize(static_cast<size_t>(std::min(grown, most)));
+    }
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(buf.size() - got, most - got));
+    auto n = file.ReadSome(std::span<char>(buf.data() + got, want));
+    if (!n) return fault::Fail(n.error());
+    if (*n == 0) break;
+    got += *n;
+  }
+  if (limit >= 0 && got <= static_cast<uint64_t>(limit)) {
+    buf.resize(got);
+    return buf;
+  }
+  if (trusted) return fault::Fail(fault::Plain(std::string(ErrChangedWhileRead.name)).Marked(ErrChangedWhileRead));
+  return fault::Fail(fault::Plain(std::string(ErrTooLarge.name)).Marked(ErrTooLarge));
+}
+
+}  // namespace vesk::boundedfile

@@ -1,0 +1,732 @@
+#include "internal/adapter/store/store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "internal/adapter/store/path.h"
+
+namespace vesk::store {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder per test, removed with everything in it.
+class Folder {
+ public:
+  Folder() {
+    char pattern[] = "/tmp/vesk-store-XXXXXX";
+    path_ = ::mkdtemp(pattern);
+  }
+  ~Folder() {
+    std::error_code ec;
+    for (auto& e : fs::recursive_directory_iterator(path_, ec))
+      if (e.is_directory()) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+  std::string operator/(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+ private:
+  std::string path_;
+};
+
+void Put(const std::string& path, std::string_view data, mode_t mode = 0644) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode);
+  ASSERT_GE(fd, 0) << path;
+  ASSERT_EQ(::write(fd, data.data(), data.size()), static_cast<ssize_t>(data.size()));
+  ::fchmod(fd, mode);
+  ::close(fd);
+}
+
+std::string Get(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return 0;
+  return st.st_mode & 07777;
+}
+
+// Every entry of a folder tree: name, permission bits and contents.
+std::map<std::string, std::string> Snapshot(const std::string& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    const std::string rel = fs::relative(e.path(), dir).string();
+    std::string what = std::to_string(ModeOf(e.path().string())) + ":";
+    if (e.is_regular_file()) what += Get(e.path().string());
+    out[rel] = what;
+  }
+  return out;
+}
+
+std::vector<std::string> Names(const std::string& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+bool Matches(const std::vector<std::string>& names, const std::vector<std::string>& patterns) {
+  if (names.size() != patterns.size()) return false;
+  for (size_t i = 0; i < names.size(); ++i)
+    if (!std::regex_match(names[i], std::regex(patterns[i]))) return false;
+  return true;
+}
+
+std::error_code Err(std::errc e) { return std::make_error_code(e); }
+
+// The real file system with a hook before each call that may fail and a log
+// of the calls made.
+class Faulty : public Disk {
+ public:
+  std::function<std::error_code(const std::string&, const std::string&)> rename;
+  std::function<std::error_code(const std::string&)> create, mkdir, sync, close, syncDir;
+  std::vector<std::string> log;
+
+  std::expected<int, std::error_code> CreateNew(const std::string& path, mode_t mode) override {
+    if (create)
+      if (auto ec = create(path)) return std::unexpected(ec);
+    auto fd = Disk::CreateNew(path, mode);
+    if (fd) names_[*fd] = path;
+    return fd;
+  }
+  std::error_code Mkdir(const std::string& path, mode_t mode) override {
+    if (mkdir)
+      if (auto ec = mkdir(path)) return ec;
+    return Disk::Mkdir(path, mode);
+  }
+  std::error_code Sync(int fd) override {
+    log.push_back("sync " + Base(names_[fd]));
+    if (sync)
+      if (auto ec = sync(names_[fd])) return ec;
+    return Disk::Sync(fd);
+  }
+  std::error_code Close(int fd) override {
+    const std::string name = names_[fd];
+    names_.erase(fd);
+    std::error_code real = Disk::Close(fd);
+    if (close)
+      if (auto ec = close(name)) return ec;
+    return real;
+  }
+  std::error_code Rename(const std::string& from, const std::string& to) override {
+    log.push_back("rename " + Base(from) + " " + Base(to));
+    if (rename)
+      if (auto ec = rename(from, to)) return ec;
+    return Disk::Rename(from, to);
+  }
+  std::error_code RenameNoReplace(const std::string& from, const std::string& to) override {
+    log.push_back("rename " + Base(from) + " " + Base(to));
+    if (rename)
+      if (auto ec = rename(from, to)) return ec;
+    return Disk::RenameNoReplace(from, to);
+  }
+  std::error_code Remove(const std::string& path) override {
+    log.push_back("remove " + Base(path));
+    return Disk::Remove(path);
+  }
+  std::error_code SyncDir(const std::string& path) override {
+    log.push_back("syncdir");
+    if (syncDir)
+      if (auto ec = syncDir(path)) return ec;
+    return Disk::SyncDir(path);
+  }
+
+ private:
+  std::map<int, std::string> names_;
+};
+
+bool EndsWith(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+std::shared_ptr<File> MustCreate(Set& set, std::string_view name, std::string_view data) {
+  auto f = set.Create(name);
+  EXPECT_TRUE(f) << name << ": " << (f ? "" : f.error().Text());
+  if (!f) return nullptr;
+  EXPECT_TRUE((*f)->Write(data));
+  return *f;
+}
+
+TEST(Create, RefusesUnusableNames) {
+  struct Case {
+    std::string name;
+    std::string message;
+    std::string instead;
+  };
+  const std::string entity = "rename the entity";
+  const Case cases[] = {
+      {"", "an entity with no name cannot become a file", ""},
+      {"a/b.csv", R"("a/b.csv" cannot be a file name because of the characters <>:"/\|?*)", entity},
+      {"a\\b", R"("a\\b" cannot be a file name because of the characters <>:"/\|?*)", entity},
+      // The characters are tested before zero bytes, paths, devices and endings.
+      {std::string("con/\0.", 6), R"("con/\x00." cannot be a file name because of the characters <>:"/\|?*)", entity},
+      {"what?", R"("what?" cannot be a file name because of the characters <>:"/\|?*)", entity},
+      {std::string("a\0b", 3), "a name carrying a zero byte cannot become a file", ""},
+      {".", R"("." is a path rather than a name, and a dataset never writes outside the directory it was given)",
+       entity},
+      {"..", R"(".." is a path rather than a name, and a dataset never writes outside the directory it was given)",
+       entity},
+      {"con.csv", R"("con.csv" is the name of a device rather than of a file)", entity},
+      {"Con.json", R"("Con.json" is the name of a device rather than of a file)", entity},
+      {"lpt9", R"("lpt9" is the name of a device rather than of a file)", entity},
+      {"aux.tar.gz", R"("aux.tar.gz" is the name of a device rather than of a file)", entity},
+      {"nul.", R"("nul." is the name of a device rather than of a file)", entity},
+      {"data.", R"("data." ends in a dot or a space, which some systems drop, so the file would end up under a )"
+                R"(different name than the one asked for)",
+       entity},
+      {"data ", R"("data " ends in a dot or a space, which some systems drop, so the file would end up under a )"
+                R"(different name than the one asked for)",
+       entity},
+  };
+  Folder dir;
+  for (const auto& c : cases) {
+    Set set = New(dir / "out", false);
+    auto f = set.Create(c.name);
+    ASSERT_FALSE(f) << c.name;
+    EXPECT_EQ(f.error().kind(), fault::Kind::Config) << c.name;
+    EXPECT_EQ(f.error().Text(), c.message);
+    EXPECT_EQ(f.error().instead(), c.instead) << c.name;
+  }
+  EXPECT_FALSE(fs::exists(dir / "out")) << "a refused name touches nothing";
+}
+
+TEST(Create, AcceptsNamesThatOnlyLookLikeDevices) {
+  Folder dir;
+  for (std::string name : {"console.csv", "com0.csv", ".con", "lpt0", "conx", "a b.csv", "\xc5\xbc.csv"}) {
+    Set set = New(dir.path(), false);
+    EXPECT_TRUE(set.Create(name)) << name;
+    set.Discard();
+  }
+  EXPECT_TRUE(Names(dir.path()).empty());
+}
+
+TEST(Commit, MovesEveryFileIntoPlaceAndLeavesNothingElse) {
+  Folder dir;
+  Set set = New(dir / "out/deep", false);
+  auto a = MustCreate(set, "a.csv", "id\n1\n");
+  auto b = MustCreate(set, "expectation-manifest.json", "{}");
+  ASSERT_TRUE(a && b);
+
+  // While writing: temporaries beside claim markers, no final file yet.
+  EXPECT_TRUE(Matches(Names(dir / "out/deep"),
+                      {R"(\.a\.csv\.\d+\.part)", R"(\.a\.csv\.claim)", R"(\.expectation-manifest\.json\.\d+\.part)",
+                       R"(\.expectation-manifest\.json\.claim)"}))
+      << ::testing::PrintToString(Names(dir / "out/deep"));
+  EXPECT_EQ(Dir(a->Name()), dir / "out/deep");
+  const mode_t umask = [] {
+    const mode_t m = ::umask(0);
+    ::umask(m);
+    return m;
+  }();
+  EXPECT_EQ(ModeOf(dir / "out/deep/.a.csv.claim"), newFileMode & ~umask);
+  EXPECT_EQ(ModeOf(dir / "out"), newDirMode & ~umask);
+
+  ASSERT_TRUE(set.Commit());
+  EXPECT_EQ(Names(dir / "out/deep"), (std::vector<std::string>{"a.csv", "expectation-manifest.json"}));
+  EXPECT_EQ(Get(dir / "out/deep/a.csv"), "id\n1\n");
+  EXPECT_EQ(Get(dir / "out/deep/expectation-manifest.json"), "{}");
+  EXPECT_EQ(ModeOf(dir / "out/deep/a.csv"), 0600u) << "set files keep their temporary file's bits";
+
+  const auto before = Snapshot(dir.path());
+  set.Discard();
+  EXPECT_EQ(Snapshot(dir.path()), before) << "discard after a commit removes nothing";
+}
+
+TEST(Commit, EmptySetChangesNothing) {
+  Folder dir;
+  Put(dir / "keep.csv", "x");
+  const auto before = Snapshot(dir.path());
+  Set set = New(dir.path(), true);
+  EXPECT_TRUE(set.Commit());
+  set.Discard();
+  EXPECT_EQ(Snapshot(dir.path()), before);
+}
+
+TEST(Commit, FlushesEachFileBeforeTheMovesAndTheFolderAfterThem) {
+  Folder dir;
+  Put(dir / "b.csv", "old");
+  Faulty disk;
+  Set set = New(dir.path(), true, disk);
+  MustCreate(set, "a.csv", "1");
+  MustCreate(set, "b.csv", "2");
+  ASSERT_TRUE(set.Commit());
+  std::vector<std::string> kinds;
+  for (const auto& line : disk.log) kinds.push_back(line.substr(0, line.find(' ')) + (EndsWith(line, ".old") && line.starts_with("remove") ? " old" : ""));
+  // Both syncs come first; the folder is flushed after the last move and
+  // before the set-aside copy goes.
+  const std::vector<std::string> want = {"sync", "sync", "rename", "rename", "rename", "syncdir", "remove old"};
+  EXPECT_EQ(kinds, want) << ::testing::PrintToString(disk.log);
+}
+
+TEST(Claim, RefusesANameThatIsTaken) {
+  Folder dir;
+  Put(dir / "a.csv", "theirs");
+  std::filesystem::create_directory(dir / "sub");
+  const auto before = Snapshot(dir.path());
+
+  Set set = New(dir.path(), false);
+  auto f = set.Create("a.csv");
+  ASSERT_FALSE(f);
+  EXPECT_EQ(f.error().kind(), fault::Kind::IO);
+  EXPECT_EQ(f.error().Text(), dir / "a.csv" + " already exists, and nothing has been written");
+  EXPECT_EQ(f.error().instead(), "delete it, choose another directory, or allow replacing");
+  EXPECT_TRUE(fault::Is(f.error(), ErrTaken));
+  EXPECT_EQ(Snapshot(dir.path()), before) << "the marker is released again";
+
+  // Anything at the name counts, a folder and a dangling link included.
+  ::symlink("nowhere", (dir / "link.csv").c_str());
+  for (std::string name : {"sub", "link.csv"}) {
+    auto g = set.Create(name);
+    ASSERT_FALSE(g) << name;
+    EXPECT_TRUE(fault::Is(g.error(), ErrTaken)) << name;
+  }
+  set.Discard();
+}
+
+TEST(Claim, RefusesANameAnotherRunHolds) {
+  Folder dir;
+  Set first = New(dir.path(), false);
+  ASSERT_TRUE(first.Create("a.csv"));
+
+  Set second = New(dir.path(), false);
+  auto f = second.Create("a.csv");
+  ASSERT_FALSE(f);
+  EXPECT_EQ(f.error().kind(), fault::Kind::IO);
+  EXPECT_EQ(f.error().Text(), "another run is writing " + dir / "a.csv" +
+                                  " right now, or one was stopped before it could tidy up, and nothing has been "
+                                  "written");
+  EXPECT_EQ(f.error().instead(), "wait for that run to finish, or delete " + dir / ".a.csv.claim" +
+                                     " if nothing is running");
+  EXPECT_FALSE(fault::Is(f.error(), ErrTaken));
+  second.Discard();
+  EXPECT_TRUE(fs::exists(dir / ".a.csv.claim")) << "the other run's marker is not ours to remove";
+  first.Discard();
+  EXPECT_TRUE(Names(dir.path()).empty());
+}
+
+TEST(Claim, SameNameTwiceInOneSet) {
+  Folder dir;
+  Set set = New(dir.path(), true);
+  ASSERT_TRUE(set.Create("a.csv"));
+  const auto before = Snapshot(dir.path());
+  auto f = set.Create("a.csv");
+  ASSERT_FALSE(f);
+  EXPECT_EQ(f.error().kind(), fault::Kind::Config);
+  EXPECT_EQ(f.error().Text(),
+            "this run writes a.csv twice, because an entity is named after a file the run itself leaves beside the "
+            "data. One of the two would replace the other and nothing would say so");
+  EXPECT_EQ(f.error().instead(), "rename the entity");
+  EXPECT_EQ(Snapshot(dir.path()), before);
+  set.Discard();
+}
+
+TEST(Claim, FolderAtTheFinalNameWithOverwrite) {
+  Folder dir;
+  fs::create_directory(dir / "a.csv");
+  Set set = New(dir.path(), true);
+  auto f = set.Create("a.csv");
+  ASSERT_FALSE(f);
+  EXPECT_EQ(f.error().kind(), fault::Kind::IO);
+  EXPECT_EQ(f.error().Text(), dir / "a.csv" +
+                                  " is a directory, which a file of the dataset cannot replace, and nothing has been "
+                                  "written");
+  EXPECT_EQ(f.error().instead(), "move the directory away, or choose another directory to write to");
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"a.csv"});
+}
+
+TEST(Claim, MarkerThatCannotBeClosedStaysUnrecorded) {
+  Folder dir;
+  Faulty disk;
+  disk.close = [](const std::string& p) { return EndsWith(p, ".claim") ? Err(std::errc::io_error) : std::error_code(); };
+  Set set = New(dir.path(), false, disk);
+  auto f = set.Create("a.csv");
+  ASSERT_FALSE(f);
+  EXPECT_EQ(f.error().message(), "cannot close " + dir / ".a.csv.claim");
+  EXPECT_EQ(f.error().Text(), "cannot close " + dir / ".a.csv.claim" + ": close " + dir / ".a.csv.claim" +
+                                  ": input/output error");
+  set.Discard();
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{".a.csv.claim"});
+}
+
+TEST(Commit, ReplacesSettingTheEarlierFilesAsideUntilAllAreInPlace) {
+  Folder dir;
+  Put(dir / "a.csv", "old a");
+  Set set = New(dir.path(), true);
+  MustCreate(set, "a.csv", "new a");
+  EXPECT_EQ(Get(dir / "a.csv"), "old a") << "final files are untouched while writing";
+  ASSERT_TRUE(set.Commit());
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"a.csv"});
+  EXPECT_EQ(Get(dir / "a.csv"), "new a");
+}
+
+TEST(Commit, FailedSecondMoveLeavesTheFolderAsItWas) {
+  Folder dir;
+  Put(dir / "a.csv", "old a", 0644);
+  Put(dir / "b.csv", "old b", 0640);
+  Put(dir / "c.csv", "old c", 0600);
+  const auto before = Snapshot(dir.path());
+
+  Faulty disk;
+  disk.rename = [&](const std::string& from, const std::string& to) {
+    return EndsWith(from, ".part") && to == dir / "b.csv" ? Err(std::errc::io_error) : std::error_code();
+  };
+  Set set = New(dir.path(), true, disk);
+  auto a = MustCreate(set, "a.csv", "new a");
+  MustCreate(set, "b.csv", "new b");
+  MustCreate(set, "c.csv", "new c");
+
+  auto done = set.Commit();
+  ASSERT_FALSE(done);
+  EXPECT_EQ(done.error().kind(), fault::Kind::IO);
+  EXPECT_EQ(done.error().message(), "cannot put " + dir / "b.csv" + " in place");
+  // Before the discard: every final file as it was, the new ones back under
+  // their temporary names.
+  EXPECT_EQ(Get(dir / "a.csv"), "old a");
+  EXPECT_EQ(Get(dir / "b.csv"), "old b");
+  EXPECT_EQ(Get(dir / "c.csv"), "old c");
+  EXPECT_EQ(Get(a->Name()), "new a");
+  bool cTouched = false;
+  for (const auto& line : disk.log) cTouched |= line.find("c.csv") != std::string::npos && line.starts_with("rename");
+  EXPECT_FALSE(cTouched) << "the third file was never moved";
+
+  set.Discard();
+  EXPECT_EQ(Snapshot(dir.path()), before);
+}
+
+TEST(Commit, NamesWhatCouldNotBeTakenBack) {
+  Folder dir;
+  Put(dir / "a.csv", "old a");
+  Put(dir / "b.csv", "old b");
+  Faulty disk;
+  disk.rename = [&](const std::string& from, const std::string& to) {
+    if (EndsWith(from, ".part") && to == dir / "b.csv") return Err(std::errc::io_error);
+    if (from == dir / "a.csv" && EndsWith(to, ".part")) return Err(std::errc::io_error);  // putting back
+    return std::error_code();
+  };
+  Set set = New(dir.path(), true, disk);
+  MustCreate(set, "a.csv", "new a");
+  MustCreate(set, "b.csv", "new b");
+  auto done = set.Commit();
+  ASSERT_FALSE(done);
+  const std::regex want("cannot put " + dir / "b.csv" +
+                        R"( in place\. These were written and could not be taken back: )" + dir / "a.csv" +
+                        R"(\. The files they were to replace are kept under these names: )" + dir.path() +
+                        R"(/\.a\.csv\.\d+\.old)");
+  EXPECT_TRUE(std::regex_match(done.error().message(), want)) << done.error().message();
+  EXPECT_EQ(Get(dir / "a.csv"), "new a");
+  EXPECT_EQ(Get(dir / "b.csv"), "old b");
+  set.Discard();
+}
+
+TEST(Commit, FailedSetAsidePutsBackWhatMoved) {
+  Folder dir;
+  Put(dir / "a.csv", "old a");
+  Put(dir / "b.csv", "old b");
+  const auto before = Snapshot(dir.path());
+  Faulty disk;
+  disk.rename = [&](const std::string& from, const std::string& to) {
+    return from == dir / "b.csv" && EndsWith(to, ".old") ? Err(std::errc::io_error) : std::error_code();
+  };
+  Set set = New(dir.path(), true, disk);
+  MustCreate(set, "a.csv", "new a");
+  MustCreate(set, "b.csv", "new b");
+  auto done = set.Commit();
+  ASSERT_FALSE(done);
+  EXPECT_EQ(done.error().message(), "cannot move the earlier " + dir / "b.csv" + " aside");
+  set.Discard();
+  EXPECT_EQ(Snapshot(dir.path()), before) << "the unique set-aside file is removed again";
+}
+
+TEST(Commit, FailedFlushOrCloseMovesNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(Faulty&)> arm;
+    std::string prefix;  // of the message
+  };
+  const Case cases[] = {
+      {"sync", [](Faulty& d) { d.sync = [](const std::string&) { return Err(std::errc::io_error); }; },
+       "cannot close "},
+      {"close", [](Faulty& d) {
+         d.close = [](const std::string& p) { return EndsWith(p, ".part") ? Err(std::errc::io_error) : std::error_code(); };
+       },
+       "cannot close "},
+  };
+  for (const auto& c : cases) {
+    Folder dir;
+    Put(dir / "a.csv", "old a");
+    const auto before = Snapshot(dir.path());
+    Faulty disk;
+    c.arm(disk);
+    Set set = New(dir.path(), true, disk);
+    auto f = MustCreate(set, "a.csv", "new a");
+    auto done = set.Commit();
+    ASSERT_FALSE(done) << c.what;
+    EXPECT_EQ(done.error().message(), c.prefix + f->Name()) << c.what;
+    EXPECT_EQ(Get(dir / "a.csv"), "old a") << c.what;
+    set.Discard();
+    EXPECT_EQ(Snapshot(dir.path()), before) << c.what;
+  }
+}
+
+TEST(Commit, FailedFolderFlushPutsEverythingBack) {
+  Folder dir;
+  Put(dir / "a.csv", "old a");
+  const auto before = Snapshot(dir.path());
+  Faulty disk;
+  disk.syncDir = [](const std::string&) { return Err(std::errc::io_error); };
+  Set set = New(dir.path(), true, disk);
+  MustCreate(set, "a.csv", "new a");
+  MustCreate(set, "b.csv", "new b");
+  auto done = set.Commit();
+  ASSERT_FALSE(done);
+  EXPECT_EQ(done.error().message(), "cannot flush " + dir.path() + " to the disk");
+  set.Discard();
+  EXPECT_EQ(Snapshot(dir.path()), before);
+}
+
+TEST(Commit, NeverOverwritesAFileThatTurnedUpWithoutLeaveToReplace) {
+  Folder dir;
+  Set set = New(dir.path(), false);
+  MustCreate(set, "a.csv", "ours");
+  Put(dir / "a.csv", "theirs");  // after the claim, before the commit
+  auto done = set.Commit();
+  ASSERT_FALSE(done);
+  EXPECT_EQ(done.error().message(), "cannot put " + dir / "a.csv" + " in place");
+  set.Discard();
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"a.csv"});
+  EXPECT_EQ(Get(dir / "a.csv"), "theirs");
+}
+
+TEST(Disk, LinkInsteadNeverReplaces) {
+  Folder dir;
+  Put(dir / "from", "new");
+  Put(dir / "to", "old");
+  EXPECT_EQ(LinkInstead(dir / "from", dir / "to"), std::errc::file_exists);
+  EXPECT_EQ(Get(dir / "from"), "new");
+  EXPECT_EQ(Get(dir / "to"), "old");
+  EXPECT_FALSE(LinkInstead(dir / "from", dir / "other"));
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"other", "to"}));
+  EXPECT_EQ(Get(dir / "other"), "new");
+}
+
+TEST(Discard, AfterPartialWritesLeavesNothingBehind) {
+  Folder dir;
+  for (bool overwrite : {false, true}) {
+    Set set = New(dir / "run", overwrite);
+    auto a = MustCreate(set, "a.csv", "id\n1\n");
+    MustCreate(set, "b.csv", "");
+    ASSERT_TRUE(set.Create("c.json"));
+    ASSERT_TRUE(a->Close());
+    set.Discard();
+    EXPECT_TRUE(Names(dir / "run").empty()) << "overwrite " << overwrite;
+    EXPECT_TRUE(fs::is_directory(dir / "run")) << "a folder made for the run stays";
+    EXPECT_FALSE(a->Write("more")) << "a discarded file takes no more bytes";
+  }
+}
+
+TEST(Create, FolderBelowAFileIsRefused) {
+  Folder dir;
+  Put(dir / "plain", "x");
+  Set set = New(dir / "plain/out", false);
+  auto f = set.Create("a.csv");
+  ASSERT_FALSE(f);
+  EXPECT_EQ(f.error().kind(), fault::Kind::IO);
+  EXPECT_EQ(f.error().message(),
+            "cannot make the output directory " + dir / "plain/out" + ", because " + dir / "plain" +
+                " is a file rather than a folder");
+  EXPECT_EQ(f.error().instead(), "choose another folder, or move that file out of the way");
+}
+
+TEST(Create, FolderThisAccountMayNotWrite) {
+  struct Case {
+    const char* what;
+    bool overwrite;
+    std::function<void(Faulty&)> arm;
+    std::string message;
+    std::string instead;
+  };
+  Folder dir;
+  const std::string out = dir / "out";
+  const std::string denied = ", because this account may not write there";
+  const Case cases[] = {
+      {"mkdir", false,
+       [](Faulty& d) { d.mkdir = [](const std::string&) { return Err(std::errc::permission_denied); }; },
+       "cannot make the output directory " + out + denied, "choose a folder this account can write to"},
+      {"temporary", true,
+       [](Faulty& d) {
+         d.create = [](const std::string& p) {
+           return EndsWith(p, ".part") ? Err(std::errc::operation_not_permitted) : std::error_code();
+         };
+       },
+       "cannot open a temporary file in " + out + denied, "choose a folder this account can write to"},
+      {"temporary, claimed", false,
+       [](Faulty& d) {
+         d.create = [](const std::string& p) {
+           return EndsWith(p, ".part") ? Err(std::errc::no_space_on_device) : std::error_code();
+         };
+       },
+       "cannot open a temporary file in " + out, ""},
+      {"marker", false,
+       [](Faulty& d) { d.create = [](const std::string&) { return Err(std::errc::permission_denied); }; },
+       "cannot take the name " + out + "/a.csv", ""},
+  };
+  for (const auto& c : cases) {
+    Faulty disk;
+    c.arm(disk);
+    Set set = New(out, c.overwrite, disk);
+    auto f = set.Create("a.csv");
+    ASSERT_FALSE(f) << c.what;
+    EXPECT_EQ(f.error().kind(), fault::Kind::IO) << c.what;
+    EXPECT_EQ(f.error().message(), c.message) << c.what;
+    EXPECT_EQ(f.error().instead(), c.instead) << c.what;
+    if (fs::exists(out)) {
+      EXPECT_TRUE(Names(out).empty()) << c.what << ": the claim is released";
+    }
+  }
+}
+
+TEST(Create, ReadOnlyFolder) {
+  Folder dir;
+  const std::string out = dir / "ro";
+  fs::create_directory(out);
+  ::chmod(out.c_str(), 0555);
+  if (::access(out.c_str(), W_OK) == 0) {
+    GTEST_SKIP() << "this account writes into folders whatever their permission bits (running as root)";
+  }
+  Set set = New(out, true);
+  auto f = set.Create("a.csv");
+  ASSERT_FALSE(f);
+  EXPECT_EQ(f.error().message(), "cannot open a temporary file in " + out + ", because this account may not write there");
+  Set claimed = New(out, false);
+  auto g = claimed.Create("a.csv");
+  ASSERT_FALSE(g);
+  EXPECT_EQ(g.error().message(), "cannot take the name " + out + "/a.csv");
+}
+
+TEST(Replace, CreatesReplacesAndKeepsTheMode) {
+  Folder dir;
+  const mode_t old = ::umask(0077);  // a new file gets 0644 whatever the umask
+  EXPECT_TRUE(Replace(dir / "new.yaml", "a: 1\n"));
+  ::umask(old);
+  EXPECT_EQ(Get(dir / "new.yaml"), "a: 1\n");
+  EXPECT_EQ(ModeOf(dir / "new.yaml"), 0644u);
+
+  Put(dir / "kept.yaml", "old", 0640);
+  EXPECT_TRUE(Replace(dir / "kept.yaml", "new"));
+  EXPECT_EQ(Get(dir / "kept.yaml"), "new");
+  EXPECT_EQ(ModeOf(dir / "kept.yaml"), 0640u);
+
+  Put(dir / "wide.yaml", "old", 0755);
+  EXPECT_TRUE(Replace(dir / "wide.yaml", ""));
+  EXPECT_EQ(Get(dir / "wide.yaml"), "");
+  EXPECT_EQ(ModeOf(dir / "wide.yaml"), 0755u);
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"kept.yaml", "new.yaml", "wide.yaml"}));
+}
+
+TEST(Replace, ThroughALinkReplacesWhatItPointsTo) {
+  Folder dir;
+  fs::create_directory(dir / "real");
+  Put(dir / "real/recipe.yaml", "old", 0600);
+  ::symlink("real", (dir / "dirlink").c_str());
+  ::symlink("dirlink/recipe.yaml", (dir / "link.yaml").c_str());
+  EXPECT_TRUE(Replace(dir / "link.yaml", "new"));
+  EXPECT_TRUE(fs::is_symlink(dir / "link.yaml"));
+  EXPECT_EQ(Get(dir / "real/recipe.yaml"), "new");
+  EXPECT_EQ(ModeOf(dir / "real/recipe.yaml"), 0600u);
+  EXPECT_EQ(Names(dir / "real"), std::vector<std::string>{"recipe.yaml"});
+
+  // Relative paths stay relative.
+  auto resolved = Resolve("./" + fs::relative(dir / "link.yaml", fs::current_path()).string(), System());
+  ASSERT_TRUE(resolved);
+  EXPECT_EQ(fs::absolute(*resolved).lexically_normal(), fs::path(dir / "real/recipe.yaml"));
+  EXPECT_FALSE(resolved->starts_with("/")) << *resolved;
+}
+
+TEST(Replace, RefusesAndWritesNothing) {
+  Folder dir;
+  Put(dir / "ro.yaml", "old", 0444);
+  fs::create_directory(dir / "folder");
+  struct Case {
+    std::string path;
+    std::string message;
+    std::string instead;
+  };
+  const Case cases[] = {
+      {dir / "ro.yaml", dir / "ro.yaml" + " is read-only, and nothing has been written",
+       "save it under another name, or make the file writable first"},
+      {dir / "folder", dir / "folder" + " is a folder, and nothing has been written",
+       "choose a file name rather than a folder"},
+      {dir / "missing/x.yaml", "cannot write " + dir / "missing/x.yaml" + ", and nothing has changed",
+       "check that the folder exists and that this account may write in it"},
+  };
+  const auto before = Snapshot(dir.path());
+  for (const auto& c : cases) {
+    auto done = Replace(c.path, "new");
+    ASSERT_FALSE(done) << c.path;
+    EXPECT_EQ(done.error().kind(), fault::Kind::IO);
+    EXPECT_EQ(done.error().message(), c.message);
+    EXPECT_EQ(done.error().instead(), c.instead);
+  }
+  EXPECT_EQ(Snapshot(dir.path()), before);
+}
+
+TEST(Replace, FailedWriteOrMoveLeavesTheEarlierFile) {
+  struct Case {
+    const char* what;
+    std::function<void(Faulty&)> arm;
+    std::string message;
+    std::string instead;
+  };
+  Folder dir;
+  const std::string target = dir / "r.yaml";
+  const Case cases[] = {
+      {"sync", [](Faulty& d) { d.sync = [](const std::string&) { return Err(std::errc::no_space_on_device); }; },
+       "cannot write " + target + ", and the earlier file is as it was", "check that the disk has room and try again"},
+      {"close", [](Faulty& d) { d.close = [](const std::string&) { return Err(std::errc::io_error); }; },
+       "cannot write " + target + ", and the earlier file is as it was", "check that the disk has room and try again"},
+      {"rename", [](Faulty& d) { d.rename = [](const std::string&, const std::string&) { return Err(std::errc::device_or_resource_busy); }; },
+       "cannot put " + target + " in place, and the earlier file is as it was",
+       "close any program that holds the file open and try again"},
+  };
+  Put(target, "old", 0640);
+  const auto before = Snapshot(dir.path());
+  for (const auto& c : cases) {
+    Faulty disk;
+    c.arm(disk);
+    auto done = Replace(target, "new", disk);
+    ASSERT_FALSE(done) << c.what;
+    EXPECT_EQ(done.error().message(), c.message) << c.what;
+    EXPECT_EQ(done.error().instead(), c.instead) << c.what;
+    EXPECT_EQ(Snapshot(dir.path()), before) << c.what;
+  }
+}
+
+TEST(FilesThere, NamesWhatIsAlreadyThereButFolders) {
+  Folder dir;
+  Put(dir / "a.csv", "");
+  fs::create_directory(dir / "b.csv");
+  ::symlink("nowhere", (dir / "c.csv").c_str());
+  const std::vector<std::string> names = {"d.csv", "c.csv", "b.csv", "a.csv"};
+  EXPECT_EQ(FilesThere(dir.path(), names), (std::vector<std::string>{"c.csv", "a.csv"}));
+  EXPECT_TRUE(FilesThere(dir / "missing", names).empty());
+}
+
+}  // namespace
+}  // namespace vesk::store
