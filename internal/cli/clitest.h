@@ -41,6 +41,11 @@ struct Ran {
   std::string err;
 };
 
+inline const table& emptyTable() {
+  static const table t;
+  return t;
+}
+
 inline Ran RunWith(const table& commands, std::vector<std::string> args, bool terminal = false,
                    bool noColor = false, size_t stdoutFailsFrom = SIZE_MAX) {
   auto out = std::make_shared<MemoryWriter>(stdoutFailsFrom);
