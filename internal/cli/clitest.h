@@ -2,6 +2,7 @@
 // console's tests.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>

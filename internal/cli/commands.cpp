@@ -148,10 +148,9 @@ problem flagFailure(const fault::Error& parserError, std::string allowed, std::s
   return p;
 }
 
-void table::add(commandDoc doc, verb row) {
-  verbs_.insert_or_assign(doc.name, std::move(row));
-  docs_.push_back(std::move(doc));
-}
+void table::add(std::string word, verb row) { verbs_.insert_or_assign(std::move(word), std::move(row)); }
+
+void table::document(commandDoc doc) { docs_.push_back(std::move(doc)); }
 
 const verb* table::find(std::string_view word) const {
   auto it = verbs_.find(word);

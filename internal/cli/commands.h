@@ -143,8 +143,10 @@ verb verbOf(std::string word, std::vector<flagDoc> own, std::function<Own(flags:
 // Every command of this build, with its documentation, and the reports.
 class table {
  public:
-  // The documents keep their order of registration.
-  void add(commandDoc doc, verb row);
+  // A command word and its row; matched exactly, case included.
+  void add(std::string word, verb row);
+  // The documents keep their order; their names are the known commands.
+  void document(commandDoc doc);
   const verb* find(std::string_view word) const;
   const commandDoc* docOf(std::string_view word) const;
   const std::vector<commandDoc>& docs() const { return docs_; }

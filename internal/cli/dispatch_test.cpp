@@ -45,8 +45,8 @@ table testTable() {
       {"--manifest <form>", {"--manifest"}, ""}, {"--overwrite", {"--overwrite"}, ""},
       {"--dry-run", {"--dry-run"}, ""},
   };
-  t.add(doc("generate", generateFlags),
-        verbOf<generateOwn>(
+  t.document(doc("generate", generateFlags));
+  t.add("generate", verbOf<generateOwn>(
             "generate", generateFlags,
             [](flags::Set& set) {
               std::string& out = set.Text("out");
@@ -67,7 +67,8 @@ table testTable() {
             },
             ownHelp("generate")));
   for (const char* word : {"verify", "corrupt", "validate", "quick"}) {
-    t.add(doc(word), verbOf<noFlags>(
+    t.document(doc(word));
+    t.add(word, verbOf<noFlags>(
                          word, {}, noOwnFlags,
                          [word = std::string(word)](streams& s, parsed<noFlags>& p) {
                            s.emit(word + " rest=" + joinedRest(p.rest));
@@ -79,7 +80,8 @@ table testTable() {
                          },
                          ownHelp(word)));
   }
-  t.add(doc("help"), verbOf<noFlags>(
+  t.document(doc("help"));
+  t.add("help", verbOf<noFlags>(
                          "help", {}, noOwnFlags,
                          [](streams& s, parsed<noFlags>& p) {
                            s.emit("help rest=" + joinedRest(p.rest));

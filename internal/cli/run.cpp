@@ -41,6 +41,25 @@ struct invocation {
   int reportsAsked() const { return ((help || helpShort) ? 1 : 0) + (showVersion ? 1 : 0) + (showLicense ? 1 : 0); }
 };
 
+// The storage of the global switches in the global flag set.
+struct invocationFlags {
+  bool& showVersion;
+  bool& showLicense;
+  bool& help;
+  bool& helpShort;
+  crossCuttingFlags global;
+
+  invocation value() const { return {showVersion, showLicense, help, helpShort, global.value()}; }
+};
+
+invocationFlags declareFlags(flags::Set& set) {
+  bool& showVersion = set.Switch("version");
+  bool& showLicense = set.Switch("license");
+  bool& help = set.Switch("help");
+  bool& helpShort = set.Switch("h");
+  return {showVersion, showLicense, help, helpShort, declareCrossCutting(set)};
+}
+
 bool colorTurnedOff(std::span<const std::string> arguments) {
   bool off = false;
   for (const auto& a : arguments) {
@@ -145,12 +164,7 @@ int runReports(streams& s, const table& t, const invocation& inv) {
 
 int dispatch(const Environment& env, const table& t) {
   flags::Set set("vesk");
-  invocation inv;
-  bool& showVersion = set.Switch("version");
-  bool& showLicense = set.Switch("license");
-  bool& help = set.Switch("help");
-  bool& helpShort = set.Switch("h");
-  const crossCuttingFlags global = declareCrossCutting(set);
+  const invocationFlags given = declareFlags(set);
   const fault::Status parsedFlags = set.Parse(env.Args);
   const std::vector<std::string> words = set.Args();
 
@@ -160,11 +174,7 @@ int dispatch(const Environment& env, const table& t) {
   s.color = env.StderrIsTerminal && !colorTurnedOff(env.Args) && !env.NoColorRequested;
 
   if (!parsedFlags) return reportParseFailure(s, parsedFlags.error());
-  inv.showVersion = showVersion;
-  inv.showLicense = showLicense;
-  inv.help = help;
-  inv.helpShort = helpShort;
-  inv.global = global.value();
+  invocation inv = given.value();
   if (!applyVerbosity(s, inv.global)) return codeUsage;
   if (!words.empty()) return runCommand(s, t, words, inv);
   return runReports(s, t, inv);
