@@ -1,17 +1,19 @@
-// The console program. Commands arrive with the console's own modules; for now
-// it reports the versions this build speaks.
-#include <cstdio>
-#include <string_view>
+// The console program's entry: the facts of the process handed to one
+// invocation, and its exit code.
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
-#include "internal/version/version.h"
+#include "internal/cli/cli.h"
 
 int main(int argc, char** argv) {
-  const auto v = vesk::version::Current();
-  if (argc == 2 && std::string_view(argv[1]) == "--version") {
-    std::printf("vesk %s (catalog %s, manifest format %s, recipe schema %s)\n", v.Tool.c_str(), v.Catalog.c_str(),
-                v.Manifest.c_str(), v.Recipe.c_str());
-    return 0;
-  }
-  std::fprintf(stderr, "usage: vesk --version\n");
-  return 2;
+  // A reader that closes the pipe must show up as a failed write, which the
+  // run reports with its own exit code, not as a silent death by signal.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  const vesk::cli::Environment env =
+      vesk::cli::FromProcess(std::move(args), 1, 2, [](const char* name) { return std::getenv(name); });
+  env.Exit(vesk::cli::Run(env));
 }
