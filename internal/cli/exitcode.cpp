@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "internal/adapter/store/store.h"
 #include "internal/domain/seed/seed.h"
 #include "internal/text/text.h"
 
@@ -37,6 +38,9 @@ const exitEntry* entryOf(Kind kind) {
 }  // namespace
 
 std::string nextMoveFor(const fault::Error& failure, Kind kind, std::string_view command) {
+  if (fault::Is(failure, store::ErrTaken)) {
+    return "delete it, choose another directory with --out, or add --overwrite to replace it";
+  }
   if (const std::string own = fault::InsteadOf(failure); !own.empty()) return own;
   const bool configOrData = kind == Kind::Config || kind == Kind::Data;
   if (kind == Kind::Config && command == "validate") {

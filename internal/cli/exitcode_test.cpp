@@ -1,3 +1,4 @@
+#include "internal/adapter/store/store.h"
 #include "internal/cli/exitcode.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,15 @@ TEST(Fail, OwnTrySentenceWins) {
   const Ended e = failWith(fault::New(Kind::Config, "bad").DoInstead("do it this way"), "validate");
   EXPECT_EQ(e.code, 3);
   EXPECT_EQ(e.log, "error: bad\n       try: do it this way\n");
+}
+
+TEST(Fail, TakenNameAdviceOutranksOwnTrySentence) {
+  const auto taken = fault::New(Kind::IO, "cannot claim out/data.csv").DoInstead("look elsewhere").Marked(store::ErrTaken);
+  const Ended e = failWith(fault::PlainWrap(taken, "while writing"), "generate");
+  EXPECT_EQ(e.code, 6);
+  EXPECT_EQ(e.log,
+            "error: while writing: cannot claim out/data.csv\n       try: delete it, choose another directory with --out, "
+            "or add --overwrite to replace it\n");
 }
 
 TEST(Fail, LooksThroughPlainWrappersForTheFirstFault) {
