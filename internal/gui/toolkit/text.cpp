@@ -64,12 +64,18 @@ FontMetrics TextEngine::Metrics(const Face& face, float size) const {
 }
 
 const Face::Glyph& TextEngine::GlyphOf(const Face& face, char32_t cp) const {
+  if (cp < 128 && face.ascii_known_[cp]) return face.ascii_[cp];
   auto it = face.glyphs_.find(cp);
   if (it != face.glyphs_.end()) return it->second;
   Face::Glyph g{FT_Get_Char_Index(face.ft_, cp), 0};
   FT_Fixed advance = 0;
   // Unscaled and unhinted, so widths add up exactly at every size.
   if (FT_Get_Advance(face.ft_, g.index, FT_LOAD_NO_SCALE, &advance) == 0) g.advance = static_cast<std::int32_t>(advance);
+  if (cp < 128) {
+    face.ascii_[cp] = g;
+    face.ascii_known_[cp] = true;
+    return face.ascii_[cp];
+  }
   return face.glyphs_.emplace(cp, g).first->second;
 }
 

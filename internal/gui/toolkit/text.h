@@ -4,6 +4,7 @@
 // glyph; an invalid UTF-8 byte reads as U+FFFD.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -72,6 +73,9 @@ class Face {
   float ascender_ = 0;   // font units
   float descender_ = 0;  // font units, positive
   float rendered_size_ = 0;
+  // ASCII is looked up in a table, everything else in the map.
+  mutable std::array<Glyph, 128> ascii_{};
+  mutable std::array<bool, 128> ascii_known_{};
   mutable std::unordered_map<char32_t, Glyph> glyphs_;
 };
 
