@@ -1,0 +1,27 @@
+// The fonts and icons the window carries, given out by name. The files are
+// part of the program, so a missing name is a defect of the build or a misspelt
+// name in the caller; the failure says which.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "internal/fault/fault.h"
+
+namespace vesk::assets {
+
+// The bytes of "fonts/" + name, such as "IBMPlexSans-Regular.ttf".
+// Missing: "embedded font %q is missing: %v".
+fault::Result<std::span<const std::uint8_t>> Font(std::string_view name);
+
+// The SVG text of "icons/" + name + ".svg", such as "chevron-down".
+// Missing: "embedded icon %q is missing: %v".
+fault::Result<std::string_view> Icon(std::string_view name);
+
+// Every embedded name, in a fixed order.
+std::vector<std::string_view> FontNames();
+std::vector<std::string_view> IconNames();
+
+}  // namespace vesk::assets

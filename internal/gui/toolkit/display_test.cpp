@@ -1,0 +1,274 @@
+// Tests that need a display: run under xvfb-run with Mesa's software renderer.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <iostream>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "internal/gui/assets/assets.h"
+#include "internal/gui/toolkit/painter.h"
+#include "internal/gui/toolkit/png.h"
+#include "internal/gui/toolkit/sheet.h"
+#include "internal/gui/toolkit/window.h"
+
+namespace vesk::toolkit {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Difference {
+  long pixels = 0;  // pixels with some channel off by more than the tolerance
+  int largest = 0;
+};
+
+Difference Compare(const Bitmap& a, const Bitmap& b, int tolerance) {
+  Difference d;
+  for (size_t i = 0; i < a.pixels.size(); i += 4) {
+    int worst = 0;
+    for (int c = 0; c < 4; ++c) worst = std::max(worst, std::abs(a.pixels[i + c] - b.pixels[i + c]));
+    d.largest = std::max(d.largest, worst);
+    if (worst > tolerance) ++d.pixels;
+  }
+  return d;
+}
+
+class Display : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    auto w = Window::Open({"vesk toolkit test", {testing::kSheetWidth, testing::kSheetHeight}, false});
+    ASSERT_TRUE(w) << w.error().Text();
+    window = std::move(*w);
+    window->Show();
+    auto t = TextEngine::Create();
+    ASSERT_TRUE(t) << t.error().Text();
+    text = std::move(*t);
+    auto p = Painter::Create(*text);
+    ASSERT_TRUE(p) << p.error().Text();
+    painter = std::move(*p);
+  }
+  static void TearDownTestSuite() {
+    painter.reset();
+    text.reset();
+    window.reset();
+    Shutdown();
+  }
+  void SetUp() override {
+    ASSERT_TRUE(window && painter);
+    PollEvents();
+  }
+  Bitmap Frame() {
+    auto f = painter->ReadFrame();
+    EXPECT_TRUE(f) << f.error().Text();
+    return f ? *f : Bitmap{};
+  }
+  static std::unique_ptr<Window> window;
+  static std::unique_ptr<TextEngine> text;
+  static std::unique_ptr<Painter> painter;
+};
+
+std::unique_ptr<Window> Display::window;
+std::unique_ptr<TextEngine> Display::text;
+std::unique_ptr<Painter> Display::painter;
+
+TEST_F(Display, SheetMatchesItsReference) {
+  ASSERT_TRUE(testing::DrawSheet(*painter, *text));
+  const Bitmap frame = Frame();
+  ASSERT_EQ(frame.width, testing::kSheetWidth);
+  ASSERT_EQ(frame.height, testing::kSheetHeight);
+  if (const char* out = std::getenv("VESK_SHEET_WRITE")) {
+    ASSERT_TRUE(WritePng(out, frame));
+  }
+  auto reference = ReadPng("testdata/sheet.png");
+  ASSERT_TRUE(reference) << reference.error().Text();
+  ASSERT_EQ(reference->width, frame.width);
+  ASSERT_EQ(reference->height, frame.height);
+  // Renderers may round an edge differently; a change in what is drawn moves
+  // far more pixels than this.
+  const Difference d = Compare(frame, *reference, 24);
+  std::cout << d.pixels << " pixels differ from the reference, largest difference " << d.largest << "\n";
+  const long allowed = static_cast<long>(frame.width) * frame.height / 20000;
+  if (d.pixels > allowed) {
+    const auto kept = (fs::temp_directory_path() / "vesk-sheet-actual.png").string();
+    (void)WritePng(kept, frame);
+    ADD_FAILURE() << d.pixels << " pixels differ (at most " << allowed << " may), largest difference "
+                  << d.largest << "; this run's sheet is in " << kept;
+  }
+
+  // The same comparison notices one small icon more.
+  ASSERT_TRUE(testing::DrawSheet(*painter, *text));
+  auto x = assets::Icon("x");
+  ASSERT_TRUE(x);
+  ASSERT_TRUE(painter->DrawImage({300, 470, 22, 22}, {"x-changed-22.svg", testing::TintedIcon(*x, {255, 255, 255}, 22)}));
+  painter->End();
+  const long changed = Compare(Frame(), *reference, 24).pixels;
+  EXPECT_GT(changed, allowed);
+  std::cout << "one icon more changes " << changed << " pixels; " << allowed << " may differ\n";
+}
+
+TEST_F(Display, ShapesCoverWhatTheyShould) {
+  const Color ground{10, 20, 30, 255};
+  painter->Begin(window->PixelWidth(), window->PixelHeight(), 1, ground);
+  painter->DrawRect({10, 10, 40, 20}, {{200, 100, 50, 255}});
+  painter->DrawRect({60, 10, 40, 40}, {{0, 0, 0, 0}, {255, 255, 255, 255}, 2, 0});
+  painter->DrawRect({110, 10, 40, 40}, {{255, 0, 0, 255}, {}, 0, 999});
+  painter->DrawRect({160, 10, 40, 40}, {{0, 255, 0, 128}});
+  painter->DrawLine({10, 70}, {200, 70}, 2, {0, 0, 255, 255});
+  painter->End();
+  const Bitmap f = Frame();
+  struct Probe {
+    int x, y;
+    Color want;
+  };
+  const Probe probes[] = {
+      {30, 20, {200, 100, 50, 255}},  // inside the fill
+      {9, 20, ground},                 // just left of it: edges are exact on whole units
+      {50, 20, ground},
+      {60, 30, {255, 255, 255, 255}},  // the stroke straddles the edge
+      {80, 30, ground},                // an outline leaves the inside clear
+      {130, 30, {255, 0, 0, 255}},     // the circle's centre
+      {111, 11, ground},               // its corner stays clear
+      {180, 30, {5, 138, 15, 255}},    // half-transparent green over the ground
+      {100, 70, {0, 0, 255, 255}},
+      {100, 73, ground},
+  };
+  for (const auto& p : probes) {
+    const auto* px = f.At(p.x, p.y);
+    EXPECT_NEAR(px[0], p.want.r, 2) << p.x << "," << p.y;
+    EXPECT_NEAR(px[1], p.want.g, 2) << p.x << "," << p.y;
+    EXPECT_NEAR(px[2], p.want.b, 2) << p.x << "," << p.y;
+  }
+  // The circle's edge is anti-aliased: somewhere between ground and red.
+  int partial = 0;
+  for (int y = 8; y < 52; ++y) {
+    for (int x = 108; x < 152; ++x) {
+      const int r = f.At(x, y)[0];
+      partial += r > 30 && r < 230;
+    }
+  }
+  EXPECT_GE(partial, 40);  // most of the rim, which is about 125 pixels long
+  EXPECT_LE(partial, 250);
+}
+
+TEST_F(Display, ShadowIsBlurredAndOffset) {
+  const Color ground{255, 255, 255, 255};
+  painter->Begin(window->PixelWidth(), window->PixelHeight(), 1, ground);
+  painter->DrawShadow({100, 100, 100, 100}, 10, {{0, 0, 0, 255}, 20, 2, {0, 10}});
+  painter->End();
+  const Bitmap f = Frame();
+  EXPECT_LT(f.At(150, 160)[0], 5);             // the middle of the shadow is dark
+  EXPECT_EQ(f.At(150, 60)[0], 255);            // well above it, nothing
+  EXPECT_GT(f.At(150, 93)[0], f.At(150, 215)[0]);  // moved down: lighter above than below
+  // Blurred: the shade falls off gradually across the edge.
+  int steps = 0;
+  for (int x = 196; x < 230; ++x) steps += f.At(x, 150)[0] > 10 && f.At(x, 150)[0] < 245;
+  EXPECT_GE(steps, 10);
+}
+
+TEST_F(Display, ClippingCutsDrawing) {
+  const Color ground{0, 0, 0, 255};
+  painter->Begin(window->PixelWidth(), window->PixelHeight(), 1, ground);
+  painter->PushClip({20, 20, 100, 100});
+  painter->PushClip({60, 0, 200, 40});  // within the first: 60..120 by 20..40
+  painter->DrawRect({0, 0, 300, 300}, {{255, 255, 255, 255}});
+  painter->PopClip();
+  painter->DrawRect({0, 100, 300, 300}, {{0, 255, 0, 255}});  // 20..120 by 100..120
+  painter->PopClip();
+  painter->DrawRect({200, 200, 10, 10}, {{0, 0, 255, 255}});
+  painter->End();
+  const Bitmap f = Frame();
+  EXPECT_EQ(f.At(70, 30)[0], 255);
+  EXPECT_EQ(f.At(59, 30)[0], 0);
+  EXPECT_EQ(f.At(70, 41)[0], 0);
+  EXPECT_EQ(f.At(70, 110)[1], 255);
+  EXPECT_EQ(f.At(70, 125)[1], 0);
+  EXPECT_EQ(f.At(10, 110)[1], 0);
+  EXPECT_EQ(f.At(205, 205)[2], 255);  // no region left after both pops
+}
+
+TEST_F(Display, TextLandsWhereItIsMeasured) {
+  auto face = text->Load({"IBMPlexSans-SemiBold.ttf", *assets::Font("IBMPlexSans-SemiBold.ttf")});
+  ASSERT_TRUE(face);
+  painter->Begin(window->PixelWidth(), window->PixelHeight(), 1, {0, 0, 0, 255});
+  const std::string words = "HHHH HHHH";
+  ASSERT_TRUE(painter->DrawText({40, 50}, words, **face, 22, {255, 255, 255, 255}));
+  painter->End();
+  const Bitmap f = Frame();
+  const Size size = text->Measure(words, **face, 22);
+  int left = f.width, right = -1, top = f.height, bottom = -1;
+  for (int y = 0; y < f.height; ++y) {
+    for (int x = 0; x < f.width; ++x) {
+      if (f.At(x, y)[0] > 128) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    }
+  }
+  EXPECT_NEAR(left, 40 + 2, 3);  // H's side bearing
+  EXPECT_NEAR(right, 40 + size.width - 2, 4);
+  EXPECT_GE(top, 50);
+  EXPECT_LE(bottom, 50 + size.height);
+  EXPECT_GT(bottom - top, 12);  // a capital at 22 stands about 15 high
+}
+
+TEST_F(Display, ScreenshotWritesTheFrame) {
+  painter->Begin(window->PixelWidth(), window->PixelHeight(), 1, {30, 60, 90, 255});
+  painter->DrawRect({5, 5, 10, 10}, {{250, 0, 0, 255}});
+  painter->End();
+  const auto path = (fs::temp_directory_path() / "vesk-toolkit-screenshot.png").string();
+  ASSERT_TRUE(Screenshot(*painter, path));
+  auto back = ReadPng(path);
+  ASSERT_TRUE(back) << back.error().Text();
+  EXPECT_EQ(back->width, window->PixelWidth());
+  EXPECT_EQ(back->pixels, Frame().pixels);
+  EXPECT_EQ(back->At(10, 10)[0], 250);
+  EXPECT_EQ(back->At(30, 30)[2], 90);
+  fs::remove(path);
+  EXPECT_FALSE(Screenshot(*painter, "/nonexistent-folder/shot.png"));
+}
+
+TEST_F(Display, WindowReportsItsSizeScaleAndScreen) {
+  EXPECT_TRUE(window->Visible());
+  EXPECT_FLOAT_EQ(window->ContentScale(), 1);
+  EXPECT_EQ(window->GetSize(), (Size{testing::kSheetWidth, testing::kSheetHeight}));
+  auto screen = PrimaryScreen();
+  ASSERT_TRUE(screen);
+  // xvfb-run is given one 1280 by 1024 screen.
+  EXPECT_EQ(screen->monitor_width, 1280);
+  EXPECT_EQ(screen->monitor_height, 1024);
+  EXPECT_EQ(screen->monitor_x, 0);
+  EXPECT_LE(screen->work_width, 1280);
+  EXPECT_GT(screen->work_width, 0);
+}
+
+TEST_F(Display, ResizingChangesTheDrawingSize) {
+  window->SetSize({400, 300});
+  for (int i = 0; i < 50 && window->PixelWidth() != 400; ++i) WaitEvents(0.02);
+  EXPECT_EQ(window->PixelWidth(), 400);
+  EXPECT_EQ(window->PixelHeight(), 300);
+  window->SetSize({testing::kSheetWidth, testing::kSheetHeight});
+  for (int i = 0; i < 50 && window->PixelWidth() != testing::kSheetWidth; ++i) WaitEvents(0.02);
+  EXPECT_EQ(window->PixelWidth(), testing::kSheetWidth);
+}
+
+TEST_F(Display, EventLoopSleepsUntilWokenUp) {
+  using clock = std::chrono::steady_clock;
+  PollEvents();
+  std::atomic<bool> posted = false;
+  const auto start = clock::now();
+  std::thread waker([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    posted = true;
+    PostWakeUp();
+  });
+  while (!posted) WaitEvents(20);  // without the wake-up this sleeps for 20 seconds
+  const auto waited = clock::now() - start;
+  waker.join();
+  EXPECT_GE(waited, std::chrono::milliseconds(140));
+  EXPECT_LT(waited, std::chrono::seconds(5));
+}
+
+}  // namespace
+}  // namespace vesk::toolkit

@@ -1,0 +1,22 @@
+// The test sheet: every kind of thing the painter draws, all six faces and the
+// icons at three sizes, on the window's dark ground.
+#pragma once
+
+#include "internal/fault/fault.h"
+#include "internal/gui/toolkit/painter.h"
+#include "internal/gui/toolkit/text.h"
+
+namespace vesk::toolkit::testing {
+
+inline constexpr int kSheetWidth = 720;
+inline constexpr int kSheetHeight = 500;
+
+// The icon's text with its colour and stroke written in, as the window tints
+// icons: "currentColor" becomes the colour, the one stroke width of 2 becomes
+// the width for the size.
+std::string TintedIcon(std::string_view svg, Color color, float size);
+float StrokeFor(float size);
+
+fault::Status DrawSheet(Painter& painter, TextEngine& text);
+
+}  // namespace vesk::toolkit::testing

@@ -1,0 +1,131 @@
+#include "internal/gui/toolkit/window.h"
+
+#include <GLFW/glfw3.h>
+
+#include <cmath>
+#include <mutex>
+
+namespace vesk::toolkit {
+namespace {
+
+std::mutex error_mu;
+std::string last_error;
+
+void KeepError(int code, const char* description) {
+  std::lock_guard lock(error_mu);
+  last_error = (description ? std::string(description) : "unknown failure") + " (GLFW error " +
+               std::to_string(code) + ")";
+}
+
+std::string TakeError() {
+  std::lock_guard lock(error_mu);
+  std::string e = last_error.empty() ? "no reason given" : last_error;
+  last_error.clear();
+  return e;
+}
+
+bool initialised = false;
+
+fault::Status Init() {
+  if (initialised) return {};
+  glfwSetErrorCallback(KeepError);
+  if (glfwInit() != GLFW_TRUE) {
+    return fault::Fail(fault::New(fault::Kind::Runtime, "the window system cannot start: " + TakeError()));
+  }
+  initialised = true;
+  return {};
+}
+
+}  // namespace
+
+fault::Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& options) {
+  if (auto ok = Init(); !ok) return fault::Fail(ok.error());
+  glfwDefaultWindowHints();
+  glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_API);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
+  glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+  glfwWindowHint(GLFW_RESIZABLE, options.resizable ? GLFW_TRUE : GLFW_FALSE);
+  glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+  glfwWindowHint(GLFW_DOUBLEBUFFER, GLFW_TRUE);
+  glfwWindowHint(GLFW_ALPHA_BITS, 8);
+  const int w = std::max(1, static_cast<int>(std::lround(options.size.width)));
+  const int h = std::max(1, static_cast<int>(std::lround(options.size.height)));
+  GLFWwindow* win = glfwCreateWindow(w, h, options.title.c_str(), nullptr, nullptr);
+  if (win == nullptr) {
+    return fault::Fail(fault::New(fault::Kind::Runtime, "the window cannot open: " + TakeError()));
+  }
+  glfwMakeContextCurrent(win);
+  glfwSwapInterval(0);
+  return std::unique_ptr<Window>(new Window(win));
+}
+
+Window::~Window() { glfwDestroyWindow(window_); }
+
+void Window::Show() { glfwShowWindow(window_); }
+void Window::Hide() { glfwHideWindow(window_); }
+bool Window::Visible() const { return glfwGetWindowAttrib(window_, GLFW_VISIBLE) == GLFW_TRUE; }
+void Window::SetTitle(const std::string& title) { glfwSetWindowTitle(window_, title.c_str()); }
+
+void Window::SetSize(Size size) {
+  glfwSetWindowSize(window_, std::max(1, static_cast<int>(std::lround(size.width))),
+                    std::max(1, static_cast<int>(std::lround(size.height))));
+}
+
+Size Window::GetSize() const {
+  int w = 0, h = 0;
+  glfwGetWindowSize(window_, &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void Window::SetPosition(int x, int y) { glfwSetWindowPos(window_, x, y); }
+
+int Window::PixelWidth() const {
+  int w = 0, h = 0;
+  glfwGetFramebufferSize(window_, &w, &h);
+  return w;
+}
+
+int Window::PixelHeight() const {
+  int w = 0, h = 0;
+  glfwGetFramebufferSize(window_, &w, &h);
+  return h;
+}
+
+float Window::ContentScale() const {
+  float x = 1, y = 1;
+  glfwGetWindowContentScale(window_, &x, &y);
+  return x > 0 ? x : 1;
+}
+
+bool Window::CloseAsked() const { return glfwWindowShouldClose(window_) == GLFW_TRUE; }
+void Window::SetCloseAsked(bool asked) { glfwSetWindowShouldClose(window_, asked ? GLFW_TRUE : GLFW_FALSE); }
+void Window::MakeCurrent() { glfwMakeContextCurrent(window_); }
+void Window::SwapBuffers() { glfwSwapBuffers(window_); }
+
+void WaitEvents() { glfwWaitEvents(); }
+void WaitEvents(double seconds) { glfwWaitEventsTimeout(seconds); }
+void PollEvents() { glfwPollEvents(); }
+void PostWakeUp() { glfwPostEmptyEvent(); }
+
+std::optional<Display> PrimaryScreen() {
+  if (!Init()) return std::nullopt;
+  GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+  if (monitor == nullptr) return std::nullopt;
+  const GLFWvidmode* mode = glfwGetVideoMode(monitor);
+  if (mode == nullptr) return std::nullopt;
+  Display d;
+  d.monitor_width = mode->width;
+  d.monitor_height = mode->height;
+  glfwGetMonitorPos(monitor, &d.monitor_x, &d.monitor_y);
+  glfwGetMonitorWorkarea(monitor, &d.work_x, &d.work_y, &d.work_width, &d.work_height);
+  return d;
+}
+
+void Shutdown() {
+  if (!initialised) return;
+  glfwTerminate();
+  initialised = false;
+}
+
+}  // namespace vesk::toolkit
