@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -112,19 +113,20 @@ bool foldRemainder(uint32_t& r, std::string_view text) {
   return true;
 }
 
-std::optional<uint32_t> ibanRemainder(std::string_view rearranged) {
+// The remainder of the pieces read one after another as one text; the
+// pieces save joining a rearranged account number first.
+std::optional<uint32_t> ibanRemainder(std::initializer_list<std::string_view> rearranged) {
   uint32_t r = 0;
-  if (!foldRemainder(r, rearranged)) return std::nullopt;
+  for (const std::string_view piece : rearranged)
+    if (!foldRemainder(r, piece)) return std::nullopt;
   return r;
 }
 
-// The pieces are folded one after another rather than joined first: the
-// remainder of a joined text is the same.
 std::optional<std::string> checkNumber(std::string_view country, std::string_view national) {
-  uint32_t r = 0;
-  if (!foldRemainder(r, national) || !foldRemainder(r, country) || !foldRemainder(r, "00")) return std::nullopt;
+  const auto r = ibanRemainder({national, country, "00"});
+  if (!r) return std::nullopt;
   std::string out(ibanCheckLength, '0');
-  detail::PutDigits(out.data(), ibanSubtrahend - r, ibanCheckLength);
+  detail::PutDigits(out.data(), ibanSubtrahend - *r, ibanCheckLength);
   return out;
 }
 
@@ -135,10 +137,7 @@ std::string checkNumberFault(const ibanValue& parsed) {
            "from ninety eight, so they run from 02 to 98";
   }
   const std::string_view text = parsed.text;
-  std::string rotated;
-  rotated.reserve(text.size());
-  rotated.append(text.substr(ibanRotation)).append(text.substr(0, ibanRotation));
-  if (ibanRemainder(rotated) != ibanValidRemainder) return "the check digits do not agree with the rest of the account number";
+  if (ibanRemainder({text.substr(ibanRotation), text.substr(0, ibanRotation)}) != ibanValidRemainder) return "the check digits do not agree with the rest of the account number";
   return {};
 }
 
