@@ -1,5 +1,5 @@
-// Pieces the schemes of this module share: draws at the request's coordinate
-// with a purpose suffix, and the writing of digits.
+// Pieces the schemes of this module share: draws under a purpose suffix and
+// the writing of digits.
 #pragma once
 
 #include <array>
@@ -8,48 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "internal/domain/provider/draw.h"
 #include "internal/domain/provider/provider.h"
 #include "internal/domain/seed/seed.h"
 
 namespace vesk::intl::detail {
 
-// The request's purpose followed by a suffix. Kept on the stack when it
-// fits, so that the usual draw allocates nothing.
-class Suffixed {
- public:
-  Suffixed(std::string_view purpose, std::string_view suffix) {
-    if (purpose.size() + suffix.size() <= room_.size()) {
-      std::memcpy(room_.data(), purpose.data(), purpose.size());
-      std::memcpy(room_.data() + purpose.size(), suffix.data(), suffix.size());
-      view_ = std::string_view(room_.data(), purpose.size() + suffix.size());
-    } else {
-      spill_.reserve(purpose.size() + suffix.size());
-      spill_.append(purpose).append(suffix);
-      view_ = spill_;
-    }
-  }
-  Suffixed(const Suffixed&) = delete;
-  Suffixed& operator=(const Suffixed&) = delete;
-
-  std::string_view View() const { return view_; }
-
- private:
-  std::array<char, 96> room_;
-  std::string spill_;
-  std::string_view view_;
-};
-
-// IntN at the request's coordinate, its purpose followed by suffix.
-inline int64_t DrawAt(const provider::Request& r, std::string_view suffix, int64_t bound) {
-  const Suffixed purpose(r.At.Purpose, suffix);
-  return r.Source.IntN(seed::CoordinateRef(r.At.Entity, r.At.Row, r.At.Field, purpose.View()), bound);
-}
-
-// The raw draw of attempt 0 at the request's coordinate, its purpose followed by suffix.
-inline seed::Digest BytesAt(const provider::Request& r, std::string_view suffix) {
-  const Suffixed purpose(r.At.Purpose, suffix);
-  return r.Source.Bytes(seed::CoordinateRef(r.At.Entity, r.At.Row, r.At.Field, purpose.View()));
-}
+using provider::BytesAt;
+using provider::DrawAt;
 
 // Writes v as exactly width decimal digits, leading zeros included, into
 // out[0, width). v must be below 10^width.

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "internal/domain/capability/capability.h"
+#include "internal/domain/provider/draw.h"
 
 namespace vesk::us {
 namespace {
@@ -146,9 +147,7 @@ std::span<const std::string_view> Postal::codesOfPlace(const provider::Agreement
 
 fault::Result<std::string> Postal::Generate(const provider::Request& request) const {
   const auto candidates = codesOfPlace(request.Agrees);
-  const std::string purpose = request.At.Purpose + ":postal-code";
-  const seed::CoordinateRef at(request.At.Entity, request.At.Row, request.At.Field, purpose);
-  const int64_t i = request.Source.IntN(at, static_cast<int64_t>(candidates.size()));
+  const int64_t i = provider::DrawAt(request, ":postal-code", static_cast<int64_t>(candidates.size()));
   return std::string(candidates[static_cast<size_t>(i)]);
 }
 
