@@ -168,7 +168,10 @@ class Builder {
   // Start marks grow along the events, so one cursor walks the text once.
   size_t OffsetOf(size_t characters) {
     if (characters < chars_) chars_ = bytes_ = 0;
-    for (; chars_ < characters && bytes_ < text_.size(); ++chars_) bytes_ += text::DecodeRune(text_, bytes_).len;
+    for (; chars_ < characters && bytes_ < text_.size(); ++chars_) {
+      const auto b = static_cast<unsigned char>(text_[bytes_]);
+      bytes_ += b < 0x80 ? 1 : static_cast<size_t>(text::DecodeRune(text_, bytes_).len);
+    }
     return bytes_;
   }
 
@@ -213,6 +216,9 @@ int File::Bodies() const {
 std::expected<File, Failure> Parse(std::string_view text, int max_flow_nesting) {
   Parser parser(text);
   File file;
+  // A recipe holds about one node per ten bytes; growing past a guess costs
+  // more than the guess.
+  file.nodes.reserve(text.size() / 8 + 8);
   Builder build(file, text);
   for (;;) {
     Event ev;
