@@ -1,0 +1,209 @@
+#include "internal/license/license.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "internal/text/text.h"
+
+namespace vesk::license {
+namespace {
+
+DataSource Row(std::string corpus, std::string project, std::string version, std::string licence = "MIT") {
+  std::string source = "https://x.example/" + project;
+  return {std::move(corpus), std::move(project), std::move(version), std::move(licence), std::move(source),
+          "2026-01-01"};
+}
+
+TEST(BySource, Groups) {
+  struct Case {
+    const char* what;
+    std::vector<DataSource> rows;
+    std::vector<std::pair<std::string, std::vector<std::string>>> want;  // "project version", lists
+  };
+  const Case cases[] = {
+      {"no rows", {}, {}},
+      {"one project, two versions",
+       {Row("a/x", "p", "1"), Row("a/y", "p", "2")},
+       {{"p 1", {"a/x"}}, {"p 2", {"a/y"}}}},
+      {"groups in first-seen order, lists in row order",
+       {Row("a/1", "q", "1"), Row("a/2", "p", "1"), Row("a/3", "q", "1"), Row("a/4", "p", "1")},
+       {{"q 1", {"a/1", "a/3"}}, {"p 1", {"a/2", "a/4"}}}},
+      {"the key is project and version joined by a space",
+       {Row("a/1", "p q", "1"), Row("a/2", "p", "q 1")},
+       {{"p q 1", {"a/1", "a/2"}}}},
+  };
+  for (const auto& c : cases) {
+    const auto groups = BySource(c.rows);
+    std::vector<std::pair<std::string, std::vector<std::string>>> got;
+    for (const auto& g : groups) got.push_back({g.Project + " " + g.Version, g.Lists});
+    EXPECT_EQ(got, c.want) << c.what;
+  }
+}
+
+TEST(BySource, LaterRowsOnlyAddTheirList) {
+  const auto groups = BySource(std::vector<DataSource>{Row("a/1", "p", "1", "MIT"), Row("a/2", "p", "1", "ISC")});
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(groups[0].License, "MIT");
+  EXPECT_EQ(groups[0].Source, "https://x.example/p");
+  EXPECT_EQ(groups[0].Checked, "2026-01-01");
+}
+
+TEST(BySource, ThisBuildsDataGivesTwoGroups) {
+  const auto groups = BySource(Data());
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(groups[0].Project, "U.S. Census Bureau");
+  EXPECT_EQ(groups[0].Lists, (std::vector<std::string>{"en-US/postal-places"}));
+  EXPECT_EQ(groups[1].Project, "joke2k/faker");
+  EXPECT_EQ(groups[1].Lists,
+            (std::vector<std::string>{"en-US/first-names-female", "en-US/first-names-male", "en-US/last-names",
+                                      "pl-PL/cities", "pl-PL/first-names-female", "pl-PL/first-names-male",
+                                      "pl-PL/last-names-male", "pl-PL/last-names-unisex", "pl-PL/regions"}));
+}
+
+Report Small() {
+  Report r;
+  r.Tool = "0.3.0";
+  r.Author = "A";
+  r.Code = {"C", ""};
+  r.Spec = {"S", "scope"};
+  r.Components = {{"m", "1", "MIT", "https://m", "2026-12-26"}};
+  r.Data = {Row("en-US/x", "p", "v")};
+  r.Embedded = {{"font", "f/f", "2", "OFL-1.1", "https://f", "LICENSE-f.txt", "2026-09-08"}};
+  r.Notices = {"g", "s", "e"};
+  return r;
+}
+
+TEST(JSON, MemberOrderAndLeftOutMembers) {
+  Report r = Small();
+  const std::string body =
+      R"({"tool_version":"0.3.0","author":"A","code":{"license":"C"},"spec":{"license":"S","scope":"scope"},)"
+      R"("components":[{"module":"m","version":"1","license":"MIT","source":"https://m","license_checked":"2026-12-26"}],)"
+      R"("data":[{"corpus":"en-US/x","project":"p","version":"v","license":"MIT","source":"https://x.example/p",)"
+      R"("license_checked":"2026-01-01"}],)"
+      R"("embedded":[{"asset":"font","project":"f/f","version":"2","license":"OFL-1.1","source":"https://f",)"
+      R"("notice_file":"LICENSE-f.txt","license_checked":"2026-09-08"}],)"
+      R"("notices":{"generated_data":"g","synthetic_data":"s","example_data":"e"})";
+  EXPECT_EQ(JSON(r), body + "}");
+
+  r.Spec.Scope = "";
+  r.ThirdPartyNotices = "# n\n";
+  const std::string json = JSON(r);
+  EXPECT_NE(json.find(R"("spec":{"license":"S"},)"), std::string::npos) << json;
+  EXPECT_TRUE(json.ends_with(R"(,"third_party_notices":"# n\n"})")) << json;
+
+  Report empty;
+  EXPECT_EQ(JSON(empty),
+            R"({"tool_version":"","author":"","code":{"license":""},"spec":{"license":""},"components":[],)"
+            R"("data":[],"embedded":[],"notices":{"generated_data":"","synthetic_data":"","example_data":""}})");
+}
+
+TEST(JSON, DocumentEscaping) {
+  struct Case {
+    std::string in;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"<a href=\"x\">&</a>", R"("\u003ca href=\"x\"\u003e\u0026\u003c/a\u003e")"},
+      {"line\nnext\r\ttab\\", R"("line\nnext\r\ttab\\")"},
+      {"\u2028\u2029", R"("\u2028\u2029")"},
+      {"ok \xff \xc3", R"("ok \ufffd \ufffd")"},
+      {std::string("nul\0bel\x07", 8), R"("nul\u0000bel\u0007")"},
+      {"zażółć ©", R"("zażółć ©")"},
+  };
+  for (const auto& c : cases) {
+    Report r;
+    r.ThirdPartyNotices = c.in;
+    const std::string json = JSON(r);
+    const auto at = json.find(R"("third_party_notices":)");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(json.substr(at + 22, json.size() - at - 23), c.want) << c.in;
+  }
+}
+
+// The whole report with the window's notices, read back by an independent
+// JSON reader, gives the same texts in the same order.
+TEST(JSON, ReadsBackWithTheWindowNotices) {
+  Report r = Current();
+  r.ThirdPartyNotices = std::string(WindowNotices());
+  const auto dir = std::filesystem::temp_directory_path() / ("vesk-license-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  {
+    std::ofstream(dir / "report.json", std::ios::binary) << JSON(r);
+    std::ofstream(dir / "notices.md", std::ios::binary) << r.ThirdPartyNotices;
+  }
+  const std::string check =
+      "import json,sys\n"
+      "r=json.load(open(sys.argv[1],encoding='utf-8'))\n"
+      "n=open(sys.argv[2],encoding='utf-8',newline='').read()\n"
+      "assert list(r)==['tool_version','author','code','spec','components','data','embedded','notices',"
+      "'third_party_notices'],list(r)\n"
+      "assert r['third_party_notices']==n\n"
+      "assert list(r['code'])==['license'] and list(r['spec'])==['license','scope']\n"
+      "assert len(r['data'])==10 and len(r['embedded'])==2\n";
+  {
+    std::ofstream(dir / "check.py") << check;
+  }
+  const std::string cmd =
+      "python3 " + (dir / "check.py").string() + " " + (dir / "report.json").string() + " " + (dir / "notices.md").string();
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Registry, RowsAreComplete) {
+  ASSERT_FALSE(ThirdParty().empty());
+  for (const auto& c : ThirdParty()) {
+    EXPECT_FALSE(c.Module.empty());
+    EXPECT_FALSE(c.Version.empty()) << c.Module;
+    EXPECT_FALSE(c.License.empty()) << c.Module;
+    EXPECT_TRUE(c.Source.starts_with("http")) << c.Module;
+    EXPECT_TRUE(text::ParseISODate(c.Checked).has_value()) << c.Module;
+  }
+  EXPECT_EQ(Data().size(), 10u);
+  for (const auto& d : Data()) EXPECT_TRUE(text::ParseISODate(d.Checked).has_value()) << d.Corpus;
+  for (const auto& a : Embedded()) EXPECT_TRUE(text::ParseISODate(a.Checked).has_value()) << a.Asset;
+}
+
+// Every component has its section in the window's notices, and the console's
+// notices cover the console's own libraries and nothing of the window.
+TEST(Registry, NoticesCoverTheirComponents) {
+  const std::string window(WindowNotices());
+  const std::string console(CommandLineNotices());
+  for (const auto& c : ThirdParty()) {
+    EXPECT_NE(window.find("\n## " + c.Module + "\n"), std::string::npos) << c.Module;
+  }
+  for (auto m : {"GCC runtime libraries (libstdc++, libgcc)", "GNU C Library (glibc)", "ICU (libicu)", "LibYAML",
+                 "Nettle", "RE2", "RapidJSON (header-only)"}) {
+    EXPECT_NE(console.find(std::string("\n## ") + m + "\n"), std::string::npos) << m;
+  }
+  for (auto m : {"GLFW", "FreeType", "librsvg", "Lucide icons"}) {
+    EXPECT_EQ(console.find(std::string("\n## ") + m + "\n"), std::string::npos) << m;
+  }
+  // The texts the asset licences ask to travel with every copy.
+  EXPECT_NE(window.find("SIL OPEN FONT LICENSE Version 1.1"), std::string::npos);
+  EXPECT_NE(window.find("Copyright (c) 2026 Lucide Icons and Contributors"), std::string::npos);
+  EXPECT_NE(window.find("Copyright (c) 2013-present Cole Bemis"), std::string::npos);
+  EXPECT_NE(console.find("GCC RUNTIME LIBRARY EXCEPTION"), std::string::npos);
+  EXPECT_NE(console.find("Copyright (c) 2012 Daniele Faraglia"), std::string::npos);
+  EXPECT_TRUE(console.ends_with("\n"));
+  EXPECT_TRUE(window.ends_with("\n"));
+  EXPECT_TRUE(text::ValidUTF8(window));
+  EXPECT_TRUE(text::ValidUTF8(console));
+}
+
+TEST(Current, HasNoNoticesOfOutsideComponents) {
+  const Report r = Current();
+  EXPECT_EQ(r.Tool, "0.3.0");
+  EXPECT_TRUE(r.ThirdPartyNotices.empty());
+  EXPECT_TRUE(r.Code.Scope.empty());
+  EXPECT_FALSE(r.Spec.Scope.empty());
+  EXPECT_EQ(r.Components.size(), ThirdParty().size());
+  EXPECT_EQ(JSON(r).find("third_party_notices"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vesk::license
