@@ -1,0 +1,244 @@
+#include "internal/adapter/csv/csv.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "internal/text/text.h"
+
+namespace vesk::csv {
+
+const fault::Mark ErrParse{"csv parse fault"};
+
+// ---- writing ----
+
+bool NeedsQuotes(std::string_view field, std::string_view delimiter, Quoting quoting) {
+  if (quoting == Quoting::Common) {
+    if (field.empty()) return false;
+    if (field == "\\.") return true;
+  }
+  if (field.find(delimiter) != std::string_view::npos || field.find_first_of("\"\r\n") != std::string_view::npos) {
+    return true;
+  }
+  return quoting == Quoting::Common && text::IsSpace(text::DecodeRune(field, 0).cp);
+}
+
+Writer::Writer(Sink sink, char32_t delimiter, Quoting quoting, size_t buffer)
+    : sink_(std::move(sink)), delimiter_(text::EncodeRune(delimiter)), quoting_(quoting), buffer_(buffer) {
+  out_.reserve(buffer_);
+}
+
+void Writer::Field(std::string_view f) {
+  if (!NeedsQuotes(f, delimiter_, quoting_)) {
+    out_ += f;
+    return;
+  }
+  out_.push_back('"');
+  for (size_t at = 0;;) {
+    const size_t q = f.find('"', at);
+    if (q == std::string_view::npos) {
+      out_.append(f.substr(at));
+      break;
+    }
+    out_.append(f.substr(at, q + 1 - at));
+    out_.push_back('"');
+    at = q + 1;
+  }
+  out_.push_back('"');
+}
+
+template <class T>
+fault::Status Writer::WriteAll(std::span<const T> fields) {
+  if (!status_) return status_;
+  if (quoting_ == Quoting::Dataset && fields.size() == 1 && std::string_view(fields[0]).empty()) {
+    out_ += "\"\"";
+  } else {
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (i > 0) out_ += delimiter_;
+      Field(fields[i]);
+    }
+  }
+  out_.push_back('\n');
+  if (out_.size() >= buffer_) return Flush();
+  return status_;
+}
+
+fault::Status Writer::Write(std::span<const std::string> fields) { return WriteAll(fields); }
+fault::Status Writer::Write(std::span<const std::string_view> fields) { return WriteAll(fields); }
+
+fault::Status Writer::Flush() {
+  if (status_ && !out_.empty()) status_ = sink_(out_);
+  out_.clear();
+  return status_;
+}
+
+// ---- reading ----
+
+namespace {
+
+std::string Num(int64_t v) { return std::to_string(v); }
+
+size_t LengthNL(std::string_view s) { return !s.empty() && s.back() == '\n' ? 1 : 0; }
+
+}  // namespace
+
+std::string ParseFault::Text() const {
+  switch (fault) {
+    case Fault::FieldCount:
+      return "line " + Num(record_line) + ": the record has a different number of fields from the first one";
+    case Fault::BareQuote:
+    case Fault::Quote: break;
+  }
+  std::string s = "line " + Num(line) + ", column " + Num(column);
+  if (record_line != line) s += ", in the record that begins on line " + Num(record_line);
+  s += fault == Fault::BareQuote ? ": a double quote stands inside a field that does not begin with one"
+                                 : ": a quoted field does not end where it should";
+  return s;
+}
+
+Reader::Reader(Source source, ReadOptions options)
+    : source_(std::move(source)),
+      options_(options),
+      delimiter_(text::EncodeRune(options.delimiter)),
+      buf_(std::max<size_t>(options.buffer, 1)) {}
+
+// One line with its LF, if it has one, in the manner of the records: a CR
+// before the end of the input is dropped and CR LF becomes LF. Every call
+// counts a line, also the one that finds the end.
+Reader::Got Reader::ReadLine(std::string& line) {
+  line.clear();
+  bool ended = false;
+  for (;;) {
+    if (pos_ == end_) {
+      if (eof_) break;
+      auto n = source_(std::span<char>(buf_.data(), buf_.size()));
+      if (!n) {
+        failed_ = std::move(n.error());
+        return Got::Failed;
+      }
+      pos_ = 0;
+      end_ = std::min(*n, buf_.size());
+      if (end_ == 0) {
+        eof_ = true;
+        break;
+      }
+    }
+    const char* from = buf_.data() + pos_;
+    const void* nl = std::memchr(from, '\n', end_ - pos_);
+    if (nl != nullptr) {
+      const size_t len = static_cast<size_t>(static_cast<const char*>(nl) - from) + 1;
+      line.append(from, len);
+      pos_ += len;
+      ended = true;
+      break;
+    }
+    line.append(from, end_ - pos_);
+    pos_ = end_;
+  }
+  const size_t read = line.size();
+  ++line_;
+  offset_ += static_cast<int64_t>(read);
+  if (!ended) {
+    if (read == 0) return Got::End;
+    if (line.back() == '\r') line.pop_back();
+  }
+  if (const size_t n = line.size(); n >= 2 && line[n - 2] == '\r' && line[n - 1] == '\n') {
+    line[n - 2] = '\n';
+    line.pop_back();
+  }
+  return Got::Line;
+}
+
+fault::Status Reader::Faulted(ParseFault f) {
+  fault_ = f;
+  return fault::Fail(fault::Plain(f.Text()).Marked(ErrParse));
+}
+
+fault::Result<bool> Reader::Read(std::vector<std::string>& fields) {
+  fault_.reset();
+  fields.clear();
+  places_.clear();
+  std::string& line = line_text_;
+  for (;;) {
+    const Got got = ReadLine(line);
+    if (got == Got::Failed) return fault::Fail(std::move(*failed_));
+    if (got == Got::End) return false;
+    if (line.size() != LengthNL(line)) break;  // a line that holds nothing gives no record
+  }
+
+  const int64_t record_line = line_;
+  const size_t dlen = delimiter_.size();
+  Place pos{line_, 1};
+  std::string_view rest = line;
+  std::string field;
+  for (bool more = true; more;) {
+    if (rest.empty() || rest[0] != '"') {
+      const size_t i = rest.find(delimiter_);
+      const std::string_view f =
+          i != std::string_view::npos ? rest.substr(0, i) : rest.substr(0, rest.size() - LengthNL(rest));
+      if (const size_t j = f.find('"'); j != std::string_view::npos) {
+        return fault::Fail(
+            Faulted({Fault::BareQuote, record_line, line_, pos.column + static_cast<int64_t>(j)}).error());
+      }
+      fields.emplace_back(f);
+      places_.push_back(pos);
+      if (i == std::string_view::npos) break;
+      rest.remove_prefix(i + dlen);
+      pos.column += static_cast<int64_t>(i + dlen);
+      continue;
+    }
+    const Place field_pos = pos;
+    rest.remove_prefix(1);
+    pos.column += 1;
+    field.clear();
+    for (;;) {
+      const size_t i = rest.find('"');
+      if (i != std::string_view::npos) {
+        field.append(rest.substr(0, i));
+        rest.remove_prefix(i + 1);
+        pos.column += static_cast<int64_t>(i + 1);
+        if (!rest.empty() && rest[0] == '"') {  // "" stands for one quote
+          field.push_back('"');
+          rest.remove_prefix(1);
+          pos.column += 1;
+          continue;
+        }
+        if (rest.starts_with(delimiter_)) {
+          rest.remove_prefix(dlen);
+          pos.column += static_cast<int64_t>(dlen);
+        } else if (LengthNL(rest) == rest.size()) {
+          more = false;
+        } else {
+          return fault::Fail(Faulted({Fault::Quote, record_line, line_, pos.column - 1}).error());
+        }
+        fields.push_back(field);
+        places_.push_back(field_pos);
+        break;
+      }
+      if (rest.empty()) {  // the input ended inside the quotes
+        return fault::Fail(Faulted({Fault::Quote, record_line, pos.line, pos.column}).error());
+      }
+      // The field goes on over the line end.
+      field.append(rest);
+      pos.column += static_cast<int64_t>(rest.size());
+      const Got got = ReadLine(line);
+      if (got == Got::Failed) return fault::Fail(std::move(*failed_));
+      if (!line.empty()) {
+        pos.line += 1;
+        pos.column = 1;
+      }
+      rest = line;
+    }
+  }
+
+  if (options_.same_field_count) {
+    const auto n = static_cast<int64_t>(fields.size());
+    if (fields_per_record_ == 0) {
+      fields_per_record_ = n;
+    } else if (n != fields_per_record_) {
+      return fault::Fail(Faulted({Fault::FieldCount, record_line, record_line, 1}).error());
+    }
+  }
+  return true;
+}
+
+}  // namespace vesk::csv
