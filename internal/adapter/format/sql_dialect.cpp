@@ -1,5 +1,6 @@
 #include "internal/adapter/format/sql_dialect.h"
 
+#include "internal/adapter/format/sql_tables.h"
 #include "internal/text/text.h"
 
 namespace vesk::format {
@@ -285,6 +286,7 @@ std::pair<dialect, bool> dialectOf(std::string_view name) {
     return {dialect{}, false};
   }
   d.name = std::string(name);
+  d.table = tableRulesOf(name);
   return {std::move(d), true};
 }
 
