@@ -1,0 +1,208 @@
+#include <map>
+
+#include "internal/adapter/format/format.h"
+#include "internal/adapter/json/writer.h"
+
+namespace vesk::format {
+
+void quoteJSON(std::string& out, std::string_view text) { json::AppendString(out, text, json::Style::Dataset); }
+
+fault::Status NestingCollision(const recipe::Recipe& rec) {
+  if (rec.Output.Format != "json" || rec.Output.FilePerEntity) return {};
+  for (const auto& p : rec.Entities) {
+    for (const auto& c : rec.Entities) {
+      if (c.Parents.empty() || c.Parents.front().Entity != p.Name) continue;
+      for (const auto& f : p.Fields) {
+        if (f.Name != c.Name) continue;
+        return fault::Fail(fault::New(fault::Kind::Config, "entities." + p.Name + ".fields." + f.Name +
+                                                               ": the field has the name of the entity " + c.Name +
+                                                               ", whose records are written inside each " + p.Name +
+                                                               " under that name, so one object would hold two "
+                                                               "members called " +
+                                                               f.Name)
+                               .DoInstead("rename the field, or set output.file_per_entity to write each table to "
+                                          "its own file"));
+      }
+    }
+  }
+  return {};
+}
+
+fault::Result<std::unique_ptr<JSON>> NewJSON(Files& files, const recipe::Recipe& rec, generate::Halt& stop) {
+  if (auto s = usableEncoding(rec.Output.Encoding); !s) return fault::Fail(std::move(s.error()));
+  if (auto s = NestingCollision(rec); !s) return fault::Fail(std::move(s.error()));
+  return std::unique_ptr<JSON>(new JSON(files, rec, stop));
+}
+
+JSON::JSON(Files& files, const recipe::Recipe& rec, generate::Halt& stop)
+    : files_(&files), rec_(rec), keys_(rec_), stop_(&stop), perEntity_(rec.Output.FilePerEntity) {}
+
+JSON::family familyOf(const std::vector<dataset::Record>& records, int64_t parents) {
+  JSON::family f;
+  const size_t n = parents > 0 ? static_cast<size_t>(parents) : 0;
+  f.starts.assign(n + 1, 0);
+  for (const auto& r : records) {
+    if (r.Parent >= 0 && static_cast<size_t>(r.Parent) < n) ++f.starts[static_cast<size_t>(r.Parent) + 1];
+  }
+  for (size_t p = 0; p < n; ++p) f.starts[p + 1] += f.starts[p];
+  f.at.resize(static_cast<size_t>(f.starts[n]));
+  std::vector<int64_t> next(f.starts.begin(), f.starts.end() - 1);
+  for (size_t i = 0; i < records.size(); ++i) {
+    const int64_t p = records[i].Parent;
+    if (p < 0 || static_cast<size_t>(p) >= n) continue;
+    f.at[static_cast<size_t>(next[static_cast<size_t>(p)]++)] = static_cast<int64_t>(i);
+  }
+  return f;
+}
+
+fault::Status JSON::Begin(const dataset::Table& table) {
+  auto entity = entityOf(rec_, table);
+  if (!entity) return fault::Fail(std::move(entity.error()));
+  auto column = parentColumn(**entity, table);
+  if (!column) return fault::Fail(std::move(column.error()));
+
+  auto t = std::make_unique<jsonTable>();
+  t->entity = *entity;
+  t->planned = table;
+  t->column = std::move(*column);
+  if (perEntity_) {
+    auto file = files_->Create(table.Entity + ".json");
+    if (!file) return fault::Fail(std::move(file.error()));
+    t->into = std::make_unique<buffered>(std::move(*file));
+    t->into->append("[\n");
+    streaming_ = std::move(t);
+    current_ = streaming_.get();
+  } else {
+    current_ = t.get();
+    tables_.push_back(std::move(t));
+  }
+  return {};
+}
+
+fault::Status JSON::Write(const dataset::Record& record) {
+  if (current_ == nullptr) return fault::Fail(fault::New(fault::Kind::Runtime, "a record came before its table"));
+  jsonTable& t = *current_;
+  keys_.record(*t.entity, t.planned, record.Values);
+  if (!perEntity_) {
+    // The flags are never read, so they are not kept.
+    t.rows.push_back(dataset::Record{record.Values, {}, record.Parent});
+    return {};
+  }
+  buffered& out = *t.into;
+  if (t.written > 0) out.text() += ",\n";
+  out.spaces(2);
+  writeRecord(out, t, 2, record, 0, false);
+  ++t.written;
+  return {};
+}
+
+fault::Status JSON::End(const dataset::Table&) {
+  if (!perEntity_) return {};
+  if (!streaming_) return {};
+  auto t = std::move(streaming_);
+  current_ = nullptr;
+  if (t->written > 0) t->into->text() += '\n';
+  t->into->append("]\n");
+  return finish(*t->into, t->into->file());
+}
+
+void JSON::relate() {
+  std::map<std::string_view, jsonTable*> byName;
+  for (const auto& t : tables_) byName.try_emplace(t->planned.Entity, t.get());
+  for (const auto& t : tables_) {
+    if (t->planned.Parent.empty()) continue;
+    auto it = byName.find(t->planned.Parent);
+    if (it == byName.end()) continue;
+    it->second->children.push_back(t.get());
+    t->family = familyOf(t->rows, static_cast<int64_t>(it->second->rows.size()));
+  }
+}
+
+bool JSON::halted() {
+  if (ended_) return true;
+  auto s = stop_->Stopped();
+  if (s) return false;
+  ended_ = std::move(s.error());
+  return true;
+}
+
+fault::Status JSON::Finish() {
+  if (perEntity_) return {};
+  auto file = files_->Create("dataset.json");
+  if (!file) return fault::Fail(std::move(file.error()));
+  buffered out(std::move(*file));
+  relate();
+  out.append("{\n");
+  bool first = true;
+  for (const auto& t : tables_) {
+    if (!t->planned.Parent.empty()) continue;
+    if (halted()) break;
+    if (!first) out.text() += ",\n";
+    first = false;
+    out.spaces(2);
+    quoteJSON(out.text(), t->planned.Entity);
+    out.text() += ": ";
+    if (!writeNested(out, *t, nullptr, t->rows.size(), 2)) break;
+  }
+  if (ended_) return fault::Fail(*ended_);
+  out.append("\n}\n");
+  return finish(out, out.file());
+}
+
+bool JSON::writeNested(buffered& out, const jsonTable& table, const int64_t* at, size_t count, size_t indent) {
+  out.text() += "[\n";
+  for (size_t i = 0; i < count; ++i) {
+    if (halted()) return false;
+    if (i > 0) out.text() += ",\n";
+    out.spaces(indent + 2);
+    const int64_t position = at == nullptr ? static_cast<int64_t>(i) : at[i];
+    if (!writeRecord(out, table, indent + 2, table.rows[static_cast<size_t>(position)], position, true)) return false;
+  }
+  if (count > 0) out.text() += '\n';
+  out.spaces(indent);
+  out.text() += ']';
+  out.spill();
+  return true;
+}
+
+bool JSON::writeRecord(buffered& out, const jsonTable& table, size_t indent, const dataset::Record& r,
+                       int64_t position, bool nest) {
+  std::string& s = out.text();
+  s += '{';
+  // A comma before every member but the first, whichever kind comes first.
+  bool first = true;
+  auto member = [&](std::string_view name) {
+    if (!first) s += ',';
+    first = false;
+    s += '\n';
+    s.append(indent + 2, ' ');
+    quoteJSON(s, name);
+    s += ": ";
+  };
+  const auto& columns = table.planned.Columns;
+  for (size_t c = 0; c < columns.size(); ++c) {
+    member(columns[c]);
+    quoteJSON(s, c < r.Values.size() ? std::string_view(r.Values[c]) : std::string_view());
+  }
+  if (!table.column.empty()) {
+    member(table.column);
+    quoteJSON(s, keys_.of(table.planned.Parent, r.Parent));
+  }
+  out.spill();
+  if (nest) {
+    for (const jsonTable* child : table.children) {
+      member(child->planned.Entity);
+      const auto& f = child->family;
+      const auto from = static_cast<size_t>(f.starts[static_cast<size_t>(position)]);
+      const auto to = static_cast<size_t>(f.starts[static_cast<size_t>(position) + 1]);
+      if (!writeNested(out, *child, f.at.data() + from, to - from, indent + 2)) return false;
+    }
+  }
+  out.text() += '\n';
+  out.spaces(indent);
+  out.text() += '}';
+  out.spill();
+  return true;
+}
+
+}  // namespace vesk::format
