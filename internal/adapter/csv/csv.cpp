@@ -11,15 +11,33 @@ const fault::Mark ErrParse{"csv parse fault"};
 
 // ---- writing ----
 
+namespace {
+
+// One pass over the field for a one-byte delimiter, the common case.
+bool HoldsSpecial(std::string_view field, std::string_view delimiter) {
+  if (delimiter.size() == 1) {
+    const char d = delimiter[0];
+    for (const char c : field) {
+      if (c == d || c == '"' || c == '\n' || c == '\r') return true;
+    }
+    return false;
+  }
+  return field.find(delimiter) != std::string_view::npos ||
+         field.find_first_of("\"\r\n") != std::string_view::npos;
+}
+
+}  // namespace
+
 bool NeedsQuotes(std::string_view field, std::string_view delimiter, Quoting quoting) {
   if (quoting == Quoting::Common) {
     if (field.empty()) return false;
     if (field == "\\.") return true;
   }
-  if (field.find(delimiter) != std::string_view::npos || field.find_first_of("\"\r\n") != std::string_view::npos) {
-    return true;
-  }
-  return quoting == Quoting::Common && text::IsSpace(text::DecodeRune(field, 0).cp);
+  if (HoldsSpecial(field, delimiter)) return true;
+  if (quoting != Quoting::Common) return false;
+  const auto first = static_cast<unsigned char>(field[0]);
+  if (first < 0x80) return first == ' ' || (first >= '\t' && first <= '\r');
+  return text::IsSpace(text::DecodeRune(field, 0).cp);
 }
 
 Writer::Writer(Sink sink, char32_t delimiter, Quoting quoting, size_t buffer)

@@ -113,8 +113,8 @@ class Reader {
   // Bytes consumed so far, line ends included.
   int64_t InputOffset() const { return offset_; }
   // Where field i of the last record read began (its opening quote, for a
-  // quoted field).
-  Place FieldPlace(size_t i) const { return places_.at(i); }
+  // quoted field); a zero place past the last field.
+  Place FieldPlace(size_t i) const { return i < places_.size() ? places_[i] : Place{}; }
   const std::optional<ParseFault>& fault() const { return fault_; }
 
  private:

@@ -7,12 +7,12 @@ namespace {
 
 using Records = std::vector<std::vector<std::string>>;
 
-// Hands the text out in pieces of at most `piece` bytes.
-Source From(std::string text, size_t piece = 1 << 20) {
+// Hands the text out in chunks of at most `chunk` bytes.
+Source From(std::string text, size_t chunk = 1 << 20) {
   auto held = std::make_shared<const std::string>(std::move(text));
   auto at = std::make_shared<size_t>(0);
-  return [held, at, piece](std::span<char> buf) -> fault::Result<size_t> {
-    const size_t n = std::min({buf.size(), piece, held->size() - *at});
+  return [held, at, chunk](std::span<char> buf) -> fault::Result<size_t> {
+    const size_t n = std::min({buf.size(), chunk, held->size() - *at});
     held->copy(buf.data(), n, *at);
     *at += n;
     return n;

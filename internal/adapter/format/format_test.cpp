@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -176,7 +177,7 @@ std::string Slurp(const std::string& path) {
 
 bool HavePython() { return std::system("command -v python3 >/dev/null 2>&1") == 0; }
 
-std::string Run(const std::string& command) {
+std::string Shell(const std::string& command) {
   std::string out;
   FILE* p = popen(command.c_str(), "r");
   if (p == nullptr) return "popen failed";
@@ -322,7 +323,7 @@ void CheckGolden(const Golden& g) {
     const std::string cmd = "python3 testdata/readback.py " +
                             (isCsv ? "csv " + std::to_string(static_cast<uint32_t>(f.delimiter)) + " " : "json ") +
                             dir.path + "/" + f.file;
-    EXPECT_EQ(Run(cmd), f.readback);
+    EXPECT_EQ(Shell(cmd), f.readback);
   }
 }
 
@@ -483,6 +484,388 @@ std::vector<Golden> Goldens() {
 
 TEST(Golden, WrittenFilesMatchAndReadBack) {
   for (const auto& g : Goldens()) CheckGolden(g);
+}
+
+// ---- choosing a writer, delimiters, encodings ----
+
+TEST(For, ChoosesByTheExactFormName) {
+  struct Case {
+    std::string format;
+    std::string kind;  // "csv", "json", or the failure's text
+  };
+  const Case cases[] = {
+      {"", "csv"},
+      {"csv", "csv"},
+      {"json", "json"},
+      {"CSV", "this build writes csv, json, sql, and this run asks for CSV"},
+      {"xml", "this build writes csv, json, sql, and this run asks for xml"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    MemFiles files;
+    NoValues values;
+    NeverHalt halt;
+    auto w = For(files, Recipe({Entity("t", {"a"})}, c.format), values, halt);
+    if (c.kind == "csv" || c.kind == "json") {
+      ASSERT_TRUE(w) << w.error().Text();
+      EXPECT_EQ(dynamic_cast<CSV*>(w->get()) != nullptr, c.kind == "csv");
+      EXPECT_EQ(dynamic_cast<JSON*>(w->get()) != nullptr, c.kind == "json");
+      continue;
+    }
+    ASSERT_FALSE(w);
+    EXPECT_EQ(w.error().kind(), fault::Kind::Config);
+    EXPECT_EQ(w.error().Text(), c.kind);
+    EXPECT_EQ(fault::InsteadOf(w.error()), "");
+  }
+}
+
+TEST(Delimiter, OneCodePointThatIsNoQuoteOrLineEnd) {
+  struct Case {
+    std::string given;
+    char32_t want;  // 0: refused
+  };
+  const Case cases[] = {
+      {"", ','}, {"\t", '\t'}, {";", ';'}, {"|", '|'}, {"\xc2\xa7", 0xA7},
+      {";;", 0}, {"\"", 0}, {"\n", 0}, {"\r", 0}, {std::string(1, '\0'), 0}, {"\xff", 0}, {"\xef\xbf\xbd", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(text::Quote(c.given));
+    auto rec = Recipe({Entity("t", {"a"})});
+    rec.Output.Delimiter = c.given;
+    auto d = Delimiter(rec);
+    MemFiles files;
+    auto w = NewCSV(files, rec);
+    auto plain = NewPlainCSV(files, "t.csv", c.given);
+    if (c.want != 0) {
+      ASSERT_TRUE(d);
+      EXPECT_EQ(*d, c.want);
+      EXPECT_TRUE(w);
+      EXPECT_TRUE(plain);
+      continue;
+    }
+    ASSERT_FALSE(d);
+    ASSERT_FALSE(w);
+    ASSERT_FALSE(plain);
+    const std::string head = "the delimiter has to be one character other than a quote or a line end, and ";
+    EXPECT_EQ(d.error().Text(), head + "the recipe gives " + text::Quote(c.given));
+    EXPECT_EQ(w.error().Text(), d.error().Text());
+    EXPECT_EQ(plain.error().Text(), head + "this run was given " + text::Quote(c.given));
+    EXPECT_EQ(w.error().kind(), fault::Kind::Config);
+    EXPECT_EQ(plain.error().kind(), fault::Kind::Config);
+  }
+  auto rec = Recipe({Entity("t", {"a"})});
+  rec.Output.Delimiter = "\n";
+  EXPECT_EQ(Delimiter(rec).error().Text(),
+            "the delimiter has to be one character other than a quote or a line end, and the recipe gives \"\\n\"");
+}
+
+TEST(Encoding, OnlyUTF8IsWritten) {
+  struct Case {
+    std::string encoding;
+    bool ok;
+  };
+  const Case cases[] = {{"", true}, {"utf-8", true}, {"UTF-8", true}, {"utf8", true}, {"Utf8", true},
+                        {"latin1", false}, {"UTF-16", false}, {"utf 8", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    for (const char* format : {"csv", "json"}) {
+      auto rec = Recipe({Entity("t", {"a"})}, format);
+      rec.Output.Encoding = c.encoding;
+      MemFiles files;
+      NoValues values;
+      NeverHalt halt;
+      auto w = For(files, rec, values, halt);
+      ASSERT_EQ(bool(w), c.ok) << format;
+      if (c.ok) continue;
+      EXPECT_EQ(w.error().kind(), fault::Kind::Config);
+      EXPECT_EQ(w.error().Text(), "this build writes UTF-8 and the recipe asks for " + c.encoding);
+      EXPECT_EQ(fault::InsteadOf(w.error()), "remove the setting, or ask for utf-8");
+    }
+  }
+}
+
+// ---- refusals at Begin ----
+
+struct Made {
+  std::string name;
+  std::function<fault::Result<std::unique_ptr<generate::Writer>>(Files&, const recipe::Recipe&, generate::Halt&)> make;
+};
+
+std::vector<Made> DatasetWriters() {
+  auto widen = [](auto made) -> fault::Result<std::unique_ptr<generate::Writer>> {
+    if (!made) return fault::Fail(made.error());
+    return std::unique_ptr<generate::Writer>(std::move(*made));
+  };
+  return {
+      {"csv", [=](Files& f, const recipe::Recipe& r, generate::Halt&) { return widen(NewCSV(f, r)); }},
+      {"json", [=](Files& f, const recipe::Recipe& r, generate::Halt& h) { return widen(NewJSON(f, r, h)); }},
+      {"json per entity",
+       [=](Files& f, const recipe::Recipe& r, generate::Halt& h) {
+         auto per = r;
+         per.Output.FilePerEntity = true;
+         return widen(NewJSON(f, per, h));
+       }},
+  };
+}
+
+TEST(Begin, RefusesAnUnknownEntityAndAFieldNamedLikeTheParent) {
+  auto rec = Recipe({Entity("customer", {"id"}, {"id"}), Entity("order", {"sku", "customer"}, {}, "customer")}, "json");
+  for (const auto& m : DatasetWriters()) {
+    SCOPED_TRACE(m.name);
+    MemFiles files;
+    NeverHalt halt;
+    auto w = m.make(files, rec, halt);
+    ASSERT_TRUE(w) << w.error().Text();
+
+    dataset::Table ghost;
+    ghost.Entity = "ghost";
+    auto s = (*w)->Begin(ghost);
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.error().kind(), fault::Kind::Runtime);
+    EXPECT_EQ(s.error().Text(), "no entity called ghost");
+
+    auto order = Table(rec, "order", {});
+    s = (*w)->Begin(order.table);
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.error().kind(), fault::Kind::Config);
+    EXPECT_EQ(s.error().Text(),
+              "entities.order has a field called customer and also belongs to an entity of that name, so the "
+              "relation and the field would share a column");
+    EXPECT_EQ(fault::InsteadOf(s.error()), "rename the field");
+    EXPECT_TRUE(files.created.empty());
+  }
+}
+
+TEST(NestingCollision, OnlyTheSingleJSONFileNestsChildrenUnderTheirName) {
+  struct Case {
+    std::string name;
+    std::string format;
+    bool perEntity;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"single json file", "json", false, true},
+      {"json file per entity", "json", true, false},
+      {"csv", "csv", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto rec = Recipe({Entity("customer", {"id", "order"}), Entity("order", {"sku"}, {}, "customer")}, c.format);
+    rec.Output.FilePerEntity = c.perEntity;
+    auto s = NestingCollision(rec);
+    ASSERT_EQ(!s, c.refused);
+    MemFiles files;
+    NoValues values;
+    NeverHalt halt;
+    auto w = For(files, rec, values, halt);
+    ASSERT_EQ(!w, c.refused);
+    if (!c.refused) continue;
+    EXPECT_EQ(w.error().Text(), s.error().Text());
+    EXPECT_EQ(s.error().kind(), fault::Kind::Config);
+    EXPECT_EQ(s.error().Text(),
+              "entities.customer.fields.order: the field has the name of the entity order, whose records are written "
+              "inside each customer under that name, so one object would hold two members called order");
+    EXPECT_EQ(fault::InsteadOf(s.error()),
+              "rename the field, or set output.file_per_entity to write each table to its own file");
+  }
+}
+
+// ---- failures of the files ----
+
+TEST(Files, AFailedFlushOrCloseIsCannotWriteTheDataset) {
+  auto rec = Recipe({Entity("customer", {"id", "name"}, {"id"}), Entity("order", {"sku"}, {}, "customer")}, "json");
+  // Enough rows to spill the buffer before End, so that both a failing write
+  // on the way and one at the final flush are met.
+  for (int rows : {3, 2000}) {
+    std::vector<std::pair<int64_t, std::vector<std::string>>> customers, orders;
+    for (int i = 0; i < rows; ++i) customers.push_back({-1, {std::to_string(i), "somebody"}});
+    for (int i = 0; i < rows; ++i) orders.push_back({i, {"sku"}});
+    const std::vector<Rows> tables = {Table(rec, "customer", customers), Table(rec, "order", orders)};
+    for (const auto& m : DatasetWriters()) {
+      for (bool closing : {false, true}) {
+        SCOPED_TRACE(m.name + " rows " + std::to_string(rows) + (closing ? " close" : " write"));
+        MemFiles files;
+        if (closing) {
+          files.failClose = true;
+        } else {
+          files.room = 10;
+        }
+        NeverHalt halt;
+        auto w = m.make(files, rec, halt);
+        ASSERT_TRUE(w);
+        auto s = Drive(**w, tables);
+        ASSERT_FALSE(s);
+        EXPECT_EQ(s.error().kind(), fault::Kind::IO);
+        EXPECT_EQ(s.error().Text(),
+                  std::string("cannot write the dataset: ") + (closing ? "lost the device" : "disk full"));
+        // A file whose flush failed is left to the file set to close.
+        EXPECT_EQ(files.closed.size(), closing ? 1u : 0u);
+      }
+    }
+  }
+}
+
+TEST(Files, PlainCSVFailsAlike) {
+  for (bool closing : {false, true}) {
+    MemFiles files;
+    files.failClose = closing;
+    if (!closing) files.room = 4;
+    auto w = NewPlainCSV(files, "people.csv", ",");
+    ASSERT_TRUE(w);
+    Rows t;
+    t.table.Entity = "people";
+    t.table.Columns = {"name"};
+    t.records = {dataset::Record{{"Ann"}, {}, -1}};
+    auto s = Drive(**w, {t});
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.error().kind(), fault::Kind::IO);
+    EXPECT_EQ(s.error().Text(), std::string("cannot write the dataset: ") + (closing ? "lost the device" : "disk full"));
+  }
+}
+
+TEST(Files, AnExistingFileIsRefusedByTheSetAndPassedOnUnchanged) {
+  for (const auto& m : DatasetWriters()) {
+    SCOPED_TRACE(m.name);
+    TempDir dir;
+    std::ofstream(dir.path + "/t.csv") << "old";
+    std::ofstream(dir.path + "/t.json") << "old";
+    std::ofstream(dir.path + "/dataset.json") << "old";
+    auto set = store::New(dir.path, false);
+    SetFiles files(set);
+    NeverHalt halt;
+    auto rec = Recipe({Entity("t", {"a"})}, "json");
+    auto w = m.make(files, rec, halt);
+    ASSERT_TRUE(w);
+    auto s = Drive(**w, {Table(rec, "t", {{-1, {"x"}}})});
+    ASSERT_FALSE(s);
+    EXPECT_TRUE(fault::Is(s.error(), store::ErrTaken)) << s.error().Text();
+    EXPECT_EQ(s.error().kind(), fault::Kind::IO);
+    set.Discard();
+    EXPECT_EQ(Slurp(dir.path + "/dataset.json"), "old");
+  }
+}
+
+// ---- the one-table writer ----
+
+TEST(PlainCSV, TakesOneTableWithoutParentColumnAndKeepsItWhenGivenASecond) {
+  TempDir dir;
+  auto set = store::New(dir.path, false);
+  SetFiles files(set);
+  auto w = NewPlainCSV(files, "people.corrupted.csv", ";");
+  ASSERT_TRUE(w);
+  Rows first;
+  first.table.Entity = "people";
+  first.table.Columns = {"name", "city"};
+  first.table.Parent = "family";
+  first.records = {dataset::Record{{"Ann", "Kraków; Nowa Huta"}, {}, 0}, dataset::Record{{"", ""}, {}, 1}};
+  ASSERT_TRUE(Drive(**w, {first}));
+  dataset::Table second;
+  second.Entity = "towns";
+  auto s = (*w)->Begin(second);
+  ASSERT_FALSE(s);
+  EXPECT_EQ(s.error().kind(), fault::Kind::Runtime);
+  EXPECT_EQ(s.error().Text(), "this writer takes one table and was given a second, called towns");
+  ASSERT_TRUE(set.Commit());
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"people.corrupted.csv"});
+  EXPECT_EQ(Slurp(dir.path + "/people.corrupted.csv"), "name;city\nAnn;\"Kraków; Nowa Huta\"\n;\n");
+}
+
+// ---- the halt while the single file is written ----
+
+TEST(JSON, AHaltWhileTheFileIsWrittenEndsTheRunUnchanged) {
+  auto rec = Recipe({Entity("customer", {"id"}, {"id"}), Entity("order", {"sku"}, {}, "customer"), Entity("tag", {"x"})},
+                    "json");
+  const std::vector<Rows> tables = {Table(rec, "customer", {{-1, {"1"}}, {-1, {"2"}}}),
+                                    Table(rec, "order", {{0, {"a"}}, {1, {"b"}}}), Table(rec, "tag", {{-1, {"t"}}})};
+  // Polls: root customer, customer 0, its order, customer 1, its order, root tag, tag 0.
+  for (int at = 0; at < 7; ++at) {
+    SCOPED_TRACE("poll " + std::to_string(at));
+    TempDir dir;
+    auto set = store::New(dir.path, false);
+    SetFiles files(set);
+    HaltAt halt(at);
+    auto w = NewJSON(files, rec, halt);
+    ASSERT_TRUE(w);
+    auto s = Drive(**w, tables);
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.error().kind(), fault::Kind::Interrupted);
+    EXPECT_EQ(s.error().Text(), "interrupted by the test");
+    EXPECT_EQ(halt.polls(), at + 1);
+    set.Discard();
+    EXPECT_TRUE(dir.Names().empty());
+  }
+  HaltAt late(7);
+  MemFiles files;
+  auto w = NewJSON(files, rec, late);
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(Drive(**w, tables));
+  EXPECT_EQ(late.polls(), 7);
+}
+
+TEST(JSON, FamilyGroupsChildRowsByParentAndLeavesOrphansOut) {
+  std::vector<dataset::Record> rows;
+  for (int64_t p : {1, -1, 0, 1, 5, 2}) rows.push_back(dataset::Record{{}, {}, p});
+  const auto f = familyOf(rows, 2);
+  EXPECT_EQ(f.starts, (std::vector<int64_t>{0, 1, 3}));
+  EXPECT_EQ(f.at, (std::vector<int64_t>{2, 0, 3}));
+  const auto none = familyOf(rows, 0);
+  EXPECT_EQ(none.starts, (std::vector<int64_t>{0}));
+  EXPECT_TRUE(none.at.empty());
+}
+
+// ---- many rows: buffer boundaries and the reader's view ----
+
+TEST(ReadBack, ManyRowsAcrossBufferBoundaries) {
+  if (!HavePython()) GTEST_SKIP() << "python3 is not installed";
+  const std::vector<std::string> odd = {"plain", "a,b", "q\"uote", "two\nlines", "cr\r", "", "\xc5\xbc\xc3\xb3\xc5\x82w",
+                                        "tab\t", "\x01", "\xf0\x9f\x98\x80"};
+  auto rec = Recipe({Entity("customer", {"id", "note"}, {"id"}), Entity("order", {"sku", "memo"}, {}, "customer")});
+  std::vector<std::pair<int64_t, std::vector<std::string>>> customers, orders;
+  std::vector<std::string> parents;
+  const int n = 1500;
+  for (int i = 0; i < n; ++i) customers.push_back({-1, {"c" + std::to_string(i), odd[i % odd.size()]}});
+  for (int i = 0; i < 2 * n; ++i) {
+    orders.push_back({i / 2, {odd[(i + 3) % odd.size()], std::string(i % 97, 'x')}});
+    parents.push_back("c" + std::to_string(i / 2));
+  }
+  const std::vector<Rows> tables = {Table(rec, "customer", customers), Table(rec, "order", orders)};
+  for (std::string form : {"csv", "json per entity", "json"}) {
+    SCOPED_TRACE(form);
+    TempDir dir;
+    auto set = store::New(dir.path, false);
+    SetFiles files(set);
+    NoValues values;
+    NeverHalt halt;
+    auto r = rec;
+    r.Output.Format = form == "csv" ? "csv" : "json";
+    r.Output.FilePerEntity = form == "json per entity";
+    auto w = For(files, r, values, halt);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(Drive(**w, tables));
+    ASSERT_TRUE(set.Commit());
+    if (form == "csv") {
+      EXPECT_EQ(Shell("python3 testdata/readback.py csv 44 " + dir.path + "/customer.csv"), CsvLines(CsvRows(tables[0], {})));
+      EXPECT_EQ(Shell("python3 testdata/readback.py csv 44 " + dir.path + "/order.csv"), CsvLines(CsvRows(tables[1], parents)));
+    } else if (form == "json per entity") {
+      EXPECT_EQ(Shell("python3 testdata/readback.py json " + dir.path + "/customer.json"), JsonLines(FlatLeaves(tables[0], {})));
+      EXPECT_EQ(Shell("python3 testdata/readback.py json " + dir.path + "/order.json"), JsonLines(FlatLeaves(tables[1], parents)));
+    } else {
+      Leaves want;
+      for (int i = 0; i < n; ++i) {
+        const std::string c = "/customer/" + std::to_string(i) + "/";
+        want.push_back({c + "id", customers[i].second[0]});
+        want.push_back({c + "note", customers[i].second[1]});
+        for (int k = 0; k < 2; ++k) {
+          const auto& o = orders[2 * i + k].second;
+          const std::string at = c + "order/" + std::to_string(k) + "/";
+          want.push_back({at + "sku", o[0]});
+          want.push_back({at + "memo", o[1]});
+          want.push_back({at + "customer", customers[i].second[0]});
+        }
+      }
+      EXPECT_EQ(Shell("python3 testdata/readback.py json " + dir.path + "/dataset.json"), JsonLines(want));
+    }
+  }
 }
 
 }  // namespace

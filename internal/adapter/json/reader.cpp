@@ -1,6 +1,7 @@
 #include "internal/adapter/json/reader.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -289,12 +290,14 @@ size_t Node::size() const {
 }
 
 Node Node::at(size_t i) const {
+  assert(i < size());
   const auto& c = doc_->cells_[index_];
   const size_t k = c.type == Type::Object ? c.data + 2 * i + 1 : c.data + i;
   return Node(doc_, doc_->kids_[k]);
 }
 
 Node Node::name_node(size_t i) const {
+  assert(type() == Type::Object && i < size());
   const auto& c = doc_->cells_[index_];
   return Node(doc_, doc_->kids_[c.data + 2 * i]);
 }

@@ -1,0 +1,104 @@
+#include "internal/adapter/unicode/unicode.h"
+
+#include <gtest/gtest.h>
+
+#include "internal/text/text.h"
+
+namespace vesk::unicode {
+namespace {
+
+TEST(Normalize, ComposedAndDecomposedForms) {
+  struct Case {
+    std::string in;
+    std::string nfc;
+    std::string nfd;
+  };
+  const Case cases[] = {
+      {"", "", ""},
+      {"Nowak 12-3", "Nowak 12-3", "Nowak 12-3"},
+      {"\xc3\xa9", "\xc3\xa9", "e\xcc\x81"},  // é
+      {"e\xcc\x81", "\xc3\xa9", "e\xcc\x81"},
+      // Żółć: ł has no decomposition and stays one code point
+      {"\xc5\xbb\xc3\xb3\xc5\x82\xc4\x87", "\xc5\xbb\xc3\xb3\xc5\x82\xc4\x87", "Z\xcc\x87o\xcc\x81\xc5\x82" "c\xcc\x81"},
+      // marks in canonical order: dot below (220) before acute (230)
+      {"a\xcc\x81\xcc\xa3", "\xe1\xba\xa1\xcc\x81", "a\xcc\xa3\xcc\x81"},
+      // Hangul syllable and its jamo
+      {"\xea\xb0\x80", "\xea\xb0\x80", "\xe1\x84\x80\xe1\x85\xa1"},
+      {"\xe1\x84\x80\xe1\x85\xa1", "\xea\xb0\x80", "\xe1\x84\x80\xe1\x85\xa1"},
+      // compatibility forms are left alone: the modifier capital B is no B
+      {"\xe1\xb4\xae", "\xe1\xb4\xae", "\xe1\xb4\xae"},
+      // an invalid byte is kept and nothing reorders or composes across it
+      {"e\xff\xcc\x81", "e\xff\xcc\x81", "e\xff\xcc\x81"},
+      {"\xc3\xa9\xc0", "\xc3\xa9\xc0", "e\xcc\x81\xc0"},
+      {"a\xcc\x81\xed\xa0\x80\xcc\xa3", "\xc3\xa1\xed\xa0\x80\xcc\xa3", "a\xcc\x81\xed\xa0\x80\xcc\xa3"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Normalize(Form::NFC, c.in), c.nfc) << text::Quote(c.in);
+    EXPECT_EQ(Normalize(Form::NFD, c.in), c.nfd) << text::Quote(c.in);
+    EXPECT_EQ(IsNormalized(Form::NFC, c.in), c.in == c.nfc) << text::Quote(c.in);
+    EXPECT_EQ(IsNormalized(Form::NFD, c.in), c.in == c.nfd) << text::Quote(c.in);
+  }
+}
+
+TEST(Normalize, FullTestProvesWhatTheQuickCheckCannot) {
+  // A lone combining acute is in NFC, though the quick check answers "maybe".
+  EXPECT_TRUE(IsNormalized(Form::NFC, "\xcc\x81"));
+  EXPECT_TRUE(IsNormalized(Form::NFC, "x\xcc\x81"));
+  EXPECT_FALSE(IsNormalized(Form::NFC, "e\xcc\x81"));
+}
+
+TEST(Category, GeneralCategoriesAndGroups) {
+  struct Case {
+    char32_t cp;
+    Category category;
+    char group;
+  };
+  const Case cases[] = {
+      {U'A', Category::Lu, 'L'},         {U'z', Category::Ll, 'L'},
+      {0x01C5, Category::Lt, 'L'},       {0x02B0, Category::Lm, 'L'},
+      {0x4E2D, Category::Lo, 'L'},       {0xD55C, Category::Lo, 'L'},
+      {0x0301, Category::Mn, 'M'},       {0x0903, Category::Mc, 'M'},
+      {0x20DD, Category::Me, 'M'},       {U'7', Category::Nd, 'N'},
+      {0x2163, Category::Nl, 'N'},       {0x00BD, Category::No, 'N'},
+      {U'_', Category::Pc, 'P'},         {U'-', Category::Pd, 'P'},
+      {U'(', Category::Ps, 'P'},         {U')', Category::Pe, 'P'},
+      {0x00AB, Category::Pi, 'P'},       {0x00BB, Category::Pf, 'P'},
+      {U'!', Category::Po, 'P'},         {U'+', Category::Sm, 'S'},
+      {U'$', Category::Sc, 'S'},         {U'^', Category::Sk, 'S'},
+      {0x1F642, Category::So, 'S'},      {U' ', Category::Zs, 'Z'},
+      {0x00A0, Category::Zs, 'Z'},       {0x2028, Category::Zl, 'Z'},
+      {0x2029, Category::Zp, 'Z'},       {U'\t', Category::Cc, 'C'},
+      {0x200B, Category::Cf, 'C'},       {0xFEFF, Category::Cf, 'C'},
+      {0xD800, Category::Cs, 'C'},       {0xE000, Category::Co, 'C'},
+      {0x0378, Category::Cn, 'C'},       {0x110000, Category::Cn, 'C'},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CategoryOf(c.cp), c.category) << std::hex << static_cast<uint32_t>(c.cp);
+    EXPECT_EQ(GroupOf(c.category), c.group);
+    EXPECT_EQ(IsLetter(c.cp), c.group == 'L');
+    EXPECT_EQ(IsMark(c.cp), c.group == 'M');
+  }
+}
+
+TEST(Script, ScriptsTheProgramTellsApart) {
+  struct Case {
+    char32_t cp;
+    Script script;
+  };
+  const Case cases[] = {
+      {U'a', Script::Latin},      {0x0142, Script::Latin},     {0x1D2E, Script::Latin},  // ł, modifier B
+      {0x03B1, Script::Greek},    {0x0436, Script::Cyrillic},  {0x0561, Script::Armenian},
+      {0x05D0, Script::Hebrew},   {0x0628, Script::Arabic},    {0x4E2D, Script::Han},
+      {0x3042, Script::Hiragana}, {0x30AB, Script::Katakana},
+      {0x30FC, Script::Other},    // prolonged sound mark: Common
+      {0xD55C, Script::Other},    // Hangul
+      {0x0E01, Script::Other},    // Thai
+      {U'1', Script::Other},      {U',', Script::Other},       // Common
+      {0x0301, Script::Other},    // Inherited
+      {0x110000, Script::Other},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ScriptOf(c.cp), c.script) << std::hex << static_cast<uint32_t>(c.cp);
+}
+
+}  // namespace
+}  // namespace vesk::unicode
