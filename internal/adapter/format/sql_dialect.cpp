@@ -11,6 +11,16 @@ constexpr unsigned char kSub = 0x1A;
 
 bool escapedByte(unsigned char b) { return b == 0 || b == '\n' || b == '\r' || b == kSub; }
 
+// Bytes that keep a PostgreSQL value out of the plain form.
+struct postgresSpecial {
+  bool at[256] = {};
+  constexpr postgresSpecial() {
+    at[0] = at[static_cast<unsigned char>('\n')] = at[static_cast<unsigned char>('\r')] = at[kSub] = true;
+    at[static_cast<unsigned char>('\\')] = true;
+  }
+};
+constexpr postgresSpecial kPostgresSpecial;
+
 // The value as it goes into a literal: itself when it is UTF-8 already (the
 // usual case, so no copy), else a repaired copy held in store.
 std::string_view validInto(std::string_view value, std::string& store) {
@@ -121,12 +131,7 @@ void appendPostgresLiteral(std::string& out, std::string_view raw) {
   std::string store;
   const std::string_view value = validInto(raw, store);
   bool plain = true;
-  for (const char c : value) {
-    if (c == '\\' || escapedByte(static_cast<unsigned char>(c))) {
-      plain = false;
-      break;
-    }
-  }
+  for (const char c : value) plain &= !kPostgresSpecial.at[static_cast<unsigned char>(c)];
   if (plain) {
     out.push_back('\'');
     appendDoubled(out, value, '\'');
