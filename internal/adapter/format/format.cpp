@@ -1,5 +1,6 @@
 #include "internal/adapter/format/format.h"
 
+#include "internal/adapter/format/sql_writer.h"
 #include "internal/text/text.h"
 
 namespace vesk::format {
@@ -32,14 +33,10 @@ fault::Result<std::shared_ptr<WriteCloser>> SetFiles::Create(std::string_view na
 
 fault::Result<std::unique_ptr<generate::Writer>> For(Files& files, const recipe::Recipe& rec,
                                                      generate::Values& values, generate::Halt& stop) {
-  (void)values;  // asked by the SQL writer only
   const std::string& form = rec.Output.Format;
   if (form.empty() || form == "csv") return widened(NewCSV(files, rec));
   if (form == "json") return widened(NewJSON(files, rec, stop));
-  if (form == "sql") {
-    // The SQL writer is not part of this build yet.
-    return fault::Fail(fault::New(fault::Kind::Runtime, "this build has no sql writer yet"));
-  }
+  if (form == "sql") return widened(NewSQL(files, rec, &values));
   std::string forms;
   for (const auto& f : dataset::Forms()) forms += f + ", ";
   return fault::Fail(fault::New(fault::Kind::Config, "this build writes " + forms + "and this run asks for " + form));

@@ -1,4 +1,5 @@
 #include "internal/adapter/format/format.h"
+#include "internal/adapter/format/sql_writer.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -517,6 +518,17 @@ TEST(For, ChoosesByTheExactFormName) {
     EXPECT_EQ(w.error().Text(), c.kind);
     EXPECT_EQ(fault::InsteadOf(w.error()), "");
   }
+}
+
+TEST(For, SqlFormGivesTheSqlWriter) {
+  MemFiles files;
+  NoValues values;
+  NeverHalt halt;
+  auto rec = Recipe({Entity("t", {"a"})}, "sql");
+  rec.Output.Dialect = "sqlite";
+  auto w = For(files, rec, values, halt);
+  ASSERT_TRUE(w) << w.error().Text();
+  EXPECT_NE(dynamic_cast<SQL*>(w->get()), nullptr);
 }
 
 TEST(Delimiter, OneCodePointThatIsNoQuoteOrLineEnd) {
