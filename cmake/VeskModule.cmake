@@ -35,3 +35,19 @@ function(vesk_bench name)
     set_target_properties(vesk_${name}_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
   endif()
 endfunction()
+
+# vesk_embed(<out_var> INPUT <file> SYMBOL <name> NAMESPACE <ns>): compiles the
+# file's bytes in as `const std::string_view <ns>::<name>`; <out_var> receives
+# the generated source to list among a module's SOURCES.
+function(vesk_embed out_var)
+  cmake_parse_arguments(E "" "INPUT;SYMBOL;NAMESPACE" "" ${ARGN})
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/embedded/${E_SYMBOL}.cpp)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${E_INPUT} -DOUTPUT=${out} -DSYMBOL=${E_SYMBOL} -DNAMESPACE=${E_NAMESPACE}
+            -P ${PROJECT_SOURCE_DIR}/cmake/EmbedFile.cmake
+    DEPENDS ${E_INPUT} ${PROJECT_SOURCE_DIR}/cmake/EmbedFile.cmake
+    COMMENT "Embedding ${E_INPUT}"
+    VERBATIM)
+  set(${out_var} ${out} PARENT_SCOPE)
+endfunction()

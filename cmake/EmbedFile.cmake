@@ -1,11 +1,11 @@
-# cmake -DINPUT=<file> -DOUTPUT=<file.cpp> -DSYMBOL=<name> -P embed.cmake
-# Writes a C++ source defining `const std::string_view vesk::license::embedded::<SYMBOL>`
+# cmake -DINPUT=<file> -DOUTPUT=<file.cpp> -DSYMBOL=<name> -DNAMESPACE=<ns> -P EmbedFile.cmake
+# Writes a C++ source defining `const std::string_view <NAMESPACE>::<SYMBOL>`
 # over the bytes of INPUT. The bytes go into string literals of \x escapes,
 # 64 bytes a line: far quicker to compile than an initializer of separate
 # integers.
-foreach(arg INPUT OUTPUT SYMBOL)
+foreach(arg INPUT OUTPUT SYMBOL NAMESPACE)
   if(NOT DEFINED ${arg})
-    message(FATAL_ERROR "embed.cmake: ${arg} is not set")
+    message(FATAL_ERROR "EmbedFile.cmake: ${arg} is not set")
   endif()
 endforeach()
 
@@ -22,14 +22,14 @@ string(REGEX REPLACE "\n$" "" body "${body}")
 string(REPLACE "\n" "\"\n    \"" body "${body}")
 
 file(WRITE "${OUTPUT}.tmp"
-"// Generated from ${INPUT} by embed.cmake; do not edit.
+"// Generated from ${INPUT} by EmbedFile.cmake; do not edit.
 #include <string_view>
 
-namespace vesk::license::embedded {
+namespace ${NAMESPACE} {
 extern const std::string_view ${SYMBOL};
 const std::string_view ${SYMBOL}(
     \"${body}\",
     ${size});
-}  // namespace vesk::license::embedded
+}  // namespace ${NAMESPACE}
 ")
 file(RENAME "${OUTPUT}.tmp" "${OUTPUT}")
