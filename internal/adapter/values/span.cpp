@@ -121,10 +121,10 @@ fault::Result<int64_t> units(const span& s, std::string_view name, std::string_v
   std::string digits(whole);
   digits.append(fraction);
   digits.append(static_cast<size_t>(places) - fraction.size(), '0');
-  // Digits only past the one leading minus: a second sign ("--5", "-+5")
-  // would otherwise be read as a number of its own.
+  // A second minus ("--5") would be read as a sign and then negated away,
+  // turning a text that is no number into 5.
   const auto read = ::vesk::text::ParseInt(digits);
-  if (!read || whole.empty() || !::vesk::text::IsASCIIDigits(digits)) {
+  if (!read || whole.empty() || digits.front() == '-') {
     return fault::Fail(refuse(n + " " + ::vesk::text::Quote(written) + " is not a number",
                               "write a number such as 1 or 99.99"));
   }
