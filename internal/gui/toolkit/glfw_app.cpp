@@ -159,8 +159,11 @@ fault::Status GlfwWindow::Draw() {
   PainterSurface surface(*painter_, driver_.Text());
   auto ok = canvas_.Draw(surface, bg);
   painter_->End();
-  window_->SwapBuffers();
   return ok;
+}
+
+void GlfwWindow::Present() {
+  if (window_) window_->SwapBuffers();
 }
 
 GlfwDriver::GlfwDriver(std::unique_ptr<TextEngine> text)
@@ -200,6 +203,7 @@ void GlfwDriver::Frame() {
     auto win = std::static_pointer_cast<GlfwWindow>(w.lock());
     if (!win || win->Closed()) continue;
     if (auto ok = win->Draw(); !ok) LogFailure("a frame could not be drawn", ok.error().Text());
+    win->Present();
   }
 }
 

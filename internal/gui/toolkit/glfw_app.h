@@ -49,8 +49,10 @@ class GlfwWindow : public AppWindow {
   void Close() override;
   bool Closed() const override { return window_ == nullptr; }
 
-  // Draws the canvas and shows the frame.
+  // Draws the canvas; the frame can be read back from the painter until
+  // Present shows it.
   fault::Status Draw();
+  void Present();
   Window* Native() const { return window_.get(); }
   Painter* GetPainter() const { return painter_.get(); }
 
