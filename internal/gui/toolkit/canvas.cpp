@@ -103,8 +103,9 @@ void Canvas::AddOverlay(Object overlay) {
   if (!overlay) return;
   overlay->Move({0, 0});
   overlay->Resize(size_);
+  // What the pointer was over is covered now.
+  PointerLeave();
   layers_.push_back(LayerState{std::move(overlay), {}});
-  hovered_.reset();
   RequestRedraw();
 }
 
