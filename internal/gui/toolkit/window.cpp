@@ -1,5 +1,7 @@
 #include "internal/gui/toolkit/window.h"
 
+#include "internal/gui/toolkit/app.h"  // before GLFW: it brings the GL loader's declarations
+
 #include <GLFW/glfw3.h>
 
 #include <cmath>
@@ -12,6 +14,9 @@ std::mutex error_mu;
 std::string last_error;
 
 void KeepError(int code, const char* description) {
+  // Said on the toolkit's log as well, where the start-up collects its causes.
+  LogFailure("the window system failed (GLFW error " + std::to_string(code) + ")",
+             description ? description : "unknown failure");
   std::lock_guard lock(error_mu);
   last_error = (description ? std::string(description) : "unknown failure") + " (GLFW error " +
                std::to_string(code) + ")";

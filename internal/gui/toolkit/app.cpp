@@ -1,0 +1,141 @@
+#include "internal/gui/toolkit/app.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+namespace vesk::toolkit {
+namespace {
+
+App* running = nullptr;
+std::atomic<bool> redraw{true};
+
+}  // namespace
+
+void AppWindow::CloseAsked() {
+  if (intercept_) {
+    const auto run = intercept_;
+    run();
+    return;
+  }
+  Close();
+}
+
+Driver::Driver(std::unique_ptr<TimeSource> time)
+    : time_(std::move(time)), animator_(*time_), drawing_thread_(std::this_thread::get_id()) {}
+
+Driver::~Driver() = default;
+
+void Driver::RunOnMain(std::function<void()> fn) {
+  {
+    std::lock_guard lock(queue_mu_);
+    queue_.push_back(std::move(fn));
+  }
+  WakeUp();
+}
+
+void Driver::RunQueued() {
+  for (;;) {
+    std::vector<std::function<void()>> batch;
+    {
+      std::lock_guard lock(queue_mu_);
+      batch.swap(queue_);
+    }
+    if (batch.empty()) return;
+    for (auto& fn : batch) fn();
+  }
+}
+
+Canvas* Driver::CanvasForObject(const CanvasObject& o) const {
+  for (const auto& w : windows_) {
+    if (auto win = w.lock(); win && !win->Closed() && win->GetCanvas().Holds(o)) return &win->GetCanvas();
+  }
+  return nullptr;
+}
+
+App::App(std::string identifier, std::unique_ptr<Driver> driver)
+    : identifier_(std::move(identifier)), driver_(std::move(driver)), theme_(DefaultTheme()) {
+  running = this;
+}
+
+App::~App() {
+  if (running == this) running = nullptr;
+}
+
+void App::SetTheme(std::shared_ptr<const Theme> theme) {
+  theme_ = theme ? std::move(theme) : DefaultTheme();
+  const auto listeners = listeners_;
+  for (const auto& l : listeners) l();
+  RequestRedraw();
+}
+
+void App::AddSettingsListener(std::function<void()> changed) { listeners_.push_back(std::move(changed)); }
+
+fault::Result<std::filesystem::path> App::StorageRoot() const {
+  auto base = ConfigFolder();
+  if (!base) return fault::Fail(base.error());
+  return *base / identifier_;
+}
+
+fault::Result<Preferences*> App::GetPreferences() {
+  if (!preferences_) {
+    auto root = StorageRoot();
+    if (!root) return fault::Fail(root.error());
+    auto p = Preferences::Open(*root / "preferences");
+    if (!p) return fault::Fail(p.error());
+    preferences_ = std::move(*p);
+  }
+  return preferences_.get();
+}
+
+fault::Status App::OpenURL(const std::string& address) const { return OpenWithProgram("xdg-open", address); }
+
+App* CurrentApp() { return running; }
+
+const Theme& CurrentTheme() {
+  if (running) return running->GetTheme();
+  return *DefaultTheme();
+}
+
+bool RunOnMain(std::function<void()> fn) {
+  if (!running) return false;
+  running->GetDriver().RunOnMain(std::move(fn));
+  return true;
+}
+
+void RequestRedraw() { redraw.store(true, std::memory_order_relaxed); }
+bool TakeRedraw() { return redraw.exchange(false, std::memory_order_relaxed); }
+
+Size MeasureText(std::string_view text, float size, TextStyle style) {
+  if (!running) return {};
+  TextEngine& engine = running->GetDriver().Text();
+  auto face = engine.Load(running->GetTheme().Font(style));
+  if (!face) return {};
+  return engine.Measure(text, **face, size);
+}
+
+fault::Result<std::filesystem::path> ConfigFolder() {
+  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/') return std::filesystem::path(x);
+  if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".config";
+  return fault::Fail(fault::New(fault::Kind::Config,
+                                "the configuration folder is not known: neither XDG_CONFIG_HOME nor HOME is set"));
+}
+
+std::string FileURI(const std::filesystem::path& path) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out = "file://";
+  for (unsigned char c : path.string()) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+    if (plain) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+}  // namespace vesk::toolkit

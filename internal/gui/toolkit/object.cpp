@@ -1,0 +1,151 @@
+#include "internal/gui/toolkit/object.h"
+
+#include <algorithm>
+
+#include "internal/gui/toolkit/app.h"
+#include "internal/gui/toolkit/layout.h"
+
+namespace vesk::toolkit {
+
+void CanvasObject::Refresh() { RequestRedraw(); }
+
+fault::Status Rectangle::Paint(Surface& s, Point origin) const {
+  const Rect r{origin.x, origin.y, GetSize().width, GetSize().height};
+  if (shadow) s.DrawShadow(r, style.radius, *shadow);
+  s.DrawRect(r, style);
+  return {};
+}
+
+Size Text::MinSize() const {
+  const float size = text_size > 0 ? text_size : CurrentTheme().SizeOf(SizeText);
+  return MeasureText(text, size, style);
+}
+
+fault::Status Text::Paint(Surface& s, Point origin) const {
+  if (text.empty()) return {};
+  const float size = text_size > 0 ? text_size : CurrentTheme().SizeOf(SizeText);
+  float x = origin.x;
+  if (align != Align::Leading) {
+    const float room = GetSize().width - MinSize().width;
+    x += align == Align::Center ? room / 2 : room;
+  }
+  const float y = origin.y + (GetSize().height - MinSize().height) / 2;
+  return s.DrawText({x, y}, text, CurrentTheme().Font(style), size, color);
+}
+
+fault::Status Image::Paint(Surface& s, Point origin) const {
+  if (resource.content.empty()) return {};
+  return s.DrawImage({origin.x, origin.y, GetSize().width, GetSize().height}, resource);
+}
+
+fault::Status Line::Paint(Surface& s, Point origin) const {
+  const Size z = GetSize();
+  if (rising) {
+    s.DrawLine({origin.x, origin.y + z.height}, {origin.x + z.width, origin.y}, stroke_width, color);
+  } else {
+    s.DrawLine(origin, {origin.x + z.width, origin.y + z.height}, stroke_width, color);
+  }
+  return {};
+}
+
+void Container::Resize(Size to) {
+  CanvasObject::Resize(to);
+  Relayout();
+}
+
+void Container::Relayout() {
+  if (layout_) layout_->Arrange(objects_, GetSize());
+}
+
+Size Container::MinSize() const {
+  if (layout_) return layout_->MinSize(objects_);
+  Size m;
+  for (const auto& o : objects_) {
+    if (!o->Visible()) continue;
+    const Size s = o->MinSize();
+    m = {std::max(m.width, s.width), std::max(m.height, s.height)};
+  }
+  return m;
+}
+
+void Container::Add(Object o) {
+  objects_.push_back(std::move(o));
+  Relayout();
+  Refresh();
+}
+
+void Container::Remove(const Object& o) {
+  std::erase(objects_, o);
+  Relayout();
+  Refresh();
+}
+
+void Container::RemoveAll() {
+  objects_.clear();
+  Refresh();
+}
+
+void Container::SetObjects(std::vector<Object> objects) {
+  objects_ = std::move(objects);
+  Relayout();
+  Refresh();
+}
+
+Widget::~Widget() {
+  if (renderer_) renderer_->Destroy();
+}
+
+WidgetRenderer& Widget::Renderer() const {
+  if (!renderer_) {
+    renderer_ = const_cast<Widget*>(this)->CreateRenderer();
+  }
+  return *renderer_;
+}
+
+void Widget::Resize(Size to) {
+  CanvasObject::Resize(to);
+  Renderer().Layout(to);
+}
+
+Size Widget::MinSize() const { return Renderer().MinSize(); }
+
+void Widget::Refresh() {
+  Renderer().Refresh();
+  RequestRedraw();
+}
+
+std::vector<Object> Widget::Children() const { return Renderer().Objects(); }
+bool Widget::Clips() const { return Renderer().Clips(); }
+
+void DisableableWidget::Enable() {
+  if (!disabled_) return;
+  disabled_ = false;
+  Refresh();
+}
+
+void DisableableWidget::Disable() {
+  if (disabled_) return;
+  disabled_ = true;
+  Refresh();
+}
+
+bool IsDisabled(const CanvasObject& o) {
+  const auto* d = dynamic_cast<const Disableable*>(&o);
+  return d != nullptr && d->Disabled();
+}
+
+bool IsModifierKey(std::string_view key) {
+  return key == KeyLeftShift || key == KeyRightShift || key == KeyLeftControl || key == KeyRightControl ||
+         key == KeyLeftAlt || key == KeyRightAlt || key == KeyLeftSuper || key == KeyRightSuper;
+}
+
+std::string Shortcut::Name() const {
+  std::string n;
+  if (modifiers & ModControl) n += "Control+";
+  if (modifiers & ModAlt) n += "Alt+";
+  if (modifiers & ModShift) n += "Shift+";
+  if (modifiers & ModSuper) n += "Super+";
+  return n + key;
+}
+
+}  // namespace vesk::toolkit
