@@ -145,7 +145,6 @@ fault::Status checkDomains(const recipe::Entity& entity, int64_t rows, const Val
     if (domain->Size == 0) {
       // The generator's own failure says best why nothing can be drawn.
       if (auto v = values.Produce(request); !v) return fault::Fail(std::move(v.error()));
-      continue;
     }
     if (f.Unique && domain->Size < rows) {
       return fault::Fail(fault::New(fault::Kind::Data, "entities." + entity.Name + ".fields." + f.Name +

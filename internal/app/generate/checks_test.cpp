@@ -159,6 +159,11 @@ TEST(CheckDomains, PassesOnTheGeneratorsFailureForAnEmptySet) {
   // A value produced all the same lets the check go on; no rows, no question.
   values.produceFails.clear();
   EXPECT_TRUE(checkDomains(Entity("t", {Gen("c", "word")}), 5, values));
+  recipe::Field unique = Gen("c", "word");
+  unique.Unique = true;
+  auto refused = checkDomains(Entity("t", {unique}), 5, values);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().Text(), "entities.t.fields.c is unique and can take 0 different values, and the table has 5 rows");
   values.domainQuestions = 0;
   EXPECT_TRUE(checkDomains(Entity("t", {Gen("c", "word")}), 0, values));
   EXPECT_EQ(values.domainQuestions, 0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "internal/app/generate/fakevalues_test.h"
@@ -210,6 +211,40 @@ TEST(Prepare, RepairsTheSharesOnePassAtATime) {
     most = std::max(most, s - drawn);
   }
   EXPECT_LE(most - least, 1);
+}
+
+TEST(Prepare, VisitsTheParentRowsInTheOrderTheirKeysDraw) {
+  // The shares a count leads to, worked out step by step from the two draws
+  // of each parent row: ":children", then the ":share-order" key (ties to
+  // the lower row), the rows visited cyclically until the sum is the count.
+  struct Case {
+    int64_t parents, min, max, count;
+  };
+  const Case cases[] = {{7, 0, 3, 19}, {7, 0, 3, 2}, {12, 1, 2, 13}, {5, 2, 9, 44}};
+  const seed::Source source("order");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    std::vector<int64_t> want;
+    std::vector<std::pair<int64_t, int64_t>> keyed;
+    for (int64_t i = 0; i < c.parents; ++i) {
+      want.push_back(c.min + source.IntN(seed::CoordinateRef("B", i, "", ":children"), c.max - c.min + 1));
+      keyed.emplace_back(source.IntN(seed::CoordinateRef("B", i, "", ":share-order"), int64_t{1} << 31), i);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    int64_t total = 0;
+    for (int64_t s : want) total += s;
+    for (size_t step = 0; total != c.count; ++step) {
+      int64_t& s = want[static_cast<size_t>(keyed[step % keyed.size()].second)];
+      if (total < c.count && s < c.max) {
+        ++s, ++total;
+      } else if (total > c.count && s > c.min) {
+        --s, --total;
+      }
+    }
+    auto got = Planned(Of({Counted("A", c.parents), Child(Counted("B", c.count), "A", c.min, c.max)}, "order"));
+    ASSERT_TRUE(got) << got.error().Text();
+    EXPECT_EQ(SharesOf(got->Entities[1], c.parents), want);
+  }
 }
 
 TEST(Prepare, GivesTheSameOwnershipForTheSameSeed) {
