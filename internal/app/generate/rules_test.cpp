@@ -1,0 +1,163 @@
+#include "internal/app/generate/rules.h"
+
+#include <gtest/gtest.h>
+
+#include "internal/app/generate/fakevalues_test.h"
+
+namespace vesk::generate {
+namespace {
+
+using testing::Entity;
+using testing::Gen;
+using testing::PeopleValues;
+using testing::Typed;
+using recipe::Rule;
+
+TEST(Keep, AddsAndWidensPartnersAGeneratorNeeds) {
+  struct Case {
+    const char* name;
+    recipe::Entity entity;
+    std::vector<Rule> effective;
+    std::vector<Rule> added;
+  };
+  const auto people = [](std::vector<recipe::Field> extra, std::vector<Rule> rules) {
+    std::vector<recipe::Field> fields{Gen("pesel", "pesel"), Gen("born", "birth_date"), Gen("sex", "gender")};
+    fields.insert(fields.end(), extra.begin(), extra.end());
+    return Entity("person", fields, rules);
+  };
+  const Case cases[] = {
+      {"no rule: both partners implied, the birth-date player first",
+       people({}, {}),
+       {{"pesel", "matches", {"born", "sex"}}},
+       {{"pesel", "matches", {"born", "sex"}}}},
+      {"a matches rule naming one partner is widened by the other",
+       people({}, {{"pesel", "matches", {"born"}}}),
+       {{"pesel", "matches", {"born", "sex"}}},
+       {{"pesel", "matches", {"sex"}}}},
+      {"a derived_from rule is never widened and binds its field",
+       people({}, {{"pesel", "derived_from", {"born"}}}),
+       {{"pesel", "derived_from", {"born"}}},
+       {}},
+      {"two birth-date players: only the gender partner is added",
+       people({Gen("died", "birth_date")}, {}),
+       {{"pesel", "matches", {"sex"}}},
+       {{"pesel", "matches", {"sex"}}}},
+      {"a partner of another kind still counts as naming the role",
+       people({}, {{"pesel", "matches", {"born", "sex"}}}),
+       {{"pesel", "matches", {"born", "sex"}}},
+       {}},
+      {"no rules and no reader", Entity("thing", {Gen("a", "word"), Typed("n", "integer")}), {}, {}},
+  };
+  const auto values = PeopleValues();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Kept kept = keep(c.entity, values);
+    EXPECT_EQ(kept.Effective, c.effective);
+    EXPECT_EQ(kept.Added, c.added);
+    EXPECT_EQ(Rules(c.entity, values), c.effective);
+  }
+}
+
+TEST(Keep, LeavesTheRecipeUnchangedAndSkipsFieldsThatPlayTheRoleThemselves) {
+  auto values = PeopleValues();
+  // A generator that reads the role it fills finds only itself to follow.
+  values.generators["self"] = {"city", {"city"}, "", std::nullopt};
+  const recipe::Entity e = Entity("place", {Gen("town", "self")}, {});
+  EXPECT_TRUE(keep(e, values).Effective.empty());
+
+  const recipe::Entity p = Entity("person", {Gen("pesel", "pesel"), Gen("born", "birth_date"), Gen("sex", "gender")},
+                                  {{"pesel", "matches", {"born"}}});
+  (void)keep(p, values);
+  EXPECT_EQ(p.Consistency.front().With, std::vector<std::string>{"born"});
+}
+
+TEST(Unsure, NotesAFieldWithTwoPlayersOfARole) {
+  const auto values = PeopleValues();
+  const recipe::Entity e =
+      Entity("person", {Gen("pesel", "pesel"), Gen("born", "birth_date"), Gen("died", "birth_date"), Gen("sex", "gender")});
+  const std::vector<Note> want{
+      {"entities.person.fields.pesel",
+       "pesel could follow born or died, so it follows neither. Write which one under consistency, for example pesel "
+       "matches: [born]"}};
+  EXPECT_EQ(unsure(e, values), want);
+
+  // Any rule on the field that names a player settles it, whatever its kind.
+  recipe::Entity settled = e;
+  settled.Consistency = {{"pesel", "derived_from", {"died"}}};
+  EXPECT_TRUE(unsure(settled, values).empty());
+}
+
+TEST(AgreementOrder, PlacesEveryRuleAfterTheRulesItReads) {
+  const auto values = PeopleValues();
+  const recipe::Entity e = Entity("person", {Gen("pesel", "pesel"), Gen("born", "birth_date"), Gen("sex", "gender")});
+  struct Case {
+    const char* name;
+    std::vector<Rule> rules;
+    std::vector<Rule> want;
+  };
+  const Case cases[] = {
+      {"two rules on one field keep their order",
+       {{"pesel", "matches", {"born"}}, {"pesel", "derived_from", {"sex"}}},
+       {{"pesel", "matches", {"born"}}, {"pesel", "derived_from", {"sex"}}}},
+      {"a reader comes after every rule on the field it reads",
+       {{"pesel", "matches", {"born"}}, {"born", "matches", {"sex"}}, {"sex", "derived_from", {"born"}},
+        {"born", "derived_from", {"sex"}}},
+       {{"born", "matches", {"sex"}}, {"sex", "derived_from", {"born"}}, {"born", "derived_from", {"sex"}},
+        {"pesel", "matches", {"born"}}}},
+      {"a partner the generator does not read sets no order",
+       {{"born", "matches", {"pesel"}}, {"pesel", "matches", {"sex"}}, {"sex", "matches", {"pesel"}}},
+       {{"born", "matches", {"pesel"}}, {"sex", "matches", {"pesel"}}, {"pesel", "matches", {"sex"}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto got = inAgreementOrder(e, c.rules, values);
+    ASSERT_TRUE(got) << got.error().Text();
+    EXPECT_EQ(*got, c.want);
+  }
+}
+
+TEST(AgreementOrder, RefusesRulesThatWaitOnEachOther) {
+  auto values = PeopleValues();
+  values.generators["from_city"] = {"region", {"city"}, "", std::nullopt};
+  values.generators["from_region"] = {"city", {"region"}, "", std::nullopt};
+  const recipe::Entity e = Entity("shop", {Gen("name", "word"), Gen("a", "from_region"), Gen("b", "from_city")});
+  struct Case {
+    const char* name;
+    std::vector<Rule> rules;
+    std::string fields;
+  };
+  const Case cases[] = {
+      {"two rules naming each other", {{"a", "matches", {"b"}}, {"b", "matches", {"a"}}}, "a, b"},
+      {"fields named once, in order of first appearance",
+       {{"name", "matches", {"a"}}, {"b", "matches", {"a"}}, {"a", "matches", {"b"}}, {"b", "derived_from", {"a"}}},
+       "b, a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto got = inAgreementOrder(e, c.rules, values);
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.error().kind(), fault::Kind::Config);
+    EXPECT_EQ(got.error().Text(), "entities.shop.consistency: the rules of " + c.fields +
+                                      " wait on each other in a circle, so no row can draw them in any order");
+    EXPECT_EQ(got.error().instead(), "remove one of the rules that closes the circle");
+  }
+}
+
+TEST(RefuseCircles, CatchesACircleThatOnlyTheImpliedRulesClose) {
+  auto values = PeopleValues();
+  values.generators["from_city"] = {"region", {"city"}, "", std::nullopt};
+  values.generators["from_region"] = {"city", {"region"}, "", std::nullopt};
+  const recipe::Entity e = Entity("shop", {Gen("a", "from_region"), Gen("b", "from_city")});
+  const Kept kept = keep(e, values);
+  EXPECT_EQ(kept.Added, (std::vector<Rule>{{"a", "matches", {"b"}}, {"b", "matches", {"a"}}}));
+  auto s = refuseCircles(e, values);
+  ASSERT_FALSE(s);
+  EXPECT_EQ(s.error().Text(), "entities.shop.consistency: the rules of a, b wait on each other in a circle, so no row "
+                              "can draw them in any order");
+
+  const recipe::Entity fine = Entity("person", {Gen("pesel", "pesel"), Gen("born", "birth_date"), Gen("sex", "gender")});
+  EXPECT_TRUE(refuseCircles(fine, values));
+}
+
+}  // namespace
+}  // namespace vesk::generate
