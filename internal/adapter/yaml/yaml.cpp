@@ -187,12 +187,21 @@ class Builder {
 
 std::string Failure::Message() const {
   std::string out;
-  if (mark.line > 0) out += "[" + std::to_string(mark.line) + ":" + std::to_string(mark.column) + "] ";
+  // Appended piece by piece: g++ 12 warns falsely on chains of temporaries here.
+  const auto place = [&out](const Mark& m) {
+    out.append("[").append(std::to_string(m.line)).append(":").append(std::to_string(m.column)).append("]");
+  };
+  if (mark.line > 0) {
+    place(mark);
+    out += ' ';
+  }
   out += problem;
   if (!context.empty()) {
-    out += " " + context;
-    if (context_mark.line > 0)
-      out += " begun at [" + std::to_string(context_mark.line) + ":" + std::to_string(context_mark.column) + "]";
+    out.append(" ").append(context);
+    if (context_mark.line > 0) {
+      out += " begun at ";
+      place(context_mark);
+    }
   }
   return out;
 }
