@@ -1,0 +1,72 @@
+#include "internal/domain/response/response.h"
+
+#include <algorithm>
+#include <set>
+
+#include "internal/fault/fault.h"
+#include "internal/text/text.h"
+
+namespace vesk::response {
+
+std::pair<bool, bool> Row::Changed(std::string_view field, std::string_view sent) const {
+  if (!HasStored) return {false, false};
+  auto it = Stored.find(std::string(field));
+  if (it == Stored.end()) return {false, false};
+  return {true, it->second != sent};
+}
+
+std::vector<std::string> Record::Problems() const {
+  std::vector<std::string> out;
+  if (text::TrimSpace(SpecVersion).empty()) {
+    out.push_back(
+        "the record does not say which version of the format it is written to, so nothing can tell it from a later "
+        "one");
+  }
+  if (!HasRows && Rows.empty()) {
+    out.push_back(
+        "the record carries no list of rows, and the format asks for one. A run where the application reacted to "
+        "nothing is written as an empty list, so that leaving the list out is never read as every row going missing");
+  }
+
+  fault::Grouped grouped;
+  std::set<Place> met;
+  std::map<int64_t, int64_t> belowOne;  // number -> rows carrying it
+  for (const auto& row : Rows) {
+    const std::string lead = row.Entity.empty() ? "" : "of " + row.Entity + " ";
+    if (row.Number > 0) {
+      if (!met.insert(row.Place()).second) {
+        fault::Reason twice{lead + "is answered twice, and the two answers cannot both be what happened",
+                            lead + "are each answered twice, and two answers about one row cannot both be what happened"};
+        if (row.Entity.empty()) {
+          twice.One += ". Rows of different entities each name their entity";
+          twice.Many += ". Rows of different entities each name their entity";
+        }
+        grouped.Add(twice, row.Number);
+      }
+    } else {
+      ++belowOne[row.Number];
+    }
+    if (row.Verdict != kAccepted && row.Verdict != kRejected) {
+      const std::string tail = text::Quote(row.Verdict) + ", and the two a row can have are " +
+                               text::Quote(kAccepted) + " and " + text::Quote(kRejected);
+      fault::Reason verdict{lead + "has the verdict " + tail, lead + "have the verdict " + tail};
+      if (row.Number <= 0) {
+        verdict.One = "a row numbered " + std::to_string(row.Number) + " " + verdict.One;
+        verdict.Many = verdict.One;
+      }
+      grouped.Add(verdict, row.Number);
+    }
+  }
+
+  auto said = grouped.Said();
+  out.insert(out.end(), std::make_move_iterator(said.begin()), std::make_move_iterator(said.end()));
+  for (const auto& [number, count] : belowOne) {
+    const std::string start = count == 1 ? "a row is numbered " + std::to_string(number)
+                                         : std::to_string(count) + " rows are numbered " + std::to_string(number);
+    out.push_back(start + ", and rows count from one because the header is not a record");
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace vesk::response
