@@ -1,6 +1,6 @@
 // The manifest document as its JSON form holds it, member for member; the
 // reader decodes a whole file into one, and the writer converts records into
-// its pieces. Whole numbers are signed 64-bit.
+// these. Whole numbers are signed 64-bit.
 #pragma once
 
 #include <cstdint>

@@ -36,7 +36,7 @@ class Folder {
 };
 
 // One sound defect and an envelope that lists its entity; the tests below
-// change pieces of it.
+// vary it.
 constexpr std::string_view kDefect =
     R"({"id":"people-1-L3.checksum.off_by_one","location":{"entity":"people","row":1,"field":"pesel"},)"
     R"("mutator":"L3.checksum.off_by_one","layer":"L3","applied":true,"value_before":"1","value_after":"2",)"
