@@ -1,0 +1,320 @@
+#include "internal/adapter/responsejson/reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <optional>
+
+#include "internal/adapter/json/reader.h"
+#include "internal/adapter/json/writer.h"
+#include "internal/text/text.h"
+#include "internal/version/version.h"
+
+namespace vesk::responsejson {
+
+namespace {
+
+struct rowDocument {
+  std::string Entity;
+  std::optional<int64_t> Row;
+  std::string Verdict;
+  std::string Code;
+  std::string Message;
+  std::optional<std::map<std::string, std::string>> Stored;
+  std::optional<std::vector<std::string>> Warnings;
+};
+
+struct datasetDocument {
+  std::optional<int64_t> RowsTotal;
+};
+
+struct document {
+  std::string SpecVersion;
+  std::optional<datasetDocument> Dataset;
+  std::optional<std::vector<rowDocument>> Rows;
+};
+
+// Why a document could not be read.
+struct misread {
+  fault::Error err;
+  bool trailing = false;  // a document was read and something followed it
+};
+
+constexpr std::array<std::string_view, 3> kTop = {"spec_version", "dataset", "rows"};
+constexpr std::array<std::string_view, 1> kDataset = {"rows_total"};
+constexpr std::array<std::string_view, 7> kRow = {"entity", "row", "verdict", "code", "message", "stored", "warnings"};
+
+std::string Placed(json::Position p, std::string_view what) {
+  return "line " + std::to_string(p.line) + ", column " + std::to_string(p.column) + ": " + std::string(what);
+}
+
+// One JSON reading into the document records; `strict` refuses members the
+// format does not name.
+class Reading {
+ public:
+  explicit Reading(bool strict) : strict_(strict) {}
+
+  fault::Status Top(const json::Node& n, document& out) const {
+    // A document that is null decodes to nothing, as a missing member does.
+    if (n.IsNull()) return {};
+    if (auto ok = Object(n, kTop); !ok) return ok;
+    if (auto ok = Text(n, "spec_version", out.SpecVersion); !ok) return ok;
+    if (const auto d = n.Find("dataset")) {
+      if (auto ok = Object(*d, kDataset); !ok) return ok;
+      datasetDocument ds;
+      if (const auto t = d->Find("rows_total")) {
+        auto v = t->AsInt();
+        if (!v) return fault::Fail(v.error());
+        ds.RowsTotal = *v;
+      }
+      out.Dataset = ds;
+    }
+    if (const auto rows = n.Find("rows")) {
+      if (auto ok = rows->Expect(json::Type::Array); !ok) return ok;
+      auto& list = out.Rows.emplace();
+      list.reserve(rows->size());
+      for (size_t i = 0; i < rows->size(); ++i) {
+        rowDocument& r = list.emplace_back();
+        if (auto ok = Row(rows->at(i), r); !ok) return ok;
+      }
+    }
+    return {};
+  }
+
+ private:
+  fault::Status Object(const json::Node& n, std::span<const std::string_view> names) const {
+    if (auto ok = n.Expect(json::Type::Object); !ok) return ok;
+    if (!strict_) return {};
+    if (const auto i = n.Unknown(names)) {
+      return fault::Fail(fault::Plain(Placed(n.name_node(*i).position(),
+                                             "the member " + text::Quote(n.name(*i)) + " is not one the format names")));
+    }
+    return {};
+  }
+
+  static fault::Status Text(const json::Node& n, std::string_view key, std::string& out) {
+    const auto v = n.Find(key);
+    if (!v) return {};
+    auto s = v->AsString();
+    if (!s) return fault::Fail(s.error());
+    out = std::move(*s);
+    return {};
+  }
+
+  fault::Status Row(const json::Node& n, rowDocument& out) const {
+    if (n.IsNull()) return {};
+    if (auto ok = Object(n, kRow); !ok) return ok;
+    if (auto ok = Text(n, "entity", out.Entity); !ok) return ok;
+    if (const auto v = n.Find("row")) {
+      auto r = v->AsInt();
+      if (!r) return fault::Fail(r.error());
+      out.Row = *r;
+    }
+    if (auto ok = Text(n, "verdict", out.Verdict); !ok) return ok;
+    if (auto ok = Text(n, "code", out.Code); !ok) return ok;
+    if (auto ok = Text(n, "message", out.Message); !ok) return ok;
+    if (const auto s = n.Find("stored")) {
+      // Field names, all of them accepted; a null value says nothing.
+      if (auto ok = s->Expect(json::Type::Object); !ok) return ok;
+      auto& stored = out.Stored.emplace();
+      for (size_t i = 0; i < s->size(); ++i) {
+        const json::Node v = s->at(i);
+        if (v.IsNull()) continue;
+        auto t = v.AsString();
+        if (!t) return fault::Fail(t.error());
+        stored[std::string(s->name(i))] = std::move(*t);
+      }
+    }
+    if (const auto w = n.Find("warnings")) {
+      if (auto ok = w->Expect(json::Type::Array); !ok) return ok;
+      auto& warnings = out.Warnings.emplace();
+      warnings.reserve(w->size());
+      for (size_t i = 0; i < w->size(); ++i) {
+        std::string& item = warnings.emplace_back();
+        const json::Node v = w->at(i);
+        if (v.IsNull()) continue;
+        auto t = v.AsString();
+        if (!t) return fault::Fail(t.error());
+        item = std::move(*t);
+      }
+    }
+    return {};
+  }
+
+  bool strict_;
+};
+
+std::expected<document, misread> documentOf(std::string_view raw, bool strict) {
+  auto doc = json::ParseFirst(raw);
+  if (!doc) return std::unexpected(misread{doc.error(), false});
+  document out;
+  if (auto ok = Reading(strict).Top(doc->Root(), out); !ok) return std::unexpected(misread{ok.error(), false});
+  // Is there a second document?
+  auto more = json::MoreFollows(raw, doc->End());
+  if (!more) return std::unexpected(misread{more.error(), true});
+  if (*more) return std::unexpected(misread{fault::Plain("there is more than one document in the file"), true});
+  return out;
+}
+
+fault::Error within(const misread& m, const std::string& path) {
+  if (m.trailing) {
+    return fault::Wrap(fault::Kind::Config, m.err, path + " carries more than one document, and a run is one record");
+  }
+  return fault::Wrap(fault::Kind::Config, m.err,
+                     path + " is not a response record this build can read. See spec/application-response.md for the "
+                            "shape, and check the member names");
+}
+
+fault::Error unreadableVersion(const std::string& path, std::string_view claimed) {
+  return fault::New(fault::Kind::Config,
+                    path + " is written to version " + fault::Shorten(claimed) +
+                        " of the response format, and this build speaks " + std::string(kSpeaks) +
+                        ". A different major version is one where what a field means has changed, so a comparison "
+                        "against it would be a verdict on your application drawn from a document this build cannot "
+                        "read")
+      .DoInstead("write the record to a version this build speaks, or use a build that speaks the one it is written to");
+}
+
+response::Record asRecord(document d) {
+  response::Record r;
+  r.SpecVersion = std::move(d.SpecVersion);
+  if (d.Dataset && d.Dataset->RowsTotal) {
+    r.RowsTotal = *d.Dataset->RowsTotal;
+    r.HasRowsTotal = true;
+  }
+  if (d.Rows) {
+    r.HasRows = true;
+    r.Rows.reserve(d.Rows->size());
+    for (auto& x : *d.Rows) {
+      response::Row row;
+      row.Entity = std::move(x.Entity);
+      row.Number = x.Row.value_or(0);
+      row.Verdict = std::move(x.Verdict);
+      row.Code = std::move(x.Code);
+      row.Message = std::move(x.Message);
+      if (x.Stored) {
+        row.Stored = std::move(*x.Stored);
+        row.HasStored = true;
+      }
+      if (x.Warnings) {
+        row.Warnings = std::move(*x.Warnings);
+        row.HasWarnings = true;
+      }
+      r.Rows.push_back(std::move(row));
+    }
+  }
+  return r;
+}
+
+fault::Error SystemFailure(std::string_view op, int err) {
+  std::string why = std::strerror(err);
+  if (!why.empty() && why[0] >= 'A' && why[0] <= 'Z') why[0] = static_cast<char>(why[0] - 'A' + 'a');
+  return fault::Plain(std::string(op) + ": " + why);
+}
+
+class Descriptor : public boundedfile::Input {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  fault::Result<boundedfile::Facts> Stat() override {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return fault::Fail(SystemFailure("stat", errno));
+    return boundedfile::Facts{S_ISREG(st.st_mode), static_cast<int64_t>(st.st_size)};
+  }
+  fault::Result<size_t> ReadSome(std::span<char> into) override {
+    for (;;) {
+      const ssize_t n = ::read(fd_, into.data(), into.size());
+      if (n >= 0) return static_cast<size_t>(n);
+      if (errno != EINTR) return fault::Fail(SystemFailure("read", errno));
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+namespace detail {
+
+fault::Result<std::string> bytesOf(const std::string& path, boundedfile::Input& file) {
+  auto raw = boundedfile::Read(file, MaxSize);
+  if (raw) return raw;
+  const fault::Error& err = raw.error();
+  const std::string mb = std::to_string(MaxSize / 1048576);
+  if (fault::Is(err, boundedfile::ErrTooLarge)) {
+    return fault::Fail(fault::New(fault::Kind::Data, path + " is larger than " + mb +
+                                                         " MB, which is as much of a response record as this build "
+                                                         "reads at once")
+                           .DoInstead("split the run into smaller datasets, or report the rows that matter rather than "
+                                      "every row"));
+  }
+  if (fault::Is(err, boundedfile::ErrChangedWhileRead)) {
+    return fault::Fail(fault::New(fault::Kind::Data,
+                                  path + " grew past " + mb + " MB while it was being read, so something else is writing it")
+                           .DoInstead("compare against a record the application has finished writing"));
+  }
+  return fault::Fail(fault::Wrap(fault::Kind::IO, err, "cannot read the response record " + path));
+}
+
+fault::Result<response::Record> decode(const std::string& path, std::string_view raw) {
+  auto strict = documentOf(raw, true);
+  std::optional<document> doc;
+  if (strict) {
+    doc = std::move(*strict);
+  } else {
+    // A record of a later minor version may carry members this build does not
+    // know; read it as far as this build understands it.
+    auto lenient = documentOf(raw, false);
+    if (lenient) {
+      const auto reading = version::Compatibility(kSpeaks, lenient->SpecVersion);
+      if (reading == version::Reading::Later) {
+        doc = std::move(*lenient);
+      } else if (reading == version::Reading::Unreadable) {
+        return fault::Fail(unreadableVersion(path, lenient->SpecVersion));
+      }
+    }
+    if (!doc) return fault::Fail(within(strict.error(), path));
+  }
+
+  response::Record record = asRecord(std::move(*doc));
+  if (const auto problems = record.Problems(); !problems.empty()) {
+    return fault::Fail(fault::New(fault::Kind::Config, path + " cannot be compared: " + fault::Sentences(problems)));
+  }
+  // Checked after the content, so a record refused for what it says is
+  // refused for that whatever its version.
+  if (version::Compatibility(kSpeaks, record.SpecVersion) == version::Reading::Unreadable) {
+    return fault::Fail(unreadableVersion(path, record.SpecVersion));
+  }
+  return record;
+}
+
+}  // namespace detail
+
+fault::Result<response::Record> Load(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    return fault::Fail(fault::Wrap(fault::Kind::IO, SystemFailure("open", errno), "cannot read the response record " + path));
+  }
+  Descriptor file(fd);
+  auto raw = detail::bytesOf(path, file);
+  ::close(fd);
+  if (!raw) return fault::Fail(raw.error());
+  return detail::decode(path, *raw);
+}
+
+std::vector<std::string> Example(std::string_view entity) {
+  std::string named;
+  if (!entity.empty()) named = "\"entity\": " + json::Quoted(entity, json::Style::Document) + ", ";
+  return {
+      R"({"spec_version": "0.2", "rows": [)",
+      "  {" + named + R"("row": 1, "verdict": "rejected", "code": "ERR_CHECKSUM"},)",
+      "  {" + named + R"("row": 2, "verdict": "accepted"}]})",
+  };
+}
+
+}  // namespace vesk::responsejson

@@ -1,0 +1,362 @@
+#include "internal/app/verify/verify.h"
+
+#include <algorithm>
+#include <set>
+
+#include "internal/text/text.h"
+#include "internal/version/version.h"
+
+namespace vesk::verify {
+
+namespace {
+
+constexpr std::string_view kSpeaks = "0.2";  // both formats
+
+std::string RowsSaid(int64_t n) { return n == 1 ? "1 row" : std::to_string(n) + " rows"; }
+
+dataset datasetOf(const manifest::Run& run, const std::vector<manifest::Defect>& defects) {
+  dataset d;
+  d.total = run.RowsTotal;
+  if (!run.Entities.empty()) {
+    d.tables = run.Entities;
+    d.counted = true;
+  } else {
+    std::set<std::string> names;
+    for (const auto& defect : defects) defect.NameEntities(names);
+    if (names.size() <= 1) {
+      d.tables.push_back({names.empty() ? std::string() : *names.begin(), run.RowsTotal});
+      d.counted = true;
+      // A place with a row and no entity gives the empty name, which names
+      // no entity either.
+      d.unnamed = names.empty() || *names.begin() == "";
+    } else {
+      for (const auto& n : names) d.tables.push_back({n, 0});
+    }
+  }
+  for (size_t i = 0; i < d.tables.size(); ++i) d.order[d.tables[i].Name] = i;
+  return d;
+}
+
+std::vector<std::string> NamesOf(const dataset& d) {
+  std::vector<std::string> names;
+  names.reserve(d.tables.size());
+  for (const auto& t : d.tables) names.push_back(t.Name);
+  return names;
+}
+
+// Files every row that cannot be placed; gives the placed answers.
+class Placing {
+ public:
+  explicit Placing(const dataset& d) : d_(d), names_(NamesOf(d)) {}
+
+  void Place(const response::Row& row) {
+    const auto at = locate(row);
+    if (!at) return;
+    if (!row.Entity.empty()) named_.insert(row.Entity);
+    const auto held = answers.find(*at);
+    if (held == answers.end()) {
+      answers.emplace(*at, row);
+      return;
+    }
+    const response::Row& first = held->second;
+    // Only possible when the manifest names no entity; refused below.
+    if (!first.Entity.empty() && !row.Entity.empty() && first.Entity != row.Entity) return;
+    const std::string where = d_.several() ? at->Entity : "the dataset";
+    const std::string how =
+        first.Entity.empty() != row.Entity.empty() ? ", once with the entity named and once without it" : "";
+    refused_.Add({"is answered twice in " + where + how, "are answered twice in " + where + how}, at->Number);
+  }
+
+  fault::Status Done() {
+    if (d_.unnamed && named_.size() >= 2) {
+      const std::vector<std::string> names(named_.begin(), named_.end());
+      refused_.Add({"the record names " + std::to_string(names.size()) + " entities, " + fault::Listed(names) +
+                        ", and the dataset is one table",
+                    ""},
+                   0);
+    }
+    if (refused_.empty()) return {};
+    return fault::Fail(
+        fault::New(fault::Kind::Config,
+                   "the response record cannot be put beside this manifest: " + fault::Sentences(refused_.Said()))
+            .DoInstead("number the rows of each entity from one, the first record after the header being one, and "
+                       "name the entity of every row when the dataset has more than one"));
+  }
+
+  std::map<response::Place, response::Row> answers;
+
+ private:
+  std::optional<response::Place> locate(const response::Row& row) {
+    const int64_t n = row.Number;
+    const auto unlisted = [&](const std::string& lists) {
+      const std::string tail = "the entity " + text::Quote(row.Entity) + ", which the manifest does not list. It lists " + lists;
+      refused_.Add({"names " + tail, "name " + tail}, n);
+    };
+    response::Place at;
+    size_t table = 0;
+    if (!d_.several()) {
+      if (!d_.unnamed && !row.Entity.empty() && row.Entity != d_.tables[0].Name) {
+        unlisted(d_.tables[0].Name);
+        return std::nullopt;
+      }
+      at = {d_.tables[0].Name, n};
+    } else {
+      if (row.Entity.empty()) {
+        const std::string tail = "no entity, and the dataset has " + std::to_string(d_.tables.size()) + ", " +
+                                 fault::Listed(names_);
+        refused_.Add({"names " + tail, "name " + tail}, n);
+        return std::nullopt;
+      }
+      const auto it = d_.order.find(row.Entity);
+      if (it == d_.order.end()) {
+        unlisted(fault::Listed(names_));
+        return std::nullopt;
+      }
+      table = it->second;
+      at = {row.Entity, n};
+    }
+
+    int64_t bound = d_.total;
+    std::string said;
+    if (d_.counted && d_.several()) {
+      bound = d_.tables[table].Rows;
+      said = d_.tables[table].Name + ", which has " + RowsSaid(bound);
+    } else if (d_.counted) {
+      said = "the dataset, which has " + RowsSaid(bound);
+    } else {
+      said = "the dataset, which has " + RowsSaid(bound) +
+             " across its entities, and the manifest does not say how many each one had";
+    }
+    if (n > bound) {
+      refused_.Add({"is past the end of " + said, "are past the end of " + said}, n);
+      return std::nullopt;
+    }
+    return at;
+  }
+
+  const dataset& d_;
+  std::vector<std::string> names_;
+  std::set<std::string> named_;
+  fault::Grouped refused_;
+};
+
+std::string refusedWith(const response::Row& answer) {
+  if (!answer.Code.empty()) return "the application answered " + answer.Code;
+  if (!answer.Message.empty()) return "the application said: " + answer.Message;
+  return "the response record does not say why";
+}
+
+std::string whatIsHeld(const manifest::Defect& d, const response::Row& answer) {
+  if (!d.HasValueAfter) return "the value was taken";
+  const auto [known, changed] = answer.Changed(d.Location.Field, d.ValueAfter);
+  if (!known) {
+    return "the value was taken. The response record does not say what is held now, so whether it survived as sent "
+           "or was quietly changed is not settled here";
+  }
+  if (!changed) return "the value was taken and is held exactly as sent";
+  return "the value was taken and what is held now is not what was sent, so it was not refused and not kept either";
+}
+
+Finding FindingOf(const manifest::Defect& d, std::string_view kind, std::string detail) {
+  return Finding{std::string(kind), d.Location.Entity, d.Location.Row, d.Location.Field, d.Mutator, d.Confidence,
+                 std::move(detail)};
+}
+
+void judge(const manifest::Defect& d, const response::Row& answer, Report& r) {
+  if (d.Expectation == "rejection") {
+    if (answer.Verdict == response::kAccepted) r.Findings.push_back(FindingOf(d, kAcceptedNotRejected, whatIsHeld(d, answer)));
+  } else if (d.Expectation == "acceptance") {
+    if (answer.Verdict == response::kRejected) r.Findings.push_back(FindingOf(d, kRejectedNotAccepted, refusedWith(answer)));
+  } else if (d.Expectation == "warning") {
+    if (answer.Verdict == response::kRejected) {
+      r.Findings.push_back(FindingOf(
+          d, kRejectedNotAccepted,
+          "the manifest expected this to be taken and marked, and it was refused. " + refusedWith(answer)));
+      return;
+    }
+    const auto [known, marked] = answer.Marked();
+    if (!known) {
+      r.Unsettled.push_back({d.Location.Entity, d.Location.Row, d.Location.Field, d.Mutator,
+                             "the manifest expected a mark and the response record does not say whether anything was "
+                             "marked. Add warnings to the row, even as an empty list, to settle it"});
+    } else if (!marked) {
+      r.Findings.push_back(FindingOf(d, kSilence, "the value was taken and nothing was said about it"));
+    }
+  }
+}
+
+// The spans of 1..total missing from the answered numbers.
+std::vector<Span> gaps(int64_t total, std::vector<int64_t> answered) {
+  std::sort(answered.begin(), answered.end());
+  std::vector<Span> out;
+  int64_t next = 1;
+  for (const int64_t n : answered) {
+    if (n < next || n > total) continue;
+    if (n > next) out.push_back({next, n - 1});
+    next = n + 1;
+  }
+  if (next <= total) out.push_back({next, total});
+  return out;
+}
+
+void addShort(Report& r, const std::string& entity, int64_t total, int64_t answered, const std::vector<Span>& spans) {
+  if (total <= 0 || answered >= total) return;
+  const int64_t missing = total - answered;
+  r.NeverReacted += missing;
+  std::string detail = "the dataset had " + std::to_string(total) + (total == 1 ? " record" : " records");
+  if (!entity.empty()) detail += " of " + entity;
+  detail += " and the response record answers for " + std::to_string(answered) + ", so " + std::to_string(missing) +
+            (missing == 1 ? " was" : " were") + " never reacted to";
+  if (const std::string said = Said(spans, shownInSentence, english); !said.empty()) detail += ": " + said;
+  r.Findings.push_back(Finding{std::string(kIncomplete), entity, 0, "", "", "hard", std::move(detail)});
+}
+
+void addShortfall(Report& r, const dataset& d, const std::map<response::Place, response::Row>& answers) {
+  if (!d.counted) {
+    addShort(r, "", d.total, static_cast<int64_t>(answers.size()), {});
+    return;
+  }
+  for (const auto& t : d.tables) {
+    if (t.Rows <= 0) continue;
+    std::vector<int64_t> numbers;
+    for (auto it = answers.lower_bound(response::Place{t.Name, INT64_MIN});
+         it != answers.end() && it->first.Entity == t.Name; ++it) {
+      numbers.push_back(it->first.Number);
+    }
+    const auto answered = static_cast<int64_t>(numbers.size());
+    if (answered >= t.Rows) continue;
+    const std::string entity = d.several() ? t.Name : "";
+    auto spans = gaps(t.Rows, std::move(numbers));
+    r.Unanswered.push_back({entity, spans});
+    addShort(r, entity, t.Rows, answered, spans);
+  }
+}
+
+std::string newerThanThisBuild(std::string_view document, std::string_view version) {
+  return "the " + std::string(document) + " is written to version " + fault::Shorten(version) +
+         " of its format and this build speaks " + std::string(kSpeaks) +
+         ", so it is read as far as this build understands it and anything the newer version added is not part of "
+         "this comparison";
+}
+
+std::vector<std::string> limitsOf(const manifest::Manifest& m, const response::Record& rec, const dataset& d) {
+  std::vector<std::string> out;
+  if (version::Compatibility(kSpeaks, m.SpecVersion()) == version::Reading::Later) {
+    out.push_back(newerThanThisBuild("manifest", m.SpecVersion()));
+  }
+  if (version::Compatibility(kSpeaks, rec.SpecVersion) == version::Reading::Later) {
+    out.push_back(newerThanThisBuild("response record", rec.SpecVersion));
+  }
+  if (!d.counted) {
+    out.push_back(
+        "the manifest does not say how many rows each entity had, which a manifest written to 0.1 never did, so a row "
+        "past the end of its entity and the records that went missing are counted against the dataset as a whole");
+  }
+  if (!rec.Rows.empty()) {
+    const auto none = [&](auto has) { return std::none_of(rec.Rows.begin(), rec.Rows.end(), has); };
+    if (none([](const response::Row& r) { return r.HasStored; })) {
+      out.push_back(
+          "no row says what the application holds now, so a value taken as sent and a value quietly changed on the way "
+          "in look the same here");
+    }
+    if (none([](const response::Row& r) { return r.HasWarnings; })) {
+      out.push_back("no row says whether anything was marked, so an entry expecting a mark cannot be settled");
+    }
+  }
+  if (!rec.HasRowsTotal) {
+    out.push_back(
+        "the response record does not say how many rows it was given, so the count of records that went missing rests "
+        "on the manifest alone");
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string Span::String() const {
+  if (From == To) return std::to_string(From);
+  return std::to_string(From) + "-" + std::to_string(To);
+}
+
+response::Place dataset::key(const std::string& entity, int64_t row) const {
+  if (several() || tables.empty()) return {entity, row};
+  return {tables[0].Name, row};
+}
+
+bool Report::Failed() const {
+  return std::any_of(Findings.begin(), Findings.end(), [](const Finding& f) { return f.Hard(); });
+}
+
+std::optional<response::Row> Report::Answer(const manifest::Defect& defect) const {
+  const auto it = answers.find(tables.key(defect.Location.Entity, defect.Location.Row));
+  if (it == answers.end()) return std::nullopt;
+  return it->second;
+}
+
+fault::Result<Report> Compare(const manifest::Manifest& promised, const response::Record& actual) {
+  Report r;
+  const std::vector<manifest::Defect> defects = promised.Defects();
+  r.tables = datasetOf(promised.Envelope(), defects);
+  const dataset& d = r.tables;
+
+  Placing placing(d);
+  for (const auto& row : actual.Rows) placing.Place(row);
+  if (auto ok = placing.Done(); !ok) return fault::Fail(ok.error());
+  r.answers = std::move(placing.answers);
+
+  r.Entities = NamesOf(d);
+  std::set<response::Place> missing;
+  for (const auto& defect : defects) {
+    if (!defect.Applied) continue;
+    ++r.Compared;
+    const response::Place at = d.key(defect.Location.Entity, defect.Location.Row);
+    if (const auto it = r.answers.find(at); it != r.answers.end()) {
+      judge(defect, it->second, r);
+    } else if (missing.insert(at).second) {
+      r.Findings.push_back(FindingOf(
+          defect, kIncomplete, "the response record says nothing about this row, so the application neither took it nor refused it"));
+    }
+  }
+  addShortfall(r, d, r.answers);
+  r.Limits = limitsOf(promised, actual, d);
+
+  const auto position = [&](const Finding& f) {
+    const auto it = d.order.find(f.Entity);
+    return it == d.order.end() ? size_t{0} : it->second;
+  };
+  std::stable_sort(r.Findings.begin(), r.Findings.end(), [&](const Finding& a, const Finding& b) {
+    const size_t pa = position(a), pb = position(b);
+    if (pa != pb) return pa < pb;
+    return a.Row < b.Row;
+  });
+  return r;
+}
+
+std::pair<std::vector<Span>, int64_t> Shown(const std::vector<Span>& spans, int64_t most) {
+  most = std::max<int64_t>(most, 0);
+  if (static_cast<size_t>(most) >= spans.size()) return {spans, 0};
+  std::vector<Span> named(spans.begin(), spans.begin() + most);
+  int64_t rest = 0;
+  for (size_t i = static_cast<size_t>(most); i < spans.size(); ++i) rest += spans[i].Rows();
+  return {std::move(named), rest};
+}
+
+std::string Said(const std::vector<Span>& spans, int64_t most, const Words& words) {
+  const auto [named, rest] = Shown(spans, most);
+  if (named.empty()) return "";
+  if (named.size() == 1 && named[0].From == named[0].To && rest == 0) return words.Row + " " + named[0].String();
+  std::vector<std::string> items;
+  items.reserve(named.size() + 1);
+  for (const auto& s : named) items.push_back(s.String());
+  if (rest > 0) items.push_back(std::to_string(rest) + " " + words.More);
+  std::string out = words.Rows + " ";
+  for (size_t i = 0; i + 1 < items.size(); ++i) {
+    if (i > 0) out += ", ";
+    out += items[i];
+  }
+  if (items.size() > 1) out += " " + words.And + " ";
+  out += items.back();
+  return out;
+}
+
+}  // namespace vesk::verify
