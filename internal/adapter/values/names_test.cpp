@@ -160,6 +160,15 @@ TEST(Names, ListsTheBuildDoesNotHave) {
   }
 }
 
+// A derived list that comes out empty while its source lists are there is
+// named itself.
+TEST(Names, DerivedListThatComesOutEmpty) {
+  auto l = entriesDerived(kPL, "last-names-never-built", [](std::string_view) { return corpus::Built{}; });
+  ASSERT_FALSE(l.has_value());
+  EXPECT_EQ(l.error().kind(), fault::Kind::Config);
+  EXPECT_EQ(l.error().message(), "this build has no last-names-never-built for pl-PL");
+}
+
 TEST(Names, FittedToTheFieldsLimit) {
   // The one two-letter female name, for a female row and one without gender.
   for (const char* gender : {"female", "nothing"}) {
