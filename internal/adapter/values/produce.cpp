@@ -2,8 +2,6 @@
 // field while a run is planned: whether its type can be filled, whether a
 // listed value suits it, how many values it can take, and its column shape.
 #include <algorithm>
-#include <array>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,21 +17,6 @@ using generate::Domain;
 using generate::Judged;
 using generate::Request;
 using generate::Shape;
-
-// IntN at the request's coordinate with a suffix after its purpose, the
-// purpose put together on the stack when it fits so the draw allocates nothing.
-int64_t drawAt(const Source& src, const Request& req, std::string_view suffix, int64_t bound) {
-  const std::string& purpose = req.At.Purpose;
-  std::array<char, 128> room;
-  if (purpose.size() + suffix.size() <= room.size()) {
-    std::memcpy(room.data(), purpose.data(), purpose.size());
-    std::memcpy(room.data() + purpose.size(), suffix.data(), suffix.size());
-    const std::string_view joined(room.data(), purpose.size() + suffix.size());
-    return src.Seed().IntN(seed::CoordinateRef(req.At.Entity, req.At.Row, req.At.Field, joined), bound);
-  }
-  const std::string joined = purpose + std::string(suffix);
-  return src.Seed().IntN(seed::CoordinateRef(req.At.Entity, req.At.Row, req.At.Field, joined), bound);
-}
 
 std::string str(int64_t n) { return std::to_string(n); }
 
@@ -245,7 +228,7 @@ std::optional<Domain> Source::DomainOf(const Request& req) const {
     auto l = g->entries(*this, req);
     if (!l) return std::nullopt;
     std::vector<std::string_view> scratch;
-    return listDomain(l->key, entriesWithin(*this, *l, req, scratch));
+    return listDomain(l->Key(), entriesWithin(*this, *l, req, scratch));
   }
   const std::string_view name = g->name;
   if (name == "gender") {

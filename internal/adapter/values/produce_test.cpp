@@ -131,16 +131,6 @@ TEST(Produce, CurrenciesAreTheListedCodes) {
   EXPECT_EQ(d->At(154), "ZWG");
 }
 
-TEST(Produce, GeneratorsNotYetWrittenFailAtRunTime) {
-  for (const char* name :
-       {"first_name", "last_name", "gender", "birth_date", "city", "region", "password", "email", "sku"}) {
-    auto v = kUS.Produce(Ask(name));
-    ASSERT_FALSE(v.has_value()) << name;
-    EXPECT_EQ(v.error().kind(), fault::Kind::Runtime) << name;
-    EXPECT_NE(v.error().message().find(name), std::string::npos) << v.error().message();
-  }
-}
-
 TEST(Produce, UnknownGeneratorFailsBeforeDrawing) {
   auto v = kUS.Produce(Ask("nope"));
   ASSERT_FALSE(v.has_value());
@@ -393,7 +383,6 @@ TEST(DomainOf, CountableOrNot) {
   EXPECT_FALSE(kUS.DomainOf(Ask("password")).has_value());
   EXPECT_FALSE(kUS.DomainOf(Limited(Ask("email"), 13)).has_value());
   EXPECT_FALSE(kUS.DomainOf(Typed("string")).has_value());
-  EXPECT_FALSE(kUS.DomainOf(Ask("first_name")).has_value()) << "its list source fails for now";
 
   const struct {
     Request req;

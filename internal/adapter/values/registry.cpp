@@ -14,11 +14,12 @@
 #include "internal/adapter/values/registry.h"
 
 namespace vesk::values {
+
+bool polish(std::string_view locale) { return locale.substr(0, 2) == "pl"; }
+
 namespace {
 
 constexpr std::string_view kDefaultLocale = "en-US";
-
-bool polish(std::string_view locale) { return locale.substr(0, 2) == "pl"; }
 
 // --- whether a generator can work in a locale -------------------------------
 
@@ -38,10 +39,14 @@ generate::Judged firstNameLists(std::string_view locale) {
   return fromLists({"first-names-female", "first-names-male"}, locale);
 }
 
+}  // namespace
+
 generate::Judged surnameLists(std::string_view locale) {
   if (polish(locale)) return fromLists({"last-names-male", "last-names-unisex"}, locale);
   return fromLists({"last-names"}, locale);
 }
+
+namespace {
 
 generate::Judged nameLists(std::string_view locale) {
   if (auto given = firstNameLists(locale); !given.Yes) return given;
@@ -159,7 +164,7 @@ registry build() {
                .byLocale = true, .topic = "accounts"});
   g.push_back({.name = "currency", .type = "string", .entries = currencies, .topic = "commerce"});
   g.push_back({.name = "sku", .type = "string", .produce = sku, .topic = "commerce",
-               .settings = {{.name = "pattern", .fallback = "\?\?\?-#####", .check = checkPattern}}});
+               .settings = {skuPattern}});
 
   for (const auto& row : r.rows) r.byName.push_back(&row);
   std::sort(r.byName.begin(), r.byName.end(), [](const generator* a, const generator* b) { return a->name < b->name; });

@@ -22,6 +22,7 @@
 #include "internal/adapter/provider/corpus/corpus.h"
 #include "internal/adapter/values/values.h"
 #include "internal/app/generate/ports.h"
+#include "internal/domain/provider/draw.h"
 #include "internal/domain/provider/provider.h"
 #include "internal/fault/fault.h"
 
@@ -31,7 +32,13 @@ namespace vesk::values {
 struct listing {
   corpus::Entries entries;  // shared and read-only, in the list's own order
   std::string_view list;    // the name messages show; must live as long as the process
-  std::string key;          // identity of the list: its value set and its fitted copies
+  // Identity of the list (its value set and its fitted copies): key followed
+  // by keyTail. Both view texts that live as long as the process, so making
+  // a listing copies nothing.
+  std::string_view key;
+  std::string_view keyTail{};
+
+  std::string Key() const { return std::string(key).append(keyTail); }
 };
 
 using producer = fault::Result<std::string> (*)(const Source&, const generate::Request&);
@@ -65,6 +72,18 @@ struct generator {
   std::string_view topic{};
   std::vector<setting> settings{};
 };
+
+// IntN at the request's coordinate, its purpose followed by suffix; the
+// purpose is put together on the stack, so the usual draw allocates nothing.
+inline int64_t drawAt(const Source& src, const generate::Request& req, std::string_view suffix, int64_t bound) {
+  const provider::Suffixed purpose(req.At.Purpose, suffix);
+  return src.Seed().IntN(seed::CoordinateRef(req.At.Entity, req.At.Row, req.At.Field, purpose.View()), bound);
+}
+
+// The value of a setting a generator reads while it produces: the request's
+// first pair of that name, else the fallback, checked either way. The view
+// lives as long as the request.
+fault::Result<std::string_view> valueIn(const setting& s, const generate::Request& req);
 
 // The row of a generator, or null.
 const generator* Row(std::string_view name);
@@ -163,6 +182,51 @@ fault::Result<std::string> fromEntries(listed source, const Source& src, const g
 // The words of the source's locale for the two genders, female first.
 std::pair<std::string_view, std::string_view> genderWords(std::string_view locale);
 
+// The three ways a list source gets its list from the embedded lists, each
+// failing with CONFIG "this build has no <list> for <locale>". A derived list
+// is one of the Polish surname lists: when a source list is missing, the
+// reason names it.
+fault::Result<listing> entriesOf(const Source& src, std::string_view list);
+fault::Result<listing> entriesEither(const Source& src, std::string_view first, std::string_view second,
+                                     std::string_view key);
+fault::Result<listing> entriesDerived(const Source& src, std::string_view list, corpus::Built (*build)(std::string_view));
+
+// Whether the locale's surname lists are there: for "pl" locales
+// "last-names-male" then "last-names-unisex", elsewhere "last-names".
+generate::Judged surnameLists(std::string_view locale);
+bool polish(std::string_view locale);
+
+// The Polish surname forms: whether a surname changes with gender, and the
+// two derived lists (unknown gender, female).
+bool inflects(std::string_view name);
+corpus::Built neutralOf(std::string_view locale);
+corpus::Built feminineOf(std::string_view locale);
+
+// The domains of e-mail addresses, each 11 characters, reserved for documentation.
+std::span<const std::string_view> emailDomains();
+// A name as an e-mail address writes it: lower-case ASCII letters and digits.
+std::string asciiName(std::string_view name);
+
+// The password's character classes in order, and the four joined.
+std::span<const std::string_view> passwordClasses();
+std::string_view passwordAlphabet();
+inline constexpr int64_t passwordShortest = 12;
+inline constexpr int64_t passwordLongest = 16;
+
+// The pattern language of sku values.
+inline constexpr int64_t PatternLongest = 64;
+// A character a pattern may hold: a space up to "~", the backslash excepted.
+bool PatternTakes(char32_t c);
+// The alphabet of a place of a pattern; empty for a character that stands for itself.
+std::string_view patternAlphabet(char c);
+// Whether every value of the pattern fits the request's limit.
+fault::Status patternFits(std::string_view text, const generate::Request& req);
+// One value of the pattern drawn at the request's coordinate.
+std::string drawPattern(const Source& src, const generate::Request& req, std::string_view text);
+// The countable values of the pattern; nothing when there are more than an
+// int64 counts.
+std::optional<generate::Domain> patternDomain(std::string key, std::string_view text);
+
 // --- Bodies ---------------------------------------------------------------
 // Identifier schemes, the postal code, the BIC, the card and currency lists
 // (schemes.cpp):
@@ -171,9 +235,8 @@ fault::Result<std::string> bic(const Source& src, const generate::Request& req);
 fault::Result<listing> cardNumbers(const Source& src, const generate::Request& req);
 fault::Result<listing> currencies(const Source& src, const generate::Request& req);
 
-// Names, places, birth dates, passwords and patterns. Until their routines
-// are written, pending.cpp defines each of these as a RUNTIME failure saying
-// the generator is not available yet (and skuDomain as not countable).
+// Names and e-mail (names.cpp, email.cpp), places (places.cpp), birth dates
+// (birthdate.cpp), passwords (password.cpp) and patterns (pattern.cpp):
 fault::Result<listing> firstNames(const Source& src, const generate::Request& req);
 fault::Result<listing> lastNames(const Source& src, const generate::Request& req);
 fault::Result<listing> cities(const Source& src, const generate::Request& req);
@@ -185,6 +248,8 @@ fault::Result<std::string> email(const Source& src, const generate::Request& req
 fault::Result<std::string> sku(const Source& src, const generate::Request& req);
 // The check of the sku "pattern" setting.
 fault::Status checkPattern(std::string_view text);
+// The sku generator's one setting.
+inline constexpr setting skuPattern{.name = "pattern", .fallback = "\?\?\?-#####", .check = checkPattern};
 // The countable values of an sku field, for DomainOf.
 std::optional<generate::Domain> skuDomain(const Source& src, const generate::Request& req);
 

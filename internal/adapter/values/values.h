@@ -24,7 +24,20 @@ namespace vesk::values {
 
 class fittedLists;
 
-class Source final : public generate::Values, public damage::Providers {
+// What the recipe reader asks of the generators about the settings written
+// under a field.
+class Settings {
+ public:
+  virtual ~Settings() = default;
+  // No failure when value is usable for the setting name of generator.
+  virtual fault::Status CheckSetting(std::string_view generator, std::string_view name,
+                                     std::string_view value) const = 0;
+  // The names of the settings generator takes, sorted; empty for none and
+  // for a name that is no generator.
+  virtual std::vector<std::string> SettingsOf(std::string_view generator) const = 0;
+};
+
+class Source final : public generate::Values, public damage::Providers, public Settings {
  public:
   const std::string& Locale() const { return locale_; }
   const seed::Source& Seed() const { return seed_; }
@@ -58,6 +71,16 @@ class Source final : public generate::Values, public damage::Providers {
   // In the locale given, not the source's own; an empty locale is "en-US".
   // A generator outside the registry answers yes.
   generate::Judged CanProduce(std::string_view generator, std::string_view locale) const override;
+
+  // Generator settings.
+  // Sorted by bytes; empty for a generator without settings or outside the registry.
+  std::vector<std::string> SettingsOf(std::string_view generator) const override;
+  std::optional<std::string> SettingDefault(std::string_view generator, std::string_view name) const;
+  // The declared check's failure unchanged; CONFIG for a setting the generator does not take.
+  fault::Status CheckSetting(std::string_view generator, std::string_view name,
+                             std::string_view value) const override;
+  // Every setting name of every generator, once each, sorted by bytes.
+  std::vector<std::string> SettingNames() const;
 
   // Producing and judging one value of one field.
   fault::Result<std::string> Produce(const generate::Request& req) const override;
