@@ -19,8 +19,9 @@ class Suffixed {
  public:
   Suffixed(std::string_view purpose, std::string_view suffix) {
     if (purpose.size() + suffix.size() <= room_.size()) {
-      std::memcpy(room_.data(), purpose.data(), purpose.size());
-      std::memcpy(room_.data() + purpose.size(), suffix.data(), suffix.size());
+      // An empty view may carry a null pointer, which memcpy must not see.
+      if (!purpose.empty()) std::memcpy(room_.data(), purpose.data(), purpose.size());
+      if (!suffix.empty()) std::memcpy(room_.data() + purpose.size(), suffix.data(), suffix.size());
       view_ = std::string_view(room_.data(), purpose.size() + suffix.size());
     } else {
       spill_.reserve(purpose.size() + suffix.size());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "internal/domain/provider/draw.h"
 #include "internal/text/text.h"
 
 namespace vesk::provider {
@@ -249,6 +250,26 @@ TEST(Contract, AskingForAnOptionalInterface) {
   EXPECT_EQ(n->Within()[0].get(), wider.get());
   ASSERT_NE(As<Unissued>(*n->Within()[0]), nullptr);
   EXPECT_TRUE(As<Unissued>(*n->Within()[0])->IsUnissued());
+}
+
+// A suffixed draw is the plain draw at the joined purpose, whether the joined
+// text fits the stack room, spills past it, or either part is empty.
+TEST(DrawAt, EqualsTheDrawAtTheJoinedPurpose) {
+  struct Case {
+    std::string purpose, suffix;
+  };
+  const Case cases[] = {
+      {"value", ":pesel-year"}, {"", ":uuid"}, {"value", ""}, {"", ""}, {std::string(200, 'p'), ":long"},
+  };
+  for (const Case& c : cases) {
+    Request r;
+    r.Source = seed::Source("abc");
+    r.At = seed::Coordinate{"e", 4, "f", c.purpose};
+    const std::string joined = c.purpose + c.suffix;
+    const seed::CoordinateRef plain("e", 4, "f", joined);
+    EXPECT_EQ(DrawAt(r, c.suffix, 1000), r.Source.IntN(plain, 1000)) << joined;
+    EXPECT_EQ(BytesAt(r, c.suffix), r.Source.Bytes(plain)) << joined;
+  }
 }
 
 }  // namespace
