@@ -170,6 +170,24 @@ TEST(Unique, ABoundFieldsDomainIsAskedAgainForEveryWalk) {
   EXPECT_EQ(asked[1].row, 2);
 }
 
+TEST(Unique, ARefusedRowAttemptGivesBackTheValuesItClaimed) {
+  DrawValues values;
+  values.generators["same"] = DrawGenerator().Constant("x").DrawnFor({"value:key#"});
+  auto u = Listed("u", {"a", "b"});
+  u.Unique = true;
+  auto e = Entity("t", {Gen("k", "same"), u});
+  e.PrimaryKey = {"k"};
+  // Row 1's first attempt repeats the key after claiming the last free value
+  // of u; the second attempt can only succeed if that claim was withdrawn.
+  RecordingSink sink;
+  ASSERT_TRUE(Drawn(e, 2, values, sink)) << sink.calls.size();
+  auto got = Column(sink, 1);
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(sink.records[0].Values[0], "x");
+  EXPECT_NE(sink.records[1].Values[0], "x");
+}
+
 TEST(Keys, TwoPartsOfTwoAndThreeValuesMakeSixKeysAndTheSeventhRowFails) {
   DrawValues values;
   auto e = Entity("t", {Listed("a", {"x", "y"}), Listed("b", {"1", "2", "3"}), Typed("n", "integer")});
