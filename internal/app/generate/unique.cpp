@@ -1,0 +1,230 @@
+#include "internal/app/generate/unique.h"
+
+#include <limits>
+
+#include "internal/app/generate/checks.h"
+#include "internal/app/generate/draw.h"
+
+namespace vesk::generate {
+namespace {
+
+std::string str(int64_t n) { return std::to_string(n); }
+
+}  // namespace
+
+walker newWalker(int64_t size) { return walker{size, {}}; }
+
+std::optional<int64_t> walker::next(int64_t start, const std::function<bool(int64_t)>& free) {
+  if (size <= 0) return std::nullopt;
+  int64_t travelled = 0;
+  std::vector<int64_t> passed;
+  int64_t at = start;
+  while (travelled < size) {
+    if (auto j = jump.find(at); j != jump.end()) {
+      passed.push_back(at);
+      // A jump never points at its own position, so every step moves on.
+      travelled += (j->second - at + size) % size;
+      at = j->second;
+      continue;
+    }
+    if (free(at)) {
+      for (int64_t p : passed) jump[p] = at;
+      return at;
+    }
+    passed.push_back(at);
+    at = (at + 1) % size;
+    ++travelled;
+  }
+  return std::nullopt;
+}
+
+bool uniqueSet::claim(std::string_view field, std::string_view value) {
+  auto set = seen.find(field);
+  if (set == seen.end()) return true;
+  if (!set->second.emplace(value).second) return false;
+  pending.push_back(claimed{std::string(field), std::string(value)});
+  return true;
+}
+
+void uniqueSet::keep() { pending.clear(); }
+
+void uniqueSet::release() {
+  for (const auto& c : pending) {
+    if (auto set = seen.find(c.field); set != seen.end()) set->second.erase(c.value);
+  }
+  pending.clear();
+}
+
+bool uniqueSet::free(std::string_view field, std::string_view value) const {
+  auto set = seen.find(field);
+  return set == seen.end() || !set->second.contains(std::string(value));
+}
+
+walker& uniqueSet::walkerFor(std::string_view field, const Domain& domain) {
+  std::string name(field);
+  name += '\0';
+  name += domain.Key;
+  auto it = walkers.find(name);
+  if (it == walkers.end()) return walkers.emplace(std::move(name), newWalker(domain.Size)).first->second;
+  if (it->second.size != domain.Size) it->second = newWalker(domain.Size);
+  return it->second;
+}
+
+void appendKeyPart(std::string& key, std::string_view value) {
+  key += std::to_string(value.size());
+  key += ':';
+  key += value;
+}
+
+std::string keyOf(std::span<const std::string> values) {
+  std::string key;
+  for (const auto& v : values) appendKeyPart(key, v);
+  return key;
+}
+
+int64_t drawnPlace(const seed::Source& source, seed::CoordinateRef at, std::string_view purpose, int64_t size) {
+  if (size <= 0) return 0;
+  at.Purpose = purpose;
+  return source.IntN(at, size);
+}
+
+keySet newKeySet(std::vector<recipe::Field> parts) {
+  keySet k;
+  for (const auto& p : parts) k.names.insert(p.Name);
+  k.parts = std::move(parts);
+  return k;
+}
+
+bool keySet::claim(const built& row, std::span<const size_t> slots) {
+  scratch_.clear();
+  for (size_t slot : slots) appendKeyPart(scratch_, row.reached[slot] ? std::string_view(row.values[slot]) : "");
+  return taken.insert(scratch_).second;
+}
+
+bool keySet::countable(const tableRun& run) {
+  if (counted) return walker.has_value();
+  counted = true;
+  int64_t product = 1;
+  std::vector<Domain> found;
+  for (const auto& part : parts) {
+    if (run.bound.contains(part.Name)) return false;
+    auto d = run.values->DomainOf(requestFor(run.entity.Name, part, 0, "value"));
+    if (!d || d->Size <= 0) return false;
+    if (product > std::numeric_limits<int64_t>::max() / d->Size) return false;
+    product *= d->Size;
+    found.push_back(std::move(*d));
+  }
+  domains = std::move(found);
+  size = product;
+  walker = newWalker(size);
+  return true;
+}
+
+std::vector<std::string> keySet::valuesAt(int64_t position) const {
+  std::vector<std::string> values(domains.size());
+  for (size_t i = domains.size(); i-- > 0;) {
+    const int64_t n = domains[i].Size;
+    values[i] = domains[i].At(position % n);
+    position /= n;
+  }
+  return values;
+}
+
+fault::Result<forcedValues> keySet::walk(const tableRun& run, int64_t row) {
+  const std::string place = "entities." + run.entity.Name + ".primary_key";
+  const std::string instead = "lower the count, or add a field to the key";
+  if (!countable(run)) {
+    return fault::Fail(fault::New(fault::Kind::Data,
+                                  place + ": " + str(uniqueTries) +
+                                      " attempts in a row built a key an earlier row already has, at row " +
+                                      str(row + 1) + " of " + str(run.rows) +
+                                      ". This build does not count how many keys the fields can make, so it cannot "
+                                      "tell whether any are left")
+                           .DoInstead(instead));
+  }
+  const int64_t start =
+      drawnPlace(run.source, seed::CoordinateRef(run.entity.Name, row, "", ""), "value:key#walk", size);
+  std::string text;
+  auto found = walker->next(start, [&](int64_t at) {
+    text.clear();
+    for (const auto& v : valuesAt(at)) appendKeyPart(text, v);
+    return !taken.contains(text);
+  });
+  if (!found) {
+    return fault::Fail(fault::New(fault::Kind::Data, place + ": every one of the " + str(size) +
+                                                         " keys the fields can make is already used, at row " +
+                                                         str(row + 1) + " of " + str(run.rows))
+                           .DoInstead(instead));
+  }
+  forcedValues forced;
+  const auto values = valuesAt(*found);
+  for (size_t i = 0; i < parts.size(); ++i) forced.insert_or_assign(parts[i].Name, values[i]);
+  return forced;
+}
+
+askedDomain tableRun::domainOf(const recipe::Field& field, const Request& request) {
+  const bool follows = bound.contains(field.Name) && !field.Values;
+  if (!follows) {
+    if (auto it = domains.find(field.Name); it != domains.end()) return it->second;
+  }
+  askedDomain asked;
+  if (auto d = values->DomainOf(request)) {
+    asked.domain = std::move(*d);
+    asked.known = true;
+  }
+  // A bound field's set follows the values it agrees with, so it is asked afresh.
+  if (!follows) domains.emplace(field.Name, asked);
+  return asked;
+}
+
+fault::Result<std::string> tableRun::uniqueValue(const recipe::Field& field, Request& request) {
+  const std::string purpose = request.At.Purpose;
+  for (int t = 0; t < uniqueTries; ++t) {
+    if (t > 0) {
+      request.At.Purpose = purpose;
+      request.At.Purpose += ":unique#";
+      request.At.Purpose += std::to_string(t);
+    }
+    auto v = values->Produce(request);
+    if (!v) {
+      request.At.Purpose = purpose;
+      return v;
+    }
+    if (taken.claim(field.Name, *v)) {
+      request.At.Purpose = purpose;
+      return v;
+    }
+  }
+  request.At.Purpose = purpose;
+  return walkUnique(field, request);
+}
+
+fault::Result<std::string> tableRun::walkUnique(const recipe::Field& field, const Request& request) {
+  const std::string place = placeOf(entity.Name, field.Name);
+  const int64_t r = request.At.Row;
+  const askedDomain asked = domainOf(field, request);
+  if (!asked.known) {
+    return fault::Fail(fault::New(fault::Kind::Data,
+                                  place + " is unique and " + str(uniqueTries) +
+                                      " draws in a row landed on a value already used, at row " + str(r + 1) +
+                                      " of " + str(rows) +
+                                      ". This build does not count how many values the field can take, so it "
+                                      "cannot tell whether any are left")
+                           .DoInstead("lower the count, drop unique, or draw the field from a list under values"));
+  }
+  const Domain& domain = asked.domain;
+  walker& w = taken.walkerFor(field.Name, domain);
+  const int64_t start = drawnPlace(source, request.At, request.At.Purpose + ":unique#walk", domain.Size);
+  auto found = w.next(start, [&](int64_t at) { return taken.free(field.Name, domain.At(at)); });
+  if (!found) {
+    return fault::Fail(fault::New(fault::Kind::Data, place + " is unique and every one of the " + str(domain.Size) +
+                                                         " values it can take in this row is already used, at row " +
+                                                         str(r + 1) + " of " + str(rows))
+                           .DoInstead("lower the count, drop unique, or widen what the field draws from"));
+  }
+  std::string value = domain.At(*found);
+  taken.claim(field.Name, value);
+  return value;
+}
+
+}  // namespace vesk::generate
