@@ -1,0 +1,286 @@
+// Producing one value of one field and the four questions asked about a
+// field while a run is planned: whether its type can be filled, whether a
+// listed value suits it, how many values it can take, and its column shape.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "internal/adapter/values/registry.h"
+#include "internal/adapter/values/span.h"
+#include "internal/text/text.h"
+
+namespace vesk::values {
+namespace {
+
+using generate::Domain;
+using generate::Judged;
+using generate::Request;
+using generate::Shape;
+
+// IntN at the request's coordinate with a suffix after its purpose, the
+// purpose put together on the stack when it fits so the draw allocates nothing.
+int64_t drawAt(const Source& src, const Request& req, std::string_view suffix, int64_t bound) {
+  const std::string& purpose = req.At.Purpose;
+  std::array<char, 128> room;
+  if (purpose.size() + suffix.size() <= room.size()) {
+    std::memcpy(room.data(), purpose.data(), purpose.size());
+    std::memcpy(room.data() + purpose.size(), suffix.data(), suffix.size());
+    const std::string_view joined(room.data(), purpose.size() + suffix.size());
+    return src.Seed().IntN(seed::CoordinateRef(req.At.Entity, req.At.Row, req.At.Field, joined), bound);
+  }
+  const std::string joined = purpose + std::string(suffix);
+  return src.Seed().IntN(seed::CoordinateRef(req.At.Entity, req.At.Row, req.At.Field, joined), bound);
+}
+
+std::string str(int64_t n) { return std::to_string(n); }
+
+// A refusal of the span, under the field's name, keeping its "try" sentence.
+fault::Error underField(const Request& req, fault::Error cause) {
+  std::string instead = fault::InsteadOf(cause);
+  return fault::Wrap(fault::Kind::Config, std::move(cause), req.At.Field).DoInstead(std::move(instead));
+}
+
+fault::Result<std::string> fromValues(const Source& src, const Request& req) {
+  const int64_t at = src.Seed().IntN(req.At, static_cast<int64_t>(req.Values.size()));
+  return req.Values[static_cast<size_t>(at)];
+}
+
+// 0 without a draw for no digits; otherwise below 10 to the digits (at most 18).
+int64_t wholeNumber(const Source& src, const Request& req, int64_t digits) {
+  if (digits <= 0) return 0;
+  int64_t bound = 1;
+  for (int64_t i = 0; i < digits && i < widestDrawn; ++i) bound *= 10;
+  return drawAt(src, req, ":number", bound);
+}
+
+bool isFilled(std::string_view type) { return type == "uuid"; }
+
+fault::Result<std::string> fromType(const Source& src, const Request& req) {
+  if (isFilled(req.Type)) {
+    if (!req.MinValue.empty() || !req.MaxValue.empty()) {
+      auto s = spanOf(req);
+      if (!s) return fault::Fail(underField(req, std::move(s.error())));
+    }
+    auto v = Row("uuid")->produce(src, req);
+    if (!v) return v;
+    if (!fits(*v, req)) {
+      return fault::Fail(fault::New(fault::Kind::Config, "a field declared as " + req.Type + " takes values of " +
+                                                             str(measure(*v, req.Unit)) + " " + req.Unit + " and " +
+                                                             req.At.Field + " accepts " + str(req.MaxLength))
+                             .DoInstead("raise max_length, or leave it out"));
+    }
+    return v;
+  }
+  if (req.Type == "integer" || req.Type == "decimal") {
+    auto s = spanOf(req);
+    if (!s) return fault::Fail(underField(req, std::move(s.error())));
+    if (req.Type == "decimal" && !s->bounded) {
+      const int64_t digits = req.HasMaxLength && req.MaxLength < defaultDigits ? req.MaxLength : defaultDigits;
+      const int64_t whole = wholeNumber(src, req, digits - 3);
+      const int64_t cents = drawAt(src, req, ":fraction", hundredths);
+      return text(*s, whole * hundredths + cents);
+    }
+    return text(*s, s->low + drawAt(src, req, ":number", size(*s)));
+  }
+  return fault::Fail(fault::New(fault::Kind::Config, req.At.Field + " is declared as " + req.Type +
+                                                         ", and this build produces values for integer and decimal only")
+                         .DoInstead("give the field a generator, or change the type"));
+}
+
+// After one leading "-", at least one character, ASCII digits only.
+bool wholeDigits(std::string_view v) {
+  if (!v.empty() && v.front() == '-') v.remove_prefix(1);
+  return ::vesk::text::IsASCIIDigits(v);
+}
+
+bool decimalDigits(std::string_view v) {
+  const size_t point = v.find('.');
+  if (point == std::string_view::npos) return wholeDigits(v);
+  // The part after the point: not empty, no sign, digits only.
+  return wholeDigits(v.substr(0, point)) && ::vesk::text::IsASCIIDigits(v.substr(point + 1));
+}
+
+bool isoDate(std::string_view v) { return ::vesk::text::ParseISODate(v).has_value(); }
+
+// The distinct entries in order of first appearance.
+Domain listDomain(std::string key, corpus::Entries entries) {
+  auto distinct = std::make_shared<std::vector<std::string>>();
+  std::vector<std::string_view> seen;
+  for (std::string_view e : entries) {
+    if (std::find(seen.begin(), seen.end(), e) != seen.end()) continue;
+    seen.push_back(e);
+    distinct->emplace_back(e);
+  }
+  Domain d{std::move(key), static_cast<int64_t>(distinct->size()), nullptr};
+  if (d.Size > 0) d.At = [distinct](int64_t i) { return (*distinct)[static_cast<size_t>(i)]; };
+  return d;
+}
+
+Domain emptyDomain(std::string key) { return Domain{std::move(key), 0, nullptr}; }
+
+std::optional<Domain> typeDomain(const Request& req) {
+  const bool decimal = req.Type == "decimal";
+  if (!decimal && req.Type != "integer") return std::nullopt;
+  auto s = spanOf(req);
+  if (!s) return emptyDomain(req.Type);
+  const int64_t low = s->low;
+  Domain d{req.Type, size(*s), nullptr};
+  d.At = [decimal, low](int64_t i) { return text(span{.kind = decimal ? "decimal" : "integer"}, low + i); };
+  return d;
+}
+
+constexpr text::Date kEarliestBirth{1930, 1, 1};
+constexpr text::Date kLatestBirth{2007, 12, 31};
+
+Domain birthDates(const Request& req) {
+  const int64_t first = ::vesk::text::DaysFromCivil(kEarliestBirth);
+  if (!fits(::vesk::text::FormatISODate(kEarliestBirth), req)) return emptyDomain("birth_date");
+  Domain d{"birth_date", ::vesk::text::DaysFromCivil(kLatestBirth) - first + 1, nullptr};
+  d.At = [first](int64_t i) { return ::vesk::text::FormatISODate(::vesk::text::CivilFromDays(first + i)); };
+  return d;
+}
+
+// The text before the first "." once one leading "-" is dropped.
+size_t wholePart(std::string_view v) {
+  if (!v.empty() && v.front() == '-') v.remove_prefix(1);
+  return std::min(v.find('.'), v.size());
+}
+
+Shape numberShape(const Request& req, std::string_view kind) {
+  const bool decimal = kind == "decimal";
+  const int places = decimal ? static_cast<int>(decimalPlaces) : 0;
+  if (kind == req.Type && !req.Values.empty()) {
+    Shape s{std::string(kind), 0, 0};
+    for (const auto& v : req.Values) {
+      const size_t whole = wholePart(v);
+      s.Digits = std::max(s.Digits, static_cast<int>(whole));
+      if (decimal) {
+        const size_t point = v.find('.');
+        if (point != std::string::npos) s.Places = std::max(s.Places, static_cast<int>(v.size() - point - 1));
+      }
+    }
+    return s;
+  }
+  if (kind == req.Type) {
+    if (auto sp = spanOf(req)) {
+      const size_t digits = std::max(wholePart(text(*sp, sp->low)), wholePart(text(*sp, sp->high)));
+      return Shape{std::string(kind), static_cast<int>(digits), places};
+    }
+  }
+  return Shape{std::string(kind), static_cast<int>(widestDrawn) - places, places};
+}
+
+}  // namespace
+
+fault::Result<std::string> Source::Produce(const Request& req) const {
+  std::string_view maker;
+  fault::Result<std::string> v;
+  if (!req.Values.empty()) {
+    maker = "the list under values";
+    v = fromValues(*this, req);
+  } else if (!req.Generator.empty()) {
+    const generator* g = Row(req.Generator);
+    if (!g) return fault::Fail(fault::New(fault::Kind::Config, "no generator called " + req.Generator));
+    maker = g->name;
+    v = g->entries ? fromEntries(g->entries, *this, req) : g->produce(*this, req);
+  } else {
+    maker = req.Type;
+    v = fromType(*this, req);
+  }
+  if (!v) return v;
+  if (req.HasMaxLength) {
+    if (const int64_t m = measure(*v, req.Unit); m > req.MaxLength) {
+      return fault::Fail(fault::New(fault::Kind::Data, std::string(maker) + " produced a value of " + str(m) + " " +
+                                                           req.Unit + " for " + req.At.Field + ", which accepts " +
+                                                           str(req.MaxLength) +
+                                                           ". Raise the limit or change the generator"));
+    }
+  }
+  return v;
+}
+
+fault::Status Source::TypeFits(const Request& req) const {
+  if (isFilled(req.Type) && req.HasMaxLength) {
+    auto v = fromType(*this, req);
+    if (!v) return fault::Fail(std::move(v.error()));
+    return {};
+  }
+  auto s = spanOf(req);
+  if (!s) return fault::Fail(std::move(s.error()));
+  return {};
+}
+
+Judged Source::Accepts(const Request& req, std::string_view value) const {
+  if (req.Type == "integer" && !wholeDigits(value)) {
+    return {false, ::vesk::text::Quote(value) + " is not a whole number written in digits, such as 42 or -7"};
+  }
+  if (req.Type == "decimal" && !decimalDigits(value)) {
+    return {false, ::vesk::text::Quote(value) + " is not a decimal written in digits with a point, such as 4.25"};
+  }
+  if (req.Type == "date" && !isoDate(value)) {
+    return {false, ::vesk::text::Quote(value) + " is not a date written as year-month-day, such as 1984-02-29"};
+  }
+  if (!fits(value, req)) {
+    return {false, ::vesk::text::Quote(value) + " is " + str(measure(value, req.Unit)) + " " + req.Unit +
+                       " long, and the field accepts " + str(req.MaxLength)};
+  }
+  return {true, {}};
+}
+
+std::optional<Domain> Source::DomainOf(const Request& req) const {
+  if (!req.Values.empty()) {
+    std::vector<std::string_view> entries;
+    for (const auto& v : req.Values) {
+      if (fits(v, req)) entries.emplace_back(v);
+    }
+    return listDomain("values", entries);
+  }
+  if (req.Generator.empty()) return typeDomain(req);
+  const generator* g = Row(req.Generator);
+  if (!g) return std::nullopt;
+  if (g->entries) {
+    auto l = g->entries(*this, req);
+    if (!l) return std::nullopt;
+    std::vector<std::string_view> scratch;
+    return listDomain(l->key, entriesWithin(*this, *l, req, scratch));
+  }
+  const std::string_view name = g->name;
+  if (name == "gender") {
+    const auto [female, male] = genderWords(locale_);
+    std::vector<std::string_view> words;
+    for (std::string_view w : {female, male}) {
+      if (fits(w, req)) words.push_back(w);
+    }
+    return listDomain("gender", words);
+  }
+  if (name == "birth_date") return birthDates(req);
+  if (name == "password") {
+    if (req.HasMaxLength && req.MaxLength < passwordFloor) return emptyDomain("password");
+    return std::nullopt;
+  }
+  if (name == "email") {
+    if (req.HasMaxLength && req.MaxLength < emailShortest) return emptyDomain("email");
+    return std::nullopt;
+  }
+  if (name == "sku") return skuDomain(*this, req);
+  return std::nullopt;
+}
+
+Shape Source::ShapeOf(const Request& req) const {
+  std::string kind;
+  if (!req.Generator.empty()) {
+    if (const generator* g = Row(req.Generator)) kind = g->type;
+  } else {
+    kind = req.Type;
+  }
+  // The uuid generator's type is "identifier", so it is named as well.
+  if (req.Generator == "uuid" || kind == "uuid") return Shape{"uuid", 0, 0};
+  if (kind == "date") return Shape{"date", 0, 0};
+  if (kind == "integer" || kind == "decimal") return numberShape(req, kind);
+  return Shape{"text", 0, 0};
+}
+
+}  // namespace vesk::values
