@@ -40,6 +40,32 @@ std::string drain(int fd) {
   return all;
 }
 
+// Both pipes at once, so that a long output cannot fill one pipe while the
+// other is waited on.
+void drainBoth(int outFd, std::string& out, int errFd, std::string& err) {
+  pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+  std::string* into[2] = {&out, &err};
+  int open = (outFd >= 0 ? 1 : 0) + 1;
+  if (outFd < 0) fds[0].fd = -1;
+  char buf[4096];
+  while (open > 0) {
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
+      if (n > 0) {
+        into[i]->append(buf, static_cast<size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+}
+
 [[noreturn]] void execVesk(const std::vector<std::string>& args, const std::vector<std::string>& env) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(VESK_BINARY));
@@ -81,11 +107,8 @@ Ran run(const std::vector<std::string>& args, Out out = Out::Pipe, std::vector<s
   ::close(o[1]);
   ::close(e[1]);
   Ran r;
-  r.err = drain(e[0]);
-  if (o[0] >= 0) {
-    r.out = drain(o[0]);
-    ::close(o[0]);
-  }
+  drainBoth(o[0], r.out, e[0], r.err);
+  if (o[0] >= 0) ::close(o[0]);
   ::close(e[0]);
   waitFor(pid, r);
   return r;
@@ -128,6 +151,11 @@ TEST(Binary, ExitCodes) {
       {{}, 2, "", "error: no command given\n"},
       {{"--version"}, 0, "vesk 0.3.0\ncorruption catalog 0.1\n", ""},
       {{"--version", "--json"}, 0, "{\"tool\":\"0.3.0\",", ""},
+      {{"--license", "--json"}, 0, "{\"tool_version\":\"0.3.0\",", ""},
+      {{"--help"}, 0, "vesk produces test data", ""},
+      {{"help", "generate"}, 0, "Produce the dataset a recipe describes.\n", ""},
+      {{"help", "generators"}, 0, "Generators this build can fill a field with.\n", ""},
+      {{"help", "genrate"}, 2, "", "error: no help for genrate\n"},
       {{"--version", "--license", "--json"}, 2, "", "error: --json was given with more than one report\n"},
       {{"genrate"}, 2, "", "error: unknown command genrate\n"},
       {{"--seed", "1"}, 2, "", "error: flag provided but not defined: -seed\n"},

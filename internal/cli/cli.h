@@ -10,6 +10,7 @@
 
 #include "internal/cli/channels.h"
 #include "internal/cli/commands.h"
+#include "internal/license/license.h"
 
 namespace vesk::cli {
 
@@ -43,5 +44,12 @@ int reportCrash(const Environment& env, std::string_view crash);
 
 // The version report: four lines, or one JSON line.
 void printVersion(streams& s, bool machineReadable);
+
+// The registry's report with the console program's own notices text.
+license::Report licenseReport();
+// The licence report as prose, without a final line break.
+std::string renderLicense(const license::Report& report);
+// The licence report: prose, or one compact JSON line.
+void printLicense(streams& s, bool machineReadable);
 
 }  // namespace vesk::cli

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "internal/cli/cli.h"
+#include "internal/adapter/json/writer.h"
 #include "internal/fault/fault.h"
 #include "internal/version/version.h"
 
@@ -227,15 +228,80 @@ int Run(const Environment& env) {
 void printVersion(streams& s, bool machineReadable) {
   const version::Set v = version::Current();
   if (machineReadable) {
-    // The versions are fixed at build time and need no escaping.
-    s.emit(R"({"tool":")" + v.Tool + R"(","catalog":")" + v.Catalog + R"(","manifest_format":")" + v.Manifest +
-           R"(","recipe_schema":")" + v.Recipe + R"("})");
+    json::Writer w(json::Style::Document);
+    w.BeginObject();
+    w.Key("tool");
+    w.String(v.Tool);
+    w.Key("catalog");
+    w.String(v.Catalog);
+    w.Key("manifest_format");
+    w.String(v.Manifest);
+    w.Key("recipe_schema");
+    w.String(v.Recipe);
+    w.EndObject();
+    s.emit(w.Take());
     return;
   }
   s.emit("vesk " + v.Tool);
   s.emit("corruption catalog " + v.Catalog);
   s.emit("manifest format " + v.Manifest);
   s.emit("recipe schema " + v.Recipe);
+}
+
+license::Report licenseReport() {
+  license::Report r = license::Current();
+  r.ThirdPartyNotices = std::string(license::CommandLineNotices());
+  return r;
+}
+
+std::string renderLicense(const license::Report& r) {
+  std::string out;
+  auto line = [&out](std::string_view text) {
+    out += text;
+    out += '\n';
+  };
+  line("vesk " + r.Tool);
+  line("Author: " + r.Author);
+  line("");
+  line("Code: " + r.Code.License);
+  line("Specification: " + r.Spec.License);
+  if (!r.Spec.Scope.empty()) line("  " + r.Spec.Scope);
+  line("");
+  line("Third party components:");
+  if (r.Components.empty()) line("  None. This build links no module outside the platform's standard library.");
+  for (const auto& c : r.Components) {
+    line("  " + c.Module + " " + c.Version);
+    line("    " + c.License + "  " + c.Source);
+  }
+  line("");
+  line("Reference data built into this binary:");
+  if (r.Data.empty()) line("  None. This build carries no reference lists.");
+  for (const auto& g : license::BySource(r.Data)) {
+    line("  " + g.Project + " " + g.Version);
+    line("    " + g.License + "  " + g.Source);
+    for (const auto& l : g.Lists) line("      " + l);
+  }
+  line("");
+  line("Fonts and icons built into the window binary:");
+  if (r.Embedded.empty()) line("  None. This build embeds no typeface or icon set.");
+  for (const auto& a : r.Embedded) {
+    line("  " + a.Asset + " " + a.Version);
+    line("    " + a.License + "  " + a.Source);
+  }
+  line("");
+  line(r.Notices.GeneratedData);
+  line("");
+  line(r.Notices.SyntheticData);
+  line("");
+  std::string_view notices = r.ThirdPartyNotices;
+  while (notices.ends_with('\n') || notices.ends_with('\r')) notices.remove_suffix(1);
+  out += notices;
+  return out;
+}
+
+void printLicense(streams& s, bool machineReadable) {
+  const license::Report r = licenseReport();
+  s.emit(machineReadable ? license::JSON(r) : renderLicense(r));
 }
 
 }  // namespace vesk::cli

@@ -1,6 +1,7 @@
-// The command table of this build. Each command adds its row here, together
-// with its documentation, when it is built.
+// The command table of this build. Every command is documented here; each
+// adds its row when its body is built.
 #include "internal/cli/cli.h"
+#include "internal/cli/help.h"
 
 namespace vesk::cli {
 
@@ -8,7 +9,11 @@ namespace {
 
 table build() {
   table t;
+  for (const auto& doc : commandDocs()) t.document(doc);
+  t.add("help", helpVerb());
+  t.help = printHelp;
   t.version = printVersion;
+  t.license = printLicense;
   return t;
 }
 
