@@ -187,8 +187,8 @@ float Entry::RowHeight() const {
   return m.engine ? m.engine->Metrics(*m.face, m.size).line_height : 0;
 }
 
-void Entry::RebuildLines(std::string_view from_text) const {
-  lines_.clear();
+std::vector<Entry::Line> Entry::Split(std::string_view from_text) {
+  std::vector<Line> out;
   std::size_t begin = 0;
   for (;;) {
     const std::size_t end = from_text.find('\n', begin);
@@ -196,10 +196,15 @@ void Entry::RebuildLines(std::string_view from_text) const {
     Line line;
     line.bytes = static_cast<std::uint32_t>(part.size());
     line.cps = static_cast<std::uint32_t>(text::CountRunes(part));
-    lines_.push_back(std::move(line));
+    out.push_back(std::move(line));
     if (end == std::string_view::npos) break;
     begin = end + 1;
   }
+  return out;
+}
+
+void Entry::RebuildLines(std::string_view from_text) const {
+  lines_ = Split(from_text);
   valid_ = 0;
   widest_stale_ = true;
 }
@@ -260,10 +265,13 @@ void Entry::Sync() const {
     widest_stale_ = true;
   }
   const std::size_t n = lines_.size();
+  // The tables are searched whole, so they must not keep lines that are gone.
+  if (line_cp_.size() != n) {
+    line_byte_.resize(n);
+    line_cp_.resize(n);
+    line_row_.resize(n);
+  }
   if (valid_ >= n) return;
-  line_byte_.resize(n);
-  line_cp_.resize(n);
-  line_row_.resize(n);
   for (std::size_t i = valid_; i < n; ++i) {
     if (i == 0) {
       line_byte_[0] = line_cp_[0] = line_row_[0] = 0;
@@ -490,12 +498,7 @@ void Entry::ApplyReplace(std::size_t from, std::size_t to, std::string_view with
     const std::size_t begin = line_byte_[la];
     const std::size_t end = static_cast<std::size_t>(static_cast<long>(line_byte_[lb] + lines_[lb].bytes) + delta);
     const std::string_view region = std::string_view(text_).substr(begin, end - begin);
-    std::vector<Line> keep;
-    keep.swap(lines_);
-    RebuildLines(region);
-    std::vector<Line> fresh;
-    fresh.swap(lines_);
-    lines_.swap(keep);
+    std::vector<Line> fresh = Split(region);
     std::size_t b = begin;
     for (auto& l : fresh) {
       WrapLine(l, std::string_view(text_).substr(b, l.bytes), 0);
@@ -519,10 +522,10 @@ void Entry::ApplyReplace(std::size_t from, std::size_t to, std::string_view with
 
 void Entry::Replace(std::size_t from, std::size_t to, std::string_view with, bool typing) {
   if (from == to && with.empty()) return;
-  Step step{from, Between(from, to), std::string(with), caret_, 0, typing};
+  Step step{from, Between(from, to), std::string(with), text::CountRunes(with), caret_, 0, typing};
   history_.resize(done_);
   ApplyReplace(from, to, with);
-  caret_ = std::min(from + text::CountRunes(with), TotalCps());
+  caret_ = std::min(from + step.inserted_cps, TotalCps());
   if (selecting_) {
     anchor_ = caret_;
   } else {
@@ -531,8 +534,9 @@ void Entry::Replace(std::size_t from, std::size_t to, std::string_view with, boo
   step.caret_after = caret_;
   Step* last = history_.empty() ? nullptr : &history_.back();
   if (typing && typing_open_ && last != nullptr && last->typing && step.removed.empty() &&
-      last->at + text::CountRunes(last->inserted) == from) {
+      last->at + last->inserted_cps == from) {
     last->inserted += step.inserted;
+    last->inserted_cps += step.inserted_cps;
     last->caret_after = step.caret_after;
   } else {
     history_.push_back(std::move(step));
@@ -575,7 +579,7 @@ void Entry::Paste(const Clipboard& from) {
 void Entry::Undo() {
   if (Disabled() || done_ == 0) return;
   const Step& s = history_[--done_];
-  ApplyReplace(s.at, s.at + text::CountRunes(s.inserted), s.removed);
+  ApplyReplace(s.at, s.at + s.inserted_cps, s.removed);
   caret_ = std::min(s.caret_before, TotalCps());
   anchor_.reset();
   typing_open_ = false;

@@ -147,6 +147,7 @@ class Entry : public DisableableWidget,
     std::size_t at = 0;
     std::string removed;
     std::string inserted;
+    std::size_t inserted_cps = 0;
     std::size_t caret_before = 0;
     std::size_t caret_after = 0;
     bool typing = false;  // a run of typed characters, grown by the next one
@@ -174,6 +175,7 @@ class Entry : public DisableableWidget,
   int RowLimit(int row) const;
   float ColumnX(int row, int column) const;
   float ContentWidth() const;
+  static std::vector<Line> Split(std::string_view from_text);
   void RebuildLines(std::string_view from_text) const;
 
   // Editing.
