@@ -1,0 +1,505 @@
+#include "internal/gui/toolkit/entry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "internal/gui/toolkit/headless.h"
+#include "internal/gui/toolkit/layout.h"
+#include "internal/text/text.h"
+
+namespace vesk::toolkit {
+namespace {
+
+constexpr TextStyle Mono{false, false, true, false};
+
+class EntryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto h = NewHeadless("dev.halvex.vesk", {600, 400});
+    ASSERT_TRUE(h) << h.error().Text();
+    headless = std::move(*h);
+    advance = MeasureText("M", CurrentTheme().SizeOf(SizeText), Mono).width;
+    pad = CurrentTheme().SizeOf(SizeInnerPadding);
+    ASSERT_GT(advance, 0);
+  }
+  Canvas& canvas() { return headless.window->GetCanvas(); }
+
+  // A monospaced entry whose rows hold `columns` characters and whose view
+  // shows `rows` rows, placed at (10, 10) on the window.
+  std::shared_ptr<Entry> Place(std::shared_ptr<Entry> e, int columns, int rows) {
+    e->SetTextStyle(Mono);
+    e->SetWrapping(Wrapping::Word);
+    holder = NewWithoutLayout({e});
+    headless.window->SetContent(holder);
+    const float rh = e->RowHeight();
+    e->Move({10, 10});
+    e->Resize({2 * pad + 2 + advance * (static_cast<float>(columns) + 0.5f),
+               2 * pad + rh * static_cast<float>(rows) + 0.5f});
+    return e;
+  }
+  std::shared_ptr<Entry> MultiLine(int columns = 10, int rows = 5) {
+    return Place(std::make_shared<Entry>(true), columns, rows);
+  }
+  std::vector<std::size_t> Starts(const Entry& e) {
+    std::vector<std::size_t> out;
+    for (int r = 0; r < e.RowCount(); ++r) out.push_back(e.RowStart(r));
+    return out;
+  }
+  void Key(const std::string& name, Modifier mods = ModNone) {
+    canvas().KeyPress(name, mods);
+    canvas().KeyRelease(name, mods);
+  }
+  void Type(const std::u32string& s) {
+    for (char32_t c : s) canvas().TypeRune(c);
+  }
+  // The canvas point of a place's caret, a little inside its row.
+  Point PointOf(const Entry& e, int row, int column) {
+    const float rh = e.RowHeight();
+    const Point scroll = e.ScrollArea()->Position();
+    return {10 + scroll.x + advance * static_cast<float>(column) + 1,
+            10 + scroll.y + rh * static_cast<float>(row) + rh / 2 - e.ScrollArea()->Offset().y};
+  }
+
+  Headless headless;
+  std::shared_ptr<Container> holder;
+  float advance = 0;
+  float pad = 0;
+};
+
+TEST_F(EntryTest, RowsOfWrappedTextWithMultiByteCharacters) {
+  struct Case {
+    const char* text;
+    std::vector<std::size_t> starts;
+  };
+  const Case cases[] = {
+      // Breaks after the last space that fits; a full row of ten keeps its place.
+      {"zażółć gęślą jaźń\nłódź", {0, 7, 18}},
+      // A word wider than a row is cut inside it.
+      {"ąąąąąąąąąąąąą ż", {0, 10}},
+      {"ąąąąąąąąąąąąąąąąąąąąą", {0, 10, 20}},
+      // Spaces hang past the edge rather than starting a row.
+      {"ab          cd", {0, 12}},
+      {"", {0}},
+      {"\n\n", {0, 1, 2}},
+      {"ź\n", {0, 2}},
+  };
+  auto e = MultiLine();
+  for (const auto& c : cases) {
+    e->SetText(c.text);
+    EXPECT_EQ(Starts(*e), c.starts) << c.text;
+  }
+}
+
+TEST_F(EntryTest, CaretAsPlaceRowColumnAndPixels) {
+  auto e = MultiLine();
+  e->SetText("zażółć gęślą jaźń\nłódź");
+  struct Case {
+    std::size_t place;
+    int row;
+    int column;
+  };
+  const Case cases[] = {
+      {0, 0, 0}, {6, 0, 6}, {7, 1, 0}, {12, 1, 5}, {17, 1, 10}, {18, 2, 0}, {22, 2, 4}, {99, 2, 4},
+  };
+  const float rh = e->RowHeight();
+  for (const auto& c : cases) {
+    e->SetCaretOffset(c.place);
+    EXPECT_EQ(e->CaretRow(), c.row) << c.place;
+    EXPECT_EQ(e->CaretColumn(), c.column) << c.place;
+    EXPECT_FLOAT_EQ(e->CaretPosition().x, advance * static_cast<float>(c.column)) << c.place;
+    EXPECT_FLOAT_EQ(e->CaretPosition().y, rh * static_cast<float>(c.row)) << c.place;
+  }
+  // By row and column: a wrapped row's last column belongs to the next row,
+  // so the caret stops before it.
+  const struct {
+    int row, column;
+    std::size_t place;
+  } by_row[] = {{0, 0, 0}, {0, 9, 6}, {1, 10, 17}, {2, 99, 22}, {7, 1, 19}, {-1, 3, 3}};
+  for (const auto& c : by_row) {
+    e->SetCaret(c.row, c.column);
+    EXPECT_EQ(e->CaretOffset(), c.place) << c.row << "," << c.column;
+  }
+}
+
+TEST_F(EntryTest, CaretMovesByKeys) {
+  auto e = MultiLine(10, 2);
+  e->SetText("zażółć gęślą jaźń\nłódź");
+  canvas().Focus(e);
+  e->SetCaretOffset(0);
+  struct Step {
+    const char* key;
+    Modifier mods;
+    std::size_t place;
+  };
+  const Step steps[] = {
+      {"Down", ModNone, 7},  {"End", ModNone, 17},     {"Up", ModNone, 6},    {"Right", ModNone, 7},
+      {"Left", ModNone, 6},  {"Home", ModNone, 0},     {"Left", ModNone, 0},  {"End", ModControl, 22},
+      {"Right", ModNone, 22}, {"Home", ModControl, 0}, {"Next", ModNone, 18}, {"Prior", ModNone, 0},
+      {"Up", ModNone, 0},    {"Down", ModControl, 7},
+  };
+  for (const auto& s : steps) {
+    Key(s.key, s.mods);
+    EXPECT_EQ(e->CaretOffset(), s.place) << s.key << " " << int(s.mods);
+    EXPECT_FALSE(e->Selection()) << s.key;
+  }
+}
+
+TEST_F(EntryTest, ShiftHeldDownSelectsAndItsReleaseEndsSelecting) {
+  auto e = MultiLine();
+  e->SetText("zażółć gęślą jaźń\nłódź");
+  canvas().Focus(e);
+  e->SetCaretOffset(2);
+  canvas().KeyPress(std::string(KeyLeftShift), ModNone);
+  canvas().KeyPress("Right", ModShift);
+  canvas().KeyPress("Right", ModShift);
+  EXPECT_EQ(e->SelectedText(), "żó");
+  canvas().KeyPress("Down", ModShift);
+  EXPECT_EQ(e->SelectedText(), "żółć gęśl");
+  canvas().KeyPress("Home", ModShift | ModControl);
+  EXPECT_EQ(e->SelectedText(), "za");  // the anchor stays where Shift went down
+  canvas().KeyRelease(std::string(KeyLeftShift), ModNone);
+  // Without Shift down a move ends the selection at its edge.
+  Key("Right");
+  EXPECT_FALSE(e->Selection());
+  EXPECT_EQ(e->CaretOffset(), 2u);
+  // The Shift bit alone, without the key going down, selects nothing.
+  canvas().KeyPress("Right", ModShift);
+  EXPECT_FALSE(e->Selection());
+  EXPECT_EQ(e->CaretOffset(), 3u);
+
+  // Typing over a selection replaces it; with Shift still down the next
+  // move selects from after the typed character.
+  canvas().KeyPress(std::string(KeyRightShift), ModNone);
+  canvas().KeyPress("Right", ModShift);
+  EXPECT_EQ(e->SelectedText(), "ó");
+  Type(U"Ó");
+  EXPECT_EQ(e->Text(), "zażÓłć gęślą jaźń\nłódź");
+  canvas().KeyPress("Right", ModShift);
+  EXPECT_EQ(e->SelectedText(), "ł");
+  canvas().KeyRelease(std::string(KeyRightShift), ModNone);
+}
+
+TEST_F(EntryTest, PointerPlacesCaretSelectsByDragShiftAndDoubleTap) {
+  auto e = MultiLine();
+  e->SetText("zażółć gęślą jaźń\nłódź");
+  canvas().PointerDown(PointOf(*e, 1, 2), ButtonPrimary, ModNone);
+  EXPECT_EQ(canvas().Focused(), e);
+  EXPECT_EQ(e->CaretOffset(), 9u);
+  canvas().PointerMove(PointOf(*e, 2, 3));
+  canvas().PointerUp(PointOf(*e, 2, 3), ButtonPrimary, ModNone);
+  EXPECT_EQ(e->SelectedText(), "ślą jaźń\nłód");
+  // Moving the pointer after the release selects no further.
+  canvas().PointerMove(PointOf(*e, 2, 4));
+  EXPECT_EQ(e->CaretOffset(), 21u);
+
+  headless.driver->Advance(std::chrono::seconds(1));
+  canvas().PointerDown(PointOf(*e, 0, 1), ButtonPrimary, ModShift);
+  canvas().PointerUp(PointOf(*e, 0, 1), ButtonPrimary, ModShift);
+  // Shift extends from where the drag began.
+  EXPECT_EQ(e->SelectedText(), "ażółć gę");
+
+  headless.driver->Advance(std::chrono::seconds(1));
+  for (int i = 0; i < 2; ++i) {
+    canvas().PointerDown(PointOf(*e, 1, 1), ButtonPrimary, ModNone);
+    canvas().PointerUp(PointOf(*e, 1, 1), ButtonPrimary, ModNone);
+  }
+  EXPECT_EQ(e->SelectedText(), "gęślą");
+}
+
+TEST_F(EntryTest, UndoTakesAPasteBackAsOneStep) {
+  auto e = Place(std::make_shared<Entry>(false), 30, 1);
+  std::vector<std::string> seen;
+  e->on_changed = [&](const std::string& t) { seen.push_back(t); };
+  canvas().Focus(e);
+  headless.app->GetClipboard().SetContent("xyż");
+  Type(U"ab");
+  Key("V", ModControl);
+  Type(U"c");
+  EXPECT_EQ(e->Text(), "abxyżc");
+  struct Step {
+    const char* key;
+    Modifier mods;
+    const char* text;
+    std::size_t caret;
+  };
+  const Step steps[] = {
+      {"Z", ModControl, "abxyż", 5},           {"Z", ModControl, "ab", 2},
+      {"Z", ModControl, "", 0},                {"Z", ModControl, "", 0},
+      {"Z", ModControl | ModShift, "ab", 2},   {"Y", ModControl, "abxyż", 5},
+      {"Y", ModControl, "abxyżc", 6},          {"Y", ModControl, "abxyżc", 6},
+  };
+  for (const auto& s : steps) {
+    Key(s.key, s.mods);
+    EXPECT_EQ(e->Text(), s.text) << s.key;
+    EXPECT_EQ(e->CaretOffset(), s.caret) << s.key;
+  }
+  EXPECT_EQ(seen.back(), "abxyżc");
+
+  // A paste over a selection comes back with the selected text.
+  Key("A", ModControl);
+  Key("V", ModControl);
+  EXPECT_EQ(e->Text(), "xyż");
+  Key("Z", ModControl);
+  EXPECT_EQ(e->Text(), "abxyżc");
+  // A new edit after an undo drops what could have been redone.
+  Key("End", ModControl);
+  Type(U"!");
+  EXPECT_FALSE(e->CanRedo());
+  // Setting the text starts the history afresh and is told too.
+  e->SetText("new");
+  EXPECT_EQ(seen.back(), "new");
+  EXPECT_FALSE(e->CanUndo());
+}
+
+TEST_F(EntryTest, PasteFromAGivenClipboardLeavesTheSystemClipboardAlone) {
+  auto e = Place(std::make_shared<Entry>(false), 30, 1);
+  headless.app->GetClipboard().SetContent("system");
+  MemoryClipboard offered;
+  offered.SetContent("offered");
+  e->SetText("ab");
+  e->SetCaretOffset(1);
+  EXPECT_TRUE(e->RunShortcut({"V", ModControl}, &offered));
+  EXPECT_EQ(e->Text(), "aofferedb");
+  e->SelectAll();
+  EXPECT_TRUE(e->RunShortcut({"C", ModControl}, &offered));
+  EXPECT_EQ(offered.Content(), "aofferedb");
+  EXPECT_EQ(headless.app->GetClipboard().Content(), "system");
+  // One step: a single undo takes the paste back whole.
+  e->Undo();
+  EXPECT_EQ(e->Text(), "ab");
+
+  // A single-line entry turns the pasted line breaks into spaces.
+  offered.SetContent("one\r\ntwo\nthree");
+  e->SetText("");
+  e->Paste(offered);
+  EXPECT_EQ(e->Text(), "one two three");
+  EXPECT_EQ(e->RowCount(), 1);
+}
+
+TEST_F(EntryTest, DisabledEntryIgnoresInput) {
+  auto e = MultiLine();
+  e->SetText("abc");
+  e->SetCaretOffset(1);
+  canvas().Focus(e);
+  e->Disable();
+  int changes = 0, moves = 0;
+  e->on_changed = [&](const std::string&) { ++changes; };
+  e->on_caret_moved = [&] { ++moves; };
+  headless.app->GetClipboard().SetContent("pasted");
+
+  e->KeyDown({std::string(KeyLeftShift), ModNone});
+  for (const char* k : {"Right", "Left", "End", "BackSpace", "Delete", "Return", "Tab"}) e->TypedKey({k, ModShift});
+  e->TypedRune('x');
+  for (const char* k : {"V", "X", "A", "Z", "Y", "End"}) EXPECT_FALSE(e->TypedShortcut({k, ModControl})) << k;
+  e->Paste(headless.app->GetClipboard());
+  e->MouseDown({{20, 10}, {30, 20}, ButtonPrimary, ModNone});
+  e->MouseMoved({{40, 30}, {50, 40}, ButtonNone, ModNone});
+  e->MouseUp({{40, 30}, {50, 40}, ButtonPrimary, ModNone});
+  e->DoubleTapped({{20, 10}, {30, 20}});
+  e->MouseDown({{20, 10}, {30, 20}, ButtonSecondary, ModNone});
+
+  EXPECT_EQ(e->Text(), "abc");
+  EXPECT_EQ(e->CaretOffset(), 1u);
+  EXPECT_FALSE(e->Selection());
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(moves, 0);
+  EXPECT_EQ(canvas().TopOverlay(), nullptr);
+  EXPECT_EQ(headless.app->GetClipboard().Content(), "pasted");
+  // The canvas gives a disabled entry no keyboard.
+  canvas().Unfocus();
+  canvas().PointerDown(PointOf(*e, 0, 1), ButtonPrimary, ModNone);
+  EXPECT_EQ(canvas().Focused(), nullptr);
+
+  // Setting the text is the program's, not the person's: it still works.
+  e->SetText("set");
+  EXPECT_EQ(changes, 1);
+  e->Enable();
+  e->TypedRune('!');
+  EXPECT_EQ(e->Text(), "s!et");
+}
+
+TEST_F(EntryTest, CaretCallbackFollowsPlaceRowAndColumn) {
+  auto e = MultiLine();
+  int moves = 0;
+  e->on_caret_moved = [&] { ++moves; };
+  e->SetText("abc");
+  EXPECT_EQ(moves, 0);  // the caret stayed at 0
+  e->SetCaretOffset(3);
+  EXPECT_EQ(moves, 1);
+  e->SetCaretOffset(3);
+  EXPECT_EQ(moves, 1);
+  canvas().Focus(e);
+  Type(U"d");
+  EXPECT_EQ(moves, 2);
+  e->SetText("a");  // the caret is pulled back inside the text
+  EXPECT_EQ(e->CaretOffset(), 1u);
+  EXPECT_EQ(moves, 3);
+}
+
+TEST_F(EntryTest, MenuSpeaksTheToolkitWordsAndActs) {
+  ASSERT_TRUE(AddTranslationsForLocale(
+      "pl", R"({"Cut":"Wytnij","Copy":"Kopiuj","Paste":"Wklej","Select all":"Zaznacz wszystko",)"
+            R"("Undo":"Cofnij","Redo":"Ponów"})"));
+  const char* lang = std::getenv("LANG");
+  const std::string kept = lang ? lang : "";
+  ::setenv("LANG", "pl_PL.UTF-8", 1);
+  ::unsetenv("LC_ALL");
+  ::unsetenv("LC_MESSAGES");
+
+  auto e = MultiLine(20, 3);
+  e->SetText("kot i pies");
+  canvas().PointerDown(PointOf(*e, 0, 1), ButtonSecondary, ModNone);
+  auto menu = std::dynamic_pointer_cast<EntryMenu>(canvas().TopOverlay());
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->Words(),
+            (std::vector<std::string>{"Wytnij", "Kopiuj", "Wklej", "Zaznacz wszystko", "Cofnij", "Ponów"}));
+  auto tap = [&](std::size_t item) {
+    const Rect r = menu->ItemBounds(item);
+    const Point p{r.x + r.width / 2, r.y + r.height / 2};
+    canvas().PointerDown(p, ButtonPrimary, ModNone);
+    canvas().PointerUp(p, ButtonPrimary, ModNone);
+  };
+  tap(3);  // select all
+  EXPECT_EQ(canvas().TopOverlay(), nullptr);
+  EXPECT_EQ(e->SelectedText(), "kot i pies");
+  canvas().PointerDown(PointOf(*e, 0, 1), ButtonSecondary, ModNone);
+  menu = std::dynamic_pointer_cast<EntryMenu>(canvas().TopOverlay());
+  ASSERT_NE(menu, nullptr);
+  tap(0);  // cut
+  EXPECT_EQ(e->Text(), "");
+  EXPECT_EQ(headless.app->GetClipboard().Content(), "kot i pies");
+  canvas().PointerDown(PointOf(*e, 0, 0), ButtonSecondary, ModNone);
+  menu = std::dynamic_pointer_cast<EntryMenu>(canvas().TopOverlay());
+  ASSERT_NE(menu, nullptr);
+  tap(4);  // undo
+  EXPECT_EQ(e->Text(), "kot i pies");
+  // Escape closes it and gives the keyboard back to the entry.
+  canvas().PointerDown(PointOf(*e, 0, 0), ButtonSecondary, ModNone);
+  ASSERT_NE(canvas().TopOverlay(), nullptr);
+  Key("Escape");
+  EXPECT_EQ(canvas().TopOverlay(), nullptr);
+  EXPECT_EQ(canvas().Focused(), e);
+
+  if (lang) {
+    ::setenv("LANG", kept.c_str(), 1);
+  } else {
+    ::unsetenv("LANG");
+  }
+}
+
+TEST_F(EntryTest, TabMovesTheKeyboardOrIsTypedAsTheOwnerDecides) {
+  auto a = std::make_shared<Entry>(false), b = std::make_shared<Entry>(false);
+  headless.window->SetContent(NewVBox({a, b}));
+  for (bool typed : {false, true}) {
+    a->tab_typed = typed;
+    a->SetText("x");
+    canvas().Focus(a);
+    a->SetCaretOffset(1);
+    Key("Tab");
+    EXPECT_EQ(canvas().Focused(), typed ? a : b) << typed;
+    EXPECT_EQ(a->Text(), typed ? "x\t" : "x") << typed;
+  }
+}
+
+TEST_F(EntryTest, InnerScrollAreaFollowsTheCaretAndTheWheel) {
+  auto e = MultiLine(10, 3);
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += "line " + std::to_string(i) + "\n";
+  e->SetText(text);
+  std::vector<Point> told;
+  e->ScrollArea()->on_scrolled = [&](Point p) { told.push_back(p); };
+  const float rh = e->RowHeight();
+  const float view = e->ScrollArea()->GetSize().height;
+  canvas().Focus(e);
+  Key("End", ModControl);
+  ASSERT_EQ(e->CaretRow(), 20);
+  EXPECT_FLOAT_EQ(e->ScrollArea()->Offset().y, 21 * rh - view);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told.back(), e->ScrollArea()->Offset());
+  // The wheel over the text moves the view, kept inside the content.
+  const Point over{10 + pad + 5, 10 + pad + 5};
+  canvas().Wheel(over, 0, 1);
+  EXPECT_FLOAT_EQ(e->ScrollArea()->Offset().y, 21 * rh - view - ScrollNotch);
+  canvas().Wheel(over, 0, 100);
+  EXPECT_FLOAT_EQ(e->ScrollArea()->Offset().y, 0);
+  canvas().Wheel(over, 0, -100);
+  EXPECT_FLOAT_EQ(e->ScrollArea()->Offset().y, 21 * rh - view);
+  // Shortening the text pulls the view back to the content's end.
+  e->SetText("short");
+  EXPECT_FLOAT_EQ(e->ScrollArea()->Offset().y, 0);
+  EXPECT_EQ(told.back(), (Point{0, 0}));
+}
+
+TEST_F(EntryTest, DrawsOnlyTheRowsInView) {
+  auto e = MultiLine(10, 3);
+  std::string text;
+  for (int i = 0; i < 50; ++i) text += "r" + std::to_string(i) + "\n";
+  e->SetText(text);
+  e->SetCaretOffset(text.find("r30"));
+  RecordingSurface s;
+  ASSERT_TRUE(headless.window->Draw(s));
+  std::vector<std::string> drawn;
+  for (const auto& op : s.ops) {
+    if (op.kind == RecordingSurface::Kind::Text) drawn.push_back(op.text);
+  }
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_LE(drawn.size(), 5u);
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), "r30"), drawn.end());
+  EXPECT_EQ(std::find(drawn.begin(), drawn.end(), "r0"), drawn.end());
+
+  // The placeholder shows only while the text is empty.
+  e->SetPlaceHolder("nothing yet");
+  e->SetText("");
+  s.ops.clear();
+  ASSERT_TRUE(headless.window->Draw(s));
+  bool shown = false;
+  for (const auto& op : s.ops) shown |= op.kind == RecordingSurface::Kind::Text && op.text == "nothing yet";
+  EXPECT_TRUE(shown);
+}
+
+// Every edit lays out again only part of the text; the rows must be those of
+// laying the whole text out afresh.
+TEST_F(EntryTest, EditedLayoutMatchesAFreshLayout) {
+  auto e = MultiLine(10, 4);
+  auto fresh = std::make_shared<Entry>(true);
+  fresh->SetTextStyle(Mono);
+  fresh->SetWrapping(Wrapping::Word);
+  holder->Add(fresh);
+  fresh->Resize(e->GetSize());
+  e->SetText("ala ma kota\nżółw i jeż są tu\nąąąąąąąąąąąąąąąąąąąą koniec\n\nx");
+  canvas().Focus(e);
+  headless.app->GetClipboard().SetContent("wklejone\nz dwóch linii ");
+  std::uint32_t seed = 7;
+  auto next = [&](std::uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  const std::u32string letters = U"ab ąż\u00e9 xyzwv";
+  for (int i = 0; i < 400; ++i) {
+    const std::size_t total = text::CountRunes(e->Text());
+    e->SetCaretOffset(next(static_cast<std::uint32_t>(total + 1)));
+    switch (next(6)) {
+      case 0: Key("BackSpace"); break;
+      case 1: Key("Delete"); break;
+      case 2: Key("Return"); break;
+      case 3: Key("V", ModControl); break;
+      case 4:
+        canvas().KeyPress(std::string(KeyLeftShift), ModNone);
+        for (std::uint32_t k = next(15); k > 0; --k) canvas().KeyPress("Right", ModShift);
+        canvas().KeyRelease(std::string(KeyLeftShift), ModNone);
+        Key("Delete");
+        break;
+      default:
+        for (std::uint32_t k = next(6) + 1; k > 0; --k) canvas().TypeRune(letters[next(letters.size())]);
+    }
+    fresh->SetText(e->Text());
+    ASSERT_EQ(Starts(*e), Starts(*fresh)) << "after edit " << i << ": " << e->Text();
+  }
+}
+
+}  // namespace
+}  // namespace vesk::toolkit
