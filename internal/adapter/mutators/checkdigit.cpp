@@ -46,10 +46,12 @@ pairs transposablePairs(std::string_view value) {
 
 Outcome nothingHereToTranspose(int identical) {
   if (identical == 0)
-    return mutator::Unfit("no two adjacent characters of the value are both digits, so there is no pair here to "
-                          "transpose");
-  return mutator::Unfit("every pair of adjacent digits in the value holds one digit twice, so swapping any of them "
-                        "would leave the value exactly as it is");
+    return mutator::Unfit(
+        "no two adjacent characters of the value are both digits, so there is no pair here to "
+        "transpose");
+  return mutator::Unfit(
+      "every pair of adjacent digits in the value holds one digit twice, so swapping any of them "
+      "would leave the value exactly as it is");
 }
 
 std::string transpose(std::string_view value, size_t at) {
@@ -62,7 +64,8 @@ std::string transpose(std::string_view value, size_t at) {
 std::pair<std::shared_ptr<const provider::Provider>, std::optional<Outcome>> whatStopsATransposition(
     const Target& target) {
   const auto position = target.Params.Text("position");
-  if (!position) return {nullptr, mutator::Skipped("no position was given, so nothing says which pair of digits to swap")};
+  if (!position)
+    return {nullptr, mutator::Skipped("no position was given, so nothing says which pair of digits to swap")};
   if (*position != "random")
     return {nullptr, mutator::Skipped(text::Quote(*position) +
                                       " is not a position this build can swap at, because the only one it carries is "
@@ -90,11 +93,13 @@ Outcome verdictOnTheSwap(const provider::Provider& scheme, std::string damaged, 
   const std::string id(scheme.ID());
   const provider::Verdict after = scheme.Validate(damaged);
   if (after.Valid)
-    return mutator::Skipped(swapped + " leaves a value " + id + " still accepts, so a test given this row would find "
-                                      "nothing to reject");
+    return mutator::Skipped(swapped + " leaves a value " + id +
+                            " still accepts, so a test given this row would find "
+                            "nothing to reject");
   if (after.Unsupported)
-    return mutator::Skipped(swapped + " produced a form " + id + " does not check, so nothing here was verified as "
-                                      "rejected");
+    return mutator::Skipped(swapped + " produced a form " + id +
+                            " does not check, so nothing here was verified as "
+                            "rejected");
   if (const auto* narrower = provider::As<provider::Narrower>(scheme)) {
     for (const auto& wider : narrower->Within()) {
       if (!wider) continue;
@@ -149,16 +154,17 @@ Outcome checksumTransposedDigits::Damage(const Target& target) const {
   const pairs found = transposablePairs(target.Value);
   if (found.candidates.empty()) return nothingHereToTranspose(found.identical);
   const provider::Suffixed purpose(target.At.Purpose, ":transposed-digits");
-  const int64_t k = target.Source.IntN(
-      seed::CoordinateRef(target.At.Entity, target.At.Row, target.At.Field, purpose.View()),
-      static_cast<int64_t>(found.candidates.size()));
+  const int64_t k =
+      target.Source.IntN(seed::CoordinateRef(target.At.Entity, target.At.Row, target.At.Field, purpose.View()),
+                         static_cast<int64_t>(found.candidates.size()));
   const size_t at = found.candidates[static_cast<size_t>(k)];
   return verdictOnTheSwap(*scheme, transpose(target.Value, at), at);
 }
 
 Outcome rangeUnassigned::Damage(const Target& target) const {
   const auto* writable = target.Provider ? provider::As<provider::UnassignedWritable>(*target.Provider) : nullptr;
-  if (!writable) return mutator::Skipped("this column follows no numbering scheme with a block its issuer never gives out");
+  if (!writable)
+    return mutator::Skipped("this column follows no numbering scheme with a block its issuer never gives out");
   const auto block = target.Params.Text("target");
   if (!block) return mutator::Skipped("no target block was given, so nothing says where to move the value");
   auto moved = writable->WithUnassigned(target.Value, *block);
@@ -169,8 +175,9 @@ Outcome rangeUnassigned::Damage(const Target& target) const {
 Outcome nationalIDVsBirthdate::Damage(const Target& target) const {
   const auto* encoder = target.Provider ? provider::As<provider::DateEncoder>(*target.Provider) : nullptr;
   if (!encoder)
-    return mutator::Skipped("this column follows no numbering scheme that encodes a birth date, so there is none to "
-                            "move");
+    return mutator::Skipped(
+        "this column follows no numbering scheme that encodes a birth date, so there is none to "
+        "move");
   const auto drift = target.Params.Whole("drift_years");
   if (!drift)
     return mutator::Skipped("no whole number of drift_years was given, so nothing says how far to move the date");
@@ -195,15 +202,17 @@ Outcome nationalIDVsBirthdate::Damage(const Target& target) const {
     return mutator::Skipped(lands + ", which is not a day");
   }
   if (*rebuilt == target.Value)
-    return mutator::Skipped("moving the birth date by " + std::to_string(*drift) + " years left the value where it was");
+    return mutator::Skipped("moving the birth date by " + std::to_string(*drift) +
+                            " years left the value where it was");
   return mutator::Done(std::move(*rebuilt));
 }
 
 Outcome nationalIDVsGender::Damage(const Target& target) const {
   const auto* encoder = target.Provider ? provider::As<provider::GenderEncoder>(*target.Provider) : nullptr;
   if (!encoder)
-    return mutator::Skipped("this column follows no numbering scheme that encodes a gender, so there is none to "
-                            "disagree with");
+    return mutator::Skipped(
+        "this column follows no numbering scheme that encodes a gender, so there is none to "
+        "disagree with");
   const auto read = encoder->EncodedGender(target.Value);
   if (!read) return mutator::Unfit("no gender can be read out of this value, so there is none to change");
   const auto other = theOther(*read);
