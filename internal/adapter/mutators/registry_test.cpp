@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "internal/adapter/catalogyaml/catalogyaml.h"
 #include "internal/adapter/mutators/kinds.h"
 #include "internal/adapter/mutators/mutators.h"
+#include "internal/adapter/provider/pl/pesel.h"
+#include "internal/adapter/provider/us/ssn.h"
 
 namespace vesk::mutators {
 namespace {
@@ -92,29 +95,46 @@ TEST(Registry, EveryMutatorCarriesOutAnEntryOfTheBuiltInCatalogInItsLayer) {
 }
 
 // Whatever a mutator does with a value, it gives exactly one of the three
-// outcomes: applied with no reason, or not applied with one.
-TEST(Registry, EveryDamageEndsInOneOutcome) {
+// outcomes: applied with no reason and a value other than the one given, or
+// not applied with a reason.
+TEST(Registry, EveryDamageEndsInOneOutcomeAndEveryAppliedOneChangesTheValue) {
   const catalog::Catalog c = BuiltIn();
+  const std::vector<std::shared_ptr<const provider::Provider>> schemes = {
+      nullptr, std::make_shared<pl::PESEL>(), std::make_shared<us::SSN>()};
   for (const auto& [id, layer] : kCarried) {
     const auto e = c.Lookup(id);
     ASSERT_TRUE(e.has_value()) << id;
     mutator::Parameters::Map params;
     for (const auto& p : e->Parameters) std::visit([&](const auto& v) { params[p.Name] = v; }, p.Default);
-    for (const char* value : {"", "Maria", "90021404325", "\xff\xfe", "e\xcc\x81x"}) {
-      mutator::Target t;
-      t.Value = value;
-      t.Field.Name = "name";
-      t.At = {"customer", 0, "name", "corrupt"};
-      t.Params = params;
-      const mutator::Outcome o = Lookup(id)->Damage(t);
-      if (o.Applied()) {
-        EXPECT_FALSE(o.ValueUnfit()) << id;
-        EXPECT_EQ(o.Reason(), "") << id;
-      } else {
-        EXPECT_NE(o.Reason(), "") << id << " on " << value;
-        EXPECT_EQ(o.Value(), "") << id;
+    int applied = 0;
+    for (const auto& scheme : schemes) {
+      for (const char* part : {"", "surname", "full"}) {
+        for (const char* value : {"", "Maria", "Null", "Irina 1250", "08282298762", "666-12-3456", "Żółć", "\xff\xfe",
+                                  "e\xcc\x81x"}) {
+          mutator::Target t;
+          t.Value = value;
+          t.Field.Name = "name";
+          t.Field.NamePart = part;
+          t.Field.HasMaxLength = true;
+          t.Field.MaxLength = 40;
+          t.At = {"customer", 0, "name", "corrupt"};
+          t.Provider = scheme;
+          t.Params = params;
+          const mutator::Outcome o = Lookup(id)->Damage(t);
+          if (o.Applied()) {
+            ++applied;
+            EXPECT_FALSE(o.ValueUnfit()) << id;
+            EXPECT_EQ(o.Reason(), "") << id;
+            EXPECT_NE(o.Value(), value) << id << " left " << value << " as it was";
+          } else {
+            EXPECT_NE(o.Reason(), "") << id << " on " << value;
+            EXPECT_EQ(o.Value(), "") << id;
+          }
+        }
       }
     }
+    // With the catalog's own defaults every damage is carried out somewhere.
+    EXPECT_GT(applied, 0) << id;
   }
 }
 
