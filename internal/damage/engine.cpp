@@ -161,7 +161,12 @@ std::string inWords(std::span<const std::string> words) {
 Engine New(catalog::Catalog described, std::shared_ptr<const Mutators> implementations,
            std::shared_ptr<const Providers> schemes, capability::Set can, seed::Source source) {
   Engine e;
-  e.catalog = std::move(described);
+  auto byID = std::make_shared<std::map<std::string, catalog::Entry, std::less<>>>();
+  for (catalog::Entry& entry : described.Entries()) {
+    std::string id = entry.ID;
+    byID->emplace(std::move(id), std::move(entry));
+  }
+  e.catalog = std::move(byID);
   e.mutators = std::move(implementations);
   e.providers = std::move(schemes);
   e.can = std::move(can);
@@ -173,12 +178,15 @@ Engine::attemptAt Engine::attempt(const Order& order, const recipe::FieldInfo& f
                                   const seed::Coordinate& at, bool present) const {
   attemptAt out;
   out.value = value;
-  const std::optional<catalog::Entry> found = catalog.Lookup(order.Mutator);
-  if (!found) {
+  const catalog::Entry* entry = nullptr;
+  if (catalog) {
+    if (const auto it = catalog->find(order.Mutator); it != catalog->end()) entry = &it->second;
+  }
+  if (entry == nullptr) {
     out.entry = undescribed(order);
     return out;
   }
-  const catalog::Entry& e = *found;
+  const catalog::Entry& e = *entry;
   const mutator::Mutator* m = mutators->Lookup(e.ID);
   if (auto no = refuse(e, m, can, field)) {
     out.entry = refused(order, e, no->kind, std::move(no->reason));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -71,7 +72,9 @@ class Engine {
                     const seed::Coordinate& at, bool present) const;
   attemptAt applyAt(const Order& order, std::string_view field, const Cell& found, bool present) const;
 
-  catalog::Catalog catalog;
+  // The catalog's entries by identifier, indexed once so that an attempt
+  // copies no entry; shared by copies of the engine.
+  std::shared_ptr<const std::map<std::string, catalog::Entry, std::less<>>> catalog;
   std::shared_ptr<const Mutators> mutators;
   std::shared_ptr<const Providers> providers;  // may be null
   capability::Set can;
