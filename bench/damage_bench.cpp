@@ -37,7 +37,7 @@ struct Appends final : mutator::Mutator {
   std::string_view ID() const override { return id; }
 };
 
-struct Registry final : damage::Mutators {
+struct Registry final : corrupt::Mutators {
   std::vector<std::unique_ptr<Appends>> all;
   const mutator::Mutator* Lookup(std::string_view id) const override {
     for (const auto& m : all)
@@ -95,8 +95,8 @@ void BM_DamagingWriter(benchmark::State& state) {
   int64_t requested = 0;
   for (auto _ : state) {
     const seed::Source source("bench");
-    auto selector = std::make_shared<damage::Selector>(*damage::NewSelector(policy, described, view, source));
-    auto writer = corrupted::New(std::make_shared<Nowhere>(), damage::New(described, registry, nullptr, {}, source),
+    auto selector = std::make_shared<corrupt::Selector>(*corrupt::NewSelector(policy, described, view, source));
+    auto writer = corrupted::New(std::make_shared<Nowhere>(), corrupt::New(described, registry, nullptr, {}, source),
                                  selector, std::make_shared<Dropped>(), view);
     (void)writer->Begin(table);
     for (int64_t r = 0; r < kRows; ++r) (void)writer->Write(record);

@@ -25,8 +25,8 @@ fault::Status Tee::Add(const manifest::Defect& defect) {
   return {};
 }
 
-std::shared_ptr<Writer> New(std::shared_ptr<generate::Writer> next, damage::Engine engine,
-                            std::shared_ptr<damage::Selector> selector, std::shared_ptr<Entries> entries,
+std::shared_ptr<Writer> New(std::shared_ptr<generate::Writer> next, corrupt::Engine engine,
+                            std::shared_ptr<corrupt::Selector> selector, std::shared_ptr<Entries> entries,
                             std::shared_ptr<const recipe::SchemaView> view) {
   std::shared_ptr<Writer> w(new Writer());
   w->next = std::move(next);
@@ -56,12 +56,12 @@ fault::Status Writer::Finish() { return next->Finish(); }
 
 fault::Status Writer::Write(const dataset::Record& record) {
   const int64_t position = row++;
-  const std::vector<damage::Order> orders = selector->Orders(table.Entity, position, table.Rows);
+  const std::vector<corrupt::Order> orders = selector->Orders(table.Entity, position, table.Rows);
   if (orders.empty()) return next->Write(record);
 
   dataset::Record damaged = record;
   bool marked = false;
-  for (const damage::Order& order : orders) {
+  for (const corrupt::Order& order : orders) {
     // A column the record is too short for is treated as missing, so nothing
     // is read or written past its values.
     auto columnOf = [&](std::string_view name) -> const size_t* {
@@ -69,8 +69,8 @@ fault::Status Writer::Write(const dataset::Record& record) {
       if (it == columns.end() || it->second >= damaged.Values.size()) return nullptr;
       return &it->second;
     };
-    const damage::CellLookup cell = [&](std::string_view name) -> std::pair<damage::Cell, bool> {
-      damage::Cell c;
+    const corrupt::CellLookup cell = [&](std::string_view name) -> std::pair<corrupt::Cell, bool> {
+      corrupt::Cell c;
       if (const auto it = fields.find(std::string(name)); it != fields.end()) c.Field = it->second;
       const size_t* at = columnOf(name);
       if (at != nullptr) c.Value = damaged.Values[*at];

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "internal/app/generate/ports.h"
-#include "internal/damage/engine.h"
-#include "internal/damage/orders.h"
+#include "internal/app/corrupt/engine.h"
+#include "internal/app/corrupt/orders.h"
 #include "internal/domain/dataset/dataset.h"
 #include "internal/domain/manifest/manifest.h"
 #include "internal/domain/recipe/recipe.h"
@@ -56,14 +56,14 @@ class Writer final : public generate::Writer {
   int64_t RowsMutated() const { return rowsMutated; }
 
  private:
-  friend std::shared_ptr<Writer> New(std::shared_ptr<generate::Writer>, damage::Engine,
-                                     std::shared_ptr<damage::Selector>, std::shared_ptr<Entries>,
+  friend std::shared_ptr<Writer> New(std::shared_ptr<generate::Writer>, corrupt::Engine,
+                                     std::shared_ptr<corrupt::Selector>, std::shared_ptr<Entries>,
                                      std::shared_ptr<const recipe::SchemaView>);
   Writer() = default;
 
   std::shared_ptr<generate::Writer> next;
-  damage::Engine engine;
-  std::shared_ptr<damage::Selector> selector;
+  corrupt::Engine engine;
+  std::shared_ptr<corrupt::Selector> selector;
   std::shared_ptr<Entries> entries;
   std::shared_ptr<const recipe::SchemaView> view;
   dataset::Table table;
@@ -78,8 +78,8 @@ class Writer final : public generate::Writer {
 
 // A damaging writer with empty counters and no table. None of the pointers may
 // be null; the selector is shared with the run that reads its count.
-std::shared_ptr<Writer> New(std::shared_ptr<generate::Writer> next, damage::Engine engine,
-                            std::shared_ptr<damage::Selector> selector, std::shared_ptr<Entries> entries,
+std::shared_ptr<Writer> New(std::shared_ptr<generate::Writer> next, corrupt::Engine engine,
+                            std::shared_ptr<corrupt::Selector> selector, std::shared_ptr<Entries> entries,
                             std::shared_ptr<const recipe::SchemaView> view);
 
 }  // namespace vesk::corrupted

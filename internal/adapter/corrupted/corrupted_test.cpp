@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "internal/damage/testing.h"
+#include "internal/app/corrupt/testing.h"
 
 namespace vesk::corrupted {
 namespace {
 
-using damage::testing::CatalogOf;
-using damage::testing::Entry;
-using damage::testing::Field;
-using damage::testing::Registry;
-using damage::testing::View;
+using corrupt::testing::CatalogOf;
+using corrupt::testing::Entry;
+using corrupt::testing::Field;
+using corrupt::testing::Registry;
+using corrupt::testing::View;
 
 // The writer at the end of the stack: keeps what it is given.
 struct Kept final : generate::Writer {
@@ -63,16 +63,16 @@ struct Stack {
   std::shared_ptr<Registry> mutators = std::make_shared<Registry>();
   std::shared_ptr<Kept> next = std::make_shared<Kept>();
   std::shared_ptr<Defects> sink = std::make_shared<Defects>();
-  std::shared_ptr<damage::Selector> selector;
+  std::shared_ptr<corrupt::Selector> selector;
   std::shared_ptr<Writer> writer;
 
   void Make(std::vector<catalog::Entry> entries, recipe::Policy policy, std::shared_ptr<const View> view) {
     const auto described = CatalogOf(std::move(entries));
     const seed::Source source("writer");
-    auto s = damage::NewSelector(policy, described, view, source);
+    auto s = corrupt::NewSelector(policy, described, view, source);
     ASSERT_TRUE(s.has_value()) << s.error().Text();
-    selector = std::make_shared<damage::Selector>(std::move(*s));
-    writer = New(next, damage::New(described, mutators, nullptr, {}, source), selector, sink, view);
+    selector = std::make_shared<corrupt::Selector>(std::move(*s));
+    writer = New(next, corrupt::New(described, mutators, nullptr, {}, source), selector, sink, view);
   }
 };
 
@@ -86,7 +86,7 @@ dataset::Record R(std::vector<std::string> values, std::vector<bool> absent = {}
 
 TEST(Writer, RecordsWithoutOrdersPassUnchanged) {
   Stack s;
-  s.mutators->Add("L2.x.a", damage::testing::Append("!"));
+  s.mutators->Add("L2.x.a", corrupt::testing::Append("!"));
   s.Make({Entry("L2.x.a", {"string"})}, PolicyOf({"L2"}, "0%"), People());
   const auto table = TableOf("people", {"name", "city"}, 3);
   ASSERT_TRUE(s.writer->Begin(table));
@@ -106,8 +106,8 @@ TEST(Writer, RecordsWithoutOrdersPassUnchanged) {
 
 TEST(Writer, OrdersOnOneColumnSeeEachOther) {
   Stack s;
-  s.mutators->Add("L2.x.a", damage::testing::Append("1"));
-  s.mutators->Add("L2.x.b", damage::testing::Append("2"));
+  s.mutators->Add("L2.x.a", corrupt::testing::Append("1"));
+  s.mutators->Add("L2.x.b", corrupt::testing::Append("2"));
   const auto view = std::make_shared<View>(View({{"people", {Field("name", "string")}}}));
   s.Make({Entry("L2.x.a", {"string"}), Entry("L2.x.b", {"string"})}, PolicyOf({"L2"}, "100%", "any"), view);
   const auto table = TableOf("people", {"name"}, 1);
@@ -167,7 +167,7 @@ TEST(Writer, ByKindOrderAndWords) {
 
 TEST(Writer, FailingSinkLeavesTheRecordUnwritten) {
   Stack s;
-  s.mutators->Add("L2.x.a", damage::testing::Append("!"));
+  s.mutators->Add("L2.x.a", corrupt::testing::Append("!"));
   s.Make({Entry("L2.x.a", {"string"}), Entry("L2.x.b", {"string"})}, PolicyOf({"L2"}, "100%", "any"), People());
   s.sink->failAt = 1;  // the second defect of the first record
   const auto table = TableOf("people", {"name", "city"}, 2);
@@ -180,7 +180,7 @@ TEST(Writer, FailingSinkLeavesTheRecordUnwritten) {
   EXPECT_EQ(s.writer->RowsMutated(), 0);
 
   Stack first;
-  first.mutators->Add("L2.x.a", damage::testing::Append("!"));
+  first.mutators->Add("L2.x.a", corrupt::testing::Append("!"));
   first.Make({Entry("L2.x.a", {"string"})}, PolicyOf({"L2"}, "100%"), People());
   first.sink->failAt = 0;
   ASSERT_TRUE(first.writer->Begin(table));
@@ -209,7 +209,7 @@ TEST(Tee, StopsAtTheFirstFailure) {
 // a cell that is not there, and the counts say so.
 TEST(Writer, FieldOutsideTheTableIsNotApplied) {
   Stack s;
-  auto m = s.mutators->Add("L2.x.a", damage::testing::Append("!"));
+  auto m = s.mutators->Add("L2.x.a", corrupt::testing::Append("!"));
   const auto view = std::make_shared<View>(View({{"people", {Field("nickname", "string")}}}));
   s.Make({Entry("L2.x.a", {"string"})}, PolicyOf({"L2"}, "100%"), view);
   const auto table = TableOf("people", {"name"}, 1);
@@ -236,12 +236,12 @@ TEST(Writer, CountsMatchTheForecast) {
       {{"L2", "L5"}, "", "any", 600}, {{"L5"}, "100%", "any", 1}, {{"L2"}, "33%", "", 301}, {{"L5", "L2"}, "60%", "any", 2}};
   for (const Case& c : cases) {
     Stack s;
-    s.mutators->Add("L2.x.a", damage::testing::Append("!"));
+    s.mutators->Add("L2.x.a", corrupt::testing::Append("!"));
     const std::vector<catalog::Entry> entries = {Entry("L2.x.a", {"string"}), Entry("L2.x.b", {"string"}),
                                                  Entry("L5.x.c", {"string"})};
     const auto policy = PolicyOf(c.layers, c.rows, c.perRow);
     s.Make(entries, policy, People());
-    const auto want = damage::Expect(policy, CatalogOf(entries), seed::Source("writer"), "people", c.tableRows);
+    const auto want = corrupt::Expect(policy, CatalogOf(entries), seed::Source("writer"), "people", c.tableRows);
     ASSERT_TRUE(want.has_value());
     const auto table = TableOf("people", {"name", "city"}, c.tableRows);
     ASSERT_TRUE(s.writer->Begin(table));

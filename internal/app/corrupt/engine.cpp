@@ -1,17 +1,17 @@
-#include "internal/damage/engine.h"
+#include "internal/app/corrupt/engine.h"
 
 #include <algorithm>
 #include <optional>
 #include <vector>
 
-#include "internal/damage/cannot.h"
+#include "internal/app/corrupt/cannot.h"
 #include "internal/text/text.h"
 
-namespace vesk::damage {
+namespace vesk::corrupt {
 
 struct Engine::attemptAt {
   manifest::Defect entry;
-  damage::Change change;
+  corrupt::Change change;
   bool wrote = false;
   bool unfit = false;
   std::string value;  // what the cell holds after the attempt
@@ -271,4 +271,4 @@ std::tuple<manifest::Defect, Change, bool> Engine::ApplyInRow(const Order& order
   return {std::move(first.entry), Change{}, false};
 }
 
-}  // namespace vesk::damage
+}  // namespace vesk::corrupt

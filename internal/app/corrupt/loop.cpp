@@ -1,6 +1,6 @@
-#include "internal/damage/loop.h"
+#include "internal/app/corrupt/loop.h"
 
-namespace vesk::damage {
+namespace vesk::corrupt {
 
 fault::Status Run(Source& from, Writer& to, Halt& stop) {
   const dataset::Table table = from.Table();
@@ -17,4 +17,4 @@ fault::Status Run(Source& from, Writer& to, Halt& stop) {
   return to.Finish();
 }
 
-}  // namespace vesk::damage
+}  // namespace vesk::corrupt

@@ -12,8 +12,8 @@
 #include <tuple>
 #include <utility>
 
-#include "internal/damage/orders.h"
-#include "internal/damage/providers.h"
+#include "internal/app/corrupt/orders.h"
+#include "internal/app/corrupt/providers.h"
 #include "internal/domain/capability/capability.h"
 #include "internal/domain/catalog/catalog.h"
 #include "internal/domain/manifest/manifest.h"
@@ -21,7 +21,7 @@
 #include "internal/domain/recipe/recipe.h"
 #include "internal/domain/seed/seed.h"
 
-namespace vesk::damage {
+namespace vesk::corrupt {
 
 // The implemented mutators by catalog identifier.
 class Mutators {
@@ -86,4 +86,4 @@ class Engine {
 Engine New(catalog::Catalog described, std::shared_ptr<const Mutators> implementations,
            std::shared_ptr<const Providers> schemes, capability::Set can, seed::Source source);
 
-}  // namespace vesk::damage
+}  // namespace vesk::corrupt

@@ -1,13 +1,13 @@
-#include "internal/damage/orders.h"
+#include "internal/app/corrupt/orders.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "internal/damage/cannot.h"
+#include "internal/app/corrupt/cannot.h"
 #include "internal/text/text.h"
 
-namespace vesk::damage {
+namespace vesk::corrupt {
 namespace {
 
 constexpr std::string_view kSetLevel = "L5";
@@ -259,4 +259,4 @@ fault::Result<Expected> Expect(const recipe::Policy& policy, const catalog::Cata
   return out;
 }
 
-}  // namespace vesk::damage
+}  // namespace vesk::corrupt

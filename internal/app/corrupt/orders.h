@@ -16,7 +16,7 @@
 #include "internal/domain/seed/seed.h"
 #include "internal/fault/fault.h"
 
-namespace vesk::damage {
+namespace vesk::corrupt {
 
 // One damage order; a plain value.
 struct Order {
@@ -80,7 +80,7 @@ class Selector {
   std::vector<catalog::Entry> entries;
   std::shared_ptr<const recipe::SchemaView> view;
   seed::Source source;
-  damage::share share;
+  corrupt::share share;
   int64_t start = 0;
   int64_t taken = 0;
   int64_t unpartnered = 0;
@@ -113,4 +113,4 @@ fault::Status UsableShare(std::string_view written);
 // The policy's entries in the order the rows step through them.
 std::vector<catalog::Entry> entriesOf(const recipe::Policy& policy, const catalog::Catalog& described);
 
-}  // namespace vesk::damage
+}  // namespace vesk::corrupt

@@ -1,4 +1,4 @@
-#include "internal/damage/orders.h"
+#include "internal/app/corrupt/orders.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "internal/adapter/catalogyaml/catalogyaml.h"
-#include "internal/damage/testing.h"
+#include "internal/app/corrupt/testing.h"
 
-namespace vesk::damage {
+namespace vesk::corrupt {
 namespace {
 
 using testing::CatalogOf;
@@ -363,4 +363,4 @@ TEST(Orders, GoldenList) {
 }
 
 }  // namespace
-}  // namespace vesk::damage
+}  // namespace vesk::corrupt

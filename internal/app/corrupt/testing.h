@@ -12,12 +12,12 @@
 
 #include <gtest/gtest.h>
 
-#include "internal/damage/engine.h"
+#include "internal/app/corrupt/engine.h"
 #include "internal/domain/catalog/catalog.h"
 #include "internal/domain/mutator/mutator.h"
 #include "internal/domain/recipe/recipe.h"
 
-namespace vesk::damage::testing {
+namespace vesk::corrupt::testing {
 
 struct View final : recipe::SchemaView {
   std::vector<std::pair<std::string, std::vector<recipe::FieldInfo>>> entities;
@@ -106,4 +106,4 @@ inline std::function<mutator::Outcome(const mutator::Target&)> Append(std::strin
   return [suffix](const mutator::Target& t) { return mutator::Done(t.Value + suffix); };
 }
 
-}  // namespace vesk::damage::testing
+}  // namespace vesk::corrupt::testing

@@ -1,11 +1,11 @@
-#include "internal/damage/loop.h"
+#include "internal/app/corrupt/loop.h"
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-namespace vesk::damage {
+namespace vesk::corrupt {
 namespace {
 
 struct Records final : Source {
@@ -80,7 +80,7 @@ TEST(Run, DrivesEveryRecordUnderTheHalt) {
     Journal to;
     to.failOn = c.writerFailsOn;
     Countdown stop(c.haltAfter);
-    const auto got = damage::Run(from, to, stop);
+    const auto got = corrupt::Run(from, to, stop);
     EXPECT_EQ(to.calls, c.calls) << c.what;
     EXPECT_EQ(stop.asked, c.asked) << c.what;
     if (c.kind == fault::Kind::Unknown) {
@@ -93,4 +93,4 @@ TEST(Run, DrivesEveryRecordUnderTheHalt) {
 }
 
 }  // namespace
-}  // namespace vesk::damage
+}  // namespace vesk::corrupt

@@ -6,7 +6,7 @@
 #include "internal/domain/dataset/dataset.h"
 #include "internal/fault/fault.h"
 
-namespace vesk::damage {
+namespace vesk::corrupt {
 
 // Where the records come from.
 class Source {
@@ -28,4 +28,4 @@ using Halt = generate::Halt;
 // called, so a stop leaves the writer begun but never finished.
 fault::Status Run(Source& from, Writer& to, Halt& stop);
 
-}  // namespace vesk::damage
+}  // namespace vesk::corrupt

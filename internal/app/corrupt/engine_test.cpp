@@ -1,12 +1,12 @@
-#include "internal/damage/engine.h"
+#include "internal/app/corrupt/engine.h"
 
 #include <map>
 
 #include <gtest/gtest.h>
 
-#include "internal/damage/testing.h"
+#include "internal/app/corrupt/testing.h"
 
-namespace vesk::damage {
+namespace vesk::corrupt {
 namespace {
 
 using testing::CatalogOf;
@@ -371,4 +371,4 @@ TEST(Engine, FieldWithoutAColumnIsNotApplied) {
 }
 
 }  // namespace
-}  // namespace vesk::damage
+}  // namespace vesk::corrupt

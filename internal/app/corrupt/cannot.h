@@ -9,7 +9,7 @@
 #include "internal/domain/capability/capability.h"
 #include "internal/domain/recipe/recipe.h"
 
-namespace vesk::damage {
+namespace vesk::corrupt {
 
 // The field-level capabilities among required that the column does not
 // bring, sorted; empty when the column can carry the damage.
@@ -18,4 +18,4 @@ std::vector<capability::Name> columnCannot(std::span<const capability::Name> req
 // "", "a", "a and b", "a, b and c".
 std::string inWords(std::span<const std::string> words);
 
-}  // namespace vesk::damage
+}  // namespace vesk::corrupt
