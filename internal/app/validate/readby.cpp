@@ -42,7 +42,6 @@ recipeyaml::Result ReadBy(const recipeyaml::Result& read, const Settings& settin
 
   for (const auto& e : read.Recipe.Entities) {
     for (const auto& f : e.Fields) {
-      if (f.Parameters.empty()) continue;
       std::vector<std::string> taken;
       if (!f.Generator.empty()) taken = settings.SettingsOf(f.Generator);
       for (const auto& p : f.Parameters) {

@@ -148,10 +148,12 @@ TEST(ReadBy, NamesEverySettingTheGeneratorTakes) {
   EXPECT_EQ(settled.Unchecked[0].Reason, "g takes only a, b" + kTail);
 }
 
-TEST(ReadBy, AFieldWithoutAGeneratorIsNotAsked) {
+TEST(ReadBy, OnlyFieldsWithAGeneratorAreAsked) {
   Fixed s;
-  ReadBy(recipeyaml::Decode(Recipe("      v:\n        values: [a]\n        pattern: x\n      n: {type: integer}\n")), s);
-  EXPECT_TRUE(s.askedOf.empty());
+  ReadBy(recipeyaml::Decode(Recipe("      v:\n        values: [a]\n        pattern: x\n      n: {type: integer}\n"
+                                   "      g: {generator: g}\n")),
+         s);
+  EXPECT_EQ(s.askedOf, std::vector<std::string>{"g"});
 }
 
 // The reader's note and the settled reason end alike; the two lists of field
