@@ -28,6 +28,13 @@ class LocationEntry : public Entry {
   std::function<void()> submitted_;
 };
 
+// Words the toolkit keys by name rather than by their English: the English
+// stands in until a translation is registered.
+std::string Word(const std::string& key, const std::string& english) {
+  const std::string said = Localize(key);
+  return said == key ? english : said;
+}
+
 std::shared_ptr<Rectangle> Gap(float w, float h) {
   auto r = std::make_shared<Rectangle>();
   r->min_size = {w, h};
@@ -53,7 +60,7 @@ FileDialog::FileDialog(Mode mode, FileAnswer answer, std::shared_ptr<AppWindow> 
       });
   list_->ShowHeaderRow(
       [] {
-        auto l = std::make_shared<Label>(Localize("file.name"));
+        auto l = std::make_shared<Label>(Word("file.name", "Name"));
         l->SetStyle({true, false, false, false});
         return l;
       },
@@ -65,7 +72,7 @@ FileDialog::FileDialog(Mode mode, FileAnswer answer, std::shared_ptr<AppWindow> 
   problem_->Hide();
   picked_ = std::make_shared<Label>("");
   picked_->SetTruncation(Truncation::Ellipsis);
-  parent_ = std::make_shared<DialogButton>(Localize("file.parent"), [this] { Enter(folder_.parent_path()); });
+  parent_ = std::make_shared<DialogButton>(Word("file.parent", "Parent"), [this] { Enter(folder_.parent_path()); });
   hidden_button_ = std::make_shared<DialogButton>(Localize("Show Hidden Files"), [this] { SetShowHidden(!hidden_); });
   cancel_ = std::make_shared<DialogButton>(Localize("Cancel"), [this] { Cancel(); });
   open_ = std::make_shared<DialogButton>(Localize("Open"), [this] { Open(); }, true);
