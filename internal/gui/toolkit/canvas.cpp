@@ -239,7 +239,9 @@ void Canvas::PointerDown(Point at, MouseButton button, Modifier mods) {
   // press elsewhere takes the keyboard away.
   auto [focus, fo] = Find(at, Is<Focusable>);
   if (focus && CanFocus(focus)) {
+    pointer_focus_ = true;
     SetFocus(focus);
+    pointer_focus_ = false;
   } else if (!focus) {
     Unfocus();
   }

@@ -45,6 +45,10 @@ class Canvas {
   Object Focused() const;
   // Tab order: the top layer's focusable objects in drawing order, skipping
   // hidden, disabled and refusing ones; both wrap round.
+  // Whether the focus now being given comes from a press of the pointer
+  // (true only while FocusGained runs for it), not from the keyboard or the
+  // program.
+  bool FocusingByPointer() const { return pointer_focus_; }
   void FocusNext();
   void FocusPrevious();
 
@@ -96,6 +100,7 @@ class Canvas {
   std::vector<LayerState> layers_{LayerState{}};
   Size size_;
   float scale_ = 1;
+  bool pointer_focus_ = false;
   std::vector<std::pair<Shortcut, std::function<void()>>> shortcuts_;
   std::weak_ptr<CanvasObject> hovered_;
   std::weak_ptr<CanvasObject> pressed_;   // the object a mouse button went down on

@@ -173,7 +173,7 @@ Entry::Measure Entry::Current() const {
     }
   }
   m.size = Sized(SizeText);
-  if (multi_line_ && wrapping_ == Wrapping::Word) m.wrap = std::max(0.f, scroll_->GetSize().width - CaretWidth);
+  if (multi_line_ && wrapping_ != Wrapping::Off) m.wrap = std::max(0.f, scroll_->GetSize().width - CaretWidth);
   return m;
 }
 
@@ -286,7 +286,7 @@ void Entry::Sync() const {
 }
 
 float Entry::ContentWidth() const {
-  if (multi_line_ && wrapping_ == Wrapping::Word) return 0;
+  if (multi_line_ && wrapping_ != Wrapping::Off) return 0;
   if (widest_stale_) {
     widest_ = 0;
     for (const auto& l : lines_) widest_ = std::max(widest_, l.width);

@@ -15,11 +15,10 @@
 #include <vector>
 
 #include "internal/gui/toolkit/app.h"
+#include "internal/gui/toolkit/richtext.h"
 #include "internal/gui/toolkit/scroll.h"
 
 namespace vesk::toolkit {
-
-enum class Wrapping { Off, Word };
 
 class EntryContent;
 
@@ -50,7 +49,8 @@ class Entry : public DisableableWidget,
   // Told whenever the caret's place, row or column changed.
   std::function<void()> on_caret_moved;
 
-  // Word wrapping at the view's width; multi-line entries only.
+  // Wrapping at the view's width; multi-line entries only. Rows break at
+  // words either way, inside a word only when it is wider than a row.
   void SetWrapping(Wrapping wrapping);
   Wrapping GetWrapping() const { return wrapping_; }
   // The body face by default; monospace for code.

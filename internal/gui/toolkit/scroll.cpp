@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "internal/gui/toolkit/app.h"
+
 namespace vesk::toolkit {
 namespace {
 
@@ -13,20 +15,21 @@ class ScrollRenderer : public WidgetRenderer {
     // An axis that scrolls needs no room of its own; the other one needs the
     // content's.
     const Size c = scroll_.Content() ? scroll_.Content()->MinSize() : Size{};
+    Size least;
     switch (scroll_.Direction()) {
-      case ScrollDirection::Both: return {};
-      case ScrollDirection::Horizontal: return {0, c.height};
-      case ScrollDirection::Vertical: return {c.width, 0};
-      case ScrollDirection::None: return c;
+      case ScrollDirection::Both: break;
+      case ScrollDirection::Horizontal: least = {0, c.height}; break;
+      case ScrollDirection::Vertical: least = {c.width, 0}; break;
+      case ScrollDirection::None: least = c; break;
     }
-    return {};
+    return {std::max(least.width, Scroll::MinLength), std::max(least.height, Scroll::MinLength)};
   }
   void Refresh() override {
     if (scroll_.Content()) scroll_.Content()->Refresh();
   }
   std::vector<Object> Objects() const override {
     if (!scroll_.Content()) return {};
-    return {scroll_.Content()};
+    return {scroll_.Content(), scroll_.HorizontalBar(), scroll_.VerticalBar()};
   }
   bool Clips() const override { return true; }
 
@@ -36,7 +39,43 @@ class ScrollRenderer : public WidgetRenderer {
 
 }  // namespace
 
-Scroll::Scroll(Object content, ScrollDirection direction) : content_(std::move(content)), direction_(direction) {}
+// A bar never gets shorter than this, so it can be seen on a long content.
+constexpr float ShortestBar = 16;
+
+Scroll::Scroll(Object content, ScrollDirection direction) : content_(std::move(content)), direction_(direction) {
+  for (auto& bar : bars_) {
+    bar = std::make_shared<Rectangle>();
+    bar->Hide();
+  }
+}
+
+void Scroll::PlaceBars() {
+  const Theme& theme = CurrentTheme();
+  const float thick = theme.SizeOf(SizeScrollBarSmall);
+  const Size view = GetSize();
+  const Size c = ContentSize();
+  for (int axis = 0; axis < 2; ++axis) {
+    auto& bar = *bars_[axis];
+    const float seen = axis == 0 ? view.width : view.height;
+    const float whole = axis == 0 ? c.width : c.height;
+    if (!content_ || seen <= 0 || whole <= seen) {
+      bar.Hide();
+      continue;
+    }
+    bar.style.fill = theme.ColorOf(ColorScrollBar, Variant::Dark);
+    bar.style.radius = theme.SizeOf(SizeScrollBarRadius);
+    const float length = std::min(seen, std::max(ShortestBar, seen * seen / whole));
+    const float at = (seen - length) * (axis == 0 ? offset_.x : offset_.y) / (whole - seen);
+    if (axis == 0) {
+      bar.Move({at, view.height - thick});
+      bar.Resize({length, thick});
+    } else {
+      bar.Move({view.width - thick, at});
+      bar.Resize({thick, length});
+    }
+    bar.Show();
+  }
+}
 
 void Scroll::SetDirection(ScrollDirection direction) {
   direction_ = direction;
@@ -61,6 +100,7 @@ Point Scroll::Clamped(Point p) const {
 
 void Scroll::Place() {
   if (content_) content_->Move({-offset_.x, -offset_.y});
+  PlaceBars();
 }
 
 void Scroll::ScrollToOffset(Point to) {
@@ -82,6 +122,8 @@ void Scroll::Refit() {
   Place();
   if (moved && on_scrolled) on_scrolled(offset_);
 }
+
+void Scroll::ScrollToBottom() { ScrollToOffset({offset_.x, ContentSize().height}); }
 
 void Scroll::Scrolled(const ScrollEvent& e) {
   // A turn away from the person shows what lies above.

@@ -1,0 +1,280 @@
+#include "internal/gui/toolkit/filedialog.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "internal/gui/toolkit/layout.h"
+#include "internal/text/text.h"
+
+namespace vesk::toolkit {
+namespace fs = std::filesystem;
+namespace {
+
+float Sized(std::string_view name) { return CurrentTheme().SizeOf(name); }
+
+// The location field: Return goes where it says.
+class LocationEntry : public Entry {
+ public:
+  explicit LocationEntry(std::function<void()> submitted) : submitted_(std::move(submitted)) {}
+  void TypedKey(const KeyEvent& e) override {
+    if ((e.name == KeyReturn || e.name == KeyEnter) && !Disabled()) {
+      if (submitted_) submitted_();
+      return;
+    }
+    Entry::TypedKey(e);
+  }
+
+ private:
+  std::function<void()> submitted_;
+};
+
+// Words the toolkit keys by name rather than by their English: the English
+// stands in until a translation is registered.
+std::string Word(const std::string& key, const std::string& english) {
+  const std::string said = Localize(key);
+  return said == key ? english : said;
+}
+
+std::shared_ptr<Rectangle> Gap(float w, float h) {
+  auto r = std::make_shared<Rectangle>();
+  r->min_size = {w, h};
+  return r;
+}
+
+}  // namespace
+
+FileDialog::FileDialog(Mode mode, FileAnswer answer, std::shared_ptr<AppWindow> window)
+    : mode_(mode), answer_(std::move(answer)), window_(std::move(window)) {
+  where_ = std::make_shared<LocationEntry>([this] { Typed(); });
+  list_ = std::make_shared<Table>(
+      [this] { return std::pair{static_cast<int>(items_.size()), 1}; },
+      [] {
+        auto l = std::make_shared<Label>("");
+        l->SetTruncation(Truncation::Ellipsis);
+        return l;
+      },
+      [this](TableCellID id, const Object& cell) {
+        if (id.row < 0 || id.row >= static_cast<int>(items_.size())) return;
+        const Item& item = items_[static_cast<std::size_t>(id.row)];
+        std::static_pointer_cast<Label>(cell)->SetText(item.folder ? item.name + "/" : item.name);
+      });
+  list_->ShowHeaderRow(
+      [] {
+        auto l = std::make_shared<Label>(Word("file.name", "Name"));
+        l->SetStyle({true, false, false, false});
+        return l;
+      },
+      nullptr);
+  list_->on_selected = [this](TableCellID id) { Pick(static_cast<std::size_t>(id.row)); };
+  problem_ = std::make_shared<Label>("");
+  problem_->SetImportance(Importance::Danger);
+  problem_->SetWrapping(Wrapping::Word);
+  problem_->Hide();
+  picked_ = std::make_shared<Label>("");
+  picked_->SetTruncation(Truncation::Ellipsis);
+  parent_ = std::make_shared<DialogButton>(Word("file.parent", "Parent"), [this] { Enter(folder_.parent_path()); });
+  hidden_button_ = std::make_shared<DialogButton>(Localize("Show Hidden Files"), [this] { SetShowHidden(!hidden_); });
+  cancel_ = std::make_shared<DialogButton>(Localize("Cancel"), [this] { Cancel(); });
+  open_ = std::make_shared<DialogButton>(Localize("Open"), [this] { Open(); }, true);
+
+  const float gap = Sized(SizeInnerPadding);
+  auto top = NewBorder(nullptr, Gap(0, gap), NewHBox({parent_, Gap(gap, 0)}), NewHBox({Gap(gap, 0), hidden_button_}),
+                       {where_});
+  auto bottom = NewVBox({Gap(0, gap), problem_, picked_});
+  auto content = NewBorder(top, bottom, nullptr, nullptr, {list_});
+  dialog_ = std::make_shared<Dialog>(Localize("Open") + " " + Localize(mode == Mode::File ? "File" : "Folder"),
+                                     content, window_);
+  dialog_->SetButtons({cancel_, open_});
+  // Closed from outside (Hide) is a cancel.
+  dialog_->on_closed = [this] { Finish(std::optional<fs::path>{}); };
+  Resize({640, 460});
+}
+
+FileDialog::~FileDialog() { dialog_->on_closed = nullptr; }
+
+const std::string& FileDialog::Problem() const { return problem_->Text(); }
+
+void FileDialog::SetTitle(std::string title) { dialog_->SetTitle(std::move(title)); }
+
+void FileDialog::Resize(Size size) {
+  dialog_->Resize(size);
+  // The one column takes the list's width.
+  list_->SetColumnWidth(0, std::max(0.f, size.width - 4 * Sized(SizeInnerPadding) - 1));
+}
+
+fault::Result<std::vector<FileDialog::Item>> FileDialog::Read(const fs::path& folder) const {
+  const auto fail = [&](const std::error_code& ec) {
+    return fault::Fail(fault::New(fault::Kind::IO, "the folder " + folder.string() + " cannot be read: " + ec.message()));
+  };
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return fail(ec);
+  std::vector<Item> items;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) return fail(ec);
+    std::string name = it->path().filename().string();
+    if (!hidden_ && name.starts_with('.')) continue;
+    std::error_code kind;
+    const bool folder_here = it->is_directory(kind);
+    if (mode_ == Mode::Folder && !folder_here) continue;
+    items.push_back({std::move(name), folder_here});
+  }
+  if (ec) return fail(ec);
+  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    if (a.folder != b.folder) return a.folder;
+    const std::string la = text::ToLower(a.name), lb = text::ToLower(b.name);
+    return la != lb ? la < lb : a.name < b.name;
+  });
+  return items;
+}
+
+void FileDialog::Say(std::string problem) {
+  problem_->SetText(std::move(problem));
+  if (problem_->Text().empty()) {
+    problem_->Hide();
+  } else {
+    problem_->Show();
+  }
+  dialog_->Refit();
+}
+
+void FileDialog::Shown() {
+  where_->SetText(folder_.string());
+  chosen_.reset();
+  picked_->SetText("");
+  if (mode_ == Mode::File) open_->Disable();
+  list_->Unselect();
+  list_->ScrollArea()->ScrollToOffset({0, 0});
+  list_->Refresh();
+}
+
+fault::Status FileDialog::SetLocation(const fs::path& folder) {
+  std::error_code ec;
+  const fs::path whole = fs::absolute(folder, ec).lexically_normal();
+  if (ec) return fault::Fail(fault::New(fault::Kind::IO, "the folder " + folder.string() + " cannot be read: " + ec.message()));
+  auto items = Read(whole);
+  if (!items) return fault::Fail(items.error());
+  folder_ = whole;
+  items_ = std::move(*items);
+  located_ = true;
+  Say("");
+  Shown();
+  return {};
+}
+
+bool FileDialog::Enter(const fs::path& folder) {
+  std::error_code ec;
+  const fs::path whole = fs::absolute(folder, ec).lexically_normal();
+  auto items = ec ? fault::Result<std::vector<Item>>(fault::Fail(fault::New(fault::Kind::IO, ec.message())))
+                  : Read(whole);
+  if (!items) {
+    Say(items.error().message());
+    return false;
+  }
+  folder_ = whole.has_relative_path() && whole.filename().empty() ? whole.parent_path() : whole;
+  items_ = std::move(*items);
+  Say("");
+  Shown();
+  return true;
+}
+
+void FileDialog::SetShowHidden(bool show) {
+  hidden_ = show;
+  hidden_button_->primary = show;
+  hidden_button_->Refresh();
+  if (located_) Enter(folder_);
+}
+
+void FileDialog::Pick(std::size_t row) {
+  if (row >= items_.size()) return;
+  const Item item = items_[row];
+  if (item.folder) {
+    Enter(folder_ / item.name);
+    return;
+  }
+  chosen_ = folder_ / item.name;
+  picked_->SetText(item.name);
+  open_->Enable();
+}
+
+void FileDialog::Typed() {
+  const std::string typed(text::TrimSpace(where_->Text()));
+  if (typed.empty()) return;
+  fs::path path(typed);
+  if (path.is_relative()) path = folder_ / path;
+  std::error_code ec;
+  const auto status = fs::status(path, ec);
+  if (!ec && fs::is_directory(status)) {
+    Enter(path);
+  } else if (!ec && mode_ == Mode::File && fs::exists(status)) {
+    chosen_ = path.lexically_normal();
+    Open();
+  } else {
+    Say(path.string() + " is not a folder that exists");
+  }
+}
+
+void FileDialog::Open() {
+  if (mode_ == Mode::Folder) {
+    Finish(std::optional<fs::path>{folder_});
+  } else if (chosen_) {
+    Finish(std::optional<fs::path>{*chosen_});
+  }
+}
+
+void FileDialog::Cancel() { Finish(std::optional<fs::path>{}); }
+
+void FileDialog::Show() {
+  if (!located_) {
+    std::vector<fs::path> tries;
+    if (App* app = CurrentApp()) {
+      if (auto prefs = app->GetPreferences()) {
+        const std::string last = (*prefs)->String(std::string(FileDialogFolderKey));
+        if (!last.empty()) tries.emplace_back(last);
+      }
+    }
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') tries.emplace_back(home);
+    tries.emplace_back("/");
+    for (const auto& t : tries) {
+      if (SetLocation(t)) break;
+    }
+    if (!located_) {
+      folder_ = "/";
+      located_ = true;
+      Enter(folder_);
+    }
+  }
+  answered_ = false;
+  keep_ = shared_from_this();
+  dialog_->Show();
+}
+
+void FileDialog::Hide() { dialog_->Hide(); }
+
+void FileDialog::Finish(fault::Result<std::optional<fs::path>> result) {
+  if (answered_) return;
+  answered_ = true;
+  if (result && result->has_value()) {
+    if (App* app = CurrentApp()) {
+      if (auto prefs = app->GetPreferences()) {
+        // Keeping the folder is a convenience; a store that cannot be
+        // written does not stop the choice.
+        (void)(*prefs)->SetString(std::string(FileDialogFolderKey), folder_.string());
+        (void)(*prefs)->SetString(std::string(FileDialogViewKey), "list");
+      }
+    }
+  }
+  auto keep = std::move(keep_);
+  dialog_->Hide();
+  if (answer_) answer_(std::move(result));
+}
+
+std::shared_ptr<FileDialog> NewFileOpen(FileAnswer answer, std::shared_ptr<AppWindow> window) {
+  return std::make_shared<FileDialog>(FileDialog::Mode::File, std::move(answer), std::move(window));
+}
+
+std::shared_ptr<FileDialog> NewFolderOpen(FileAnswer answer, std::shared_ptr<AppWindow> window) {
+  return std::make_shared<FileDialog>(FileDialog::Mode::Folder, std::move(answer), std::move(window));
+}
+
+}  // namespace vesk::toolkit

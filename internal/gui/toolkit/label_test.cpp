@@ -1,0 +1,199 @@
+#include "internal/gui/toolkit/label.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "internal/gui/toolkit/headless.h"
+#include "internal/gui/toolkit/layout.h"
+
+namespace vesk::toolkit {
+namespace {
+
+constexpr TextStyle Mono{false, false, true, false};
+
+class LabelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto h = NewHeadless("dev.halvex.vesk", {600, 400});
+    ASSERT_TRUE(h) << h.error().Text();
+    headless = std::move(*h);
+    advance = MeasureText("M", CurrentTheme().SizeOf(SizeText), Mono).width;
+    ASSERT_GT(advance, 0);
+  }
+  // A monospaced label with room for ten and a half characters.
+  std::shared_ptr<Label> Placed(const std::string& words) {
+    auto l = std::make_shared<Label>(words);
+    l->SetStyle(Mono);
+    headless.window->SetContent(NewWithoutLayout({l}));
+    l->Resize({advance * 10.5f, 200});
+    return l;
+  }
+  static std::vector<std::string> LinesOf(const RichText& r) {
+    std::vector<std::string> out;
+    for (const auto& line : r.Lines()) {
+      std::string s;
+      for (const auto& p : line.pieces) s += p.text;
+      while (!s.empty() && s.back() == ' ') s.pop_back();
+      out.push_back(s);
+    }
+    return out;
+  }
+  std::vector<RecordingSurface::Op> Texts() {
+    RecordingSurface s;
+    EXPECT_TRUE(headless.window->Draw(s));
+    std::vector<RecordingSurface::Op> out;
+    for (auto& op : s.ops) {
+      if (op.kind == RecordingSurface::Kind::Text) out.push_back(op);
+    }
+    return out;
+  }
+
+  Headless headless;
+  float advance = 0;
+};
+
+TEST_F(LabelTest, WrapsAtWordsOrAnywhere) {
+  struct Case {
+    const char* text;
+    Wrapping wrapping;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"the quick brown fox jumps", Wrapping::Word, {"the quick", "brown fox", "jumps"}},
+      // A word wider than the line is cut inside it.
+      {"abcdefghijklmnop", Wrapping::Word, {"abcdefghij", "klmnop"}},
+      {"abc defghijkl", Wrapping::Word, {"abc", "defghijkl"}},
+      {"abc defghijkl", Wrapping::Break, {"abc defghi", "jkl"}},
+      // Spaces hang past the edge rather than starting a line.
+      {"ab          cd", Wrapping::Word, {"ab", "cd"}},
+      {"one\ntwo three", Wrapping::Word, {"one", "two three"}},
+      {"one\r\n\ntwo", Wrapping::Word, {"one", "", "two"}},
+      {"ąęółżźćńąęółż x", Wrapping::Word, {"ąęółżźćńąę", "ółż x"}},
+      {"", Wrapping::Word, {""}},
+      {"the quick brown fox jumps", Wrapping::Off, {"the quick brown fox jumps"}},
+  };
+  for (const auto& c : cases) {
+    auto l = Placed(c.text);
+    l->SetWrapping(c.wrapping);
+    EXPECT_EQ(LinesOf(*l->Rich()), c.lines) << c.text;
+    const float line = l->Rich()->Lines().front().height;
+    EXPECT_FLOAT_EQ(l->MinSize().height, line * static_cast<float>(c.lines.size())) << c.text;
+  }
+}
+
+TEST_F(LabelTest, CutsOneLineWithAnEllipsis) {
+  struct Case {
+    const char* text;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"the quick brown fox", "the quick…"},
+      {"zażółć gęślą jaźń", "zażółć gę…"},
+      {"exactly10!", "exactly10!"},  // fits: not cut
+      {"short", "short"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    auto l = Placed(c.text);
+    l->SetTruncation(Truncation::Ellipsis);
+    l->SetWrapping(Wrapping::Word);  // a cut label does not wrap
+    ASSERT_EQ(l->Rich()->Lines().size(), 1u) << c.text;
+    EXPECT_EQ(LinesOf(*l->Rich()).front(), c.shown) << c.text;
+    EXPECT_LE(l->Rich()->Lines().front().width, advance * 10.5f) << c.text;
+  }
+}
+
+TEST_F(LabelTest, LeastSizeFollowsHowTheTextBreaks) {
+  auto l = Placed("a longer word");
+  EXPECT_FLOAT_EQ(l->MinSize().width, advance * 13);
+  l->SetWrapping(Wrapping::Word);
+  EXPECT_FLOAT_EQ(l->MinSize().width, advance * 6);  // "longer"
+  l->SetWrapping(Wrapping::Break);
+  EXPECT_FLOAT_EQ(l->MinSize().width, advance);
+  l->SetWrapping(Wrapping::Off);
+  l->SetTruncation(Truncation::Ellipsis);
+  EXPECT_FLOAT_EQ(l->MinSize().width, MeasureText("…", CurrentTheme().SizeOf(SizeText), Mono).width);
+}
+
+TEST_F(LabelTest, AlignmentStyleAndImportanceColours) {
+  const struct {
+    Importance importance;
+    std::string_view color;
+  } colours[] = {
+      {Importance::Low, ColorDisabled},     {Importance::Medium, ColorForeground}, {Importance::High, ColorPrimary},
+      {Importance::Success, ColorSuccess},  {Importance::Warning, ColorWarning},   {Importance::Danger, ColorError},
+  };
+  auto l = Placed("abc");
+  for (const auto& c : colours) {
+    l->SetImportance(c.importance);
+    const auto texts = Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].color, CurrentTheme().ColorOf(c.color, Variant::Dark)) << c.color;
+  }
+  const struct {
+    Alignment alignment;
+    float x;
+  } places[] = {{Alignment::Leading, 0}, {Alignment::Center, advance * 3.75f}, {Alignment::Trailing, advance * 7.5f}};
+  for (const auto& p : places) {
+    l->SetAlignment(p.alignment);
+    EXPECT_NEAR(Texts().at(0).rect.x, p.x, 0.01) << static_cast<int>(p.alignment);
+  }
+  l->SetStyle({true, false, false, false});
+  EXPECT_EQ(Texts().at(0).font, CurrentTheme().Font({true, false, false, false}).name);
+}
+
+TEST_F(LabelTest, RichTextSegmentsKeepTheirOwnLookAndAreReplaceable) {
+  SegmentStyle bold, code, link;
+  bold.text_style.bold = true;
+  code.text_style.monospace = true;
+  link.underline = true;
+  link.color_name = std::string(ColorPrimary);
+  auto r = std::make_shared<RichText>(std::vector<TextSegment>{
+      {"plain ", {}}, {"bo", bold}, {"ld", code}, {" link", link}});
+  headless.window->SetContent(NewWithoutLayout({r}));
+  r->Resize({400, 100});
+  RecordingSurface s;
+  ASSERT_TRUE(headless.window->Draw(s));
+  std::vector<std::string> fonts, words;
+  int underlines = 0;
+  for (const auto& op : s.ops) {
+    if (op.kind == RecordingSurface::Kind::Text) {
+      fonts.push_back(op.font);
+      words.push_back(op.text);
+    }
+    if (op.kind == RecordingSurface::Kind::Rect && op.rect.height == 1 &&
+        op.color == CurrentTheme().ColorOf(ColorPrimary, Variant::Dark)) {
+      ++underlines;
+    }
+  }
+  EXPECT_EQ(words, (std::vector<std::string>{"plain ", "bo", "ld", " link"}));
+  EXPECT_EQ(fonts, (std::vector<std::string>{CurrentTheme().Font({}).name, CurrentTheme().Font(bold.text_style).name,
+                                             CurrentTheme().Font(code.text_style).name, CurrentTheme().Font({}).name}));
+  EXPECT_EQ(underlines, 1);
+
+  // A word that runs over two segments wraps as one.
+  const float plain = MeasureText("plain ", CurrentTheme().SizeOf(SizeText), {}).width;
+  r->SetWrapping(Wrapping::Word);
+  r->Resize({plain + 4, 100});
+  EXPECT_EQ(LinesOf(*r), (std::vector<std::string>{"plain", "bold", "link"}));
+
+  r->SetSegments({{"new", {}}});
+  EXPECT_EQ(r->String(), "new");
+  EXPECT_EQ(LinesOf(*r), (std::vector<std::string>{"new"}));
+}
+
+TEST_F(LabelTest, SeparatorIsOnePixelInTheSeparatorColour) {
+  auto sep = std::make_shared<Separator>();
+  EXPECT_EQ(sep->MinSize(), (Size{1, 1}));
+  headless.window->SetContent(NewVBox({sep, NewSpacer()}));
+  RecordingSurface s;
+  ASSERT_TRUE(headless.window->Draw(s));
+  ASSERT_GE(s.ops.size(), 2u);
+  EXPECT_EQ(s.ops[1].rect, (Rect{0, 0, 600, 1}));
+  EXPECT_EQ(s.ops[1].color, CurrentTheme().ColorOf(ColorSeparator, Variant::Dark));
+}
+
+}  // namespace
+}  // namespace vesk::toolkit

@@ -1,0 +1,322 @@
+#include "internal/gui/toolkit/richtext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "internal/gui/toolkit/app.h"
+#include "internal/text/text.h"
+
+namespace vesk::toolkit {
+namespace {
+
+constexpr std::string_view Ellipsis = "…";
+
+float SizeFor(const SegmentStyle& s) {
+  const float v = CurrentTheme().SizeOf(s.size_name);
+  return v > 0 ? v : CurrentTheme().SizeOf(SizeText);
+}
+
+FontMetrics MetricsFor(const SegmentStyle& s) {
+  App* app = CurrentApp();
+  if (app == nullptr) return {};
+  TextEngine& engine = app->GetDriver().Text();
+  auto face = engine.Load(app->GetTheme().Font(s.text_style));
+  if (!face) return {};
+  return engine.Metrics(**face, SizeFor(s));
+}
+
+float WidthOf(std::string_view t, const SegmentStyle& s) {
+  if (t.empty()) return 0;
+  return MeasureText(t, SizeFor(s), s.text_style).width;
+}
+
+enum class Kind { Word, Space, Feed };
+
+// A stretch of one segment that wraps as one: a word, a run of spaces or a
+// line feed (Break: every character of a word is its own atom).
+struct Atom {
+  std::size_t segment;
+  std::string_view text;
+  Kind kind;
+};
+
+std::vector<Atom> Atoms(const std::vector<TextSegment>& segments, bool each_character) {
+  std::vector<Atom> out;
+  for (std::size_t si = 0; si < segments.size(); ++si) {
+    const std::string_view t = segments[si].text;
+    std::size_t i = 0;
+    while (i < t.size()) {
+      const auto r = text::DecodeRune(t, i);
+      const std::size_t len = static_cast<std::size_t>(r.len);
+      if (r.cp == '\r') {  // a carriage return draws nothing; a feed after it ends the line
+        i += len;
+        continue;
+      }
+      const Kind k = r.cp == '\n' ? Kind::Feed : text::IsSpace(r.cp) ? Kind::Space : Kind::Word;
+      const bool joins = !out.empty() && out.back().segment == si && out.back().kind == k && k != Kind::Feed &&
+                         !(each_character && k == Kind::Word) &&
+                         out.back().text.data() + out.back().text.size() == t.data() + i;
+      if (joins) {
+        out.back().text = std::string_view(out.back().text.data(), out.back().text.size() + len);
+      } else {
+        out.push_back({si, t.substr(i, len), k});
+      }
+      i += len;
+    }
+  }
+  return out;
+}
+
+class Lines {
+ public:
+  explicit Lines(const std::vector<TextSegment>& segments) : segments_(segments) {}
+
+  void Add(std::size_t seg, std::string_view t, float w, bool word) {
+    if (!cur_.pieces.empty() && cur_.pieces.back().segment == seg) {
+      cur_.pieces.back().text += t;
+      cur_.pieces.back().width += w;
+    } else {
+      cur_.pieces.push_back({seg, std::string(t), x_, w});
+    }
+    Touch(seg);
+    x_ += w;
+    if (word) {
+      right_ = x_;
+      has_word_ = true;
+    }
+  }
+  void Touch(std::size_t seg) {
+    last_ = seg;
+    const FontMetrics m = MetricsFor(segments_[seg].style);
+    cur_.height = std::max(cur_.height, m.line_height);
+    cur_.ascent = std::max(cur_.ascent, m.ascent);
+  }
+  void End() {
+    if (cur_.height == 0 && !segments_.empty()) Touch(last_);
+    cur_.width = right_;
+    out_.push_back(std::move(cur_));
+    cur_ = {};
+    x_ = right_ = 0;
+    has_word_ = false;
+  }
+  float X() const { return x_; }
+  bool HasWord() const { return has_word_; }
+  std::vector<FlowLine> Take() {
+    End();
+    return std::move(out_);
+  }
+
+ private:
+  const std::vector<TextSegment>& segments_;
+  std::vector<FlowLine> out_;
+  FlowLine cur_;
+  float x_ = 0;
+  float right_ = 0;
+  bool has_word_ = false;
+  std::size_t last_ = 0;
+};
+
+// Cuts a line so that it and "…" fit the width.
+void Cut(FlowLine& line, const std::vector<TextSegment>& segments, float width) {
+  std::vector<FlowPiece> kept;
+  float x = 0;
+  for (const auto& piece : line.pieces) {
+    const SegmentStyle& style = segments[piece.segment].style;
+    const float ell = WidthOf(Ellipsis, style);
+    FlowPiece part{piece.segment, {}, x, 0};
+    for (std::size_t i = 0; i < piece.text.size();) {
+      const std::size_t len = static_cast<std::size_t>(text::DecodeRune(piece.text, i).len);
+      const float w = WidthOf(std::string_view(piece.text).substr(i, len), style);
+      if (x + w + ell > width) {
+        part.text += Ellipsis;
+        part.width += ell;
+        kept.push_back(std::move(part));
+        line.pieces = std::move(kept);
+        line.width = x + ell;
+        return;
+      }
+      part.text.append(piece.text, i, len);
+      part.width += w;
+      x += w;
+      i += len;
+    }
+    kept.push_back(std::move(part));
+  }
+}
+
+}  // namespace
+
+std::vector<FlowLine> FlowText(const std::vector<TextSegment>& segments, float width, Wrapping wrapping,
+                               Truncation truncation) {
+  if (segments.empty()) {
+    const FontMetrics m = MetricsFor({});
+    return {FlowLine{{}, 0, m.line_height, m.ascent}};
+  }
+  const bool wraps = wrapping != Wrapping::Off && truncation == Truncation::Off && width > 0;
+  const auto atoms = Atoms(segments, wrapping == Wrapping::Break);
+  Lines lines(segments);
+  std::size_t i = 0;
+  while (i < atoms.size()) {
+    const Atom& a = atoms[i];
+    if (a.kind == Kind::Feed) {
+      lines.Touch(a.segment);
+      lines.End();
+      ++i;
+      continue;
+    }
+    if (a.kind == Kind::Space) {
+      // Spaces hang past the end of a line rather than start the next.
+      lines.Add(a.segment, a.text, WidthOf(a.text, segments[a.segment].style), false);
+      ++i;
+      continue;
+    }
+    // A word may run over several segments with nothing between them.
+    std::size_t end = i + 1;
+    if (wrapping != Wrapping::Break) {
+      while (end < atoms.size() && atoms[end].kind == Kind::Word) ++end;
+    }
+    std::vector<float> widths;
+    float whole = 0;
+    for (std::size_t k = i; k < end; ++k) {
+      widths.push_back(WidthOf(atoms[k].text, segments[atoms[k].segment].style));
+      whole += widths.back();
+    }
+    if (wraps && lines.HasWord() && lines.X() + whole > width) lines.End();
+    if (wraps && lines.X() + whole > width) {
+      // Wider than a whole line: cut it between characters.
+      for (std::size_t k = i; k < end; ++k) {
+        const SegmentStyle& style = segments[atoms[k].segment].style;
+        const std::string_view t = atoms[k].text;
+        for (std::size_t b = 0; b < t.size();) {
+          const std::size_t len = static_cast<std::size_t>(text::DecodeRune(t, b).len);
+          const float w = WidthOf(t.substr(b, len), style);
+          if (lines.HasWord() && lines.X() + w > width) lines.End();
+          lines.Add(atoms[k].segment, t.substr(b, len), w, true);
+          b += len;
+        }
+      }
+    } else {
+      for (std::size_t k = i; k < end; ++k) lines.Add(atoms[k].segment, atoms[k].text, widths[k - i], true);
+    }
+    i = end;
+  }
+  auto out = lines.Take();
+  if (truncation == Truncation::Ellipsis && width > 0) {
+    for (auto& line : out) {
+      if (line.width > width) Cut(line, segments, width);
+    }
+  }
+  return out;
+}
+
+RichText::RichText(std::vector<TextSegment> segments) : segments_(std::move(segments)) {}
+
+void RichText::SetSegments(std::vector<TextSegment> segments) {
+  segments_ = std::move(segments);
+  Invalidate();
+  Refresh();
+}
+
+std::string RichText::String() const {
+  std::string out;
+  for (const auto& s : segments_) out += s.text;
+  return out;
+}
+
+void RichText::SetWrapping(Wrapping wrapping) {
+  wrapping_ = wrapping;
+  Invalidate();
+  Refresh();
+}
+
+void RichText::SetTruncation(Truncation truncation) {
+  truncation_ = truncation;
+  Invalidate();
+  Refresh();
+}
+
+void RichText::SetAlignment(Alignment alignment) {
+  alignment_ = alignment;
+  RequestRedraw();
+}
+
+const std::vector<FlowLine>& RichText::Lines() const {
+  const float width = GetSize().width;
+  if (!cached_ || cached_width_ != width) {
+    lines_ = FlowText(segments_, width, wrapping_, truncation_);
+    cached_width_ = width;
+    cached_ = true;
+  }
+  return lines_;
+}
+
+void RichText::Resize(Size to) {
+  if (to.width != GetSize().width) Invalidate();
+  CanvasObject::Resize(to);
+}
+
+void RichText::Refresh() {
+  Invalidate();
+  CanvasObject::Refresh();
+}
+
+Size RichText::MinSize() const {
+  const auto& lines = Lines();
+  float height = 0, widest = 0;
+  for (const auto& l : lines) {
+    height += l.height;
+    widest = std::max(widest, l.width);
+  }
+  if (truncation_ == Truncation::Ellipsis) {
+    return {segments_.empty() ? 0 : WidthOf(Ellipsis, segments_.front().style), height};
+  }
+  if (wrapping_ == Wrapping::Off) return {widest, height};
+  float least = 0;
+  for (const auto& a : Atoms(segments_, true)) {
+    if (a.kind != Kind::Word) continue;
+    least = std::max(least, WidthOf(a.text, segments_[a.segment].style));
+  }
+  if (wrapping_ == Wrapping::Word) {
+    // Words at their whole width, across segments.
+    float run = 0;
+    for (const auto& a : Atoms(segments_, false)) {
+      if (a.kind != Kind::Word) {
+        run = 0;
+        continue;
+      }
+      run += WidthOf(a.text, segments_[a.segment].style);
+      least = std::max(least, run);
+    }
+  }
+  return {least, height};
+}
+
+fault::Status RichText::Paint(Surface& s, Point origin) const {
+  const auto& lines = Lines();
+  const Size size = GetSize();
+  float total = 0;
+  for (const auto& l : lines) total += l.height;
+  float top = origin.y + std::max(0.f, (size.height - total) / 2);
+  for (const auto& line : lines) {
+    const float room = size.width - line.width;
+    const float shift = alignment_ == Alignment::Leading ? 0 : alignment_ == Alignment::Center ? room / 2 : room;
+    for (const auto& piece : line.pieces) {
+      const SegmentStyle& style = segments_[piece.segment].style;
+      const Color ink = CurrentTheme().ColorOf(style.color_name, Variant::Dark);
+      const FontMetrics m = MetricsFor(style);
+      const float x = origin.x + shift + piece.x;
+      const float y = top + line.ascent - m.ascent;
+      if (auto ok = s.DrawText({x, y}, piece.text, CurrentTheme().Font(style.text_style), SizeFor(style), ink); !ok) {
+        return ok;
+      }
+      if (style.underline) {
+        s.DrawRect({x, std::round(top + line.ascent + 1), piece.width, 1}, {ink});
+      }
+    }
+    top += line.height;
+  }
+  return {};
+}
+
+}  // namespace vesk::toolkit

@@ -1,0 +1,117 @@
+#include "internal/gui/toolkit/scroll.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "internal/gui/toolkit/headless.h"
+#include "internal/gui/toolkit/layout.h"
+
+namespace vesk::toolkit {
+namespace {
+
+class ScrollTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto h = NewHeadless("dev.halvex.vesk", {600, 600});
+    ASSERT_TRUE(h) << h.error().Text();
+    headless = std::move(*h);
+  }
+  std::shared_ptr<Scroll> Placed(Size content, ScrollDirection direction, Size view) {
+    inner = std::make_shared<Rectangle>();
+    inner->min_size = content;
+    auto s = std::make_shared<Scroll>(inner, direction);
+    s->on_scrolled = [this](Point p) { told.push_back(p); };
+    headless.window->SetContent(NewWithoutLayout({s}));
+    s->Resize(view);
+    return s;
+  }
+
+  Headless headless;
+  std::shared_ptr<Rectangle> inner;
+  std::vector<Point> told;
+};
+
+TEST_F(ScrollTest, OffsetsAreKeptInsideTheContent) {
+  struct Case {
+    ScrollDirection direction;
+    Size content;
+    Point asked;
+    Point got;
+  };
+  const Case cases[] = {
+      {ScrollDirection::Vertical, {300, 1000}, {0, -50}, {0, 0}},
+      {ScrollDirection::Vertical, {300, 1000}, {0, 250}, {0, 250}},
+      {ScrollDirection::Vertical, {300, 1000}, {0, 5000}, {0, 600}},
+      {ScrollDirection::Vertical, {300, 1000}, {80, 100}, {0, 100}},  // x does not scroll
+      {ScrollDirection::Horizontal, {1000, 50}, {50, 30}, {50, 0}},
+      {ScrollDirection::Horizontal, {1000, 50}, {900, 0}, {800, 0}},
+      {ScrollDirection::Both, {1000, 1000}, {900, 900}, {800, 600}},
+      {ScrollDirection::Both, {100, 100}, {10, 10}, {0, 0}},  // nothing overflows
+  };
+  for (const auto& c : cases) {
+    auto s = Placed(c.content, c.direction, {200, 400});
+    told.clear();
+    s->ScrollToOffset(c.asked);
+    EXPECT_EQ(s->Offset(), c.got) << c.asked.x << "," << c.asked.y;
+    // Only a move is told, once.
+    EXPECT_EQ(told, c.got == Point{} ? std::vector<Point>{} : std::vector<Point>{c.got});
+    EXPECT_EQ(inner->Position(), (Point{-c.got.x, -c.got.y}));
+  }
+}
+
+TEST_F(ScrollTest, BottomShrinkingContentAndTheWheelTellTheOwner) {
+  auto s = Placed({300, 1000}, ScrollDirection::Vertical, {200, 400});
+  s->ScrollToBottom();
+  EXPECT_EQ(s->Offset(), (Point{0, 600}));
+  s->ScrollToBottom();
+  EXPECT_EQ(told, (std::vector<Point>{{0, 600}}));
+
+  // The content shrinks under the view: the next fit pulls the view back.
+  inner->min_size = {300, 500};
+  s->Refit();
+  EXPECT_EQ(s->Offset(), (Point{0, 100}));
+  EXPECT_EQ(told.back(), (Point{0, 100}));
+
+  // A notch towards the person moves the view down by the toolkit's step.
+  s->ScrollToOffset({0, 0});
+  headless.window->GetCanvas().Wheel({50, 50}, 0, -1);
+  EXPECT_EQ(s->Offset(), (Point{0, ScrollNotch}));
+  EXPECT_EQ(told.back(), (Point{0, ScrollNotch}));
+}
+
+TEST_F(ScrollTest, LeastSizeIsThirtyTwoAndTheContentsAcross) {
+  struct Case {
+    ScrollDirection direction;
+    Size content;
+    Size least;
+  };
+  const Case cases[] = {
+      {ScrollDirection::Vertical, {300, 1000}, {300, 32}},
+      {ScrollDirection::Horizontal, {1000, 50}, {32, 50}},
+      {ScrollDirection::Both, {1000, 1000}, {32, 32}},
+      {ScrollDirection::Vertical, {10, 10}, {32, 32}},
+  };
+  for (const auto& c : cases) {
+    auto s = Placed(c.content, c.direction, {200, 400});
+    EXPECT_EQ(s->MinSize(), c.least);
+  }
+}
+
+TEST_F(ScrollTest, BarsShowWhereTheViewLies) {
+  auto s = Placed({300, 1000}, ScrollDirection::Vertical, {200, 400});
+  const float thick = CurrentTheme().SizeOf(SizeScrollBarSmall);
+  EXPECT_FALSE(s->HorizontalBar()->Visible());
+  ASSERT_TRUE(s->VerticalBar()->Visible());
+  EXPECT_EQ(s->VerticalBar()->GetSize(), (Size{thick, 160}));  // 400 of 1000 seen
+  EXPECT_EQ(s->VerticalBar()->Position(), (Point{200 - thick, 0}));
+  s->ScrollToBottom();
+  EXPECT_EQ(s->VerticalBar()->Position(), (Point{200 - thick, 240}));
+  EXPECT_EQ(s->VerticalBar()->style.fill, CurrentTheme().ColorOf(ColorScrollBar, Variant::Dark));
+  inner->min_size = {300, 100};
+  s->Refit();
+  EXPECT_FALSE(s->VerticalBar()->Visible());
+}
+
+}  // namespace
+}  // namespace vesk::toolkit

@@ -1,0 +1,367 @@
+#include "internal/gui/toolkit/table.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "internal/gui/toolkit/app.h"
+#include "internal/gui/toolkit/layout.h"
+
+namespace vesk::toolkit {
+namespace {
+
+Color Named(std::string_view name) { return CurrentTheme().ColorOf(name, Variant::Dark); }
+
+// The header row's place: what scrolls sideways out of it is cut off.
+class Clipped : public Container {
+ public:
+  bool Clips() const override { return true; }
+};
+
+}  // namespace
+
+// What the inner scroll area moves: as large as every row and column, holding
+// only the cells of the rows in view.
+class TableBody : public CanvasObject {
+ public:
+  explicit TableBody(Table& table) : table_(table) {}
+  Size MinSize() const override {
+    const auto [rows, cols] = table_.Dimensions();
+    return {table_.ColumnX(cols), table_.RowHeight() * static_cast<float>(std::max(0, rows))};
+  }
+  void Resize(Size to) override {
+    CanvasObject::Resize(to);
+    table_.PlaceCells(false);
+  }
+  std::vector<Object> Children() const override {
+    std::vector<Object> out{table_.selected_mark_, table_.hover_mark_};
+    for (const auto& [row, cells] : table_.rows_) out.insert(out.end(), cells.begin(), cells.end());
+    out.push_back(table_.highlight_mark_);
+    return out;
+  }
+
+ private:
+  Table& table_;
+};
+
+class TableRenderer : public WidgetRenderer {
+ public:
+  explicit TableRenderer(Table& t) : table_(t) {}
+  void Layout(Size size) override {
+    const float head = table_.HeaderHeight();
+    table_.header_->Move({0, 0});
+    table_.header_->Resize({size.width, head});
+    table_.scroll_->Move({0, head});
+    table_.scroll_->Resize({size.width, std::max(0.f, size.height - head)});
+    table_.PlaceHeader();
+  }
+  Size MinSize() const override {
+    const Size s = table_.scroll_->MinSize();
+    return {s.width, s.height + table_.HeaderHeight()};
+  }
+  void Refresh() override {}
+  std::vector<Object> Objects() const override {
+    if (table_.HeaderRowShown()) return {table_.header_, table_.scroll_};
+    return {table_.scroll_};
+  }
+  bool Clips() const override { return true; }
+
+ private:
+  Table& table_;
+};
+
+Table::Table(Length length, Create create, Update update)
+    : length_(std::move(length)),
+      create_(std::move(create)),
+      update_(std::move(update)),
+      body_(std::make_shared<TableBody>(*this)),
+      scroll_(std::make_shared<Scroll>(body_, ScrollDirection::Both)),
+      header_(std::make_shared<Clipped>()),
+      selected_mark_(std::make_shared<Rectangle>()),
+      highlight_mark_(std::make_shared<Rectangle>()),
+      hover_mark_(std::make_shared<Rectangle>()) {
+  for (auto& m : {selected_mark_, highlight_mark_, hover_mark_}) m->Hide();
+  scroll_->on_scrolled = [this](Point) {
+    PlaceCells(false);
+    PlaceHeader();
+  };
+}
+
+Table::~Table() { scroll_->on_scrolled = nullptr; }
+
+std::unique_ptr<WidgetRenderer> Table::CreateRenderer() { return std::make_unique<TableRenderer>(*this); }
+
+void Table::ShowHeaderRow(Create create, Update update) {
+  create_header_ = std::move(create);
+  update_header_ = std::move(update);
+  header_cells_.clear();
+  header_->RemoveAll();
+  header_height_ = 0;
+  if (HasRenderer()) Resize(GetSize());
+}
+
+std::pair<int, int> Table::Dimensions() const {
+  if (!length_) return {0, 0};
+  const auto [rows, cols] = length_();
+  return {std::max(0, rows), std::max(0, cols)};
+}
+
+void Table::Measure() const {
+  if (row_height_ >= 0 || !create_) return;
+  auto cell = create_();
+  const Size least = cell ? cell->MinSize() : Size{};
+  row_height_ = least.height;
+  default_width_ = least.width;
+}
+
+float Table::RowHeight() const {
+  Measure();
+  return std::max(0.f, row_height_);
+}
+
+void Table::SetColumnWidth(int col, float width) {
+  widths_[col] = width;
+  if (HasRenderer()) {
+    scroll_->Refit();
+    PlaceCells(true);
+    PlaceHeader();
+  }
+}
+
+float Table::ColumnWidth(int col) const {
+  const auto it = widths_.find(col);
+  if (it != widths_.end()) return it->second;
+  Measure();
+  return default_width_;
+}
+
+float Table::ColumnX(int col) const {
+  float x = 0;
+  for (int c = 0; c < col; ++c) x += ColumnWidth(c);
+  return x;
+}
+
+float Table::HeaderHeight() const {
+  if (!create_header_) return 0;
+  const_cast<Table*>(this)->PlaceHeader();
+  return header_height_;
+}
+
+void Table::PlaceHeader() {
+  if (!create_header_) return;
+  const int cols = Dimensions().second;
+  if (static_cast<int>(header_cells_.size()) != cols) {
+    while (static_cast<int>(header_cells_.size()) < cols) header_cells_.push_back(create_header_());
+    header_cells_.resize(static_cast<std::size_t>(cols));
+    header_->SetObjects(header_cells_);
+    header_height_ = 0;
+    for (int c = 0; c < cols; ++c) {
+      if (update_header_) update_header_({-1, c}, header_cells_[static_cast<std::size_t>(c)]);
+      header_height_ = std::max(header_height_, header_cells_[static_cast<std::size_t>(c)]->MinSize().height);
+    }
+  }
+  const float off = scroll_->Offset().x;
+  for (int c = 0; c < cols; ++c) {
+    auto& cell = header_cells_[static_cast<std::size_t>(c)];
+    cell->Move({ColumnX(c) - off, 0});
+    cell->Resize({ColumnWidth(c), header_height_});
+  }
+}
+
+void Table::PlaceCells(bool refill) {
+  const auto [rows, cols] = Dimensions();
+  const float rh = RowHeight();
+  const Size view = scroll_->GetSize();
+  const Point off = scroll_->Offset();
+  int first = 0, last = -1;
+  if (rh > 0 && view.height > 0 && rows > 0 && cols > 0) {
+    first = std::max(0, static_cast<int>(std::floor(off.y / rh)));
+    last = std::min(rows - 1, static_cast<int>(std::ceil((off.y + view.height) / rh)) - 1);
+  }
+  for (auto it = rows_.begin(); it != rows_.end();) {
+    if (it->first < first || it->first > last || static_cast<int>(it->second.size()) != cols) {
+      for (auto& cell : it->second) spare_.push_back(std::move(cell));
+      it = rows_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (int r = first; r <= last; ++r) {
+    auto& cells = rows_[r];
+    const bool fresh = cells.empty();
+    for (int c = 0; fresh && c < cols; ++c) {
+      if (!spare_.empty()) {
+        cells.push_back(std::move(spare_.back()));
+        spare_.pop_back();
+      } else {
+        cells.push_back(create_ ? create_() : std::make_shared<Rectangle>());
+        ++made_;
+      }
+    }
+    for (int c = 0; c < cols; ++c) {
+      auto& cell = cells[static_cast<std::size_t>(c)];
+      cell->Move({ColumnX(c), static_cast<float>(r) * rh});
+      cell->Resize({ColumnWidth(c), rh});
+      if ((fresh || refill) && update_) update_({r, c}, cell);
+    }
+  }
+  MarkCells();
+  RequestRedraw();
+}
+
+void Table::MarkCells() {
+  const auto [rows, cols] = Dimensions();
+  const float rh = RowHeight();
+  const auto mark = [&](const std::shared_ptr<Rectangle>& m, const std::optional<TableCellID>& id, bool shown,
+                        std::string_view color) {
+    if (!shown || !id || id->row < 0 || id->row >= rows || id->col < 0 || id->col >= cols) {
+      m->Hide();
+      return;
+    }
+    m->style.fill = Named(color);
+    m->style.radius = CurrentTheme().SizeOf(SizeSelectionRadius);
+    m->Move({ColumnX(id->col), static_cast<float>(id->row) * rh});
+    m->Resize({ColumnWidth(id->col), rh});
+    m->Show();
+  };
+  mark(selected_mark_, selected_, true, ColorSelection);
+  mark(hover_mark_, hovered_, true, ColorHover);
+  mark(highlight_mark_, highlighted_, focused_, ColorFocus);
+}
+
+void Table::Refresh() {
+  if (!HasRenderer()) return;
+  if (create_header_) {
+    for (int c = 0; c < static_cast<int>(header_cells_.size()); ++c) {
+      if (update_header_) update_header_({-1, c}, header_cells_[static_cast<std::size_t>(c)]);
+    }
+  }
+  scroll_->Refit();
+  PlaceCells(true);
+  PlaceHeader();
+}
+
+Object Table::CellOf(TableCellID id) const {
+  const auto it = rows_.find(id.row);
+  if (it == rows_.end() || id.col < 0 || id.col >= static_cast<int>(it->second.size())) return nullptr;
+  return it->second[static_cast<std::size_t>(id.col)];
+}
+
+std::optional<TableCellID> Table::CellAt(Point in_table) const {
+  const auto [rows, cols] = Dimensions();
+  const float rh = RowHeight();
+  const Point off = scroll_->Offset();
+  const float y = in_table.y - HeaderHeight();
+  if (y < 0 || rh <= 0 || in_table.x < 0) return std::nullopt;
+  const int row = static_cast<int>(std::floor((y + off.y) / rh));
+  const float x = in_table.x + off.x;
+  for (int c = 0; c < cols; ++c) {
+    if (x >= ColumnX(c) && x < ColumnX(c + 1)) {
+      if (row >= rows) return std::nullopt;
+      return TableCellID{row, c};
+    }
+  }
+  return std::nullopt;
+}
+
+void Table::Select(TableCellID id) {
+  selected_ = id;
+  MarkCells();
+  RequestRedraw();
+  if (on_selected) on_selected(id);
+}
+
+void Table::Unselect() {
+  selected_.reset();
+  MarkCells();
+  RequestRedraw();
+}
+
+void Table::ScrollToCell(TableCellID id) {
+  const Size view = scroll_->GetSize();
+  Point off = scroll_->Offset();
+  const float rh = RowHeight();
+  const float top = static_cast<float>(id.row) * rh, left = ColumnX(id.col);
+  if (top < off.y) off.y = top;
+  if (top + rh > off.y + view.height) off.y = top + rh - view.height;
+  if (left < off.x) off.x = left;
+  if (left + ColumnWidth(id.col) > off.x + view.width) off.x = left + ColumnWidth(id.col) - view.width;
+  scroll_->ScrollToOffset(off);
+}
+
+void Table::Highlight(TableCellID id) {
+  highlighted_ = id;
+  ScrollToCell(id);
+  MarkCells();
+  RequestRedraw();
+  if (on_highlighted) on_highlighted(id);
+}
+
+void Table::FocusGained() {
+  focused_ = true;
+  Canvas* canvas = CurrentApp() ? CurrentApp()->GetDriver().CanvasForObject(*this) : nullptr;
+  const bool by_pointer = canvas != nullptr && canvas->FocusingByPointer();
+  const auto [rows, cols] = Dimensions();
+  if (!by_pointer && rows > 0 && cols > 0) {
+    Highlight(highlighted_.value_or(TableCellID{0, 0}));
+  } else {
+    MarkCells();
+    RequestRedraw();
+  }
+}
+
+void Table::FocusLost() {
+  focused_ = false;
+  MarkCells();
+  RequestRedraw();
+}
+
+void Table::TypedRune(char32_t r) {
+  if (r == ' ' && highlighted_) Select(*highlighted_);
+}
+
+void Table::TypedKey(const KeyEvent& e) {
+  const auto [rows, cols] = Dimensions();
+  if (rows == 0 || cols == 0) return;
+  if ((e.name == KeyReturn || e.name == KeyEnter) && highlighted_) {
+    Select(*highlighted_);
+    return;
+  }
+  TableCellID at = highlighted_.value_or(TableCellID{0, 0});
+  if (e.name == KeyUp) {
+    at.row = std::max(0, at.row - 1);
+  } else if (e.name == KeyDown) {
+    at.row = std::min(rows - 1, at.row + 1);
+  } else if (e.name == KeyLeft) {
+    at.col = std::max(0, at.col - 1);
+  } else if (e.name == KeyRight) {
+    at.col = std::min(cols - 1, at.col + 1);
+  } else {
+    return;
+  }
+  if (highlighted_ != at) Highlight(at);
+}
+
+void Table::Tapped(const PointEvent& e) {
+  const auto cell = CellAt(e.position);
+  if (!cell) return;
+  highlighted_ = cell;  // quietly: the highlight follows the pointer's choice
+  Select(*cell);
+}
+
+void Table::MouseIn(const MouseEvent& e) { MouseMoved(e); }
+
+void Table::MouseMoved(const MouseEvent& e) {
+  const auto cell = CellAt(e.position);
+  if (cell == hovered_) return;
+  hovered_ = cell;
+  MarkCells();
+  RequestRedraw();
+}
+
+void Table::MouseOut() {
+  hovered_.reset();
+  MarkCells();
+  RequestRedraw();
+}
+
+}  // namespace vesk::toolkit

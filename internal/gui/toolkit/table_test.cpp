@@ -1,0 +1,147 @@
+#include "internal/gui/toolkit/table.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "internal/gui/toolkit/headless.h"
+#include "internal/gui/toolkit/label.h"
+#include "internal/gui/toolkit/layout.h"
+#include "internal/gui/toolkit/select.h"
+
+namespace vesk::toolkit {
+namespace {
+
+std::string Name(TableCellID id) { return std::to_string(id.row) + ":" + std::to_string(id.col); }
+
+class TableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto h = NewHeadless("dev.halvex.vesk", {400, 300});
+    ASSERT_TRUE(h) << h.error().Text();
+    headless = std::move(*h);
+    table = std::make_shared<Table>(
+        [this] { return std::pair{rows, 3}; },
+        [] {
+          auto l = std::make_shared<Label>("template");
+          l->SetTruncation(Truncation::Ellipsis);
+          return l;
+        },
+        [this](TableCellID id, const Object& cell) {
+          ++updates;
+          std::static_pointer_cast<Label>(cell)->SetText(Name(id));
+        });
+    table->ShowHeaderRow([] { return std::make_shared<Label>("head"); },
+                         [](TableCellID id, const Object& cell) {
+                           std::static_pointer_cast<Label>(cell)->SetText("column " + std::to_string(id.col));
+                         });
+    table->on_selected = [this](TableCellID id) { selected.push_back(Name(id)); };
+    table->on_highlighted = [this](TableCellID id) { highlighted.push_back(Name(id)); };
+    for (int c = 0; c < 3; ++c) table->SetColumnWidth(c, 100);
+    before = std::make_shared<Select>(std::vector<std::string>{"a"}, nullptr);
+    headless.window->SetContent(NewBorder(before, nullptr, nullptr, nullptr, {table}));
+  }
+  Canvas& canvas() { return headless.window->GetCanvas(); }
+  // The canvas point in the middle of a cell in view.
+  Point At(TableCellID id) {
+    const Point t = *canvas().AbsolutePositionOf(*table);
+    const Point off = table->ScrollArea()->Offset();
+    const float rh = table->RowHeight();
+    return {t.x + 100 * static_cast<float>(id.col) + 50 - off.x,
+            t.y + table->ScrollArea()->Position().y + rh * (static_cast<float>(id.row) + 0.5f) - off.y};
+  }
+  void Tap(Point p) {
+    canvas().PointerDown(p, ButtonPrimary, ModNone);
+    canvas().PointerUp(p, ButtonPrimary, ModNone);
+  }
+
+  Headless headless;
+  int rows = 1000;
+  int updates = 0;
+  std::shared_ptr<Table> table;
+  std::shared_ptr<Select> before;
+  std::vector<std::string> selected, highlighted;
+};
+
+TEST_F(TableTest, CellsExistOnlyForTheRowsInView) {
+  const float rh = table->RowHeight();
+  ASSERT_GT(rh, 0);
+  const float view = table->ScrollArea()->GetSize().height;
+  const auto in_view = static_cast<std::size_t>(std::ceil(view / rh));
+  EXPECT_EQ(table->CellsMade(), 3 * in_view);
+  EXPECT_TRUE(table->CellOf({0, 2}));
+  EXPECT_FALSE(table->CellOf(TableCellID{static_cast<int>(in_view) + 1, 0}));
+  EXPECT_EQ(std::static_pointer_cast<Label>(table->CellOf({1, 2}))->Text(), "1:2");
+  EXPECT_EQ(table->ScrollArea()->Position().y, table->MinSize().height - 32);  // under the header row
+
+  // Scrolling by one row fills one row anew and makes nothing.
+  updates = 0;
+  table->ScrollArea()->ScrollToOffset({0, rh});
+  EXPECT_EQ(updates, 3);
+  EXPECT_EQ(table->CellsMade(), 3 * in_view);
+  EXPECT_FALSE(table->CellOf({0, 0}));
+  const int last = static_cast<int>(in_view);
+  EXPECT_EQ(std::static_pointer_cast<Label>(table->CellOf({last, 0}))->Text(), Name({last, 0}));
+
+  // Far down, the header scrolls sideways with the body.
+  table->ScrollArea()->ScrollToOffset({50, 500 * rh});
+  EXPECT_EQ(std::static_pointer_cast<Label>(table->CellOf({500, 1}))->Text(), "500:1");
+  EXPECT_EQ(table->CellsMade(), 3 * in_view + 3);  // a row cut at both ends
+  EXPECT_EQ(table->CellOf({500, 1})->Position().x, 100);
+
+  // Fewer rows: the cells of rows gone are let go.
+  rows = 2;
+  table->Refresh();
+  EXPECT_EQ(table->ScrollArea()->Offset(), (Point{0, 0}));
+  EXPECT_TRUE(table->CellOf({1, 0}));
+  EXPECT_FALSE(table->CellOf({2, 0}));
+}
+
+TEST_F(TableTest, TapSelectsWithoutTellingTheHighlightKeysHighlight) {
+  // A tap gives the keyboard and selects, and tells no highlight.
+  Tap(At({2, 1}));
+  EXPECT_TRUE(table->Focused());
+  EXPECT_EQ(selected, std::vector<std::string>{"2:1"});
+  EXPECT_TRUE(highlighted.empty());
+  // The keyboard moves on from the tapped cell.
+  canvas().KeyPress("Down", ModNone);
+  canvas().KeyPress("Right", ModNone);
+  canvas().KeyPress("Right", ModNone);  // the last column: no move, nothing told
+  EXPECT_EQ(highlighted, (std::vector<std::string>{"3:1", "3:2"}));
+  EXPECT_EQ(selected, std::vector<std::string>{"2:1"});
+  canvas().KeyPress("Return", ModNone);
+  canvas().TypeRune(' ');
+  EXPECT_EQ(selected, (std::vector<std::string>{"2:1", "3:2", "3:2"}));
+
+  // Reaching the table by Tab tells the highlighted cell.
+  canvas().Focus(before);
+  highlighted.clear();
+  canvas().KeyPress("Tab", ModNone);
+  ASSERT_TRUE(table->Focused());
+  EXPECT_EQ(highlighted, std::vector<std::string>{"3:2"});
+}
+
+TEST_F(TableTest, KeysScrollTheHighlightIntoViewAndHoverMarksACell) {
+  canvas().Focus(table);
+  EXPECT_EQ(highlighted, std::vector<std::string>{"0:0"});
+  const float rh = table->RowHeight();
+  const float view = table->ScrollArea()->GetSize().height;
+  const int down = static_cast<int>(view / rh) + 3;
+  for (int i = 0; i < down; ++i) canvas().KeyPress("Down", ModNone);
+  EXPECT_EQ(table->Highlighted(), (TableCellID{down, 0}));
+  EXPECT_FLOAT_EQ(table->ScrollArea()->Offset().y, rh * static_cast<float>(down + 1) - view);
+  for (int i = 0; i < down + 5; ++i) canvas().KeyPress("Up", ModNone);
+  EXPECT_EQ(table->Highlighted(), (TableCellID{0, 0}));
+  EXPECT_EQ(table->ScrollArea()->Offset().y, 0);
+
+  canvas().PointerMove(At({1, 2}));
+  EXPECT_EQ(table->Hovered(), (TableCellID{1, 2}));
+  canvas().PointerLeave();
+  EXPECT_FALSE(table->Hovered());
+  EXPECT_EQ(highlighted.back(), "0:0");  // hovering told nothing
+}
+
+}  // namespace
+}  // namespace vesk::toolkit
