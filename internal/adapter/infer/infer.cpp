@@ -181,7 +181,7 @@ std::vector<recipe::Rule> Schema::RulesOf(std::string_view entity) const {
 }
 
 fault::Result<Schema> From(const dataset::Table& table, std::span<const dataset::Sample> samples,
-                           std::span<const std::shared_ptr<const provider::Provider>> schemes, generate::Halt& stop) {
+                           std::span<const std::shared_ptr<const provider::Provider>> schemes, corrupt::Halt& stop) {
   const std::vector<scheme> checking = selfCheckingOnly(schemes);
   sampleIndex bySample;
   for (const dataset::Sample& s : samples) bySample[s.Field] = &s;

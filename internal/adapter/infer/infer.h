@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "internal/app/generate/ports.h"
+#include "internal/app/corrupt/loop.h"
 #include "internal/domain/dataset/dataset.h"
 #include "internal/domain/provider/provider.h"
 #include "internal/domain/recipe/recipe.h"
@@ -65,7 +65,7 @@ class Schema final : public recipe::SchemaView {
 
  private:
   friend fault::Result<Schema> From(const dataset::Table&, std::span<const dataset::Sample>,
-                                    std::span<const std::shared_ptr<const provider::Provider>>, generate::Halt&);
+                                    std::span<const std::shared_ptr<const provider::Provider>>, corrupt::Halt&);
 
   std::string entity_;
   std::vector<recipe::FieldInfo> fields_;
@@ -79,7 +79,7 @@ class Schema final : public recipe::SchemaView {
 // before each column and before each identifier column; a stop is returned
 // unchanged and nothing of the work survives.
 fault::Result<Schema> From(const dataset::Table& table, std::span<const dataset::Sample> samples,
-                           std::span<const std::shared_ptr<const provider::Provider>> schemes, generate::Halt& stop);
+                           std::span<const std::shared_ptr<const provider::Provider>> schemes, corrupt::Halt& stop);
 
 // What the inference never decides, and why: nine sentences, a new list each time.
 std::vector<std::string> NotInferred();

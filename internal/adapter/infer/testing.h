@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "internal/app/generate/ports.h"
+#include "internal/app/corrupt/loop.h"
 #include "internal/domain/capability/capability.h"
 #include "internal/domain/dataset/dataset.h"
 #include "internal/domain/provider/provider.h"
@@ -81,7 +81,7 @@ class Encoding final : public Fake, public provider::GenderEncoder, public provi
 };
 
 // Lets the work go on for a number of questions, then stops it.
-class Halt final : public generate::Halt {
+class Halt final : public corrupt::Halt {
  public:
   explicit Halt(int allowed = -1) : allowed_(allowed) {}
   fault::Status Stopped() override {

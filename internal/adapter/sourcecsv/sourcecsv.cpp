@@ -160,7 +160,7 @@ File::File(File&&) noexcept = default;
 File& File::operator=(File&&) noexcept = default;
 File::~File() = default;
 
-fault::Result<File> Open(std::string_view path, char32_t delimiter, generate::Halt& stop) {
+fault::Result<File> Open(std::string_view path, char32_t delimiter, corrupt::Halt& stop) {
   File f{std::string(path), delimiter};
   if (auto s = f.survey(stop); !s) return fault::Fail(std::move(s.error()));
   return f;
@@ -226,7 +226,7 @@ fault::Result<std::unique_ptr<pass>> File::openAndReadHeader(std::vector<std::st
   return p;
 }
 
-fault::Status File::survey(generate::Halt& stop) {
+fault::Status File::survey(corrupt::Halt& stop) {
   std::vector<std::string> header;
   auto opened = openAndReadHeader(header);
   if (!opened) return fault::Fail(std::move(opened.error()));

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "internal/app/generate/ports.h"
+#include "internal/app/corrupt/loop.h"
 #include "internal/domain/dataset/dataset.h"
 #include "internal/fault/fault.h"
 
@@ -34,18 +34,18 @@ inline constexpr size_t SampleCap = 1000;
 
 class pass;
 
-// Made by Open; used by one thread at a time.
-class File {
+// Made by Open; used by one thread at a time. The damage loop's record source.
+class File final : public corrupt::Source {
  public:
   File(File&&) noexcept;
   File& operator=(File&&) noexcept;
   File(const File&) = delete;
   File& operator=(const File&) = delete;
   // Closes an open pass, dropping a failure to close: call Close to hear it.
-  ~File();
+  ~File() override;
 
   // The entity, the header's names and the surveyed record count.
-  dataset::Table Table() const { return table_; }
+  dataset::Table Table() const override { return table_; }
   // One per column, in header order.
   const std::vector<dataset::Sample>& Samples() const { return samples_; }
   // The first header name began with a UTF-8 byte order mark, in either pass.
@@ -54,17 +54,17 @@ class File {
   // The next record of the second pass, opening that pass when none is open:
   // true with a record, false at the end (the pass is then closed). After a
   // failure no pass is open, and the next call reads the file again.
-  fault::Result<bool> Next(dataset::Record& into);
+  fault::Result<bool> Next(dataset::Record& into) override;
 
   // Closes the open pass, if any; closing again does nothing.
   fault::Status Close();
 
  private:
-  friend fault::Result<File> Open(std::string_view path, char32_t delimiter, generate::Halt& stop);
+  friend fault::Result<File> Open(std::string_view path, char32_t delimiter, corrupt::Halt& stop);
   File(std::string path, char32_t delimiter);
 
   fault::Result<std::unique_ptr<pass>> openAndReadHeader(std::vector<std::string>& header);
-  fault::Status survey(generate::Halt& stop);
+  fault::Status survey(corrupt::Halt& stop);
   fault::Status startReading();
   fault::Error changedUnderneath(std::string_view detail);
   fault::Error readFailure(const fault::Error& err, int64_t line, const csv::ParseFault* f) const;
@@ -81,7 +81,7 @@ class File {
 
 // Surveys the file at path with the delimiter (already found usable); the
 // halt is asked before each record. No file stays open once it returns.
-fault::Result<File> Open(std::string_view path, char32_t delimiter, generate::Halt& stop);
+fault::Result<File> Open(std::string_view path, char32_t delimiter, corrupt::Halt& stop);
 
 // The table name of a path: its last element (after the last slash or
 // backslash, a drive name removed), cut before its last point unless that

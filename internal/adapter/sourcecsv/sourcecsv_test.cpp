@@ -47,7 +47,7 @@ size_t OpenFds() {
 }
 
 // Lets the work go on for a number of questions, then stops it.
-class Halt final : public generate::Halt {
+class Halt final : public corrupt::Halt {
  public:
   explicit Halt(int allowed = -1) : allowed_(allowed) {}
   fault::Status Stopped() override {
@@ -395,6 +395,53 @@ TEST(Next, AFaultOfTheSecondPassNamesItsPlace) {
   auto all = ReadAll(*f);
   ASSERT_TRUE(all) << all.error().Text();
   EXPECT_EQ(all->size(), 2u);
+}
+
+// Keeps what the loop hands it.
+class Kept final : public corrupt::Writer {
+ public:
+  fault::Status Begin(const dataset::Table& t) override {
+    said.push_back("begin " + t.Entity + " " + std::to_string(t.Rows));
+    return {};
+  }
+  fault::Status End(const dataset::Table& t) override {
+    said.push_back("end " + t.Entity);
+    return {};
+  }
+  fault::Status Finish() override {
+    said.push_back("finish");
+    return {};
+  }
+  fault::Status Write(const dataset::Record& r) override {
+    said.push_back(r.Values[0] + "|" + r.Values[1]);
+    return {};
+  }
+  std::vector<std::string> said;
+};
+
+TEST(File, FeedsTheDamageLoopOnceARun) {
+  Folder dir;
+  const std::string path = dir / "take.me.csv";
+  Put(path, "k,v\n1,a\n2,\"b,c\"\n");
+  Halt halt;
+  auto f = Open(path, ',', halt);
+  ASSERT_TRUE(f);
+  corrupt::Source& source = *f;
+  const std::vector<std::string> want = {"begin take.me 2", "1|a", "2|b,c", "end take.me", "finish"};
+  for (int run = 0; run < 2; ++run) {
+    Kept out;
+    Halt loop;
+    ASSERT_TRUE(corrupt::Run(source, out, loop)) << run;
+    EXPECT_EQ(out.said, want) << run;
+  }
+  // A run that fails part way leaves the next one to start afresh.
+  Add(path, "3,d\n");
+  Kept out;
+  Halt loop;
+  auto failed = corrupt::Run(source, out, loop);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(out.said, (std::vector<std::string>{"begin take.me 2", "1|a", "2|b,c"}));
+  EXPECT_TRUE(f->Close());
 }
 
 TEST(EntityOf, NamesTheTable) {
