@@ -42,9 +42,14 @@ std::string pad(int64_t n, size_t width) {
   return s;
 }
 
+// A gender read from a value, as the position of its text among the texts
+// this column gave; the walk compares these once per shared record.
+using genderCode = int16_t;
+constexpr genderCode unknownCode = -1;
+
 // What the identifier column's sampled values encode, one entry per value.
 struct encoded {
-  std::vector<provider::Gender> genders;
+  std::vector<genderCode> genders;
   std::vector<provider::Date> dates;
   std::vector<bool> dated;
 };
@@ -55,10 +60,17 @@ encoded encodedIn(const dataset::Sample& s, const provider::GenderEncoder* g, co
   e.genders.reserve(n);
   e.dates.resize(n);
   e.dated.resize(n, false);
+  std::vector<provider::Gender> texts;
   for (size_t i = 0; i < n; ++i) {
     std::optional<provider::Gender> read;
     if (g != nullptr) read = g->EncodedGender(s.Values[i]);
-    e.genders.push_back(read ? *read : std::string(unknownGender));
+    if (!read || *read == unknownGender) {
+      e.genders.push_back(unknownCode);
+    } else {
+      auto at = std::find(texts.begin(), texts.end(), *read);
+      if (at == texts.end()) at = texts.insert(texts.end(), *read);
+      e.genders.push_back(static_cast<genderCode>(at - texts.begin()));
+    }
     if (d != nullptr) {
       if (auto date = d->EncodedDate(s.Values[i])) {
         e.dates[i] = *date;
@@ -76,8 +88,8 @@ std::vector<size_t> candidatesFor(const dataset::Sample& own, const encoded& e, 
   const auto add = [&out](const std::vector<size_t>& more) { out.insert(out.end(), more.begin(), more.end()); };
   if (readsGenders &&
       std::none_of(e.genders.begin(), e.genders.begin() + indexedRecords,
-                   [](const provider::Gender& g) { return g == unknownGender; })) {
-    const auto p = patternOf(std::span<const provider::Gender>(e.genders.data(), indexedRecords));
+                   [](genderCode g) { return g == unknownCode; })) {
+    const auto p = patternOf(std::span<const genderCode>(e.genders.data(), indexedRecords));
     if (auto it = around.byPattern.find(p); it != around.byPattern.end()) add(it->second);
   }
   if (readsDates && e.dated[0]) {
@@ -93,14 +105,24 @@ std::vector<size_t> candidatesFor(const dataset::Sample& own, const encoded& e, 
   return out;
 }
 
-// One comparison of the identifier column with one other column.
+// One comparison of the identifier column with one other column. Reused
+// from one candidate to the next, so a wide file does not allocate per pair.
 struct pairing {
   bool gender = false;
   uint8_t layouts = 0;  // bit l: layout l is still possible
-  std::vector<provider::Gender> genders;
+  std::vector<genderCode> genders;
   std::vector<std::string_view> stands;
   std::vector<int64_t> counts;
   std::vector<provider::Date> shared;  // the dates of the shared records, while a layout stands
+
+  void reset(bool readsGenders, bool readsDates) {
+    gender = readsGenders;
+    layouts = readsDates ? static_cast<uint8_t>((1u << layoutCount) - 1) : 0;
+    genders.clear();
+    stands.clear();
+    counts.clear();
+    shared.clear();
+  }
 
   // Walks the records both columns sampled; gives how many there were.
   int64_t over(const dataset::Sample& own, const encoded& e, const dataset::Sample& other) {
@@ -140,8 +162,8 @@ struct pairing {
   }
 
   // Each gender written with one value, each value standing for one gender.
-  void meetGender(const provider::Gender& g, std::string_view value) {
-    if (g == unknownGender) {
+  void meetGender(genderCode g, std::string_view value) {
+    if (g == unknownCode) {
       gender = false;
       return;
     }
@@ -233,7 +255,9 @@ bool writes(std::string_view value, const provider::Date& d, dateLayout layout) 
   return value.size() == n && std::memcmp(value.data(), buf, n) == 0;
 }
 
-double arrangements(std::vector<int64_t> sizes) {
+double arrangements(std::vector<int64_t> sizes) { return arrangementsOf(sizes); }
+
+double arrangementsOf(std::span<int64_t> sizes) {
   std::sort(sizes.begin(), sizes.end());
   int64_t left = 0;
   for (const int64_t s : sizes) left += s;
@@ -284,26 +308,24 @@ std::vector<Relation> relationsOf(std::string_view field, const provider::Provid
   const auto* d = provider::As<provider::DateEncoder>(scheme);
   if (g == nullptr && d == nullptr) return out;
   const encoded e = encodedIn(sample, g, d);
+  pairing p;
 
   for (const size_t pos : candidatesFor(sample, e, g != nullptr, d != nullptr, around)) {
     const neighbourhood::column& c = around.columns[pos];
     if (c.name == field || !c.sampled) continue;
-    pairing p;
-    p.gender = g != nullptr;
-    p.layouts = d != nullptr ? static_cast<uint8_t>((1u << layoutCount) - 1) : 0;
+    p.reset(g != nullptr, d != nullptr);
     const int64_t met = p.over(sample, e, *c.sample);
     if (met == 0) continue;
-    const std::string records = counted(met, "record");
-    if (p.gender && arrangements(p.counts) >= enoughWays) {
+    if (p.gender && arrangementsOf(p.counts) >= enoughWays) {
       out.push_back({std::string(field), c.name, "gender",
-                     "every one of " + records + " holding both columns has the gender encoded in " +
+                     "every one of " + counted(met, "record") + " holding both columns has the gender encoded in " +
                          std::string(field) + " standing for the same value of " + c.name +
                          ", both genders appear, and the values could have been dealt out more than a hundred "
                          "million ways"});
     }
     if (p.layouts != 0 && arrangements(sizesOf(p.shared)) >= enoughWays) {
       out.push_back({std::string(field), c.name, "date",
-                     "every one of " + records + " holding both columns has the date encoded in " +
+                     "every one of " + counted(met, "record") + " holding both columns has the date encoded in " +
                          std::string(field) + " written in " + c.name +
                          ", and the dates could have been dealt out more than a hundred million ways"});
     }

@@ -56,6 +56,8 @@ std::vector<recipe::Rule> rulesOf(std::span<const Relation> relations);
 
 // The ways to deal records out into groups of the sizes, capped at 1e8.
 double arrangements(std::vector<int64_t> sizes);
+// The same, sorting the sizes in place.
+double arrangementsOf(std::span<int64_t> sizes);
 inline constexpr double enoughWays = 1e8;
 
 // Whether the value is the date written in the layout, with a four-digit year
