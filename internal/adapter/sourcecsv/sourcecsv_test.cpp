@@ -318,6 +318,7 @@ struct Change {
   std::function<void(const std::string& path)> change;
   size_t handedOut;  // records given before the failure
   std::string detail;
+  std::string other = "";  // the message after the path, for a failure other than the changed file
 };
 
 TEST(Next, RefusesAFileChangedBetweenThePasses) {
@@ -327,7 +328,16 @@ TEST(Next, RefusesAFileChangedBetweenThePasses) {
        "it held 3 records when it was surveyed and has more than that now"},
       {"a record removed", [](const std::string& p) { ::truncate(p.c_str(), 16); }, 2,
        "it held 3 records when it was surveyed and 2 when it was read"},
-      {"cut to nothing", [](const std::string& p) { ::truncate(p.c_str(), 0); }, 0, ""},
+      {"cut to nothing", [](const std::string& p) { ::truncate(p.c_str(), 0); }, 0, "",
+       " is empty. This mode reads a header row and then the records under it, so give a file that has both"},
+      {"replaced by a folder",
+       [](const std::string& p) {
+         fs::remove(p);
+         fs::create_directory(p);
+       },
+       0, "",
+       " is a directory rather than a file. This mode reads its source twice, once to count the records and once "
+       "to damage them, so the source has to be a file that is still there the second time"},
       {"a column renamed", [](const std::string& p) { Put(p, "id,label\n1,a\n2,b\n3,c\n"); }, 0,
        "its columns were id, name when it was surveyed and are id, label now"},
       {"replaced by another file",
@@ -357,10 +367,8 @@ TEST(Next, RefusesAFileChangedBetweenThePasses) {
     ASSERT_FALSE(got) << c.name;
     EXPECT_EQ(handed, c.handedOut) << c.name;
     EXPECT_EQ(OpenFds(), fds) << c.name;
-    if (c.detail.empty()) {
-      EXPECT_EQ(got.error().Text(), path + " is empty. This mode reads a header row and then the records under "
-                                           "it, so give a file that has both")
-          << c.name;
+    if (!c.other.empty()) {
+      EXPECT_EQ(got.error().Text(), path + c.other) << c.name;
       continue;
     }
     EXPECT_EQ(got.error().kind(), fault::Kind::Data) << c.name;
