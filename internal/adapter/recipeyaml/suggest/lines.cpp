@@ -11,22 +11,44 @@ namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isQuote(char c) { return c == '"' || c == '\''; }
 
-// Where a comment begins in s, or s.size(). Quotes open with either quote
-// character and close only with the same one, without escapes. The quote
-// characters, "#" and the blanks are single bytes in UTF-8, so bytes serve.
-size_t commentIn(std::string_view s) {
+struct lineScan {
+  size_t comment;  // where a comment begins, or the line's length
+  bool ascii;      // every byte of the line below 0x80
+};
+
+// Quotes open with either quote character and close only with the same one,
+// without escapes. The quote characters, "#" and the blanks are single bytes
+// in UTF-8, so bytes serve.
+lineScan scanLine(std::string_view s) {
   char quote = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
+  unsigned char high = 0;
+  size_t i = 0;
+  for (; i < s.size(); ++i) {
     const char c = s[i];
+    high |= static_cast<unsigned char>(c);
     if (quote) {
       if (c == quote) quote = 0;
     } else if (isQuote(c)) {
       quote = c;
     } else if (c == '#' && (i == 0 || isBlank(s[i - 1]))) {
-      return i;
+      break;
     }
   }
-  return s.size();
+  const size_t comment = i;
+  for (; i < s.size(); ++i) high |= static_cast<unsigned char>(s[i]);
+  return {comment, high < 0x80};
+}
+
+bool asciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// White space of any kind off both ends; the common ASCII ends without
+// decoding.
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && asciiSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && asciiSpace(s.back())) s.remove_suffix(1);
+  if (s.empty() || (static_cast<unsigned char>(s.front()) < 0x80 && static_cast<unsigned char>(s.back()) < 0x80))
+    return s;
+  return text::TrimSpace(s);
 }
 
 bool allBlank(std::string_view s) {
@@ -53,7 +75,7 @@ splitted splitKey(std::string_view content) {
     } else if (c == '{' || c == '[') {
       return {};
     } else if (c == ':' && (i + 1 == content.size() || isBlank(content[i + 1]))) {
-      std::string_view key = text::TrimSpace(content.substr(0, i));
+      std::string_view key = trim(content.substr(0, i));
       if (key.size() >= 2 && isQuote(key.front()) && key.back() == key.front()) key = key.substr(1, key.size() - 2);
       return {true, key, content.substr(i + 1)};
     }
@@ -61,16 +83,12 @@ splitted splitKey(std::string_view content) {
   return {};
 }
 
-recipeLine readLine(std::string_view text, size_t begin, size_t end, size_t start) {
+recipeLine readLine(std::string_view whole, const lineScan& scan) {
   recipeLine l;
-  l.start = start;
-  l.begin = begin;
-  l.end = end;
-  const std::string_view whole = text.substr(begin, end - begin);
   size_t indent = 0;
   while (indent < whole.size() && whole[indent] == ' ') ++indent;
   l.indent = static_cast<int>(indent);
-  std::string_view content = whole.substr(indent, commentIn(whole) - indent);
+  std::string_view content = whole.substr(indent, scan.comment - indent);
   if (allBlank(content)) {
     l.blank = true;
     return l;
@@ -90,21 +108,32 @@ recipeLine readLine(std::string_view text, size_t begin, size_t end, size_t star
   return l;
 }
 
+// Code points in s, an invalid byte counting as one.
+size_t runesIn(std::string_view s) {
+  bool ascii = true;
+  for (char c : s) ascii &= static_cast<unsigned char>(c) < 0x80;
+  return ascii ? s.size() : text::CountRunes(s);
+}
+
 }  // namespace
 
 recipeLines::recipeLines(std::string_view text) : text_(text) {
+  // Recipes run to about twenty bytes a line.
+  lines_.reserve(text.size() / 16 + 1);
   size_t begin = 0, start = 0, runes = 0;
   size_t i = 0;
   while (true) {
-    // Find the line end, counting code points on the way.
-    while (i < text.size() && text[i] != '\n') {
-      const unsigned char c = static_cast<unsigned char>(text[i]);
-      i += c < 0x80 ? 1 : static_cast<size_t>(text::DecodeRune(text, i).len);
-      ++runes;
-    }
+    const size_t feed = text.find('\n', begin);
+    i = feed == std::string_view::npos ? text.size() : feed;
     size_t end = i;
     if (end > begin && text[end - 1] == '\r') --end;
-    lines_.push_back(readLine(text, begin, end, start));
+    const std::string_view whole = text.substr(begin, end - begin);
+    const lineScan scan = scanLine(whole);
+    recipeLine& l = lines_.emplace_back(readLine(whole, scan));
+    l.start = start;
+    l.begin = begin;
+    l.end = end;
+    runes += (scan.ascii ? whole.size() : text::CountRunes(whole)) + (i - end);
     if (i >= text.size()) break;
     ++i;  // the line feed
     ++runes;
@@ -118,7 +147,7 @@ std::pair<size_t, size_t> recipeLines::locate(size_t caret) const {
                                 [](size_t c, const recipeLine& l) { return c < l.start; });
   const size_t index = after == lines_.begin() ? 0 : static_cast<size_t>(after - lines_.begin()) - 1;
   const recipeLine& l = lines_[index];
-  const size_t length = text::CountRunes(text_.substr(l.begin, l.end - l.begin));
+  const size_t length = runesIn(text_.substr(l.begin, l.end - l.begin));
   const size_t column = caret < l.start ? 0 : std::min(caret - l.start, length);
   return {index, column};
 }
@@ -171,7 +200,7 @@ std::vector<std::string_view> recipeLines::fieldNames(std::string_view entity) c
   return keysUnder(path);
 }
 
-std::vector<std::string_view> recipeLines::allFieldNames() const {
+std::vector<std::string_view> recipeLines::allFieldNames(size_t most) const {
   std::vector<std::string_view> out;
   const ptrdiff_t entities = childNamed(-1, "entities");
   if (entities == -2) return out;
@@ -182,8 +211,11 @@ std::vector<std::string_view> recipeLines::allFieldNames() const {
     if (!entitiesSeen.insert(lines_[e].key).second) continue;
     const ptrdiff_t fields = childNamed(static_cast<ptrdiff_t>(e), "fields");
     if (fields == -2) continue;
-    for (size_t f : children(fields))
-      if (fieldsSeen.insert(lines_[f].key).second) out.push_back(lines_[f].key);
+    for (size_t f : children(fields)) {
+      if (!fieldsSeen.insert(lines_[f].key).second) continue;
+      out.push_back(lines_[f].key);
+      if (out.size() >= most) return out;
+    }
   }
   return out;
 }
@@ -197,7 +229,7 @@ std::vector<std::string_view> recipeLines::siblings(size_t index, ptrdiff_t pare
     if (above && (l.indent < above->indent || (l.indent == above->indent && !(l.item && items)))) break;
     if (l.indent != indent || l.item != items) continue;
     if (l.item) {
-      out.push_back(text::TrimSpace(l.content));
+      out.push_back(trim(l.content));
     } else if (l.hasKey) {
       out.push_back(l.key);
     }

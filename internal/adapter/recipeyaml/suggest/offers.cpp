@@ -57,8 +57,9 @@ bool named(const std::vector<std::string_view>& names, std::string_view key, std
 // The field's text before the space of a rule key, or the whole key.
 std::string_view ruleField(std::string_view key) { return key.substr(0, key.find(' ')); }
 
+// most bounds the names read from the text when only the first few count.
 void valueOffers(const Path& mapping, std::string_view key, const recipeLines& lines, const Vocabulary& known,
-                 const sink& tell) {
+                 const sink& tell, size_t most = SIZE_MAX) {
   switch (sectionOf(mapping)) {
     case section::atTop:
       if (key == "version") {
@@ -98,7 +99,7 @@ void valueOffers(const Path& mapping, std::string_view key, const recipeLines& l
       } else if (key == "per_row") {
         words(perRowChoices, key, tell);
       } else if (key == "exclude_fields") {
-        named(lines.allFieldNames(), key, "", false, tell);
+        named(lines.allFieldNames(most), key, "", false, tell);
       }
       return;
     case section::inRules:
@@ -111,10 +112,13 @@ void valueOffers(const Path& mapping, std::string_view key, const recipeLines& l
 
 bool hasValueOffers(const Path& mapping, std::string_view key, const recipeLines& lines, const Vocabulary& known) {
   bool any = false;
-  valueOffers(mapping, key, lines, known, [&](Offer) {
-    any = true;
-    return false;
-  });
+  valueOffers(
+      mapping, key, lines, known,
+      [&](Offer) {
+        any = true;
+        return false;
+      },
+      1);
   return any;
 }
 

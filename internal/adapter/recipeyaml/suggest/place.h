@@ -48,8 +48,9 @@ class recipeLines {
   std::vector<std::string_view> keysUnder(std::span<const std::string_view> path) const;
   std::vector<std::string_view> entityNames() const;
   std::vector<std::string_view> fieldNames(std::string_view entity) const;
-  // Every field of every entity, each name once, in order of first appearance.
-  std::vector<std::string_view> allFieldNames() const;
+  // Every field of every entity, each name once, in order of first
+  // appearance; no more than most of them.
+  std::vector<std::string_view> allFieldNames(size_t most = SIZE_MAX) const;
 
   // The words written beside the caret's line at its indentation.
   std::vector<std::string_view> siblings(size_t index, ptrdiff_t parent, int indent, bool items) const;
