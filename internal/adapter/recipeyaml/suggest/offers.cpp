@@ -134,18 +134,18 @@ void ruleOffers(const spot& at, const recipeLines& lines, const sink& tell) {
 // Full lower-case mapping; ASCII without leaving the buffer.
 class lowerCase {
  public:
-  lowerCase() {
-    UErrorCode status = U_ZERO_ERROR;
-    map_.reset(ucasemap_open("", 0, &status));
-    if (U_FAILURE(status)) map_.reset();
-  }
-
   std::string_view of(std::string_view s) {
     out_.assign(s);
     if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
       for (char& c : out_)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
       return out_;
+    }
+    if (!map_) {
+      // Opened only when a word needs more than ASCII.
+      UErrorCode status = U_ZERO_ERROR;
+      map_.reset(ucasemap_open("", 0, &status));
+      if (U_FAILURE(status)) map_.reset();
     }
     if (!map_) return out_;
     for (int tries = 0; tries < 2; ++tries) {

@@ -183,6 +183,17 @@ TEST(Offers, CaseIsFoldedForMatchingOnly) {
   EXPECT_EQ(WordsOf(At(dotted + "il|]")), Words{});
 }
 
+TEST(Offers, ANameWithAnInvalidByteIsOfferedAsWritten) {
+  // The invalid byte counts as one code point in the range replaced.
+  const std::string text = "entities:\n  c:\n    fields:\n      \xFF\xC3\x89te:\npolicy:\n  exclude_fields: [\xFF|";
+  const withCaret c = Caret(text);
+  EXPECT_TRUE(Suggest(c.text, c.caret, known).Offers.empty());  // the invalid byte is no word code point
+  const Suggestion s = At("entities:\n  c:\n    fields:\n      \xFF\xC3\x89te:\npolicy:\n  exclude_fields: [|]");
+  EXPECT_EQ(WordsOf(s), Words{"\xFF\xC3\x89te"});
+  EXPECT_EQ(WordsOf(At("entities:\n  c:\n    fields:\n      \xFF\xC3\x89te:\npolicy:\n  exclude_fields: [\xC3\xA9|]")),
+            Words{"\xFF\xC3\x89te"});
+}
+
 TEST(Offers, TheRangeAChosenOfferReplaces) {
   const Suggestion flow = At(ShopThen("policy:\n  exclude_fields: [email, |sku, total]"));
   const std::string text = ShopThen("policy:\n  exclude_fields: [email, sku, total]");
