@@ -1,20 +1,11 @@
-// What the damage engine needs of the identifier schemes: finding one by its
-// identifier. The value source answers it; the engine's own look-up by name
-// forwards every question here unchanged.
+// The look-up of identifier schemes the damage run hands the engine. It is the
+// engine's own interface; the value source implements it.
 #pragma once
 
-#include <memory>
-#include <string_view>
-
-#include "internal/domain/provider/provider.h"
+#include "internal/app/corrupt/providers.h"
 
 namespace vesk::damage {
 
-class Providers {
- public:
-  virtual ~Providers() = default;
-  // The scheme whose ID is exactly name; null when no scheme has it.
-  virtual std::shared_ptr<const provider::Provider> ProviderNamed(std::string_view name) const = 0;
-};
+using Providers = corrupt::Providers;
 
 }  // namespace vesk::damage
