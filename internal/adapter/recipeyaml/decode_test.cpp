@@ -19,9 +19,17 @@ std::string Repeat(std::string_view piece, size_t n) {
   return out;
 }
 
-// version is taken as it stands, so this passes every test made before keys
-// are read.
-constexpr std::string_view kPlain = "version: \"0.1\"\n";
+// The smallest recipe without a problem. It ends inside a field, so a line
+// "        s: " + value adds a generator setting, which takes any value.
+constexpr std::string_view kPlain =
+    "version: \"0.1\"\n"
+    "entities:\n"
+    "  t:\n"
+    "    fields:\n"
+    "      f:\n"
+    "        type: text\n";
+
+std::string Setting(std::string_view value) { return std::string(kPlain) + "        s: " + std::string(value) + "\n"; }
 
 // A text of exactly size bytes that passes those tests: padded with a comment.
 std::string OfSize(size_t size) {
@@ -84,15 +92,15 @@ TEST(Refusals, BeforeParsing) {
       {"invalid byte", "version: \"0.1\"\nname: \xC3(\n", utf8},
       {"surrogate", "name: \xED\xA0\x80\n", utf8},
       {"overlong", "name: \xC0\xAF\n", utf8},
-      {"64 brackets", std::string(kPlain) + "name: " + Repeat("[", 64) + Repeat("]", 64) + "\n", std::nullopt},
+      {"64 brackets", Setting(Repeat("[", 64) + Repeat("]", 64)), std::nullopt},
       {"65 brackets", std::string(kPlain) + "name: " + Repeat("[", 65) + Repeat("]", 65) + "\n", Brackets(65)},
       {"65 braces and brackets", "name: " + Repeat("{a: [", 33) + "\n", Brackets(66)},
       {"brackets in quotes count", std::string(kPlain) + "name: '" + Repeat("[", 65) + "'\n", Brackets(65)},
       {"brackets in a comment count", std::string(kPlain) + "# " + Repeat("{", 70) + "\n", Brackets(70)},
-      {"closing more than opened", "# " + Repeat("]", 20) + "\nname: " + Repeat("[", 64) + Repeat("]", 64) + "\n",
+      {"closing more than opened", "# " + Repeat("]", 20) + "\n" + Setting(Repeat("[", 64) + Repeat("]", 64)),
        std::nullopt},
       {"flow tokens nested deeper than the bytes show", tokens_only, Brackets(65)},
-      {"64 dashes", std::string(kPlain) + "name:\n  " + Repeat("- ", 64) + "x\n", std::nullopt},
+      {"64 dashes", Setting("\n          " + Repeat("- ", 64) + "x"), std::nullopt},
       {"65 dashes", Repeat("- ", 65) + "x\n", dashes},
       {"dashes with tabs and runs of blanks", Repeat("-\t  ", 65) + "x\n", dashes},
       {"double dashes do not count", std::string(kPlain) + "name: " + Repeat("-- ", 70) + "\n", std::nullopt},
@@ -176,7 +184,7 @@ TEST(Integers, OnlyPlainDecimalWithTheSuggestedRewriting) {
   };
   for (const Case& c : cases) {
     // A wrong key beside it is not read: the integer stops the reading.
-    const std::string text = std::string(kPlain) + "entities:\n  customer:\n    count: " + c.written + "\nnope: 1\n";
+    const std::string text = "version: \"0.1\"\nentities:\n  customer:\n    count: " + c.written + "\nnope: 1\n";
     EXPECT_THAT(Decode(text).Problems, ElementsAre(Clever("entities.customer.count", 4, c.written, c.read, c.suggestion)))
         << c.written;
   }
@@ -190,7 +198,8 @@ TEST(Integers, PlainOnesPassAndKeysAreReadAfterThem) {
     EXPECT_EQ(r.Problems[0].What, "the recipe has no such key") << written;
   }
   // Quoted, floating-point or text: not integers, so not this test's.
-  EXPECT_THAT(Decode("name: \"010\"\ntag: 1.50\nseed: 0x\n").Problems, ::testing::IsEmpty());
+  EXPECT_THAT(Decode(std::string(kPlain) + "        a: \"010\"\n        b: 1.50\n        c: 0x\n").Problems,
+              ::testing::IsEmpty());
 }
 
 TEST(Integers, EveryNodeKeysAndEntriesIncludedEachWithItsPlace) {
@@ -287,11 +296,11 @@ TEST(Deep, WorstCaseNestingIsReadWithoutRecursion) {
 // One long key above many entries: without a bound on the places kept, the
 // line map would copy the key for every entry (gigabytes).
 TEST(Deep, ALongKeyAboveManyEntriesKeepsTheLineMapSmall) {
-  std::string text = "? " + std::string(100000, 'k') + "\n: [";
+  std::string text = std::string(kPlain) + "? " + std::string(100000, 'k') + "\n: [";
   while (text.size() < MaxSize - 8) text += "1,";
   text += "1]\n";
   const Result r = Decode(text);
-  EXPECT_TRUE(r.Lines.empty());
+  EXPECT_EQ(r.Lines.size(), 6u);  // those of kPlain
   ASSERT_EQ(r.Problems.size(), 1u);  // the one unknown key, shortened
   EXPECT_EQ(r.Problems[0].Where, std::string(200, 'k') + "... (shortened)");
 }

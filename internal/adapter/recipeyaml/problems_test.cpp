@@ -75,14 +75,18 @@ TEST(Lines, PlacesMetTwiceAndValuesNotEntered) {
 TEST(Lines, LinesCountFromTheTextWithoutItsMark) {
   const Result r = Decode("\xEF\xBB\xBFversion: \"0.1\"\r\n\r\nnope: 1\r\n");
   EXPECT_THAT(r.Lines, ElementsAre(Pair("nope", 3), Pair("version", 1)));
-  ASSERT_EQ(r.Problems.size(), 1u);
-  EXPECT_EQ(r.Problems[0].Line, 3);
+  ASSERT_EQ(r.Problems.size(), 2u);
+  EXPECT_EQ(r.Problems[0].Where, "entities");  // not written, so no line
+  EXPECT_EQ(r.Problems[0].Line, 0);
+  EXPECT_EQ(r.Problems[1].Where, "nope");
+  EXPECT_EQ(r.Problems[1].Line, 3);
 }
 
 TEST(Lines, APlaceMetTwiceGetsNoLineInItsProblem) {
   // The top-level key "a.b" and the key b under a share one place.
   const Result r = Decode("version: \"0.1\"\na.b: 1\na: {b: 2}\n");
-  EXPECT_THAT(r.Problems, ElementsAre(::testing::Field(&Problem::Where, "a"), ::testing::Field(&Problem::Where, "a.b")));
+  EXPECT_THAT(r.Problems, ElementsAre(::testing::Field(&Problem::Where, "a"), ::testing::Field(&Problem::Where, "a.b"),
+                                      ::testing::Field(&Problem::Where, "entities")));
   EXPECT_EQ(r.Problems[0].Line, 3);
   EXPECT_EQ(r.Problems[1].Line, 0);
 }
