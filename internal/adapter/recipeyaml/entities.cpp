@@ -50,7 +50,7 @@ void fieldKey(reader& r, recipe::Field& f, std::string_view name, std::string_vi
   }
 }
 
-recipe::Field readField(reader& r, std::string_view name, std::string_view place, yaml::NodeId value) {
+recipe::Field field(reader& r, std::string_view name, std::string_view place, yaml::NodeId value) {
   recipe::Field f;
   f.Name = name;
   const auto pairs = mapping(r, place, value);
@@ -71,8 +71,25 @@ void readFields(reader& r, recipe::Entity& e, std::string_view place, yaml::Node
   for (const yaml::Pair& pair : *pairs) {
     const auto k = key(r, place, pair.key);
     if (!k) continue;
-    e.Fields.push_back(readField(r, *k, placeOf(place, *k), pair.value));
+    e.Fields.push_back(field(r, *k, placeOf(place, *k), pair.value));
   }
+}
+
+// A rule that names nothing, or its own field, says nothing. When reading
+// the names recorded a problem, that problem speaks for an empty list.
+bool ruleSaysSomething(reader& r, std::string_view place, const std::string& follower,
+                       const std::vector<std::string>& with, bool withRefused) {
+  if (with.empty() && !withRefused) {
+    r.report(place, "the rule does not say what " + follower + " has to agree with", "at least one field name",
+             "write it as " + follower + " matches: [birth_date, gender], or remove the rule");
+    return false;
+  }
+  if (std::find(with.begin(), with.end(), follower) != with.end()) {
+    r.report(place, "the rule says " + follower + " has to agree with itself", "the names of other fields",
+             "name the field it really follows, or remove the rule");
+    return false;
+  }
+  return true;
 }
 
 constexpr std::string_view kRuleHint = "write it as pesel matches: [birth_date, gender]";
@@ -98,20 +115,11 @@ void readRule(reader& r, recipe::Entity& e, std::vector<std::string>& places, st
     r.report(place, "there is no such way of following a field", joined(ruleKinds), "");
     return;
   }
-  const std::string field(words[0]);
+  const std::string follower(words[0]);
   const size_t before = r.problems.size();
   std::vector<std::string> with = listOrOne(r, place, pair.value);
-  if (with.empty() && r.problems.size() == before) {
-    r.report(place, "the rule does not say what " + field + " has to agree with", "at least one field name",
-             "write it as " + field + " matches: [birth_date, gender], or remove the rule");
-    return;
-  }
-  if (std::find(with.begin(), with.end(), field) != with.end()) {
-    r.report(place, "the rule says " + field + " has to agree with itself", "the names of other fields",
-             "name the field it really follows, or remove the rule");
-    return;
-  }
-  e.Consistency.push_back(recipe::Rule{field, std::string(words[1]), std::move(with)});
+  if (!ruleSaysSomething(r, place, follower, with, r.problems.size() > before)) return;
+  e.Consistency.push_back(recipe::Rule{follower, std::string(words[1]), std::move(with)});
   places.push_back(std::move(place));
 }
 
@@ -155,7 +163,7 @@ void readBelongsTo(reader& r, recipe::Entity& e, std::string_view place, yaml::N
   }
 }
 
-recipe::Entity readEntity(reader& r, std::string_view name, std::string_view place, yaml::NodeId value) {
+recipe::Entity entity(reader& r, std::string_view name, std::string_view place, yaml::NodeId value) {
   recipe::Entity e;
   e.Name = name;
   const auto pairs = mapping(r, place, value);
@@ -198,7 +206,7 @@ void readEntities(reader& r, recipe::Recipe& into, std::string_view place, yaml:
   for (const yaml::Pair& pair : *pairs) {
     const auto k = key(r, place, pair.key);
     if (!k) continue;
-    into.Entities.push_back(readEntity(r, *k, placeOf(place, *k), pair.value));
+    into.Entities.push_back(entity(r, *k, placeOf(place, *k), pair.value));
   }
 }
 
