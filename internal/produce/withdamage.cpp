@@ -4,64 +4,19 @@
 #include <set>
 
 #include "internal/adapter/catalogyaml/catalogyaml.h"
-#include "internal/adapter/values/registry.h"
+#include "internal/adapter/values/capabilities.h"
+#include "internal/adapter/values/schema.h"
 
 namespace vesk::produce {
-namespace {
 
-// A recipe's schema with what only the generators know filled in: the type
-// a field without one gets from its generator, the scheme and the name part.
-class generatorSchema final : public recipe::SchemaView {
- public:
-  generatorSchema(recipe::Recipe rec, values::Source source) : rec_(std::move(rec)), source_(std::move(source)) {}
-
-  std::vector<std::string> EntityNames() const override { return rec_.EntityNames(); }
-  std::vector<recipe::FieldInfo> FieldsOf(std::string_view entity) const override {
-    std::vector<recipe::FieldInfo> fields = rec_.FieldsOf(entity);
-    const recipe::Entity* e = rec_.Entity(entity);
-    if (e == nullptr) return fields;
-    for (size_t i = 0; i < fields.size() && i < e->Fields.size(); ++i) {
-      const std::string& generator = e->Fields[i].Generator;
-      if (generator.empty()) continue;
-      if (fields[i].Type.empty()) {
-        if (auto type = source_.TypeOf(generator)) fields[i].Type = *type;
-      }
-      if (auto scheme = source_.ProviderOf(generator)) fields[i].Scheme = *scheme;
-      if (auto part = source_.NamePartOf(generator)) fields[i].NamePart = *part;
-    }
-    return fields;
-  }
-  std::vector<recipe::ParentInfo> ParentsOf(std::string_view entity) const override { return rec_.ParentsOf(entity); }
-  std::vector<std::string> PrimaryKeyOf(std::string_view entity) const override { return rec_.PrimaryKeyOf(entity); }
-  std::vector<recipe::Rule> RulesOf(std::string_view entity) const override { return rec_.RulesOf(entity); }
-
- private:
-  recipe::Recipe rec_;
-  values::Source source_;
-};
-
-std::vector<capability::Name> capabilitiesOfGenerator(std::string_view name) {
-  const values::generator* row = name.empty() ? nullptr : values::Row(name);
-  if (row == nullptr) return {};
-  if (row->behind) return row->behind->Capabilities();
-  if (!row->list.empty()) return {capability::Name(capability::kCorpusNamesInternational)};
-  return {};
-}
-
-}  // namespace
-
+// The schema and capabilities the value source knows of a generated recipe:
+// the types, schemes and name parts its generators imply.
 std::shared_ptr<const recipe::SchemaView> schemaOf(const recipe::Recipe& rec, const values::Source& source) {
-  return std::make_shared<generatorSchema>(rec, source);
+  return std::make_shared<values::Schema>(values::SchemaOf(rec, source));
 }
 
-std::vector<capability::Name> capabilitiesOf(const recipe::Recipe& rec, const values::Source&) {
-  std::set<capability::Name> names;
-  for (const auto& e : rec.Entities) {
-    for (const auto& f : e.Fields) {
-      for (auto& n : capabilitiesOfGenerator(f.Generator)) names.insert(std::move(n));
-    }
-  }
-  return {names.begin(), names.end()};
+std::vector<capability::Name> capabilitiesOf(const recipe::Recipe& rec, const values::Source& source) {
+  return values::CapabilitiesOf(rec, source);
 }
 
 capability::Set canDo(const recipe::Recipe& rec, const recipe::SchemaView& view, const values::Source& source) {
