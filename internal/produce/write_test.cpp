@@ -132,6 +132,28 @@ TEST(Write, AFailingWriterLeavesNoFolderBehind) {
   EXPECT_FALSE(std::filesystem::exists(dir / "out"));
 }
 
+TEST(Write, ATableNameThatIsNoPlainFileNameStopsTheRunAndLeavesNothing) {
+  // The first table's file is written before the second is refused.
+  for (const std::string name : {"../order", "sub/order", "sub\\order"}) {
+    SCOPED_TRACE(name);
+    recipe::Recipe rec = Read(ShopYAML());
+    rec.Entities[1].Name = name;
+    const Prepared ready = Ready(rec);
+    TempDir dir;
+    WriteFile(dir / "notes.txt", "kept\n");
+    const auto before = Snapshot(dir.path());
+    NeverHalt never;
+    auto w = ready.Write(Settings{dir / "out", false, "", {}}, never, kAt);
+    ASSERT_FALSE(w.has_value());
+    EXPECT_EQ(fault::KindOf(w.error()), fault::Kind::Config) << w.error().Text();
+    EXPECT_TRUE(Listing(dir / "out").empty());
+    EXPECT_EQ(Snapshot(dir.path()).erase("out"), 1u);
+    auto after = Snapshot(dir.path());
+    after.erase("out");
+    EXPECT_EQ(after, before) << "nothing lands beside the output folder";
+  }
+}
+
 TEST(Write, ACountingHaltIsToldOfEveryRecord) {
   const Prepared ready = Ready(Read(ShopYAML()));
   TempDir dir;
