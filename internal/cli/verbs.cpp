@@ -2,6 +2,8 @@
 // adds its row when its body is built.
 #include "internal/cli/cli.h"
 #include "internal/cli/help.h"
+#include "internal/cli/validate.h"
+#include "internal/cli/verify.h"
 
 namespace vesk::cli {
 
@@ -11,6 +13,10 @@ table build() {
   table t;
   for (const auto& doc : commandDocs()) t.document(doc);
   t.add("help", helpVerb());
+  t.add("validate", verbOf<noFlags>("validate", {}, noOwnFlags, validateWith,
+                                    [](streams& s) { return printCommandHelp(s, "validate"); }));
+  t.add("verify", verbOf<noFlags>("verify", {}, noOwnFlags, verifyWith,
+                                  [](streams& s) { return printCommandHelp(s, "verify"); }));
   t.help = printHelp;
   t.version = printVersion;
   t.license = printLicense;
