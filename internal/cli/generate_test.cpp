@@ -331,6 +331,28 @@ TEST(Generate, JSONPlanIsTheOnlyOutput) {
       << plain.err;
 }
 
+TEST(Generate, OwnFlagsAndHelp) {
+  const auto bad = generate({"--bogus", "r.yaml"});
+  EXPECT_EQ(bad.code, 2);
+  EXPECT_EQ(bad.err,
+            "error: flag provided but not defined: -bogus\n"
+            "       this build does not define that flag\n"
+            "       allowed: --dialect, --dry-run, --format, --help, --json, --manifest, --no-color, --out, "
+            "--overwrite, --quiet, --seed, --verbose, -h\n"
+            "       try: vesk help generate\n");
+  const auto help = generate({"r.yaml", "-h"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_TRUE(help.out.starts_with("Produce the dataset a recipe describes.\n")) << help.out;
+}
+
+TEST(Generate, JSONPlanThatCannotBeWrittenEndsWithSix) {
+  Folder f;
+  const std::string recipe = f.put("people.yaml", kPeople);
+  const auto r = clitest::RunWith(verbs(), {"generate", "--json", "--out", f.at("data"), recipe}, false, false, 0);
+  EXPECT_EQ(r.code, 6);
+  EXPECT_TRUE(r.err.starts_with("error: cannot write to standard output: Broken pipe\n")) << r.err;
+}
+
 TEST(Generate, DryRunSaysWhatWouldBeWrittenAndWritesNothing) {
   Folder f;
   const std::string recipe = f.put("family.yaml", kFamily);
