@@ -12,6 +12,7 @@
 #include "internal/adapter/store/store.h"
 #include "internal/adapter/values/values.h"
 #include "internal/app/generate/ports.h"
+#include "internal/damage/damage.h"
 #include "internal/domain/recipe/recipe.h"
 #include "internal/fault/fault.h"
 #include "internal/text/text.h"
@@ -40,6 +41,8 @@ struct Written {
   int64_t Rows = 0;
   generate::Plan Plan;
   bool Damaged = false;
+  damage::Counts Counts;                    // zero without damage
+  std::vector<damage::Oversize> Oversized;  // manifests too large to read back
 };
 
 // A planned run ready to write. Writing does not change it, so it can be

@@ -6,6 +6,7 @@
 #include "internal/domain/dataset/dataset.h"
 #include "internal/produce/produce.h"
 #include "internal/produce/runnote.h"
+#include "internal/produce/withdamage.h"
 
 namespace vesk::produce {
 
@@ -97,7 +98,6 @@ Override MoveDir(recipe::Recipe& rec, std::string_view into) {
 }
 
 fault::Result<Written> Prepared::Write(const Settings& settings, generate::Halt& stop, text::TimePoint at) const {
-  (void)at;  // stamps the expectation manifest, which only a damage run writes
   store::Set set = store::New(settings.Into, settings.Replace);
   discardUnlessCommitted guard(set);
   named files(set);
@@ -108,10 +108,13 @@ fault::Result<Written> Prepared::Write(const Settings& settings, generate::Halt&
   if (!made) return fault::Fail(std::move(made.error()));
   std::shared_ptr<generate::Writer> writer = std::move(*made);
 
-  // Damage goes here: when the policy lists layers, the damage run starts in
-  // this set and its damaging writer takes the place of `writer`, so that the
-  // counter below stays outermost and the dataset writer innermost.
-  const bool damaged = false;
+  // With layers in the policy the damaging writer takes the place of
+  // `writer`, so the counter below stays outermost and the dataset writer
+  // innermost.
+  auto damaging = withDamage(rec_, source, std::move(writer), set, settings.Manifest);
+  if (!damaging) return fault::Fail(std::move(damaging.error()));
+  writer = std::move(damaging->Writer);
+  const bool damaged = damaging->Run.has_value();
 
   writer = dataset::CountedBy(std::move(writer), &stop);
 
@@ -121,6 +124,12 @@ fault::Result<Written> Prepared::Write(const Settings& settings, generate::Halt&
   out.Rows = plan_.TotalRows();
   out.Plan = plan_;
   out.Damaged = damaged;
+  if (damaged) {
+    if (auto closed = closeManifest(*damaging->Run, rec_, plan_, at); !closed) {
+      return fault::Fail(std::move(closed.error()));
+    }
+    out.Counts = damaging->Run->Counts();
+  }
 
   if (auto note = writeRunNote(set, rec_, plan_, settings.Overrides); !note) {
     return fault::Fail(std::move(note.error()));
@@ -129,6 +138,7 @@ fault::Result<Written> Prepared::Write(const Settings& settings, generate::Halt&
   guard.committed();
 
   out.Files = Writes(files.created(), damaged, settings.Manifest);
+  if (damaged) out.Oversized = damage::Oversized(settings.Into, settings.Manifest);
   return out;
 }
 
