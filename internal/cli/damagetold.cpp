@@ -3,14 +3,13 @@
 
 namespace vesk::cli {
 
-// The damage run is not in this build yet, so a written run carries no
-// counts and never reports damage.
-damageCounts countsOf(const produce::Written&) { return {}; }
+damageCounts countsOf(const produce::Written& written) { return written.Counts; }
 
 std::vector<std::string> damageTold(const recipe::Recipe& rec, const produce::Written& written,
                                     const produce::Settings& settings) {
   std::vector<std::string> lines;
-  if (written.Damaged) lines = summaryOf(countsOf(written), settings.Manifest);
+  if (written.Damaged) lines = summaryOf(written.Counts, settings.Manifest);
+  for (auto& line : oversizeLines(written.Oversized)) lines.push_back(std::move(line));
   if (std::string unused = unusedForm(rec, settings); !unused.empty()) lines.push_back(std::move(unused));
   return lines;
 }

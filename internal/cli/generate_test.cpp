@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "internal/cli/clitest.h"
@@ -96,6 +97,12 @@ class Folder {
  private:
   fs::path path_;
 };
+
+std::set<std::string> entries(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
 
 std::string readAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -415,6 +422,43 @@ TEST(Generate, DryRunOfDamageAndExportForms) {
       << unused.err;
   EXPECT_NE(unused.err.find("a real run would write person.csv and run-note.json in "), std::string::npos);
   EXPECT_EQ(unused.err.find("policy draws on"), std::string::npos);
+}
+
+TEST(Generate, DamagingRunTellsItsSummary) {
+  Folder f;
+  const std::string damaging = f.put("damaging.yaml", kDamaging);
+  const fs::path out = f.path() / "d";
+  const auto r = generate({"--manifest", "gherkin", "--out", out.string(), damaging});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(entries(out), (std::set<std::string>{"expectation-manifest.feature", "expectation-manifest.json",
+                                                 "person.csv", "run-note.json"}));
+  const size_t summary = r.err.find("1 table, 20 rows written\n");
+  ASSERT_NE(summary, std::string::npos) << r.err;
+  const std::string after = r.err.substr(summary + 25);
+  EXPECT_NE(after.find(" defects ordered, "), std::string::npos) << after;
+  EXPECT_NE(after.find(" applied, manifest in expectation-manifest.json and expectation-manifest.feature\n"),
+            std::string::npos)
+      << after;
+  EXPECT_EQ(after.find("warning:"), std::string::npos) << after;
+
+  // A pick that takes no row: the summary of nothing, then the warning,
+  // which is all that stays at the quiet level.
+  std::string few(kDamaging);
+  few.replace(few.find("count: 20"), 9, "count: 3");
+  few.replace(few.find("\"20%\""), 5, "\"1%\"");
+  const std::string recipe = f.put("few.yaml", few);
+  const std::string warning =
+      "warning: the random pick took none of the rows, so nothing was damaged. Raise rows in the policy of the "
+      "recipe, up to 100% for every row, or try another seed\n";
+  const auto none = generate({"--out", f.at("n"), recipe});
+  ASSERT_EQ(none.code, 0) << none.err;
+  EXPECT_TRUE(none.err.ends_with("1 table, 3 rows written\n"
+                                 "0 defects ordered, 0 applied, manifest in expectation-manifest.json\n" +
+                                 warning))
+      << none.err;
+  const auto quiet = generate({"--quiet", "--overwrite", "--out", f.at("n"), recipe});
+  ASSERT_EQ(quiet.code, 0) << quiet.err;
+  EXPECT_EQ(quiet.err, warning);
 }
 
 TEST(GenerateWords, CountedListsAndSummaries) {
