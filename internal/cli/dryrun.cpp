@@ -2,8 +2,6 @@
 // and how much damage its policy would order. Nothing is created on disk.
 #include <algorithm>
 #include <filesystem>
-#include <map>
-#include <memory>
 
 #include "internal/adapter/catalogyaml/catalogyaml.h"
 #include "internal/adapter/format/format.h"
@@ -11,43 +9,11 @@
 #include "internal/app/generate/draw.h"
 #include "internal/cli/generate.h"
 #include "internal/cli/halt.h"
+#include "internal/produce/preview.h"
 
 namespace vesk::cli {
 
 namespace {
-
-// A file that keeps what is written to it in memory; closing does nothing.
-class inMemory final : public format::WriteCloser {
- public:
-  explicit inMemory(std::shared_ptr<std::string> text) : text_(std::move(text)) {}
-  fault::Status Close() override { return {}; }
-  fault::Result<size_t> Write(std::string_view bytes) override {
-    text_->append(bytes);
-    return bytes.size();
-  }
-
- private:
-  std::shared_ptr<std::string> text_;
-};
-
-// The dry run's file maker: every file a text kept under its name.
-class heldFiles final : public format::Files {
- public:
-  fault::Result<std::shared_ptr<format::WriteCloser>> Create(std::string_view name) override {
-    auto text = std::make_shared<std::string>();
-    texts_.insert_or_assign(std::string(name), text);
-    return std::shared_ptr<format::WriteCloser>(std::make_shared<inMemory>(std::move(text)));
-  }
-  // The names in byte order.
-  std::vector<std::string> names() const {
-    std::vector<std::string> out;
-    for (const auto& [name, text] : texts_) out.push_back(name);
-    return out;
-  }
-
- private:
-  std::map<std::string, std::shared_ptr<std::string>, std::less<>> texts_;
-};
 
 // Every table of more than one row cut to its first, children keeping the
 // parents of the full plan; the implied rules are not carried.
@@ -65,7 +31,7 @@ generate::Plan oneRowEach(const generate::Plan& full) {
 }  // namespace
 
 fault::Result<std::vector<std::string>> Files(const produce::Prepared& prepared, const produce::Settings& settings) {
-  heldFiles files;
+  produce::held files;
   NeverStops never;
   values::Source source = prepared.Source();
   auto writer = format::For(files, prepared.Recipe(), source, never);
@@ -73,7 +39,8 @@ fault::Result<std::vector<std::string>> Files(const produce::Prepared& prepared,
   if (auto ran = generate::Run(oneRowEach(prepared.Plan()), prepared.Recipe(), source, **writer, never); !ran) {
     return fault::Fail(std::move(ran.error()));
   }
-  std::vector<std::string> names = files.names();
+  std::vector<std::string> names;
+  for (const auto& f : files.files()) names.push_back(f.Name);  // in byte order
   if (prepared.Recipe().Policy.Asks()) {
     for (auto& name : damage::Files(settings.Manifest)) names.push_back(std::move(name));
   }
