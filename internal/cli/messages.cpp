@@ -1,4 +1,4 @@
-// The small wording pieces the reports of generate share with the other
+// The small wording helpers the reports of generate share with the other
 // commands.
 #include "internal/cli/generate.h"
 
