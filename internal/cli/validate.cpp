@@ -1,12 +1,5 @@
 #include "internal/cli/validate.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "internal/adapter/catalogyaml/catalogyaml.h"
 #include "internal/adapter/format/format.h"
 #include "internal/adapter/format/sql_writer.h"
@@ -17,74 +10,15 @@
 #include "internal/app/generate/plan.h"
 #include "internal/app/validate/answerers.h"
 #include "internal/app/validate/readby.h"
-#include "internal/cli/wording.h"
+#include "internal/cli/halt.h"
 
 namespace vesk::cli {
 
 namespace {
 
-// Planning for a report is never stopped: nothing is written, so an
-// interrupt may end the process at once.
-class neverStops final : public generate::Halt {
- public:
-  fault::Status Stopped() override { return {}; }
-};
-
-fault::Error systemFailure(std::string_view op, int err) {
-  std::string why = std::strerror(err);
-  if (!why.empty() && why[0] >= 'A' && why[0] <= 'Z') why[0] = static_cast<char>(why[0] - 'A' + 'a');
-  return fault::Plain(std::string(op) + ": " + why);
-}
-
-class openFile {
- public:
-  explicit openFile(int fd) : fd_(fd) {}
-  ~openFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  openFile(const openFile&) = delete;
-  openFile& operator=(const openFile&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-constexpr std::string_view kBOM = "\xEF\xBB\xBF";
-
 const char* localeOf(const recipe::Recipe& rec) { return rec.Locale.empty() ? "en-US" : rec.Locale.c_str(); }
 
 }  // namespace
-
-fault::Result<std::string> readRecipe(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fault::Fail(systemFailure("open", errno));
-  const openFile file(fd);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return fault::Fail(systemFailure("stat", errno));
-  if (S_ISDIR(st.st_mode)) return fault::Fail(fault::Plain("is a directory").Marked(errIsDirectory));
-
-  const size_t most = kBOM.size() + recipeReadBound;
-  std::string bytes(most, '\0');
-  size_t held = 0;
-  while (held < most) {
-    const ssize_t n = ::read(fd, bytes.data() + held, most - held);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fault::Fail(systemFailure("read", errno));
-    }
-    if (n == 0) break;
-    held += static_cast<size_t>(n);
-  }
-  bytes.resize(held);
-  if (!std::string_view(bytes).starts_with(kBOM) && bytes.size() > recipeReadBound) bytes.resize(recipeReadBound);
-  return bytes;
-}
-
-fault::Status Fits(const generate::Values& values, const recipe::Recipe& rec) {
-  if (auto nested = format::NestingCollision(rec); !nested) return nested;
-  return format::SQLFits(rec, &values);
-}
 
 validate::Decoded decodeRecipe(std::string_view bytes) {
   const values::Source settings = values::New("en-US", "");
@@ -94,7 +28,8 @@ validate::Decoded decodeRecipe(std::string_view bytes) {
 whatARunWouldDo askThePlan(const recipe::Recipe& rec) {
   whatARunWouldDo outlook;
   const values::Source source = values::New(localeOf(rec), rec.Seed);
-  neverStops never;
+  // Planning for a report is never stopped: nothing is written.
+  NeverStops never;
   auto plan = generate::Prepare(rec, source, never);
   fault::Status fits;
   if (plan) fits = Fits(source, rec);

@@ -13,25 +13,11 @@
 #include "internal/app/generate/ports.h"
 #include "internal/app/validate/validate.h"
 #include "internal/cli/commands.h"
+#include "internal/cli/generate.h"
 #include "internal/domain/recipe/recipe.h"
 #include "internal/fault/fault.h"
 
 namespace vesk::cli {
-
-// What readRecipe gives for a path that names a folder.
-inline constexpr fault::Mark errIsDirectory{"the recipe path names a directory"};
-
-// One past the recipe reader's limit, so that the reader sees every file
-// that is over it; a leading UTF-8 byte order mark is read in addition.
-inline constexpr size_t recipeReadBound = 262145;
-
-// The bytes of a recipe file, at most the bound after an optional byte order
-// mark; errIsDirectory, or the system's failure to open, query or read it.
-fault::Result<std::string> readRecipe(const std::string& path);
-
-// Whether the recipe can be written in its output form: the nesting check of
-// single-file JSON, then the checks of the sql form.
-fault::Status Fits(const generate::Values& values, const recipe::Recipe& rec);
 
 // The engine's outlook on a recipe. At most one of wrong and cannot is set,
 // and then nothing else is.

@@ -1,6 +1,7 @@
 // The command table of this build. Every command is documented here; each
 // adds its row when its body is built.
 #include "internal/cli/cli.h"
+#include "internal/cli/generate.h"
 #include "internal/cli/help.h"
 #include "internal/cli/validate.h"
 #include "internal/cli/verify.h"
@@ -13,6 +14,7 @@ table build() {
   table t;
   for (const auto& doc : commandDocs()) t.document(doc);
   t.add("help", helpVerb());
+  t.add("generate", generateVerb());
   t.add("validate", verbOf<noFlags>("validate", {}, noOwnFlags, validateWith,
                                     [](streams& s) { return printCommandHelp(s, "validate"); }));
   t.add("verify", verbOf<noFlags>("verify", {}, noOwnFlags, verifyWith,

@@ -4,7 +4,7 @@
 
 #include "internal/adapter/manifestjson/reader.h"
 #include "internal/adapter/responsejson/reader.h"
-#include "internal/cli/wording.h"
+#include "internal/cli/generate.h"
 #include "internal/text/text.h"
 
 namespace vesk::cli {
