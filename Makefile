@@ -1,4 +1,5 @@
-# make run: install what is missing, build, run the main job on an example.
+# make run: install what is missing, build, generate two examples into out/ (one
+# of them damaged, with its expectation manifest and a CSV export).
 # make test: install what is missing, build with sanitizers, run every test.
 JOBS ?= $(shell nproc)
 RELEASE := build/release
@@ -17,7 +18,9 @@ $(CHECKED)/build.ninja: CMakeLists.txt
 
 run: deps $(RELEASE)/build.ninja
 	cmake --build $(RELEASE) -j $(JOBS) --target vesk
-	$(RELEASE)/cmd/vesk/vesk --version
+	$(RELEASE)/cmd/vesk/vesk generate --overwrite --out out/people-us examples/people-us.yaml
+	$(RELEASE)/cmd/vesk/vesk generate --overwrite --manifest csv --out out/bad-check-digits examples/bad-check-digits.yaml
+	ls -l out/people-us out/bad-check-digits
 
 test: deps $(CHECKED)/build.ninja
 	cmake --build $(CHECKED) -j $(JOBS)
