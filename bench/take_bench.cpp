@@ -118,7 +118,7 @@ void BM_Open(benchmark::State& state) {
   }
   Figures(state, s);
 }
-BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 // The second reading, damage, the copy, the manifest and its CSV export,
 // committed; the argument is the share of rows in percent.
@@ -148,6 +148,6 @@ void BM_Corrupt(benchmark::State& state) {
   state.counters["applied"] = static_cast<double>(applied);
   state.counters["manifest_MB"] = static_cast<double>(manifestBytes) / 1e6;
 }
-BENCHMARK(BM_Corrupt)->Arg(5)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Corrupt)->Arg(5)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 }  // namespace

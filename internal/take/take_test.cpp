@@ -400,7 +400,9 @@ TEST(Corrupt, AWideFileDescribesItsFirstTenThousandColumns) {
   }
   f.Write("wide.csv", header + "\n" + row + "\n" + row + "\n");
   Settings s = Damaging(f);
-  s.Layers = {"UNI"};
+  // No rows damaged: the point is the envelope, and an order that no column
+  // takes is tried on every one of the 12000.
+  s.Rows = "0%";
   Opened opened = MustOpen(f.path("wide.csv"), s);
   Never never;
   auto done = opened.Corrupt(s, Embedded(), never, kAt);
