@@ -237,9 +237,15 @@ std::pair<std::string, manifest::Defect> Engine::Apply(const Order& order, const
 }
 
 Engine::attemptAt Engine::applyAt(const Order& order, std::string_view field, const Cell& found, bool present) const {
-  Order here = order;
+  // The other fields are left out of the copy: a wide row would otherwise copy
+  // every column's name for every column tried.
+  Order here;
+  here.Mutator = order.Mutator;
+  here.Entity = order.Entity;
+  here.Row = order.Row;
   here.Field = field;
-  here.Instead.clear();
+  here.ID = order.ID;
+  here.Partner = order.Partner;
   attemptAt a = attempt(here, found.Field, found.Value, found.At, present);
   if (present && a.entry.Applied) {
     a.change = Change{std::string(field), a.value};
