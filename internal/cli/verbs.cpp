@@ -2,6 +2,7 @@
 // adds its row when its body is built.
 #include "internal/cli/cli.h"
 #include "internal/cli/help.h"
+#include "internal/cli/quick.h"
 
 namespace vesk::cli {
 
@@ -10,6 +11,7 @@ namespace {
 table build() {
   table t;
   for (const auto& doc : commandDocs()) t.document(doc);
+  t.add("quick", quickVerb());
   t.add("help", helpVerb());
   t.help = printHelp;
   t.version = printVersion;
