@@ -1,6 +1,7 @@
 // The command table of this build. Every command is documented here; each
 // adds its row when its body is built.
 #include "internal/cli/cli.h"
+#include "internal/cli/generate.h"
 #include "internal/cli/help.h"
 #include "internal/cli/quick.h"
 
@@ -13,6 +14,7 @@ table build() {
   for (const auto& doc : commandDocs()) t.document(doc);
   t.add("quick", quickVerb());
   t.add("help", helpVerb());
+  t.add("generate", generateVerb());
   t.help = printHelp;
   t.version = printVersion;
   t.license = printLicense;

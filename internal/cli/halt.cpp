@@ -1,0 +1,75 @@
+#include "internal/cli/halt.h"
+
+#include <atomic>
+
+namespace vesk::cli {
+
+namespace {
+
+// The one thing the handler touches besides sigaction: a lock-free atomic is
+// safe to store from a signal handler.
+std::atomic<int> taken{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+void toDefault(int signal) {
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  sigemptyset(&plain.sa_mask);
+  sigaction(signal, &plain, nullptr);
+}
+
+extern "C" void onStopSignal(int signal) {
+  int none = 0;
+  taken.compare_exchange_strong(none, signal);
+  // From now on the signals are not caught: a second one ends the process.
+  toDefault(SIGINT);
+  toDefault(SIGTERM);
+}
+
+}  // namespace
+
+fault::Error stopFailure(int signal) {
+  if (signal == SIGTERM) {
+    return fault::New(fault::Kind::Terminated,
+                      "stopped by the system before the dataset was complete. No output file was left behind and the "
+                      "temporary files this run made are gone");
+  }
+  return fault::New(fault::Kind::Interrupted,
+                    "stopped before the dataset was complete. No output file was left behind and the temporary "
+                    "files this run made are gone");
+}
+
+std::unique_ptr<halt> watchSignals() {
+  std::unique_ptr<halt> h(new halt());
+  taken.store(0);
+  struct sigaction catching {};
+  catching.sa_handler = onStopSignal;
+  // Both blocked while the handler runs, so a second signal waits for it and
+  // then meets the default action; writes interrupted by the first resume.
+  sigemptyset(&catching.sa_mask);
+  sigaddset(&catching.sa_mask, SIGINT);
+  sigaddset(&catching.sa_mask, SIGTERM);
+  catching.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &catching, &h->earlierInt_);
+  sigaction(SIGTERM, &catching, &h->earlierTerm_);
+  h->listening_ = true;
+  return h;
+}
+
+int halt::received() const { return listening_ ? taken.load() : received_; }
+
+fault::Status halt::Stopped() {
+  const int signal = received();
+  if (signal == 0) return {};
+  return fault::Fail(stopFailure(signal));
+}
+
+void halt::release() {
+  if (!listening_) return;
+  sigaction(SIGINT, &earlierInt_, nullptr);
+  sigaction(SIGTERM, &earlierTerm_, nullptr);
+  received_ = taken.load();
+  listening_ = false;
+}
+
+}  // namespace vesk::cli
