@@ -4,6 +4,7 @@
 #include "internal/cli/generate.h"
 #include "internal/cli/help.h"
 #include "internal/cli/quick.h"
+#include "internal/cli/take.h"
 
 namespace vesk::cli {
 
@@ -13,6 +14,7 @@ table build() {
   table t;
   for (const auto& doc : commandDocs()) t.document(doc);
   t.add("quick", quickVerb());
+  t.add("corrupt", corruptVerb());
   t.add("help", helpVerb());
   t.add("generate", generateVerb());
   t.help = printHelp;
