@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -218,6 +219,74 @@ TEST(Binary, ColourOnlyOnATerminal) {
   }
   // Standard error on a pipe is never coloured.
   EXPECT_TRUE(run({"nope"}).err.starts_with(bare));
+}
+
+// Reads standard output up to its first line, then closes it, as `head -n 1`
+// does; the program is killed if it outlives the deadline.
+Ran runAndTakeOneLine(const std::vector<std::string>& args, int deadlineSeconds) {
+  int o[2], e[2];
+  EXPECT_EQ(::pipe(o), 0);
+  EXPECT_EQ(::pipe(e), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // The reading ends stay with the test alone, or closing one would not
+    // reach the program.
+    ::close(o[0]);
+    ::close(e[0]);
+    ::dup2(o[1], 1);
+    ::dup2(e[1], 2);
+    execVesk(args, {});
+  }
+  ::close(o[1]);
+  ::close(e[1]);
+  Ran r;
+  char c = 0;
+  while (::read(o[0], &c, 1) == 1) {
+    r.out.push_back(c);
+    if (c == '\n') break;
+  }
+  ::close(o[0]);
+  ::fcntl(e[0], F_SETFL, O_NONBLOCK);
+  char buf[4096];
+  int status = 0;
+  for (int waited = 0;; waited += 10) {
+    for (ssize_t n; (n = ::read(e[0], buf, sizeof buf)) > 0;) r.err.append(buf, static_cast<size_t>(n));
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (waited >= deadlineSeconds * 1000) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      ADD_FAILURE() << "still running after " << deadlineSeconds << " s";
+      break;
+    }
+    ::usleep(10000);
+  }
+  for (ssize_t n; (n = ::read(e[0], buf, sizeof buf)) > 0;) r.err.append(buf, static_cast<size_t>(n));
+  ::close(e[0]);
+  if (WIFEXITED(status)) r.code = WEXITSTATUS(status);
+  r.signalled = WIFSIGNALED(status);
+  return r;
+}
+
+TEST(Binary, QuickStopsOnceItsReaderHasEnough) {
+  const Ran r = runAndTakeOneLine({"quick", "pesel", "--count", "100000000"}, 60);
+  EXPECT_FALSE(r.signalled);
+  EXPECT_EQ(r.code, 6) << r.err;
+  ASSERT_EQ(r.out.size(), 12u) << r.out;
+  EXPECT_EQ(r.out.find_first_not_of("0123456789"), 11u) << r.out;
+  EXPECT_TRUE(r.err.find("error: cannot write to standard output: Broken pipe\n") != std::string::npos) << r.err;
+}
+
+TEST(Binary, QuickWithASeedRepeatsItself) {
+  const Ran first = run({"quick", "pesel", "--seed", "abc", "--count", "3"});
+  const Ran again = run({"quick", "pesel", "--seed", "abc", "--count", "3"});
+  EXPECT_EQ(first.code, 0) << first.err;
+  EXPECT_EQ(first.out, again.out);
+  EXPECT_EQ(first.out.size(), 36u) << first.out;
+  EXPECT_EQ(first.err, "");
+  const Ran fresh = run({"quick", "pesel"});
+  EXPECT_EQ(fresh.code, 0);
+  EXPECT_TRUE(fresh.err.starts_with("drawn from seed ")) << fresh.err;
 }
 
 }  // namespace

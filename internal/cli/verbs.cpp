@@ -3,6 +3,8 @@
 #include "internal/cli/cli.h"
 #include "internal/cli/generate.h"
 #include "internal/cli/help.h"
+#include "internal/cli/quick.h"
+#include "internal/cli/take.h"
 #include "internal/cli/validate.h"
 #include "internal/cli/verify.h"
 
@@ -13,6 +15,8 @@ namespace {
 table build() {
   table t;
   for (const auto& doc : commandDocs()) t.document(doc);
+  t.add("quick", quickVerb());
+  t.add("corrupt", corruptVerb());
   t.add("help", helpVerb());
   t.add("generate", generateVerb());
   t.add("validate", verbOf<noFlags>("validate", {}, noOwnFlags, validateWith,
