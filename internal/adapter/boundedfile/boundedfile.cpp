@@ -21,27 +21,21 @@ fault::Error Sys(std::string_view op, int err) {
   return fault::Plain(std::string(op) + ": " + why);
 }
 
-class Descriptor : public Input {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  fault::Result<Facts> Stat() override {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) return fault::Fail(Sys("stat", errno));
-    return Facts{S_ISREG(st.st_mode), static_cast<int64_t>(st.st_size)};
-  }
-  fault::Result<size_t> ReadSome(std::span<char> into) override {
-    for (;;) {
-      const ssize_t n = ::read(fd_, into.data(), into.size());
-      if (n >= 0) return static_cast<size_t>(n);
-      if (errno != EINTR) return fault::Fail(Sys("read", errno));
-    }
-  }
-
- private:
-  int fd_;
-};
-
 }  // namespace
+
+fault::Result<Facts> Descriptor::Stat() {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return fault::Fail(Sys("stat", errno));
+  return Facts{S_ISREG(st.st_mode), static_cast<int64_t>(st.st_size)};
+}
+
+fault::Result<size_t> Descriptor::ReadSome(std::span<char> into) {
+  for (;;) {
+    const ssize_t n = ::read(fd_, into.data(), into.size());
+    if (n >= 0) return static_cast<size_t>(n);
+    if (errno != EINTR) return fault::Fail(Sys("read", errno));
+  }
+}
 
 fault::Result<std::string> Read(int fd, int64_t limit) {
   Descriptor file(fd);

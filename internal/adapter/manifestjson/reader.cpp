@@ -1,7 +1,6 @@
 #include "internal/adapter/manifestjson/reader.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -256,31 +255,6 @@ fault::Error NotAManifest(const std::string& path, const fault::Error& why) {
                             "rather than one of the forms exported beside it");
 }
 
-// Reads the open descriptor as Read of the bounded reader does.
-class Descriptor : public boundedfile::Input {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  fault::Result<boundedfile::Facts> Stat() override;
-  fault::Result<size_t> ReadSome(std::span<char> into) override;
-
- private:
-  int fd_;
-};
-
-fault::Result<boundedfile::Facts> Descriptor::Stat() {
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) return fault::Fail(SystemFailure("stat", errno));
-  return boundedfile::Facts{S_ISREG(st.st_mode), static_cast<int64_t>(st.st_size)};
-}
-
-fault::Result<size_t> Descriptor::ReadSome(std::span<char> into) {
-  for (;;) {
-    const ssize_t n = ::read(fd_, into.data(), into.size());
-    if (n >= 0) return static_cast<size_t>(n);
-    if (errno != EINTR) return fault::Fail(SystemFailure("read", errno));
-  }
-}
-
 }  // namespace
 
 namespace detail {
@@ -433,7 +407,7 @@ fault::Result<manifest::Manifest> Load(const std::string& path) {
     if (fd < 0) {
       return fault::Fail(fault::Wrap(fault::Kind::IO, SystemFailure("open", errno), "cannot read the manifest " + path));
     }
-    Descriptor file(fd);
+    boundedfile::Descriptor file(fd);
     auto got = detail::bytesOf(path, file);
     ::close(fd);
     if (!got) return fault::Fail(got.error());

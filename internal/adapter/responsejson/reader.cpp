@@ -1,7 +1,6 @@
 #include "internal/adapter/responsejson/reader.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -217,26 +216,6 @@ fault::Error SystemFailure(std::string_view op, int err) {
   return fault::Plain(std::string(op) + ": " + why);
 }
 
-class Descriptor : public boundedfile::Input {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  fault::Result<boundedfile::Facts> Stat() override {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) return fault::Fail(SystemFailure("stat", errno));
-    return boundedfile::Facts{S_ISREG(st.st_mode), static_cast<int64_t>(st.st_size)};
-  }
-  fault::Result<size_t> ReadSome(std::span<char> into) override {
-    for (;;) {
-      const ssize_t n = ::read(fd_, into.data(), into.size());
-      if (n >= 0) return static_cast<size_t>(n);
-      if (errno != EINTR) return fault::Fail(SystemFailure("read", errno));
-    }
-  }
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
 namespace detail {
@@ -300,7 +279,7 @@ fault::Result<response::Record> Load(const std::string& path) {
   if (fd < 0) {
     return fault::Fail(fault::Wrap(fault::Kind::IO, SystemFailure("open", errno), "cannot read the response record " + path));
   }
-  Descriptor file(fd);
+  boundedfile::Descriptor file(fd);
   auto raw = detail::bytesOf(path, file);
   ::close(fd);
   if (!raw) return fault::Fail(raw.error());
