@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "internal/adapter/json/reader.h"
 #include "internal/text/text.h"
@@ -243,12 +242,6 @@ fault::Status RunOf(const json::Node& n, const Trail& at, runDocument& out) {
 
 #undef VESK_READ
 
-fault::Error SystemFailure(std::string_view op, int err) {
-  std::string why = std::strerror(err);
-  if (!why.empty() && why[0] >= 'A' && why[0] <= 'Z') why[0] = static_cast<char>(why[0] - 'A' + 'a');
-  return fault::Plain(std::string(op) + ": " + why);
-}
-
 fault::Error NotAManifest(const std::string& path, const fault::Error& why) {
   return fault::Wrap(fault::Kind::Config, why,
                      path + " is not a manifest this build can read. It has to be the JSON manifest a run wrote, "
@@ -405,7 +398,7 @@ fault::Result<manifest::Manifest> Load(const std::string& path) {
   {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-      return fault::Fail(fault::Wrap(fault::Kind::IO, SystemFailure("open", errno), "cannot read the manifest " + path));
+      return fault::Fail(fault::Wrap(fault::Kind::IO, fault::System("open", errno), "cannot read the manifest " + path));
     }
     boundedfile::Descriptor file(fd);
     auto got = detail::bytesOf(path, file);

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <map>
 #include <optional>
 
@@ -210,12 +209,6 @@ response::Record asRecord(document d) {
   return r;
 }
 
-fault::Error SystemFailure(std::string_view op, int err) {
-  std::string why = std::strerror(err);
-  if (!why.empty() && why[0] >= 'A' && why[0] <= 'Z') why[0] = static_cast<char>(why[0] - 'A' + 'a');
-  return fault::Plain(std::string(op) + ": " + why);
-}
-
 }  // namespace
 
 namespace detail {
@@ -277,7 +270,7 @@ fault::Result<response::Record> decode(const std::string& path, std::string_view
 fault::Result<response::Record> Load(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    return fault::Fail(fault::Wrap(fault::Kind::IO, SystemFailure("open", errno), "cannot read the response record " + path));
+    return fault::Fail(fault::Wrap(fault::Kind::IO, fault::System("open", errno), "cannot read the response record " + path));
   }
   boundedfile::Descriptor file(fd);
   auto raw = detail::bytesOf(path, file);
