@@ -1,5 +1,6 @@
 #include "internal/fault/fault.h"
 
+#include <cstring>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -43,6 +44,12 @@ Error Wrap(Kind kind, Error wrapped, std::string message) {
   Error e = New(kind, std::move(message));
   e.wrapped_ = std::make_shared<const Error>(std::move(wrapped));
   return e;
+}
+
+Error System(std::string_view op, int err) {
+  std::string why = std::strerror(err);
+  if (!why.empty() && why[0] >= 'A' && why[0] <= 'Z') why[0] = static_cast<char>(why[0] - 'A' + 'a');
+  return Plain(std::string(op) + ": " + why);
 }
 
 Error Plain(std::string message) {

@@ -92,6 +92,9 @@ Error New(Kind kind, std::string message);
 Error Wrap(Kind kind, Error wrapped, std::string message);
 Error Plain(std::string message);
 Error PlainWrap(Error wrapped, std::string message);
+// The system's failure of op with errno value err, in the form every reader
+// words it: "open: no such file or directory" (first letter lowered).
+Error System(std::string_view op, int err);
 
 template <class T>
 using Result = std::expected<T, Error>;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <stdexcept>
 
 namespace vesk::fault {
@@ -25,6 +26,12 @@ TEST(Error, TextOfMessageAndCause) {
       {New(Kind::Data, "plain message").DoInstead("never shown here"), "plain message"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.err.Text(), c.want);
+}
+
+TEST(Error, SystemFailureWording) {
+  EXPECT_EQ(System("open", ENOENT).Text(), "open: no such file or directory");
+  EXPECT_EQ(System("read", EISDIR).Text(), "read: is a directory");
+  EXPECT_EQ(KindOf(System("stat", EACCES)), Kind::Unknown);
 }
 
 TEST(Error, KindWords) {

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <limits>
 
 namespace vesk::boundedfile {
@@ -15,33 +14,21 @@ namespace {
 // Growth step for a file whose size is not known beforehand.
 constexpr size_t firstRoom = 512;
 
-fault::Error Sys(std::string_view op, int err) {
-  std::string why = std::strerror(err);
-  if (!why.empty() && why[0] >= 'A' && why[0] <= 'Z') why[0] = static_cast<char>(why[0] - 'A' + 'a');
-  return fault::Plain(std::string(op) + ": " + why);
+}  // namespace
+
+fault::Result<Facts> Descriptor::Stat() {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return fault::Fail(fault::System("stat", errno));
+  return Facts{S_ISREG(st.st_mode), static_cast<int64_t>(st.st_size)};
 }
 
-class Descriptor : public Input {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  fault::Result<Facts> Stat() override {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) return fault::Fail(Sys("stat", errno));
-    return Facts{S_ISREG(st.st_mode), static_cast<int64_t>(st.st_size)};
+fault::Result<size_t> Descriptor::ReadSome(std::span<char> into) {
+  for (;;) {
+    const ssize_t n = ::read(fd_, into.data(), into.size());
+    if (n >= 0) return static_cast<size_t>(n);
+    if (errno != EINTR) return fault::Fail(fault::System("read", errno));
   }
-  fault::Result<size_t> ReadSome(std::span<char> into) override {
-    for (;;) {
-      const ssize_t n = ::read(fd_, into.data(), into.size());
-      if (n >= 0) return static_cast<size_t>(n);
-      if (errno != EINTR) return fault::Fail(Sys("read", errno));
-    }
-  }
-
- private:
-  int fd_;
-};
-
-}  // namespace
+}
 
 fault::Result<std::string> Read(int fd, int64_t limit) {
   Descriptor file(fd);

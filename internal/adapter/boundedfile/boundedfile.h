@@ -30,6 +30,19 @@ class Input {
   virtual fault::Result<size_t> ReadSome(std::span<char> into) = 0;
 };
 
+// An open file descriptor as an Input; the failures to take its status or to
+// read are the system's ("read: is a directory"). The caller keeps and
+// closes fd.
+class Descriptor : public Input {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  fault::Result<Facts> Stat() override;
+  fault::Result<size_t> ReadSome(std::span<char> into) override;
+
+ private:
+  int fd_;
+};
+
 // Every byte of the open file fd, at most limit of them, or ErrTooLarge,
 // ErrChangedWhileRead, or the system's failure to take the status or read.
 // Never holds more than limit + 1 bytes. The caller keeps and closes fd.

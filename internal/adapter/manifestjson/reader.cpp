@@ -1,12 +1,10 @@
 #include "internal/adapter/manifestjson/reader.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "internal/adapter/json/reader.h"
 #include "internal/text/text.h"
@@ -244,41 +242,10 @@ fault::Status RunOf(const json::Node& n, const Trail& at, runDocument& out) {
 
 #undef VESK_READ
 
-fault::Error SystemFailure(std::string_view op, int err) {
-  std::string why = std::strerror(err);
-  if (!why.empty() && why[0] >= 'A' && why[0] <= 'Z') why[0] = static_cast<char>(why[0] - 'A' + 'a');
-  return fault::Plain(std::string(op) + ": " + why);
-}
-
 fault::Error NotAManifest(const std::string& path, const fault::Error& why) {
   return fault::Wrap(fault::Kind::Config, why,
                      path + " is not a manifest this build can read. It has to be the JSON manifest a run wrote, "
                             "rather than one of the forms exported beside it");
-}
-
-// Reads the open descriptor as Read of the bounded reader does.
-class Descriptor : public boundedfile::Input {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  fault::Result<boundedfile::Facts> Stat() override;
-  fault::Result<size_t> ReadSome(std::span<char> into) override;
-
- private:
-  int fd_;
-};
-
-fault::Result<boundedfile::Facts> Descriptor::Stat() {
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) return fault::Fail(SystemFailure("stat", errno));
-  return boundedfile::Facts{S_ISREG(st.st_mode), static_cast<int64_t>(st.st_size)};
-}
-
-fault::Result<size_t> Descriptor::ReadSome(std::span<char> into) {
-  for (;;) {
-    const ssize_t n = ::read(fd_, into.data(), into.size());
-    if (n >= 0) return static_cast<size_t>(n);
-    if (errno != EINTR) return fault::Fail(SystemFailure("read", errno));
-  }
 }
 
 }  // namespace
@@ -431,9 +398,9 @@ fault::Result<manifest::Manifest> Load(const std::string& path) {
   {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-      return fault::Fail(fault::Wrap(fault::Kind::IO, SystemFailure("open", errno), "cannot read the manifest " + path));
+      return fault::Fail(fault::Wrap(fault::Kind::IO, fault::System("open", errno), "cannot read the manifest " + path));
     }
-    Descriptor file(fd);
+    boundedfile::Descriptor file(fd);
     auto got = detail::bytesOf(path, file);
     ::close(fd);
     if (!got) return fault::Fail(got.error());

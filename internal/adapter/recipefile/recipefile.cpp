@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -25,14 +24,10 @@ constexpr std::string_view mark = "\xEF\xBB\xBF";
 constexpr size_t contentLimit = mark.size() + recipeyaml::MaxSize + 1;
 
 fault::Error systemCause(std::string_view op, std::string_view path, int err) {
-  std::string why = std::strerror(err);
-  if (!why.empty() && why[0] >= 'A' && why[0] <= 'Z') why[0] = static_cast<char>(why[0] - 'A' + 'a');
-  std::string out(op);
-  out += ' ';
-  out.append(path);
-  out += ": ";
-  out += why;
-  return fault::Plain(std::move(out));
+  std::string what(op);
+  what += ' ';
+  what.append(path);
+  return fault::System(what, err);
 }
 
 Stamp stampOf(const struct stat& info) {

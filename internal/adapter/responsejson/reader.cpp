@@ -1,12 +1,10 @@
 #include "internal/adapter/responsejson/reader.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <map>
 #include <optional>
 
@@ -211,32 +209,6 @@ response::Record asRecord(document d) {
   return r;
 }
 
-fault::Error SystemFailure(std::string_view op, int err) {
-  std::string why = std::strerror(err);
-  if (!why.empty() && why[0] >= 'A' && why[0] <= 'Z') why[0] = static_cast<char>(why[0] - 'A' + 'a');
-  return fault::Plain(std::string(op) + ": " + why);
-}
-
-class Descriptor : public boundedfile::Input {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  fault::Result<boundedfile::Facts> Stat() override {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) return fault::Fail(SystemFailure("stat", errno));
-    return boundedfile::Facts{S_ISREG(st.st_mode), static_cast<int64_t>(st.st_size)};
-  }
-  fault::Result<size_t> ReadSome(std::span<char> into) override {
-    for (;;) {
-      const ssize_t n = ::read(fd_, into.data(), into.size());
-      if (n >= 0) return static_cast<size_t>(n);
-      if (errno != EINTR) return fault::Fail(SystemFailure("read", errno));
-    }
-  }
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
 namespace detail {
@@ -298,9 +270,9 @@ fault::Result<response::Record> decode(const std::string& path, std::string_view
 fault::Result<response::Record> Load(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    return fault::Fail(fault::Wrap(fault::Kind::IO, SystemFailure("open", errno), "cannot read the response record " + path));
+    return fault::Fail(fault::Wrap(fault::Kind::IO, fault::System("open", errno), "cannot read the response record " + path));
   }
-  Descriptor file(fd);
+  boundedfile::Descriptor file(fd);
   auto raw = detail::bytesOf(path, file);
   ::close(fd);
   if (!raw) return fault::Fail(raw.error());

@@ -35,12 +35,6 @@ const fault::Mark errTooLong{"a record is longer than the reader allows"};
 
 fault::Error tooLongMarker() { return fault::Plain(std::string(errTooLong.name)).Marked(errTooLong); }
 
-fault::Error sys(std::string_view op, int err) {
-  std::string why = std::strerror(err);
-  if (!why.empty() && why[0] >= 'A' && why[0] <= 'Z') why[0] = static_cast<char>(why[0] - 'A' + 'a');
-  return fault::Plain(std::string(op) + ": " + why);
-}
-
 std::string num(int64_t v) { return std::to_string(v); }
 
 std::string joined(std::span<const std::string> names, std::string_view sep) {
@@ -127,7 +121,7 @@ class pass {
     if (fd_ < 0) return {};
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR) return fault::Fail(sys("close", errno));
+    if (::close(fd) != 0 && errno != EINTR) return fault::Fail(fault::System("close", errno));
     return {};
   }
 
@@ -145,7 +139,7 @@ class pass {
         handed_ += n;
         return static_cast<size_t>(n);
       }
-      if (errno != EINTR) return fault::Fail(sys("read", errno));
+      if (errno != EINTR) return fault::Fail(fault::System("read", errno));
     }
   }
 
@@ -174,9 +168,9 @@ fault::Result<std::unique_ptr<pass>> File::openAndReadHeader(std::vector<std::st
     if (const auto what = notRegular(st); !what.empty()) return fault::Fail(notAFile(path_, what));
   }
   const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fault::Fail(cannotRead(path_, sys("open", errno)));
+  if (fd < 0) return fault::Fail(cannotRead(path_, fault::System("open", errno)));
   auto p = std::make_unique<pass>(fd, delimiter_);
-  if (::fstat(fd, &st) != 0) return fault::Fail(cannotRead(path_, sys("stat", errno)));
+  if (::fstat(fd, &st) != 0) return fault::Fail(cannotRead(path_, fault::System("stat", errno)));
   if (const auto what = notRegular(st); !what.empty()) return fault::Fail(notAFile(path_, what));
 
   auto got = p->next(header);

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "internal/gui/toolkit/app.h"
+#include "internal/text/text.h"
 
 namespace vesk::toolkit {
 namespace {
@@ -12,24 +13,6 @@ std::mutex words_mu;
 std::map<std::string, std::map<std::string, std::string>>& Words() {
   static std::map<std::string, std::map<std::string, std::string>> words;
   return words;
-}
-
-void PutUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 // A JSON object whose every member is a string: all the words documents are.
@@ -126,12 +109,12 @@ class Reader {
             if (*lo >= 0xDC00 && *lo < 0xE000) {
               cp = 0x10000 + ((cp - 0xD800) << 10) + (*lo - 0xDC00);
             } else {
-              PutUtf8(out, 0xFFFD);
+              text::AppendRune(out, 0xFFFD);
               cp = *lo;
             }
           }
           if (cp >= 0xD800 && cp < 0xE000) cp = 0xFFFD;
-          PutUtf8(out, cp);
+          text::AppendRune(out, cp);
           break;
         }
         default: return Bad("a known escape");
