@@ -16,12 +16,7 @@ const fault::Mark errIsDirectory{"the recipe path is a directory"};
 
 namespace {
 
-// "open: no such file or directory", as the other readers word the system's failures.
-fault::Error systemFailure(std::string_view op) {
-  std::string why = std::strerror(errno);
-  if (!why.empty() && why[0] >= 'A' && why[0] <= 'Z') why[0] = static_cast<char>(why[0] - 'A' + 'a');
-  return fault::Plain(std::string(op) + ": " + why);
-}
+fault::Error systemFailure(std::string_view op) { return fault::System(op, errno); }
 
 class closing {
  public:
