@@ -378,9 +378,12 @@ struct Answer {
   std::optional<std::vector<std::string>> warnings;
 };
 
+// A row's place: its entity (empty to leave the member out) and number.
+using Place = std::pair<std::string, int64_t>;
+
 struct Response {
   std::optional<int64_t> rowsTotal;
-  std::map<int64_t, Answer> rows;  // by row number; a row left out is never answered
+  std::map<Place, Answer> rows;  // a row left out is never answered
 };
 
 std::string toJson(const Response& r) {
@@ -388,10 +391,12 @@ std::string toJson(const Response& r) {
   if (r.rowsTotal) s += ", \"dataset\": {\"rows_total\": " + std::to_string(*r.rowsTotal) + "}";
   s += ", \"rows\": [";
   bool first = true;
-  for (const auto& [row, a] : r.rows) {
+  for (const auto& [place, a] : r.rows) {
     s += first ? "\n  " : ",\n  ";
     first = false;
-    s += "{\"row\": " + std::to_string(row) + ", \"verdict\": " + jsonText(a.verdict);
+    s += "{";
+    if (!place.first.empty()) s += "\"entity\": " + jsonText(place.first) + ", ";
+    s += "\"row\": " + std::to_string(place.second) + ", \"verdict\": " + jsonText(a.verdict);
     if (a.stored) {
       s += ", \"stored\": {";
       bool f = true;
@@ -411,17 +416,24 @@ std::string toJson(const Response& r) {
   return s + "]}\n";
 }
 
+// Where the answer for a defect's row stands: rows name their entity only
+// when the dataset has more than one.
+Place placeOf(const Manifest& m, const Defect& d) { return {m.entities.size() > 1 ? d.entity : "", d.row}; }
+
 // An application that does exactly what the manifest expects of every applied
 // defect and takes every other row; it says what it holds and what it marked.
 Response answeredAsExpected(const Manifest& m) {
   Response r;
   r.rowsTotal = m.rowsTotal;
-  for (int64_t row = 1; row <= m.rowsTotal; ++row) {
-    r.rows[row] = Answer{"accepted", std::map<std::string, std::string>{}, std::vector<std::string>{}};
+  for (const auto& [entity, rows] : m.entities) {
+    for (int64_t row = 1; row <= rows; ++row) {
+      r.rows[{m.entities.size() > 1 ? entity : "", row}] =
+          Answer{"accepted", std::map<std::string, std::string>{}, std::vector<std::string>{}};
+    }
   }
   for (const auto& d : m.defects) {
     if (!d.applied) continue;
-    Answer& a = r.rows[d.row];
+    Answer& a = r.rows[placeOf(m, d)];
     if (d.expectation == "rejection") a.verdict = "rejected";
     if (d.expectation == "warning") a.warnings->push_back("looks odd: " + d.field);
   }
@@ -679,6 +691,91 @@ TEST_F(Flow, RunNoteNamesTheRun) {
   EXPECT_EQ(textAt(overrides->at(0), "from_flag"), "out");
 }
 
+// Each export form gives its file beside the same manifest; a recipe without
+// damage has nothing to export, and a form this build lacks is refused
+// before anything is read.
+TEST_F(Flow, ExportForms) {
+  const std::string noDamage = (kExamples / "test-numbers.yaml").string();
+  const Manifest& m = manifest();
+  int64_t applied = 0, warned = 0;
+  for (const auto& d : m.defects) {
+    applied += d.applied;
+    warned += d.applied && d.expectation == "warning";
+  }
+  const int64_t notApplied = static_cast<int64_t>(m.defects.size()) - applied;
+  const std::string summary = std::to_string(m.defects.size()) + " defects ordered, " + std::to_string(applied) +
+                              " applied, manifest in expectation-manifest.json";
+  struct Case {
+    std::string recipe;
+    std::string form;
+    int code;
+    std::set<std::string> files;  // empty: the folder is not made
+    std::string line;             // on the log
+  };
+  const Case cases[] = {
+      {kRecipe, "gherkin", 0, {"number.csv", "expectation-manifest.json", "expectation-manifest.feature", "run-note.json"},
+       summary + " and expectation-manifest.feature"},
+      {kRecipe, "markdown", 0, {"number.csv", "expectation-manifest.json", "expectation-manifest.md", "run-note.json"},
+       summary + " and expectation-manifest.md"},
+      {kRecipe, "", 0, {"number.csv", "expectation-manifest.json", "run-note.json"}, summary},
+      {noDamage, "csv", 0, {"number.csv", "run-note.json"},
+       "--manifest csv has nothing to export, because this recipe orders no damage and so no manifest is written. A "
+       "policy section in the recipe is what makes a run write one"},
+      {kRecipe, "pdf", 2, {}, "error: this build does not write a manifest in the form pdf"},
+      {kRecipe, "CSV", 2, {}, "error: this build does not write a manifest in the form CSV"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.form + " " + c.recipe);
+    Scratch here;
+    std::vector<std::string> args = {"generate", "--out", "out", c.recipe};
+    if (!c.form.empty()) args.insert(args.end(), {"--manifest", c.form});
+    const Ran r = run(args, here.path());
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(hasLine(r.err, c.line)) << r.err;
+    if (c.files.empty()) {
+      EXPECT_TRUE(contents(here.path()).empty());
+      EXPECT_EQ(r.err,
+                c.line +
+                    "\n       the manifest is always written as JSON, and this flag asks for an extra form of it beside "
+                    "that one\n       allowed: gherkin, csv, markdown\n       try: vesk generate --manifest gherkin "
+                    "recipe.yaml\n");
+      continue;
+    }
+    ASSERT_EQ(names(contents(here / "out")), c.files);
+    if (c.files.contains("expectation-manifest.json")) {
+      EXPECT_EQ(withoutTimeStamp(readAll(here / "out" / "expectation-manifest.json")),
+                withoutTimeStamp(readAll(firstOut() / "expectation-manifest.json")))
+          << "the export form changed the manifest";
+    }
+    if (c.form == "gherkin") {
+      const auto l = lines(readAll(here / "out" / "expectation-manifest.feature"));
+      ASSERT_GE(l.size(), 7u);
+      EXPECT_EQ(std::vector<std::string>(l.begin(), l.begin() + 5),
+                (std::vector<std::string>{
+                    "# Expectation manifest, Gherkin form. One row per defect that was applied.",
+                    "# Damage that was ordered and not applied is not here, because there is nothing",
+                    "# in the dataset for a test to send. The canonical manifest beside this file",
+                    "# carries those entries with the reason for each.", "Examples:"}));
+      // The header row, one row per applied defect a test can assert, then the counts.
+      EXPECT_EQ(static_cast<int64_t>(l.size()), 5 + 1 + (applied - warned) + 1 + (warned > 0 ? 1 : 0));
+      EXPECT_TRUE(l[5].starts_with("| row | field | mutator ")) << l[5];
+      EXPECT_EQ(l[6 + (applied - warned)], "# " + std::to_string(applied - warned) + " applied, " +
+                                               std::to_string(notApplied) + " ordered and not applied.");
+    }
+    if (c.form == "markdown") {
+      const auto l = lines(readAll(here / "out" / "expectation-manifest.md"));
+      ASSERT_GE(l.size(), 4u);
+      EXPECT_EQ(l[0], "Expectation manifest. One row per defect that was applied.");
+      EXPECT_EQ(l[1], "");
+      EXPECT_EQ(static_cast<int64_t>(l.size()), 2 + 2 + applied + 2);
+      EXPECT_EQ(l.back(), std::to_string(applied) + " applied, " + std::to_string(notApplied) +
+                              " ordered and not applied. The canonical manifest beside this file carries the reason "
+                              "for each.");
+    }
+  }
+}
+
 // The same command in another folder gives the same bytes, the manifest's
 // time stamp aside; another seed gives other data.
 TEST_F(Flow, SameSeedSameFiles) {
@@ -730,27 +827,28 @@ TEST_F(Flow, VerifyJudgesTheAnswers) {
     std::function<void(Response&)> change;
     int code;
     std::vector<std::string> want;  // the log, line by line
+    std::vector<std::string> flags = {};
   };
   std::vector<Case> cases = {
       {"every answer as expected", [](Response&) {}, 0, {compared, allGood}},
       {"a hard rejection accepted and held as sent",
        [&](Response& r) {
-         r.rows[hard->row].verdict = "accepted";
-         r.rows[hard->row].stored = std::map<std::string, std::string>{{hard->field, *hard->after}};
+         r.rows[placeOf(m, *hard)].verdict = "accepted";
+         r.rows[placeOf(m, *hard)].stored = std::map<std::string, std::string>{{hard->field, *hard->after}};
        },
        4,
        {compared, "warning: " + place +
                       "accepted although it should have been rejected. The value was taken and is held exactly as sent"},
       },
       {"a row never answered",
-       [&](Response& r) { r.rows.erase(undamaged); },
+       [&](Response& r) { r.rows.erase(Place{"", undamaged}); },
        4,
        {compared, "warning: the dataset arrived incomplete. The dataset had 100 records and the response record "
                   "answers for 99, so 1 was never reacted to: row " +
                       std::to_string(undamaged)},
       },
       {"the row of a hard defect never answered",
-       [&](Response& r) { r.rows.erase(hard->row); },
+       [&](Response& r) { r.rows.erase(placeOf(m, *hard)); },
        4,
        {compared,
         "warning: the dataset arrived incomplete. The dataset had 100 records and the response record answers for 99, "
@@ -763,7 +861,7 @@ TEST_F(Flow, VerifyJudgesTheAnswers) {
       {"only what is required of a row",
        [](Response& r) {
          r.rowsTotal.reset();
-         for (auto& [row, a] : r.rows) {
+         for (auto& [where, a] : r.rows) {
            a.stored.reset();
            a.warnings.reset();
          }
@@ -778,12 +876,26 @@ TEST_F(Flow, VerifyJudgesTheAnswers) {
         "records that went missing rests on the manifest alone"},
       },
   };
+  // At the quiet level the notes and limits go, the warnings and the exit
+  // code stay.
+  cases.push_back({"quietly, every answer as expected", [](Response&) {}, 0, {}, {"--quiet"}});
+  cases.push_back({"quietly, a hard rejection accepted",
+                   [&](Response& r) {
+                     r.rowsTotal.reset();
+                     r.rows[placeOf(m, *hard)].verdict = "accepted";
+                   },
+                   4,
+                   {"warning: " + place +
+                    "accepted although it should have been rejected. The value was taken. The response record does "
+                    "not say what is held now, so whether it survived as sent or was quietly changed is not settled "
+                    "here"},
+                   {"--quiet"}});
   if (soft != nullptr) {
     cases.push_back(
         {"a soft rejection accepted and changed on the way in",
          [&](Response& r) {
-           r.rows[soft->row].verdict = "accepted";
-           r.rows[soft->row].stored = std::map<std::string, std::string>{{soft->field, "kept-otherwise"}};
+           r.rows[placeOf(m, *soft)].verdict = "accepted";
+           r.rows[placeOf(m, *soft)].stored = std::map<std::string, std::string>{{soft->field, "kept-otherwise"}};
          },
          0,
          {compared,
@@ -802,7 +914,9 @@ TEST_F(Flow, VerifyJudgesTheAnswers) {
     Response r = answeredAsExpected(m);
     c.change(r);
     writeFile(here / "response.json", toJson(r));
-    const Ran v = run({"verify", "expectation-manifest.json", "response.json"}, here.path());
+    std::vector<std::string> args = {"verify", "expectation-manifest.json", "response.json"};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    const Ran v = run(args, here.path());
     EXPECT_EQ(v.code, c.code) << v.err;
     EXPECT_EQ(v.out, "");
     // Exit code 4 alone says the run failed; no error line goes with it.
@@ -842,6 +956,109 @@ TEST_F(Flow, VerifyRefusesWhatItCannotCompare) {
     EXPECT_EQ(v.code, c.code) << shown(c.args);
     EXPECT_EQ(v.out, "") << shown(c.args);
     EXPECT_EQ(v.err, c.err) << shown(c.args);
+  }
+}
+
+// A dataset of two tables: every answer names its entity, and so does every
+// line of the report.
+TEST(VerifyTwoTables, PlacesNameTheirEntity) {
+  Scratch here;
+  writeFile(here / "two.yaml",
+            "version: \"0.1\"\n"
+            "seed: two-tables\n"
+            "locale: en-US\n"
+            "entities:\n"
+            "  customer:\n"
+            "    count: 4\n"
+            "    primary_key: id\n"
+            "    fields:\n"
+            "      id:\n"
+            "        type: integer\n"
+            "        unique: true\n"
+            "      card:\n"
+            "        generator: card\n"
+            "  order:\n"
+            "    belongs_to:\n"
+            "      customer: \"1-2\"\n"
+            "    fields:\n"
+            "      isbn:\n"
+            "        generator: isbn\n"
+            "      ean:\n"
+            "        generator: ean\n"
+            "output:\n"
+            "  format: csv\n"
+            "policy:\n"
+            "  layers: [L3]\n"
+            "  rows: \"100%\"\n"
+            "  per_row: exactly_one\n");
+  const Ran g = run({"generate", "--out", "out", "two.yaml"}, here.path());
+  ASSERT_EQ(g.code, 0) << g.err;
+  EXPECT_EQ(names(contents(here / "out")),
+            (std::set<std::string>{"customer.csv", "order.csv", "expectation-manifest.json", "run-note.json"}));
+  const auto read = readManifest(here / "out" / "expectation-manifest.json");
+  ASSERT_TRUE(read);
+  const Manifest& m = *read;
+  ASSERT_EQ(m.entities.size(), 2u);
+  EXPECT_EQ(m.entities[0].first, "customer");
+  EXPECT_EQ(m.entities[0].second, 4);
+  EXPECT_EQ(m.entities[1].first, "order");
+  const int64_t orders = m.entities[1].second;
+  EXPECT_GE(orders, 4);
+  EXPECT_LE(orders, 8);
+  EXPECT_EQ(m.rowsTotal, 4 + orders);
+  EXPECT_TRUE(hasLine(g.err, "2 tables, " + std::to_string(4 + orders) + " rows written")) << g.err;
+
+  const Defect* hard = nullptr;
+  int64_t applied = 0;
+  for (const auto& d : m.defects) {
+    applied += d.applied;
+    if (!hard && d.applied && d.entity == "order" && d.expectation == "rejection" && d.confidence == "hard") hard = &d;
+  }
+  ASSERT_NE(hard, nullptr) << "no certain damage in the child table";
+  const std::string compared = "compared " + std::to_string(applied) + " entries against what the application did";
+
+  struct Case {
+    std::string name;
+    std::function<void(Response&)> change;
+    int code;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"every answer as expected",
+       [](Response&) {},
+       0,
+       compared + "\nthe application did what the manifest said it should, for every entry compared\n"},
+      {"a hard rejection in the child table accepted",
+       [&](Response& r) {
+         r.rows[placeOf(m, *hard)].verdict = "accepted";
+         r.rows[placeOf(m, *hard)].stored = std::map<std::string, std::string>{{hard->field, *hard->after}};
+       },
+       4,
+       compared + "\nwarning: row " + std::to_string(hard->row) + " of order, " + hard->field +
+           ": accepted although it should have been rejected. The value was taken and is held exactly as sent\n"},
+      {"rows that cannot be placed",
+       [&](Response& r) {
+         r.rows[{"order", orders + 1}] = Answer{"accepted", {}, {}};
+         r.rows[{"", 2}] = Answer{"accepted", {}, {}};
+         r.rows[{"invoice", 1}] = Answer{"rejected", {}, {}};
+       },
+       3,
+       "error: the response record cannot be put beside this manifest: row " + std::to_string(orders + 1) +
+           " is past the end of order, which has " + std::to_string(orders) +
+           " rows. Row 2 names no entity, and the dataset has 2, customer and order. Row 1 names the entity "
+           "\"invoice\", which the manifest does not list. It lists customer and order\n"
+           "       try: number the rows of each entity from one, the first record after the header being one, and "
+           "name the entity of every row when the dataset has more than one\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Response r = answeredAsExpected(m);
+    c.change(r);
+    writeFile(here / "response.json", toJson(r));
+    const Ran v = run({"verify", "out/expectation-manifest.json", "response.json"}, here.path());
+    EXPECT_EQ(v.code, c.code);
+    EXPECT_EQ(v.out, "");
+    EXPECT_EQ(v.err, c.err);
   }
 }
 
