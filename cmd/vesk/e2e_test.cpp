@@ -129,6 +129,7 @@ Ran collect(Child c) {
   if (WIFEXITED(status)) r.code = WEXITSTATUS(status);
   r.signalled = WIFSIGNALED(status);
   EXPECT_FALSE(r.timedOut) << "the run did not end within " << c.limit.count() << " s";
+  EXPECT_FALSE(r.signalled && !r.timedOut) << "the run was killed by a signal\n" << r.err;
   return r;
 }
 
@@ -578,6 +579,7 @@ TEST_F(Flow, ManifestDescribesTheDamageInTheData) {
   EXPECT_TRUE(raw.starts_with("{\n  \"spec_version\": \"0.2\",\n  \"defects\": [\n    {")) << raw.substr(0, 80);
   EXPECT_TRUE(raw.ends_with("\n  }\n}\n"));
   EXPECT_EQ(m.keys, (std::vector<std::string>{"spec_version", "defects", "run"}));
+  EXPECT_EQ(m.version, "0.2");
   EXPECT_EQ(m.runKeys, (std::vector<std::string>{"generated_at", "seed", "locale", "catalog_version", "recipe",
                                                  "rows_total", "entities", "rows_mutated", "defects_requested",
                                                  "defects_applied"}));
