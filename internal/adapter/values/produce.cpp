@@ -2,6 +2,7 @@
 // field while a run is planned: whether its type can be filled, whether a
 // listed value suits it, how many values it can take, and its column shape.
 #include <algorithm>
+#include <unordered_set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,10 +92,11 @@ bool isoDate(std::string_view v) { return ::vesk::text::ParseISODate(v).has_valu
 // The distinct entries in order of first appearance.
 Domain listDomain(std::string key, corpus::Entries entries) {
   auto distinct = std::make_shared<std::vector<std::string>>();
-  std::vector<std::string_view> seen;
+  // A hash set: the place lists hold tens of thousands of entries.
+  std::unordered_set<std::string_view> seen;
+  seen.reserve(entries.size());
   for (std::string_view e : entries) {
-    if (std::find(seen.begin(), seen.end(), e) != seen.end()) continue;
-    seen.push_back(e);
+    if (!seen.insert(e).second) continue;
     distinct->emplace_back(e);
   }
   Domain d{std::move(key), static_cast<int64_t>(distinct->size()), nullptr};
