@@ -313,8 +313,8 @@ fault::Result<std::string> IMEI::Generate(const provider::Request& request) cons
 provider::Verdict IMEI::Validate(std::string_view value) const {
   if (value.size() == imeiSoftwareLength && FirstNonDigit(value) == std::string_view::npos) {
     return provider::NotChecked(
-        "this is the sixteen digit form carrying a software version number, and the specification does not "
-        "apply a check digit to it, so there is nothing here to check");
+        "this is the sixteen digit form carrying a software version number, and that form has no check "
+        "digit, so there is nothing here to check");
   }
   if (value.size() != imeiLength) return wrongLength("an equipment identity is fifteen digits and ", value);
   if (const size_t at = FirstNonDigit(value); at != std::string_view::npos) return notNumeric(value, at);

@@ -188,8 +188,8 @@ TEST(IMEI, GeneratedValues) {
 TEST(IMEI, Validate) {
   const IMEI imei;
   const std::string software =
-      "this is the sixteen digit form carrying a software version number, and the specification does not apply "
-      "a check digit to it, so there is nothing here to check";
+      "this is the sixteen digit form carrying a software version number, and that form has no check digit, so "
+      "there is nothing here to check";
   const Want cases[] = {
       {"490154203237518", true, false, ""},
       {"490154203237517", false, false, "the check digit is \"7\" and should be \"8\""},
