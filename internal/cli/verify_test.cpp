@@ -78,7 +78,7 @@ TEST(Verify, FixturesEndWithTheirCodes) {
        {kDir + "manifest.json", kDir + "manifest.json"},
        3,
        "error: " + kDir +
-           "manifest.json is not a response record this build can read. See spec/application-response.md for the "
+           "manifest.json is not a response record this build can read. See vesk help verify for the "
            "shape, and check the member names: line 3, column 3: the member \"defects\" is not one the format names\n" +
            checkEach},
       {"rows that cannot be placed",

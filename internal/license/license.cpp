@@ -12,8 +12,8 @@ extern const std::string_view notices_window;
 
 namespace {
 
-// No licence for the tool's own code or for the documents under spec/ has been
-// chosen yet; SPDX's word for "not stated" keeps the report honest until one is.
+// No licence for the tool's own code or for its written documents has been chosen
+// yet; SPDX's word for "not stated" keeps the report honest until one is.
 constexpr std::string_view kCodeLicense = "NOASSERTION";
 constexpr std::string_view kSpecLicense = "NOASSERTION";
 constexpr std::string_view kSpecScope = "Applies to spec/ and to the corruption catalog entries built into this binary.";

@@ -164,7 +164,7 @@ fault::Error within(const misread& m, const std::string& path) {
     return fault::Wrap(fault::Kind::Config, m.err, path + " carries more than one document, and a run is one record");
   }
   return fault::Wrap(fault::Kind::Config, m.err,
-                     path + " is not a response record this build can read. See spec/application-response.md for the "
+                     path + " is not a response record this build can read. See vesk help verify for the "
                             "shape, and check the member names");
 }
 

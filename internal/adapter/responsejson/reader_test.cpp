@@ -84,7 +84,7 @@ TEST(Decode, PresenceOfTheListAndTheTotal) {
 
 TEST(Decode, RefusesWithOneReason) {
   const std::string notRecord =
-      kPath + " is not a response record this build can read. See spec/application-response.md for the shape, and "
+      kPath + " is not a response record this build can read. See vesk help verify for the shape, and "
               "check the member names: ";
   const std::string twice = kPath + " carries more than one document, and a run is one record: ";
   const std::string major = " of the response format, and this build speaks 0.2. A different major version is one "
