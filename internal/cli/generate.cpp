@@ -115,9 +115,8 @@ std::vector<produce::Override> overrides(recipe::Recipe& rec, const generateFlag
   return applied;
 }
 
-fault::Status Fits(const generate::Values& values, const recipe::Recipe& rec) {
-  if (auto nested = format::NestingCollision(rec); !nested) return nested;
-  return format::SQLFits(rec, &values);
+std::string_view localeOf(const recipe::Recipe& rec) {
+  return rec.Locale.empty() ? defaultLocale : std::string_view(rec.Locale);
 }
 
 fault::Status usableFormat(const recipe::Recipe& rec, const std::vector<produce::Override>& applied) {
@@ -148,8 +147,8 @@ fault::Status usableFormat(const recipe::Recipe& rec, const std::vector<produce:
                                     "this build writes sql for " + joinedViews(dialects) + ", and " + dialectAsker + dialect));
     }
   }
-  const values::Source source = values::New(rec.Locale.empty() ? defaultLocale : std::string_view(rec.Locale), rec.Seed);
-  return Fits(source, rec);
+  const values::Source source = values::New(localeOf(rec), rec.Seed);
+  return format::Fits(source, rec);
 }
 
 int generateFrom(streams& s, const std::string& path, const generateFlags& own, const crossCutting& flags) {
@@ -162,7 +161,7 @@ int generateFrom(streams& s, const std::string& path, const generateFlags& own, 
   const std::vector<produce::Override> applied = overrides(rec, own);
   if (auto usable = usableFormat(rec, applied); !usable) return fail(s, usable.error());
 
-  const values::Source source = values::New(rec.Locale.empty() ? defaultLocale : std::string_view(rec.Locale), rec.Seed);
+  const values::Source source = values::New(localeOf(rec), rec.Seed);
   NeverStops never;
   auto prepared = produce::Prepare(rec, source, never);
   if (!prepared) return fail(s, prepared.error());

@@ -73,9 +73,8 @@ readOut recipeAt(streams& s, const std::string& path);
 // output.format, output.dialect.
 std::vector<produce::Override> overrides(recipe::Recipe& rec, const generateFlags& own);
 fault::Status usableFormat(const recipe::Recipe& rec, const std::vector<produce::Override>& applied);
-// Whether the recipe can be written in its output form: the nesting check of
-// single-file JSON, then the dialect's checks.
-fault::Status Fits(const generate::Values& values, const recipe::Recipe& rec);
+// The recipe's locale, or the default when it names none.
+std::string_view localeOf(const recipe::Recipe& rec);
 
 // Wording shared by the reports.
 std::string counted(int64_t number, std::string_view word);

@@ -2,27 +2,19 @@
 
 #include "internal/adapter/catalogyaml/catalogyaml.h"
 #include "internal/adapter/format/format.h"
-#include "internal/adapter/format/sql_writer.h"
 #include "internal/adapter/json/writer.h"
 #include "internal/adapter/mutators/mutators.h"
 #include "internal/adapter/recipeyaml/recipeyaml.h"
 #include "internal/adapter/values/values.h"
 #include "internal/app/generate/plan.h"
 #include "internal/app/validate/answerers.h"
-#include "internal/app/validate/readby.h"
 #include "internal/cli/halt.h"
+#include "internal/cli/settle.h"
 
 namespace vesk::cli {
 
-namespace {
-
-const char* localeOf(const recipe::Recipe& rec) { return rec.Locale.empty() ? "en-US" : rec.Locale.c_str(); }
-
-}  // namespace
-
 validate::Decoded decodeRecipe(std::string_view bytes) {
-  const values::Source settings = values::New("en-US", "");
-  return validate::ReadBy(recipeyaml::Decode(bytes), settings);
+  return settle(recipeyaml::Decode(bytes));
 }
 
 whatARunWouldDo askThePlan(const recipe::Recipe& rec) {
@@ -32,7 +24,7 @@ whatARunWouldDo askThePlan(const recipe::Recipe& rec) {
   NeverStops never;
   auto plan = generate::Prepare(rec, source, never);
   fault::Status fits;
-  if (plan) fits = Fits(source, rec);
+  if (plan) fits = format::Fits(source, rec);
   if (!plan || !fits) {
     const fault::Error failure = !plan ? plan.error() : fits.error();
     if (fault::KindOf(failure) == fault::Kind::Config) {

@@ -48,4 +48,9 @@ fault::Result<char32_t> Delimiter(const recipe::Recipe& rec) {
   return text::DecodeRune(*d, 0).cp;
 }
 
+fault::Status Fits(const generate::Values& values, const recipe::Recipe& rec) {
+  if (auto nested = NestingCollision(rec); !nested) return nested;
+  return SQLFits(rec, &values);
+}
+
 }  // namespace vesk::format

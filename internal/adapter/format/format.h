@@ -149,6 +149,10 @@ fault::Result<std::unique_ptr<JSON>> NewJSON(Files& files, const recipe::Recipe&
 // one object two members of that name.
 fault::Status NestingCollision(const recipe::Recipe& rec);
 
+// Whether the recipe can be written in its output form: the nesting check of
+// single-file JSON, then the dialect's checks.
+fault::Status Fits(const generate::Values& values, const recipe::Recipe& rec);
+
 // The child rows of each parent row 0 to parents - 1, in parent order and by
 // ascending position within one parent; a record of no such parent row is
 // left out.
