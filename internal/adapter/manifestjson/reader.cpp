@@ -40,50 +40,37 @@ std::string Spelled(const Trail* t) {
 
 fault::Error Misfit(const Trail& at, const fault::Error& why) { return fault::PlainWrap(why, Spelled(&at)); }
 
+// Reads one node with `read` (a Node accessor such as AsString) into the
+// target; a node of the wrong type fails at `at`.
+template <class Out, class Read>
+fault::Status Scalar(const json::Node& n, const Trail& at, Out& out, Read read) {
+  auto v = (n.*read)();
+  if (!v) return fault::Fail(Misfit(at, v.error()));
+  out = std::move(*v);
+  return {};
+}
+
 // Each reads one member of an object; a member that is missing or null
 // leaves the target as it is.
-fault::Status Text(const json::Node& obj, std::string_view key, const Trail* up, std::string& out) {
+template <class Out, class Read>
+fault::Status Member(const json::Node& obj, std::string_view key, const Trail* up, Out& out, Read read) {
   const auto n = obj.Find(key);
   if (!n) return {};
-  auto v = n->AsString();
-  if (!v) return fault::Fail(Misfit(Trail{up, key}, v.error()));
-  out = std::move(*v);
-  return {};
+  return Scalar(*n, Trail{up, key}, out, read);
 }
 
-fault::Status Text(const json::Node& obj, std::string_view key, const Trail* up, std::optional<std::string>& out) {
-  const auto n = obj.Find(key);
-  if (!n) return {};
-  auto v = n->AsString();
-  if (!v) return fault::Fail(Misfit(Trail{up, key}, v.error()));
-  out = std::move(*v);
-  return {};
+template <class Out>
+fault::Status Text(const json::Node& obj, std::string_view key, const Trail* up, Out& out) {
+  return Member(obj, key, up, out, &json::Node::AsString);
 }
 
-fault::Status Whole(const json::Node& obj, std::string_view key, const Trail* up, int64_t& out) {
-  const auto n = obj.Find(key);
-  if (!n) return {};
-  auto v = n->AsInt();
-  if (!v) return fault::Fail(Misfit(Trail{up, key}, v.error()));
-  out = *v;
-  return {};
-}
-
-fault::Status Whole(const json::Node& obj, std::string_view key, const Trail* up, std::optional<int64_t>& out) {
-  int64_t v = 0;
-  if (!obj.Find(key)) return {};
-  if (auto ok = Whole(obj, key, up, v); !ok) return ok;
-  out = v;
-  return {};
+template <class Out>
+fault::Status Whole(const json::Node& obj, std::string_view key, const Trail* up, Out& out) {
+  return Member(obj, key, up, out, &json::Node::AsInt);
 }
 
 fault::Status Truth(const json::Node& obj, std::string_view key, const Trail* up, bool& out) {
-  const auto n = obj.Find(key);
-  if (!n) return {};
-  auto v = n->AsBool();
-  if (!v) return fault::Fail(Misfit(Trail{up, key}, v.error()));
-  out = *v;
-  return {};
+  return Member(obj, key, up, out, &json::Node::AsBool);
 }
 
 fault::Status IsObject(const json::Node& n, const Trail& at) {
@@ -125,10 +112,7 @@ fault::Status Optional(const json::Node& obj, std::string_view key, const Trail*
 }
 
 fault::Status TextElement(const json::Node& e, const Trail& at, std::string& out) {
-  auto v = e.AsString();
-  if (!v) return fault::Fail(Misfit(at, v.error()));
-  out = std::move(*v);
-  return {};
+  return Scalar(e, at, out, &json::Node::AsString);
 }
 
 // The first failure ends the reading of an object.

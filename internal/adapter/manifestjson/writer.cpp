@@ -21,6 +21,15 @@ void member(json::Writer& to, std::string_view key, int64_t value) {
   to.Int(value);
 }
 
+// A member holding an array, each element written by `each`.
+template <class Items, class Each>
+void array(json::Writer& to, std::string_view key, const Items& items, Each each) {
+  to.Key(key);
+  to.BeginArray();
+  for (const auto& item : items) each(item);
+  to.EndArray();
+}
+
 void encodeLocation(json::Writer& to, const locationDocument& l) {
   to.BeginObject();
   memberIfAny(to, "entity", l.Entity);
@@ -28,46 +37,32 @@ void encodeLocation(json::Writer& to, const locationDocument& l) {
   memberIfAny(to, "field", l.Field);
   memberIfAny(to, "path", l.Path);
   if (l.ByteOffset) member(to, "byte_offset", *l.ByteOffset);
-  if (!l.Related.empty()) {
-    to.Key("related");
-    to.BeginArray();
-    for (const auto& r : l.Related) encodeLocation(to, r);
-    to.EndArray();
-  }
+  if (!l.Related.empty()) array(to, "related", l.Related, [&](const locationDocument& r) { encodeLocation(to, r); });
   to.EndObject();
 }
 
 void encodeInference(json::Writer& to, const inferenceDocument& i) {
   to.BeginObject();
   member(to, "method", i.Method);
-  to.Key("columns");
-  to.BeginArray();
-  for (const auto& c : i.Columns) {
+  array(to, "columns", i.Columns, [&](const inferredColumnDocument& c) {
     to.BeginObject();
     member(to, "field", c.Field);
     member(to, "type", c.Type);
     memberIfAny(to, "numbering_scheme", c.Scheme);
     member(to, "basis", c.Basis);
     to.EndObject();
-  }
-  to.EndArray();
+  });
   if (!i.Relations.empty()) {
-    to.Key("relations");
-    to.BeginArray();
-    for (const auto& r : i.Relations) {
+    array(to, "relations", i.Relations, [&](const inferredRelationDocument& r) {
       to.BeginObject();
       member(to, "field", r.Field);
       member(to, "with", r.With);
       member(to, "kind", r.Kind);
       member(to, "basis", r.Basis);
       to.EndObject();
-    }
-    to.EndArray();
+    });
   }
-  to.Key("not_inferred");
-  to.BeginArray();
-  for (const auto& n : i.NotInferred) to.String(n);
-  to.EndArray();
+  array(to, "not_inferred", i.NotInferred, [&](const std::string& n) { to.String(n); });
   member(to, "columns_total", i.ColumnsTotal);
   to.EndObject();
 }
@@ -187,15 +182,12 @@ std::string encodeRun(const runDocument& run) {
     encodeInference(to, *run.Inference);
   }
   member(to, "rows_total", run.RowsTotal);
-  to.Key("entities");
-  to.BeginArray();
-  for (const auto& e : run.Entities) {
+  array(to, "entities", run.Entities, [&](const entityDocument& e) {
     to.BeginObject();
     member(to, "entity", e.Entity);
     member(to, "rows_total", e.RowsTotal);
     to.EndObject();
-  }
-  to.EndArray();
+  });
   member(to, "rows_mutated", run.RowsMutated);
   member(to, "defects_requested", run.DefectsRequested);
   member(to, "defects_applied", run.DefectsApplied);
