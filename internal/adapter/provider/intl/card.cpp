@@ -10,9 +10,10 @@
 namespace vesk::intl {
 namespace {
 
+using detail::CheckDigitDiffers;
 using detail::FirstNonDigit;
 using detail::IsDigit;
-using detail::ShowChar;
+using detail::WrongLength;
 using provider::Show;
 
 struct cardTestNumber {
@@ -155,17 +156,9 @@ std::optional<std::string> isbnWrongPrefix(std::string_view value) {
          Show(value) + " begins " + std::string(value.substr(0, isbnPrefixLength));
 }
 
-provider::Verdict checkDigitDiffers(char written, char computed) {
-  return provider::Refused("the check digit is " + ShowChar(written) + " and should be " + ShowChar(computed));
-}
-
 provider::Verdict notNumeric(std::string_view value, size_t at) {
   return provider::Refused("position " + std::to_string(at + 1) + " of " + Show(value) +
                            " is not a digit, and this scheme is numeric throughout");
-}
-
-provider::Verdict wrongLength(std::string_view what, std::string_view value) {
-  return provider::Refused(std::string(what) + Show(value) + " is " + std::to_string(value.size()));
 }
 
 fault::Error notCompletable(std::string_view scheme, std::string_view value) {
@@ -213,7 +206,7 @@ provider::Verdict Card::Validate(std::string_view value) const {
   }
   if (knownCardForm(value)) {
     const char want = luhnDigit(value.substr(0, value.size() - 1));
-    if (value.back() != want) return checkDigitDiffers(value.back(), want);
+    if (value.back() != want) return CheckDigitDiffers(value.back(), want);
     return provider::Accepted();
   }
   return provider::NotChecked(Show(value) + " is " + std::to_string(value.size()) +
@@ -266,10 +259,10 @@ fault::Result<std::string> EAN::Generate(const provider::Request& request) const
 }
 
 provider::Verdict EAN::Validate(std::string_view value) const {
-  if (value.size() != eanLength) return wrongLength("an article number is thirteen digits and ", value);
+  if (value.size() != eanLength) return WrongLength("an article number is thirteen digits and ", value);
   if (const size_t at = FirstNonDigit(value); at != std::string_view::npos) return notNumeric(value, at);
   const char want = *eanCheckDigit(value);
-  if (value[eanCheckPosition] != want) return checkDigitDiffers(value[eanCheckPosition], want);
+  if (value[eanCheckPosition] != want) return CheckDigitDiffers(value[eanCheckPosition], want);
   return provider::Accepted();
 }
 
@@ -316,10 +309,10 @@ provider::Verdict IMEI::Validate(std::string_view value) const {
         "this is the sixteen digit form carrying a software version number, and that form has no check "
         "digit, so there is nothing here to check");
   }
-  if (value.size() != imeiLength) return wrongLength("an equipment identity is fifteen digits and ", value);
+  if (value.size() != imeiLength) return WrongLength("an equipment identity is fifteen digits and ", value);
   if (const size_t at = FirstNonDigit(value); at != std::string_view::npos) return notNumeric(value, at);
   const char want = *imeiCheckDigit(value);
-  if (value[imeiCheckPosition] != want) return checkDigitDiffers(value[imeiCheckPosition], want);
+  if (value[imeiCheckPosition] != want) return CheckDigitDiffers(value[imeiCheckPosition], want);
   return provider::Accepted();
 }
 
@@ -358,11 +351,11 @@ fault::Result<std::string> ISBN::Generate(const provider::Request& request) cons
 }
 
 provider::Verdict ISBN::Validate(std::string_view value) const {
-  if (value.size() != isbnLength) return wrongLength("a book number is thirteen digits and ", value);
+  if (value.size() != isbnLength) return WrongLength("a book number is thirteen digits and ", value);
   if (const size_t at = FirstNonDigit(value); at != std::string_view::npos) return notNumeric(value, at);
   if (auto wrong = isbnWrongPrefix(value)) return provider::Refused(std::move(*wrong));
   const char want = *isbnCheckDigit(value);
-  if (value[isbnCheckPosition] != want) return checkDigitDiffers(value[isbnCheckPosition], want);
+  if (value[isbnCheckPosition] != want) return CheckDigitDiffers(value[isbnCheckPosition], want);
   return provider::Accepted();
 }
 

@@ -10,6 +10,7 @@
 namespace vesk::intl {
 namespace {
 
+using detail::FirstNonDigit;
 using detail::IsCapital;
 using detail::IsDigit;
 using provider::Show;
@@ -55,7 +56,9 @@ constexpr char bicTestMark = '0';
 constexpr int64_t bicLetters = 26;
 constexpr int64_t bicParties = 456976;
 constexpr int64_t bicForms = 2;
+constexpr std::string_view bicCapitals = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
+static_assert(bicCapitals.size() == bicLetters);
 static_assert(bicParties == bicLetters * bicLetters * bicLetters * bicLetters);
 static_assert(bicPartyLength + bicCountryLength + bicLocationLength == bicShortLength);
 static_assert(bicShortLength + bicBranchLength == bicLongLength);
@@ -158,9 +161,7 @@ void appendSettlement(std::string& into, int64_t drawn) {
 }
 
 bool settlementCloses(std::string_view settlement) {
-  if (settlement.size() != polishSettlementLength) return false;
-  for (const char c : settlement)
-    if (!IsDigit(c)) return false;
+  if (settlement.size() != polishSettlementLength || FirstNonDigit(settlement) != std::string_view::npos) return false;
   return settlementSum(settlement, polishSettlementLength) % polishSettlementModulus == 0;
 }
 
@@ -206,11 +207,9 @@ provider::Verdict IBAN::Validate(std::string_view value) const {
       return provider::Refused(
           "a Polish account number is twenty eight characters, the country code and twenty six digits");
     }
-    for (size_t i = ibanCountryLength; i < polishLength; ++i) {
-      if (!IsDigit(text[i])) {
-        return provider::Refused(
-            "a Polish account number carries digits after the country code, and this one carries a letter");
-      }
+    if (FirstNonDigit(text.substr(ibanCountryLength)) != std::string_view::npos) {
+      return provider::Refused(
+          "a Polish account number carries digits after the country code, and this one carries a letter");
     }
   }
   if (std::string fault = checkNumberFault(*parsed); !fault.empty()) return provider::Refused(std::move(fault));
@@ -263,15 +262,12 @@ fault::Result<std::string> BIC::Generate(const provider::Request& request) const
                                     "to place the bank in"));
   }
   // All three draws are made for every code.
-  int64_t party = detail::DrawAt(request, ":bic-party", bicParties);
+  const int64_t party = detail::DrawAt(request, ":bic-party", bicParties);
   const int64_t location = detail::DrawAt(request, ":bic-location", bicLetters);
   const int64_t form = detail::DrawAt(request, ":bic-form", bicForms);
 
   std::string out(bicShortLength, ' ');
-  for (size_t i = bicPartyLength; i > 0; --i) {
-    out[i - 1] = static_cast<char>('A' + party % bicLetters);
-    party /= bicLetters;
-  }
+  detail::PutInAlphabet(out.data(), static_cast<uint64_t>(party), bicPartyLength, bicCapitals);
   out[bicCountryAt] = country_[0];
   out[bicCountryAt + 1] = country_[1];
   out[bicLocationAt] = static_cast<char>('A' + location);

@@ -10,9 +10,10 @@
 namespace vesk::intl {
 namespace {
 
+using detail::CheckDigitDiffers;
 using detail::IsCapital;
 using detail::IsDigit;
-using detail::ShowChar;
+using detail::WrongLength;
 using provider::Show;
 
 // Digits and capitals without I, O and Q, which read like one and nought.
@@ -133,11 +134,8 @@ std::vector<std::string> VIN::Masks() const { return {std::string(vinLength, pro
 
 fault::Result<std::string> VIN::Generate(const provider::Request& request) const {
   std::string out(vinLength, '0');
-  int64_t front = detail::DrawAt(request, ":vin-front", vinFrontSpace);
-  for (size_t i = vinFrontLength; i > 0; --i) {
-    out[i - 1] = vinAlphabet[static_cast<size_t>(front % 33)];
-    front /= 33;
-  }
+  detail::PutInAlphabet(out.data(), static_cast<uint64_t>(detail::DrawAt(request, ":vin-front", vinFrontSpace)),
+                        vinFrontLength, vinAlphabet);
   out[vinYearPosition] = vinYearAlphabet[static_cast<size_t>(
       detail::DrawAt(request, ":vin-year", static_cast<int64_t>(vinYearAlphabet.size())))];
   const int64_t middle = detail::DrawAt(request, ":vin-middle", vinMiddleSpace);
@@ -150,20 +148,15 @@ fault::Result<std::string> VIN::Generate(const provider::Request& request) const
 }
 
 provider::Verdict VIN::Validate(std::string_view value) const {
-  if (value.size() != vinLength) {
-    return provider::Refused("a vehicle identification number is seventeen characters and " + Show(value) + " is " +
-                             std::to_string(value.size()));
-  }
+  if (value.size() != vinLength)
+    return WrongLength("a vehicle identification number is seventeen characters and ", value);
   if (const auto at = vinStrangeCharacter(value)) {
     return provider::Refused("position " + std::to_string(*at + 1) + " of " + Show(value) +
                              " is not one of the characters this scheme uses. The letters I, O and Q are left out "
                              "so that nothing can be read as a one or a nought");
   }
   const char want = *vinCheckDigit(value);
-  if (value[vinCheckPosition] != want) {
-    return provider::Refused("the check digit is " + ShowChar(value[vinCheckPosition]) + " and should be " +
-                             ShowChar(want));
-  }
+  if (value[vinCheckPosition] != want) return CheckDigitDiffers(value[vinCheckPosition], want);
   return provider::Accepted();
 }
 
@@ -205,10 +198,8 @@ fault::Result<std::string> UUID::Generate(const provider::Request& request) cons
 }
 
 provider::Verdict UUID::Validate(std::string_view value) const {
-  if (value.size() != uuidLength) {
-    return provider::Refused("a UUID is 36 characters, 32 hexadecimal digits and 4 hyphens, and " + Show(value) +
-                             " is " + std::to_string(value.size()));
-  }
+  if (value.size() != uuidLength)
+    return WrongLength("a UUID is 36 characters, 32 hexadecimal digits and 4 hyphens, and ", value);
   bool allZero = true, allF = true;
   for (size_t i = 0; i < uuidLength; ++i) {
     const char c = value[i];

@@ -1,5 +1,5 @@
-// Helpers the Polish schemes share: seeded draws at the request's coordinate
-// under a purpose suffix of their own, and digit reading and writing.
+// Helpers the Polish schemes share: digit reading and writing, and the
+// reason given for a wrong check digit.
 #pragma once
 
 #include <cstdint>
@@ -7,13 +7,14 @@
 #include <string>
 #include <string_view>
 
-#include "internal/domain/provider/draw.h"
 #include "internal/domain/provider/provider.h"
 
 namespace vesk::pl::detail {
 
-inline int64_t Draw(const provider::Request& req, std::string_view suffix, int64_t bound) {
-  return provider::DrawAt(req, suffix, bound);
+// The reason a value is refused when its check digit is written wrongly.
+inline provider::Verdict CheckDigitDiffers(int written, int want) {
+  return provider::Refused("the check digit is " + std::to_string(written) + " and should be " +
+                           std::to_string(want));
 }
 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }

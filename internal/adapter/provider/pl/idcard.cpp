@@ -3,6 +3,7 @@
 #include <array>
 
 #include "internal/adapter/provider/pl/draw.h"
+#include "internal/domain/provider/draw.h"
 
 namespace vesk::pl {
 namespace {
@@ -58,11 +59,11 @@ std::vector<std::string> IDCard::Masks() const { return {"AAA000000"}; }
 
 fault::Result<std::string> IDCard::Generate(const provider::Request& req) const {
   char chars[idCardLength];
-  const int64_t series = detail::Draw(req, ":id-card-series", idCardSeriesCodes);
+  const int64_t series = provider::DrawAt(req, ":id-card-series", idCardSeriesCodes);
   chars[0] = static_cast<char>('A' + series / 676 % idCardLetters);
   chars[1] = static_cast<char>('A' + series / 26 % idCardLetters);
   chars[2] = static_cast<char>('A' + series % idCardLetters);
-  detail::PutDigits(chars + 4, detail::Draw(req, ":id-card-serial", idCardSerialCodes), idCardSerialLength);
+  detail::PutDigits(chars + 4, provider::DrawAt(req, ":id-card-serial", idCardSerialCodes), idCardSerialLength);
   chars[idCardCheckPosition] = static_cast<char>('0' + idCardCheckDigit(chars));
   return std::string(chars, idCardLength);
 }

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "internal/adapter/provider/pl/draw.h"
+#include "internal/domain/provider/draw.h"
 
 namespace vesk::pl {
 namespace {
@@ -89,14 +90,14 @@ std::vector<std::string> NIP::Masks() const { return {"0000000000"}; }
 
 fault::Result<std::string> NIP::Generate(const provider::Request& req) const {
   char digits[nipLength];
-  const int64_t office = detail::Draw(req, ":nip-office", nipOfficeCodes);
+  const int64_t office = provider::DrawAt(req, ":nip-office", nipOfficeCodes);
   digits[0] = static_cast<char>('1' + office / 81 % 9);
   digits[1] = static_cast<char>('1' + office / 9 % 9);
   digits[2] = static_cast<char>('1' + office % 9);
-  detail::PutDigits(digits + 3, detail::Draw(req, ":nip-body", nipSerialCodes), nipSerialLength);
+  detail::PutDigits(digits + 3, provider::DrawAt(req, ":nip-body", nipSerialCodes), nipSerialLength);
   char allowed[10];
   const int n = nipAllowedNinthDigits(digits, allowed);
-  digits[8] = allowed[detail::Draw(req, ":nip-ninth", n)];
+  digits[8] = allowed[provider::DrawAt(req, ":nip-ninth", n)];
   digits[nipCheckPosition] = static_cast<char>('0' + Remainder(digits));
   return std::string(digits, nipLength);
 }
@@ -109,9 +110,7 @@ provider::Verdict NIP::Validate(std::string_view v) const {
     return provider::Refused(
         "the first nine digits leave a remainder of ten, and ten is not a digit, so no NIP starts this way");
   const int written = parsed->digits[nipCheckPosition] - '0';
-  if (written != want)
-    return provider::Refused("the check digit is " + std::to_string(written) + " and should be " +
-                             std::to_string(want));
+  if (written != want) return detail::CheckDigitDiffers(written, want);
   return provider::Accepted();
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "internal/adapter/provider/pl/draw.h"
+#include "internal/domain/provider/draw.h"
 #include "internal/text/text.h"
 
 namespace vesk::pl {
@@ -83,9 +84,9 @@ fault::Error NotElevenDigits(std::string_view v) {
 
 Date deriveDate(const provider::Request& req) {
   Date d;
-  d.Year = 1940 + static_cast<int>(detail::Draw(req, ":pesel-year", 70));
-  d.Month = 1 + static_cast<int>(detail::Draw(req, ":pesel-month", 12));
-  d.Day = 1 + static_cast<int>(detail::Draw(req, ":pesel-day", text::DaysInMonth(d.Year, d.Month)));
+  d.Year = 1940 + static_cast<int>(provider::DrawAt(req, ":pesel-year", 70));
+  d.Month = 1 + static_cast<int>(provider::DrawAt(req, ":pesel-month", 12));
+  d.Day = 1 + static_cast<int>(provider::DrawAt(req, ":pesel-day", text::DaysInMonth(d.Year, d.Month)));
   return d;
 }
 
@@ -114,7 +115,7 @@ fault::Result<std::string> genderFor(const provider::Request& req) {
 
 // Drawn whatever the gender, so the draw sequence does not depend on it.
 char genderDigit(const provider::Request& req, std::string_view gender) {
-  int d = static_cast<int>(detail::Draw(req, ":pesel-gender", 10));
+  int d = static_cast<int>(provider::DrawAt(req, ":pesel-gender", 10));
   if (gender == provider::kMale) d |= 1;
   else if (gender == provider::kFemale) d &= ~1;
   return static_cast<char>('0' + d);
@@ -138,7 +139,7 @@ fault::Result<std::string> PESEL::Generate(const provider::Request& req) const {
 
   char digits[length];
   PutDate(digits, *date, *month);
-  detail::PutDigits(digits + 6, detail::Draw(req, ":pesel-serial", 1000), 3);
+  detail::PutDigits(digits + 6, provider::DrawAt(req, ":pesel-serial", 1000), 3);
   digits[genderPosition] = genderDigit(req, *gender);
   return Sealed(digits);
 }
@@ -154,9 +155,7 @@ provider::Verdict PESEL::Validate(std::string_view v) const {
   if (!Exists(d)) return provider::Refused("the encoded date " + DateText(d) + " does not exist");
   const int written = v[checkPosition] - '0';
   const int want = CheckDigitOf(v);
-  if (written != want)
-    return provider::Refused("the check digit is " + std::to_string(written) + " and should be " +
-                             std::to_string(want));
+  if (written != want) return detail::CheckDigitDiffers(written, want);
   return provider::Accepted();
 }
 

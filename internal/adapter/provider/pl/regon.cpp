@@ -3,6 +3,7 @@
 #include <array>
 
 #include "internal/adapter/provider/pl/draw.h"
+#include "internal/domain/provider/draw.h"
 
 namespace vesk::pl {
 namespace {
@@ -26,7 +27,7 @@ std::vector<std::string> REGON::Masks() const { return {"000000000"}; }
 
 fault::Result<std::string> REGON::Generate(const provider::Request& req) const {
   char digits[regonLength];
-  detail::PutDigits(digits, detail::Draw(req, ":regon-body", 100000000), static_cast<int>(regonBodyLength));
+  detail::PutDigits(digits, provider::DrawAt(req, ":regon-body", 100000000), static_cast<int>(regonBodyLength));
   digits[regonCheckPosition] = regonCheckDigit(digits);
   return std::string(digits, regonLength);
 }
@@ -40,8 +41,7 @@ provider::Verdict REGON::Validate(std::string_view v) const {
   if (v.size() != regonLength) return provider::Refused("a REGON of an entity is nine digits");
   const char want = regonCheckDigit(v.data());
   if (v[regonCheckPosition] != want)
-    return provider::Refused("the check digit is " + std::to_string(v[regonCheckPosition] - '0') +
-                             " and should be " + std::to_string(want - '0'));
+    return detail::CheckDigitDiffers(v[regonCheckPosition] - '0', want - '0');
   return provider::Accepted();
 }
 

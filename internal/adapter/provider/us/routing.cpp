@@ -3,6 +3,7 @@
 #include <array>
 
 #include "internal/adapter/provider/us/scheme_draw.h"
+#include "internal/domain/provider/draw.h"
 
 namespace vesk::us {
 namespace {
@@ -80,8 +81,8 @@ std::vector<std::string> ABA::Masks() const { return {"000000000"}; }
 
 fault::Result<std::string> ABA::Generate(const provider::Request& req) const {
   abaValue a;
-  const int series = static_cast<int>(scheme_detail::DrawSuffixed(req, ":aba-series", 12)) + 1;
-  int64_t rest = scheme_detail::DrawSuffixed(req, ":aba-body", 1000000);
+  const int series = static_cast<int>(provider::DrawAt(req, ":aba-series", 12)) + 1;
+  int64_t rest = provider::DrawAt(req, ":aba-body", 1000000);
   a.digits[0] = series / 10;
   a.digits[1] = series % 10;
   for (size_t i = 7; i >= 2; --i) {
@@ -97,9 +98,7 @@ provider::Verdict ABA::Validate(std::string_view v) const {
   if (!a) return provider::Refused("an ABA routing number is nine digits, written 123456789 or 1234-5678-9");
   const int written = a->digits[abaCheckPosition];
   const int want = CheckDigitOf(*a);
-  if (written != want)
-    return provider::Refused("the check digit is " + std::to_string(written) + " and should be " +
-                             std::to_string(want));
+  if (written != want) return scheme_detail::CheckDigitDiffers(written, want);
   return provider::Accepted();
 }
 

@@ -1,5 +1,5 @@
-// Seeded draws of the social security and routing schemes, and the digit
-// helpers they share.
+// Helpers the social security and routing schemes share: digit reading and
+// the reason given for a wrong check digit.
 #pragma once
 
 #include <cstdint>
@@ -7,15 +7,16 @@
 #include <string>
 #include <string_view>
 
-#include "internal/domain/provider/draw.h"
 #include "internal/domain/provider/provider.h"
 
 namespace vesk::us::scheme_detail {
 
-inline int64_t DrawSuffixed(const provider::Request& req, std::string_view suffix, int64_t bound) {
-  return provider::DrawAt(req, suffix, bound);
-}
-
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The reason a value is refused when its check digit is written wrongly.
+inline provider::Verdict CheckDigitDiffers(int written, int want) {
+  return provider::Refused("the check digit is " + std::to_string(written) + " and should be " +
+                           std::to_string(want));
+}
 
 }  // namespace vesk::us::scheme_detail

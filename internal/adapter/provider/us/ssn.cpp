@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "internal/adapter/provider/us/scheme_draw.h"
+#include "internal/domain/provider/draw.h"
 
 namespace vesk::us {
 namespace {
@@ -84,8 +85,8 @@ std::vector<std::string> SSN::Masks() const { return {"000-00-0000"}; }
 fault::Result<std::string> SSN::Generate(const provider::Request& req) const {
   number n;
   n.area = generatedArea;
-  n.group = static_cast<int>(scheme_detail::DrawSuffixed(req, ":ssn-group", 99)) + 1;
-  n.serial = static_cast<int>(scheme_detail::DrawSuffixed(req, ":ssn-serial", 9999)) + 1;
+  n.group = static_cast<int>(provider::DrawAt(req, ":ssn-group", 99)) + 1;
+  n.serial = static_cast<int>(provider::DrawAt(req, ":ssn-serial", 9999)) + 1;
   n.hyphenated = true;
   return n.String();
 }
