@@ -26,25 +26,20 @@
 #include <string>
 #include <vector>
 
+#include "process_test_util.h"
 #include "internal/adapter/json/reader.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using vesk::proctest::Ran;
+using vesk::proctest::readAll;
 
 const fs::path kExamples = VESK_EXAMPLES;
 const std::string kRecipe = (kExamples / "bad-check-digits.yaml").string();
 
 // ---------------------------------------------------------------- processes
-
-struct Ran {
-  int code = -1;
-  bool signalled = false;
-  bool timedOut = false;
-  std::string out;
-  std::string err;
-};
 
 // A started run of the program; collect() drains both pipes at once and
 // waits for it.
@@ -65,10 +60,7 @@ Child start(const std::vector<std::string>& args, const fs::path& cwd, std::chro
     ADD_FAILURE() << "pipe: " << errno;
     return c;
   }
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(VESK_BINARY));
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
+  std::vector<char*> argv = vesk::proctest::argvFor(args);
   const std::string dir = cwd.string();
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -95,39 +87,13 @@ Child start(const std::vector<std::string>& args, const fs::path& cwd, std::chro
 Ran collect(Child c) {
   Ran r;
   if (c.pid < 0) return r;
-  pollfd fds[2] = {{c.out, POLLIN, 0}, {c.err, POLLIN, 0}};
-  std::string* into[2] = {&r.out, &r.err};
-  int open = 2;
-  char buf[4096];
-  while (open > 0) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(c.deadline - std::chrono::steady_clock::now());
-    if (left <= 0ms) {
-      r.timedOut = true;
-      ::kill(c.pid, SIGKILL);
-      break;
-    }
-    const int ready = ::poll(fds, 2, static_cast<int>(left.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0) break;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
-      if (n > 0) {
-        into[i]->append(buf, static_cast<size_t>(n));
-      } else if (n == 0 || errno != EINTR) {
-        fds[i].fd = -1;
-        --open;
-      }
-    }
+  if (!vesk::proctest::drainBoth(c.out, r.out, c.err, r.err, c.deadline)) {
+    r.timedOut = true;
+    ::kill(c.pid, SIGKILL);
   }
   ::close(c.out);
   ::close(c.err);
-  int status = 0;
-  while (::waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(status)) r.code = WEXITSTATUS(status);
-  r.signalled = WIFSIGNALED(status);
+  vesk::proctest::recordExit(vesk::proctest::waitStatus(c.pid), r);
   EXPECT_FALSE(r.timedOut) << "the run did not end within " << c.limit.count() << " s";
   EXPECT_FALSE(r.signalled && !r.timedOut) << "the run was killed by a signal\n" << r.err;
   return r;
@@ -160,33 +126,11 @@ std::string shown(const std::vector<std::string>& args) {
 
 // ---------------------------------------------------------------- files
 
-class Scratch {
+// A fresh folder for the flow, removed at the end.
+class Scratch : public vesk::proctest::Scratch {
  public:
-  Scratch() {
-    char pattern[] = "/tmp/vesk-e2e-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    if (made == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = made;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  fs::path path_;
+  Scratch() : vesk::proctest::Scratch("vesk-e2e") {}
 };
-
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 void writeFile(const fs::path& p, std::string_view text) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);

@@ -2,26 +2,21 @@
 // the run must end with 130 or 143 and leave the output folder as it was.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
-#include <thread>
-#include <vector>
+#include <string_view>
+
+#include "process_test_util.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
+using vesk::proctest::readAll;
+using vesk::proctest::Scratch;
+using vesk::proctest::Stopped;
 
 // Long enough that no machine finishes it before the signal arrives.
 constexpr std::string_view kLong = R"(version: "0.1"
@@ -38,84 +33,18 @@ output:
   format: csv
 )";
 
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-std::set<std::string> entries(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-  return names;
-}
-
-// Some file of the run has bytes in it: the rows are being written.
-bool writing(const fs::path& dir) {
-  for (const auto& e : fs::directory_iterator(dir)) {
-    std::error_code ec;
-    if (e.path().filename() != "keep.txt" && e.is_regular_file(ec) && e.file_size(ec) > 0) return true;
-  }
-  return false;
-}
-
-struct Stopped {
-  bool exited = false;
-  int code = -1;
-  bool signalled = false;
-  std::string out;
-  std::string err;
-};
-
 Stopped stopDuringWrite(int signal) {
-  Stopped result;
-  char pattern[] = "/tmp/vesk-signal-XXXXXX";
-  const fs::path dir = ::mkdtemp(pattern);
+  const Scratch scratch("vesk-signal");
+  const fs::path& dir = scratch.path();
   const fs::path out = dir / "out";
   fs::create_directory(out);
   std::ofstream(out / "keep.txt") << "already here\n";
   std::ofstream(dir / "long.yaml") << kLong;
 
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int o = ::open((dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int e = ::open((dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(o, 1);
-    ::dup2(e, 2);
-    // Default handling, as from a shell, even when the test runner ignores
-    // the signals: a program that failed to catch them then dies by them.
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
-    const std::string outArg = out.string(), recipe = (dir / "long.yaml").string();
-    const char* argv[] = {VESK_BINARY, "generate", "--out", outArg.c_str(), recipe.c_str(), nullptr};
-    ::execv(VESK_BINARY, const_cast<char* const*>(argv));
-    ::_exit(127);
-  }
-
-  const auto deadline = std::chrono::steady_clock::now() + 60s;
-  while (!writing(out) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
-  EXPECT_TRUE(writing(out)) << "the run never started writing";
-  ::kill(pid, signal);
-
-  int status = 0;
-  pid_t done = 0;
-  while ((done = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(20ms);
-  }
-  if (done != pid) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
-    ADD_FAILURE() << "the run did not stop";
-  }
-  result.exited = WIFEXITED(status);
-  result.code = result.exited ? WEXITSTATUS(status) : -1;
-  result.signalled = WIFSIGNALED(status);
-  result.out = readAll(dir / "stdout");
-  result.err = readAll(dir / "stderr");
-  EXPECT_EQ(entries(out), std::set<std::string>{"keep.txt"});
+  const Stopped result = vesk::proctest::stopOnceWriting(
+      {"generate", "--out", out.string(), (dir / "long.yaml").string()}, dir, out, signal);
+  EXPECT_EQ(vesk::proctest::entries(out), std::set<std::string>{"keep.txt"});
   EXPECT_EQ(readAll(out / "keep.txt"), "already here\n");
-  fs::remove_all(dir);
   return result;
 }
 

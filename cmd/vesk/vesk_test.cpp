@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -15,16 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "process_test_util.h"
+
 namespace {
 
-enum class Out { Pipe, ClosedPipe, Closed };
+using vesk::proctest::drainBoth;
+using vesk::proctest::Ran;
 
-struct Ran {
-  int code = -1;
-  bool signalled = false;
-  std::string out;
-  std::string err;
-};
+enum class Out { Pipe, ClosedPipe, Closed };
 
 std::string drain(int fd) {
   std::string all;
@@ -41,37 +38,8 @@ std::string drain(int fd) {
   return all;
 }
 
-// Both pipes at once, so that a long output cannot fill one pipe while the
-// other is waited on.
-void drainBoth(int outFd, std::string& out, int errFd, std::string& err) {
-  pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
-  std::string* into[2] = {&out, &err};
-  int open = (outFd >= 0 ? 1 : 0) + 1;
-  if (outFd < 0) fds[0].fd = -1;
-  char buf[4096];
-  while (open > 0) {
-    if (::poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
-      if (n > 0) {
-        into[i]->append(buf, static_cast<size_t>(n));
-      } else if (n == 0 || errno != EINTR) {
-        fds[i].fd = -1;
-        --open;
-      }
-    }
-  }
-}
-
 [[noreturn]] void execVesk(const std::vector<std::string>& args, const std::vector<std::string>& env) {
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(VESK_BINARY));
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
+  std::vector<char*> argv = vesk::proctest::argvFor(args);
   std::vector<char*> envp;
   for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
@@ -79,13 +47,7 @@ void drainBoth(int outFd, std::string& out, int errFd, std::string& err) {
   ::_exit(127);
 }
 
-void waitFor(pid_t pid, Ran& r) {
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(status)) r.code = WEXITSTATUS(status);
-  r.signalled = WIFSIGNALED(status);
-}
+void waitFor(pid_t pid, Ran& r) { vesk::proctest::recordExit(vesk::proctest::waitStatus(pid), r); }
 
 Ran run(const std::vector<std::string>& args, Out out = Out::Pipe, std::vector<std::string> env = {}) {
   int o[2], e[2];
@@ -263,8 +225,7 @@ Ran runAndTakeOneLine(const std::vector<std::string>& args, int deadlineSeconds)
   }
   for (ssize_t n; (n = ::read(e[0], buf, sizeof buf)) > 0;) r.err.append(buf, static_cast<size_t>(n));
   ::close(e[0]);
-  if (WIFEXITED(status)) r.code = WEXITSTATUS(status);
-  r.signalled = WIFSIGNALED(status);
+  vesk::proctest::recordExit(status, r);
   return r;
 }
 
