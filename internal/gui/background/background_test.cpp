@@ -203,7 +203,8 @@ TEST(Stopper, CountsWhatTheEngineWritesOnAnotherThreadAndHaltsIt) {
   generate::Halt& halt = *s;
   std::atomic<bool> go_on{true};
   std::thread writer([&, s] {
-    auto sink = dataset::CountedBy(std::static_pointer_cast<dataset::Sink>(std::make_shared<Picky>()), s.get());
+    // As the engines wrap their sinks: with the halt they were given.
+    auto sink = dataset::CountedBy(std::static_pointer_cast<dataset::Sink>(std::make_shared<Picky>()), &halt);
     for (int i = 0; i < 3000; ++i) (void)sink->Write(dataset::Record{});
     // Then it runs until the window stops it, polling the halt as the engine does.
     while (halt.Stopped()) {
