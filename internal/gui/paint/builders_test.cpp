@@ -189,7 +189,9 @@ TEST_F(Builders, TableCellsTakeWordsAndOtherObjectsAreLeftAlone) {
   auto ops = Draw(cell, {200, 30});
   ASSERT_EQ(Texts(ops), std::vector<std::string>{"r1 c2"});
   for (const auto& op : ops) {
-    if (op.kind == Kind::Text) EXPECT_EQ(op.color, Ink("text.primary"));
+    if (op.kind == Kind::Text) {
+      EXPECT_EQ(op.color, Ink("text.primary"));
+    }
   }
 }
 

@@ -12,7 +12,7 @@ inline constexpr float CheckSquare = 18;  // the box is at least this square
 inline constexpr float CheckMark = 12;    // the tick inside it
 
 struct CheckLook {
-  std::string Label;
+  std::string Label{};
   bool Checked = false;
   bool Focused = false;
   bool Disabled = false;

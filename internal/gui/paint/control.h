@@ -30,8 +30,8 @@ inline constexpr float InlineIcon = 15;
 // icon and label at the left. Plain: no edge at rest. Current: a plain button
 // naming the place the person is at.
 struct ButtonLook {
-  std::string Label;
-  std::string Icon;
+  std::string Label{};
+  std::string Icon{};
   bool Filled = false;
   float Width = 0;
   bool Leading = false;
@@ -46,7 +46,7 @@ struct ButtonLook {
 
 // One state of a chooser: the chosen value, or the placeholder when Unchosen.
 struct ChooserLook {
-  std::string Value;
+  std::string Value{};
   float Width = 0;
   bool Unchosen = false;
   bool Focused = false;

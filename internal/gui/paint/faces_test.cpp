@@ -55,7 +55,9 @@ class Faces : public testing::WithApp {
       for (const auto& op : ops) {
         if (op.kind == Kind::Rect && (op.style.fill.a > 0 || op.style.stroke.a > 0)) shapes.push_back(op);
         if (op.kind == Kind::Image) icons.push_back(op.text);
-        if (op.kind == Kind::Text && !op.text.empty() && !row.want.ink.empty()) EXPECT_EQ(op.color, Ink(row.want.ink)) << row.state << ": ink";
+        if (op.kind == Kind::Text && !op.text.empty() && !row.want.ink.empty()) {
+          EXPECT_EQ(op.color, Ink(row.want.ink)) << row.state << ": ink";
+        }
       }
       EXPECT_EQ(icons, row.want.icons) << row.state;
       ASSERT_EQ(shapes.size(), row.want.shapes.size()) << row.state;
@@ -229,7 +231,9 @@ TEST_F(Faces, WordsOfOptionsTakeTheirInks) {
   EXPECT_EQ(sizes["PL"], 11);
   ops = Draw(OptionFace({.Name = "pesel"}), {300, 40});
   for (const auto& op : ops) {
-    if (op.kind == Kind::Text && op.text == "pesel") EXPECT_EQ(op.color, Ink("text.primary"));
+    if (op.kind == Kind::Text && op.text == "pesel") {
+      EXPECT_EQ(op.color, Ink("text.primary"));
+    }
   }
 }
 
@@ -284,7 +288,7 @@ float Width(std::string_view s, float size = 13) { return toolkit::MeasureText(s
 
 TEST_F(Faces, CutToWidthKeepsWholeCharactersAndCountsTheEllipsis) {
   const float ellipsis = Width("\u2026");
-  const std::string polish = "\xc5\xbb\xc3\xb3\xc5\x82ta \xc5\xbc\xc3\xb3\xc5\x82w \xc5\xbc\xc4\x85da \xc4\x87my";
+  const std::string polish = "Żółta żółw żąda ćmy";
   struct Case {
     std::string words, rung;
     float width;

@@ -17,9 +17,9 @@ inline constexpr float OptionMark = 15;    // the width kept for the chosen mark
 // that details line up. Chosen: the value already chosen. Current: the row the
 // keyboard is on. Compact rows have no least height.
 struct OptionLook {
-  std::string Name;
-  std::string Detail;
-  std::string Note;
+  std::string Name{};
+  std::string Detail{};
+  std::string Note{};
   float NameWidth = 0;
   bool Chosen = false;
   bool Current = false;

@@ -12,8 +12,8 @@ namespace vesk::paint {
 
 // One numbered step of Steps: its heading's words and what stands under it.
 struct Step {
-  std::string Words;
-  toolkit::Object Body;
+  std::string Words{};
+  toolkit::Object Body{};
 };
 
 // The object padded by the step on all sides over a "bg.surface" ground with corners of 10.
