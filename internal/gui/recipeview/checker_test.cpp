@@ -195,9 +195,9 @@ TEST(Check, NoSeedDrawsWithSeedZeroAndNoLocaleInEnglish) {
   EXPECT_NE(bare.Sample.Files, polish.Sample.Files);
 }
 
-TEST(Check, SettingsAreSettledInEnglishAlsoForAPolishRecipe) {
-  // The setting is checked the same in either locale; the preview then draws
-  // in the recipe's own.
+TEST(Check, GeneratorSettingsAreSettledBeforeTheCheckInAnyLocale) {
+  // Settings are read against an English source whatever the recipe's own
+  // locale; the preview then draws with the setting in the recipe's locale.
   const std::string recipe =
       "version: \"0.1\"\n"
       "locale: pl-PL\n"
