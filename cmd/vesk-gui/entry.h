@@ -1,0 +1,52 @@
+// The window program from its start to the end of the event loop.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "cmd/vesk-gui/desktop.h"
+#include "cmd/vesk-gui/launch.h"
+#include "cmd/vesk-gui/software.h"
+#include "internal/gui/kept/kept.h"
+#include "internal/gui/toolkit/app.h"
+
+namespace vesk::guientry {
+
+inline constexpr std::string_view applicationID = "dev.halvex.vesk";
+
+// What the start-up is made of beyond its own steps.
+struct Parts {
+  Writer out;  // standard output
+  Writer err;  // standard error
+  Words text;
+  std::function<fault::Result<std::unique_ptr<toolkit::Driver>>()> driver;
+  std::function<fault::Status()> loadRenderer;
+  // The second start after a first showing without a window.
+  std::function<fault::Result<int>(const Launch&)> again;
+  // The application's icon and theme.
+  std::function<void(toolkit::App&)> look;
+  // Hands the toolkit its own words in the catalogue's language.
+  std::function<fault::Status(const Words&)> toolkitWords;
+  // Tells the controls how many lines a wheel notch scrolls.
+  std::function<void(std::function<int()>)> wheel;
+  // The window's content.
+  std::function<fault::Result<toolkit::Object>(const Launch&, const Renderer&)> frame;
+  // Runs once the application has started, before the event loop.
+  std::function<void(toolkit::App&, toolkit::AppWindow&)> started;
+};
+
+// The parts of the program as it ships.
+Parts shipped();
+
+// The exit code of a run with the arguments (without the program path).
+int run(std::span<const std::string> args, Desktop& desktop, const Parts& parts);
+
+// The kept-settings store of the application.
+kept::Store keptBy(toolkit::App& app, const Writer& err);
+kept::Size openingSize(const kept::Store& store);
+// Fits the shown window into the primary monitor's work area and centres it.
+void fitToScreen(toolkit::AppWindow& window, kept::Size size);
+
+}  // namespace vesk::guientry
