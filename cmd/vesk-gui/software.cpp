@@ -197,7 +197,8 @@ fault::Result<int> startAgain(const std::vector<std::string>& args) {
 }
 
 std::string withoutFullStop(const fault::Error& failure) {
-  std::string_view t = text::TrimSpace(failure.Text());
+  const std::string whole = failure.Text();
+  std::string_view t = text::TrimSpace(whole);
   while (!t.empty() && t.back() == '.') t.remove_suffix(1);
   return std::string(t);
 }
