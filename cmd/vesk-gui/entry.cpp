@@ -6,6 +6,8 @@
 #include "cmd/vesk-gui/listening.h"
 #include "cmd/vesk-gui/report.h"
 #include "cmd/vesk-gui/words.h"
+#include "internal/gui/appicon/appicon.h"
+#include "internal/gui/toolkittheme/toolkittheme.h"
 #include "internal/gui/toolkit/glfw_app.h"
 #include "internal/gui/toolkit/window.h"
 
@@ -107,6 +109,8 @@ Parts shipped() {
   };
   p.loadRenderer = loadRendererBeside;
   p.again = [err = p.err, text = p.text](const Launch& asked) { return secondAttemptFor(asked, text, err).Try(); };
+  p.look = [](toolkit::App& app) { app.SetTheme(toolkittheme::NewVisual()); };
+  p.icon = appicon::SetOn;
   p.frame = [](const Launch&, const Renderer&) -> fault::Result<toolkit::Object> {
     return toolkit::Object(std::make_shared<toolkit::Spacer>());
   };
@@ -148,6 +152,9 @@ int run(std::span<const std::string> args, Desktop& desktop, const Parts& parts)
     window = *made;
   } else {
     unmade = made.error();
+  }
+  if (window && parts.icon) {
+    if (auto ok = parts.icon(app, *window); !ok) parts.err(ok.error().Text() + "\n");
   }
   if (window) {
     auto content = parts.frame(*launch, renderer);

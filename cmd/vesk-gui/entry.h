@@ -25,8 +25,10 @@ struct Parts {
   std::function<fault::Status()> loadRenderer;
   // The second start after a first showing without a window.
   std::function<fault::Result<int>(const Launch&)> again;
-  // The application's icon and theme.
+  // The application's theme.
   std::function<void(toolkit::App&)> look;
+  // The application's and the window's icon.
+  std::function<fault::Status(toolkit::App&, toolkit::AppWindow&)> icon;
   // Hands the toolkit its own words in the catalogue's language.
   std::function<fault::Status(const Words&)> toolkitWords;
   // Tells the controls how many lines a wheel notch scrolls.
