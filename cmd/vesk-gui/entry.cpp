@@ -7,6 +7,7 @@
 #include "cmd/vesk-gui/report.h"
 #include "cmd/vesk-gui/words.h"
 #include "internal/gui/appicon/appicon.h"
+#include "internal/gui/background/tidy.h"
 #include "internal/gui/toolkittheme/toolkittheme.h"
 #include "internal/gui/toolkit/glfw_app.h"
 #include "internal/gui/toolkit/window.h"
@@ -111,6 +112,7 @@ Parts shipped() {
   p.again = [err = p.err, text = p.text](const Launch& asked) { return secondAttemptFor(asked, text, err).Try(); };
   p.look = [](toolkit::App& app) { app.SetTheme(toolkittheme::NewVisual()); };
   p.icon = appicon::SetOn;
+  p.tidy = [] { return background::TidyWhenLeftAlone(); };
   p.frame = [](const Launch&, const Renderer&) -> fault::Result<toolkit::Object> {
     return toolkit::Object(std::make_shared<toolkit::Spacer>());
   };
@@ -146,6 +148,15 @@ int run(std::span<const std::string> args, Desktop& desktop, const Parts& parts)
   }
 
   Listening listening;
+  // Stopping twice does nothing; it is stopped when the window closes and
+  // again on every way out of here.
+  std::function<void()> stopTidying;
+  struct StopsTidying {
+    std::function<void()>& stop;
+    ~StopsTidying() {
+      if (stop) stop();
+    }
+  } tidyingEnds{stopTidying};
   std::shared_ptr<toolkit::AppWindow> window;
   std::optional<fault::Error> unmade;
   if (auto made = app.NewWindow(text("window.title"))) {
@@ -164,9 +175,12 @@ int run(std::span<const std::string> args, Desktop& desktop, const Parts& parts)
     }
     window->SetContent(*content);
     window->Resize(openingSize(store));
-    window->SetOnClosed([&store, &parts, catalogue = launch->catalogue, w = window.get()] {
-      if (catalogue) return;
-      if (auto ok = store.RememberSize(w->GetCanvas().GetSize()); !ok) parts.err(ok.error().Text() + "\n");
+    if (parts.tidy) stopTidying = parts.tidy();
+    window->SetOnClosed([&store, &parts, &stopTidying, catalogue = launch->catalogue, w = window.get()] {
+      if (!catalogue) {
+        if (auto ok = store.RememberSize(w->GetCanvas().GetSize()); !ok) parts.err(ok.error().Text() + "\n");
+      }
+      if (stopTidying) stopTidying();
     });
   }
 

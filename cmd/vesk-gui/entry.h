@@ -35,6 +35,8 @@ struct Parts {
   std::function<void(std::function<int()>)> wheel;
   // The window's content.
   std::function<fault::Result<toolkit::Object>(const Launch&, const Renderer&)> frame;
+  // Starts tidying while the window is left alone; gives stop.
+  std::function<std::function<void()>()> tidy;
   // Runs once the application has started, before the event loop.
   std::function<void(toolkit::App&, toolkit::AppWindow&)> started;
 };
