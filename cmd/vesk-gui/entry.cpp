@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <future>
 
 #include "cmd/vesk-gui/listening.h"
 #include "cmd/vesk-gui/report.h"
@@ -111,7 +112,18 @@ Parts shipped() {
   p.loadRenderer = loadRendererBeside;
   p.again = [err = p.err, text = p.text](const Launch& asked) { return secondAttemptFor(asked, text, err).Try(); };
   p.look = [](toolkit::App& app) { app.SetTheme(toolkittheme::NewVisual()); };
-  p.icon = appicon::SetOn;
+  // Drawn on a thread of its own while the window system starts.
+  p.icon = [] {
+    auto pictures = std::make_shared<std::future<fault::Result<std::vector<toolkit::Bitmap>>>>(
+        std::async(std::launch::async, appicon::Pictures));
+    return SetIcon([pictures](toolkit::App& app, toolkit::AppWindow& window) -> fault::Status {
+      auto drawn = pictures->get();
+      if (!drawn) return fault::Fail(drawn.error());
+      app.SetIcon(appicon::Resource());
+      window.SetIcon(*drawn);
+      return {};
+    });
+  };
   p.tidy = [] { return background::TidyWhenLeftAlone(); };
   p.frame = [](const Launch&, const Renderer&) -> fault::Result<toolkit::Object> {
     return toolkit::Object(std::make_shared<toolkit::Spacer>());
@@ -141,6 +153,7 @@ int run(std::span<const std::string> args, Desktop& desktop, const Parts& parts)
   if (!driver) return stop(driver.error().Text(), failed);
   toolkit::App app(std::string(applicationID), std::move(*driver));
   kept::Store store = keptBy(app, parts.err);
+  const SetIcon setIcon = parts.icon ? parts.icon() : SetIcon();
   if (parts.look) parts.look(app);
   if (parts.wheel) parts.wheel([&desktop] { return desktop.wheelLines(); });
   if (parts.toolkitWords) {
@@ -164,8 +177,8 @@ int run(std::span<const std::string> args, Desktop& desktop, const Parts& parts)
   } else {
     unmade = made.error();
   }
-  if (window && parts.icon) {
-    if (auto ok = parts.icon(app, *window); !ok) parts.err(ok.error().Text() + "\n");
+  if (window && setIcon) {
+    if (auto ok = setIcon(app, *window); !ok) parts.err(ok.error().Text() + "\n");
   }
   if (window) {
     auto content = parts.frame(*launch, renderer);

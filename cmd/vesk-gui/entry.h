@@ -16,6 +16,8 @@ namespace vesk::guientry {
 
 inline constexpr std::string_view applicationID = "dev.halvex.vesk";
 
+using SetIcon = std::function<fault::Status(toolkit::App&, toolkit::AppWindow&)>;
+
 // What the start-up is made of beyond its own steps.
 struct Parts {
   Writer out;  // standard output
@@ -27,8 +29,9 @@ struct Parts {
   std::function<fault::Result<int>(const Launch&)> again;
   // The application's theme.
   std::function<void(toolkit::App&)> look;
-  // The application's and the window's icon.
-  std::function<fault::Status(toolkit::App&, toolkit::AppWindow&)> icon;
+  // Begins drawing the application's icon; gives what sets it on the
+  // application and the window.
+  std::function<SetIcon()> icon;
   // Hands the toolkit its own words in the catalogue's language.
   std::function<fault::Status(const Words&)> toolkitWords;
   // Tells the controls how many lines a wheel notch scrolls.

@@ -167,9 +167,12 @@ TEST_F(EntryTest, StepsOtherPiecesFillAreCalledInTheirPlace) {
     steps.push_back("words " + text("window.title"));
     return fault::Fail(fault::New(fault::Kind::Config, "the toolkit's words were refused"));
   };
-  p.icon = [&](toolkit::App&, toolkit::AppWindow& w) -> fault::Status {
-    steps.push_back("icon " + static_cast<toolkit::HeadlessWindow&>(w).Title());
-    return {};
+  p.icon = [&] {
+    steps.push_back("icon drawn");
+    return SetIcon([&](toolkit::App&, toolkit::AppWindow& w) -> fault::Status {
+      steps.push_back("icon " + static_cast<toolkit::HeadlessWindow&>(w).Title());
+      return {};
+    });
   };
   int stops = 0;
   p.tidy = [&] {
@@ -177,7 +180,7 @@ TEST_F(EntryTest, StepsOtherPiecesFillAreCalledInTheirPlace) {
     return [&] { ++stops; };
   };
   ASSERT_EQ(Run({}, p), 0);
-  EXPECT_EQ(steps, (std::vector<std::string>{"look dev.halvex.vesk", "wheel 7", "words Brinmoor", "icon Brinmoor",
+  EXPECT_EQ(steps, (std::vector<std::string>{"icon drawn", "look dev.halvex.vesk", "wheel 7", "words Brinmoor", "icon Brinmoor",
                                              "tidy"}));
   EXPECT_EQ(stops, 2);  // when the window closed, and once more at the end
   EXPECT_EQ(err_, "the toolkit's words were refused\n");  // and start-up went on
