@@ -9,9 +9,12 @@
 #include <thread>
 
 #include "cmd/vesk-gui/process_test.h"
+#include "internal/gui/toolkit/png.h"
+#include "internal/gui/toolkittheme/toolkittheme.h"
 
 namespace vesk::guitest {
 bool AskToClose(const std::string& id);
+bool Capture(const std::string& id, int& width, int& height, std::vector<unsigned char>& rgba);
 
 namespace {
 
@@ -90,6 +93,23 @@ TEST_F(WindowTest, OpensTitledAtTheDefaultSizeAndReopensAtTheKeptSize) {
   Geometry g = GeometryOf(id);
   EXPECT_EQ(g.size, "1120x780");
   EXPECT_EQ(g.position, "140,110");  // centred on the 1400 by 1000 screen
+  // The first frame is drawn in the theme's background, all over the body.
+  toolkit::Bitmap shot;
+  const auto bg = toolkittheme::NewVisual()->ColorOf("background", toolkit::Variant::Dark);
+  for (int i = 0; i < 200; ++i) {
+    ASSERT_TRUE(Capture(id, shot.width, shot.height, shot.pixels));
+    if (shot.At(560, 390)[0] == bg.r && shot.At(560, 390)[1] == bg.g && shot.At(560, 390)[2] == bg.b) break;
+    std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_EQ(shot.width, 1120);
+  for (const auto& [x, y] : {std::pair{0, 0}, {1119, 779}, {560, 390}}) {
+    EXPECT_EQ(shot.At(x, y)[0], bg.r);
+    EXPECT_EQ(shot.At(x, y)[1], bg.g);
+    EXPECT_EQ(shot.At(x, y)[2], bg.b);
+  }
+  if (const char* keep = std::getenv("VESK_GUI_WINDOW_PNG")) {
+    ASSERT_TRUE(toolkit::WritePng(keep, shot));
+  }
   ResizeTo(id, "900x640");
   CloseAndWait(id, s);
   EXPECT_TRUE(fs::exists(home_ / "config" / "dev.halvex.vesk" / "preferences"));
