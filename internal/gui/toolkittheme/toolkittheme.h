@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "internal/adapter/i18n/i18n.h"
 #include "internal/fault/fault.h"
 #include "internal/gui/toolkit/theme.h"
 
@@ -66,24 +67,22 @@ struct Word {
 };
 const std::vector<Word>& ToolkitWords();
 
-// The text of a catalogue key; a key the catalogue lacks gives the key itself.
-using Catalogue = std::function<std::string(std::string_view key)>;
-
 // The locales the words are registered for: the desktop's locale ("pl-PL")
 // and its language alone ("pl"), without a repeat, in ascending byte order.
 std::vector<std::string> LocalesOf(const std::string& desktop);
 
-// The words as one JSON object, toolkit word to text.
-fault::Result<std::string> WordsDocument(const Catalogue& catalogue);
+// The words as one JSON object, toolkit word to its text in the catalogue (a
+// key the catalogue lacks reads as itself).
+fault::Result<std::string> WordsDocument(const i18n::Catalogue& catalogue);
 
 // Registers the toolkit's words in the catalogue's texts for the desktop's
 // locale (from LC_ALL, LC_MESSAGES, LANG) and its language. Failures: "the
 // words handed to the toolkit could not be written: %w" and "the toolkit
 // refused the words for %s: %w"; at the first refusal later locales are left.
-fault::Status Speak(const Catalogue& catalogue);
+fault::Status Speak(const i18n::Catalogue& catalogue);
 
 // The same with the desktop's locale and the toolkit's registration given.
 using Register = std::function<fault::Status(const std::string& locale, std::string_view json)>;
-fault::Status Speak(const Catalogue& catalogue, const std::string& desktop, const Register& add);
+fault::Status Speak(const i18n::Catalogue& catalogue, const std::string& desktop, const Register& add);
 
 }  // namespace vesk::toolkittheme

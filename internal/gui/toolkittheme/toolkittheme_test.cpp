@@ -83,17 +83,16 @@ TEST(Visual, TheTwoArrowsAreTheWindowsChevrons) {
   EXPECT_EQ(v->Icon("search").name, toolkit::DefaultTheme()->Icon("search").name);
 }
 
-std::string English(std::string_view key) {
-  static const std::map<std::string, std::string, std::less<>> texts = {
-      {"toolkit.open", "Open"}, {"toolkit.file", "file"}, {"toolkit.yes", "Yes"},
-      {"toolkit.enter-filename", "Enter a file name"}, {"toolkit.select-one", "(Select one)"},
-  };
-  const auto it = texts.find(key);
-  return it == texts.end() ? std::string(key) : it->second;
+// A catalogue that lacks "toolkit.quit".
+i18n::Catalogue Partial() {
+  auto c = i18n::Parse("en", "toolkit.open: Open\ntoolkit.file: file\ntoolkit.yes: \"Yes\"\n"
+                             "toolkit.enter-filename: Enter a file name\ntoolkit.cancel: Avbryt\n");
+  EXPECT_TRUE(c) << c.error().Text();
+  return c ? *c : i18n::Catalogue("en");
 }
 
 TEST(Speak, WordsAreOneObjectOfEveryToolkitWordAndItsText) {
-  auto doc = WordsDocument(English);
+  auto doc = WordsDocument(Partial());
   ASSERT_TRUE(doc) << doc.error().Text();
   auto parsed = json::Parse(*doc);
   ASSERT_TRUE(parsed) << parsed.error().Text();
@@ -118,7 +117,7 @@ TEST(Speak, RegistersForTheLocaleAndItsLanguageInByteOrder) {
   };
   for (const auto& c : cases) {
     std::vector<std::string> got;
-    auto ok = Speak(English, c.desktop, [&](const std::string& locale, std::string_view) -> fault::Status {
+    auto ok = Speak(Partial(), c.desktop, [&](const std::string& locale, std::string_view) -> fault::Status {
       got.push_back(locale);
       return {};
     });
@@ -129,7 +128,7 @@ TEST(Speak, RegistersForTheLocaleAndItsLanguageInByteOrder) {
 
 TEST(Speak, StopsAtTheFirstRefusal) {
   std::vector<std::string> got;
-  auto ok = Speak(English, "en-GB", [&](const std::string& locale, std::string_view) -> fault::Status {
+  auto ok = Speak(Partial(), "en-GB", [&](const std::string& locale, std::string_view) -> fault::Status {
     got.push_back(locale);
     return fault::Fail(fault::New(fault::Kind::Data, "no room"));
   });
@@ -143,7 +142,7 @@ TEST(Speak, TheToolkitSpeaksTheDesktopsLanguage) {
   ::setenv("LC_ALL", "nb_NO.UTF-8", 1);
   ::setenv("LC_MESSAGES", "fi_FI.UTF-8", 1);
   ::setenv("LANG", "sv_SE.UTF-8", 1);
-  auto words = [](std::string_view key) { return key == "toolkit.cancel" ? std::string("Avbryt") : std::string(key); };
+  const auto words = Partial();
   ASSERT_TRUE(Speak(words));
   EXPECT_EQ(toolkit::LocalizeFor("nb-NO", "Cancel"), "Avbryt");
   EXPECT_EQ(toolkit::LocalizeFor("nb", "Cancel"), "Avbryt");
@@ -154,6 +153,21 @@ TEST(Speak, TheToolkitSpeaksTheDesktopsLanguage) {
   EXPECT_EQ(toolkit::LocalizeFor("sv", "Quit"), "Quit");
   ::unsetenv("LC_MESSAGES");
   ::unsetenv("LANG");
+}
+
+TEST(Speak, TheEnglishCatalogueHoldsEveryToolkitWord) {
+  const auto& english = i18n::English();
+  ASSERT_TRUE(english) << english.error().Text();
+  auto doc = WordsDocument(*english);
+  ASSERT_TRUE(doc);
+  auto parsed = json::Parse(*doc);
+  ASSERT_TRUE(parsed);
+  const std::map<std::string, std::string> some = {
+      {"File", "file"}, {"Folder", "folder"}, {"Enter filename", "Enter a file name"}, {"Yes", "Yes"},
+      {"(Select one)", "(Select one)"}, {"New Folder", "New folder"},
+  };
+  for (const auto& [word, text] : some) EXPECT_EQ(parsed->Root().Find(word)->text(), text) << word;
+  for (const auto& row : ToolkitWords()) EXPECT_NE(english->T(row.key), row.key) << row.key;
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ std::vector<std::string> LocalesOf(const std::string& desktop) {
   return out;
 }
 
-fault::Result<std::string> WordsDocument(const Catalogue& catalogue) {
+fault::Result<std::string> WordsDocument(const i18n::Catalogue& catalogue) {
   std::string doc;
   json::Writer w([&](std::string_view bytes) -> fault::Status {
     doc.append(bytes);
@@ -53,7 +53,7 @@ fault::Result<std::string> WordsDocument(const Catalogue& catalogue) {
   w.BeginObject();
   for (const auto& row : ToolkitWords()) {
     w.Key(row.word);
-    w.String(catalogue(row.key));
+    w.String(catalogue.T(row.key));
   }
   w.EndObject();
   if (auto ok = w.Flush(); !ok) {
@@ -62,7 +62,7 @@ fault::Result<std::string> WordsDocument(const Catalogue& catalogue) {
   return doc;
 }
 
-fault::Status Speak(const Catalogue& catalogue, const std::string& desktop, const Register& add) {
+fault::Status Speak(const i18n::Catalogue& catalogue, const std::string& desktop, const Register& add) {
   auto doc = WordsDocument(catalogue);
   if (!doc) return fault::Fail(doc.error());
   for (const auto& locale : LocalesOf(desktop)) {
@@ -73,7 +73,7 @@ fault::Status Speak(const Catalogue& catalogue, const std::string& desktop, cons
   return {};
 }
 
-fault::Status Speak(const Catalogue& catalogue) {
+fault::Status Speak(const i18n::Catalogue& catalogue) {
   return Speak(catalogue, toolkit::SystemLocale(), toolkit::AddTranslationsForLocale);
 }
 
