@@ -38,9 +38,12 @@ void ReadHere(Reading read, Crashed) {
 Action EveryMoment(Action look) { return every(progressLook, std::move(look), DrawingThread()); }
 
 void readInBackground(Reading read, Crashed crashed, OnTheDrawingThread hand) {
-  std::thread([read = std::move(read), crashed = std::move(crashed), hand = std::move(hand)] {
+  std::thread([read = std::move(read), crashed = std::move(crashed), hand = std::move(hand)]() mutable {
     auto got = caught<Action>([&]() -> fault::Result<Action> { return read(); });
     Action act = got ? std::move(*got) : crashed(got.error());
+    // What the read held goes with its thread, before the answer is out.
+    read = nullptr;
+    crashed = nullptr;
     if (act) hand(std::move(act));
   }).detach();
 }

@@ -5,6 +5,17 @@
 // Every runner comes in two forms: the public one hands back through the
 // toolkit's run-on-drawing-thread queue; the lower-case one takes the
 // hand-back as a parameter, so it runs (and is tested) without a window.
+//
+// The window program wires it up once, on the drawing thread:
+//   auto closing = NewClosing(WindowOf(window), WatchForClosing);   // closing.h
+//   Work work{InBackground, ProduceInBackground, ReadInBackground,
+//             closing->Holder(), closing->Asker(), EveryMoment};
+//   Action endOnSignal = EndLoopOnSignals([window] { window->Close(); });
+//   Action stopTidying = TidyWhenLeftAlone();                         // tidy.h
+//   ... the event loop ...
+//   stopTidying(); endOnSignal();
+// and links vesk_background_allocations, the allocation functions whose
+// running total the tidying reads.
 #pragma once
 
 #include <atomic>

@@ -104,30 +104,33 @@ TEST(Jobs, AReadHandsBackOnlyTheActionItGives) {
       {"crashed with an action", true, true, 1},
       {"crashed without one", true, false, 0},
   };
+  FakeDrawing drawing;
+  const auto drawing_thread = std::this_thread::get_id();
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    FakeDrawing drawing;
-    const auto drawing_thread = std::this_thread::get_id();
-    std::atomic<int> finished{0};
+    // The job's thread touches the test's state through these alone, and
+    // `finished` last.
+    std::atomic<bool> finished{false};
     std::atomic<bool> crashed_on_drawing{false};
-    std::string failure;  // written by crashed, read after finished
-    int ran = 0;
+    std::string failure;
+    int ran = 0;  // drawing thread only
+    const bool crash = row.crash, gives = row.gives;
     readInBackground(
-        [&]() -> Action {
-          if (row.crash) throw std::runtime_error("no such column");
-          finished = 1;
-          if (!row.gives) return {};
-          return [&] { ++ran; };
+        [&, crash, gives]() -> Action {
+          if (crash) throw std::runtime_error("no such column");
+          Action act = gives ? Action([&] { ++ran; }) : Action();
+          finished = true;
+          return act;
         },
-        [&](const fault::Error& e) -> Action {
+        [&, gives](const fault::Error& e) -> Action {
           crashed_on_drawing = std::this_thread::get_id() == drawing_thread;
           failure = e.Text();
-          finished = 1;
-          if (!row.gives) return {};
-          return [&] { ++ran; };
+          Action act = gives ? Action([&] { ++ran; }) : Action();
+          finished = true;
+          return act;
         },
         drawing.Hand());
-    drawing.RunUntil([&] { return finished.load() == 1 && (!row.gives || ran > 0); }, 5s);
+    ASSERT_TRUE(drawing.RunUntil([&] { return finished.load() && (!gives || ran > 0); }));
     drawing.RunFor(50ms);
     EXPECT_EQ(ran, row.ran);
     EXPECT_FALSE(crashed_on_drawing.load());
@@ -200,7 +203,8 @@ TEST(Stopper, CountsWhatTheEngineWritesOnAnotherThreadAndHaltsIt) {
   generate::Halt& halt = *s;
   std::atomic<bool> go_on{true};
   std::thread writer([&, s] {
-    auto sink = dataset::CountedBy(std::static_pointer_cast<dataset::Sink>(std::make_shared<Picky>()), s.get());
+    // As the engines wrap their sinks: with the halt they were given.
+    auto sink = dataset::CountedBy(std::static_pointer_cast<dataset::Sink>(std::make_shared<Picky>()), &halt);
     for (int i = 0; i < 3000; ++i) (void)sink->Write(dataset::Record{});
     // Then it runs until the window stops it, polling the halt as the engine does.
     while (halt.Stopped()) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "internal/gui/background/drawing_test.h"
+#include "internal/gui/toolkit/headless.h"
 
 namespace vesk::background {
 namespace {
@@ -230,9 +231,8 @@ TEST(Closing, AnswersAfterTheWindowIsGoneDoNothing) {
 
 TEST(Closing, WorkMembersAreBoundToTheClosing) {
   Scene s;
-  Work work;
-  work.Hold = s.closing->Holder();
-  work.AskFirst = s.closing->Asker();
+  // As the window's assembly fills it.
+  Work work{InBackground, ProduceInBackground, ReadInBackground, s.closing->Holder(), s.closing->Asker(), EveryMoment};
   work.AskFirst([&](Action goOn, Action) {
     s.log.push_back("ask");
     goOn();
@@ -245,6 +245,30 @@ TEST(Closing, WorkMembersAreBoundToTheClosing) {
   EXPECT_TRUE(s.closing->PersonAsked());
   let_go();
   EXPECT_EQ(Joined(s.log), "intercept watch stop release ask closed");
+}
+
+// On a toolkit window: the close button goes through the intercept while
+// something is guarded, and closes at once again when nothing is.
+TEST(Closing, GuardsAToolkitWindow) {
+  auto h = toolkit::NewHeadless("dev.halvex.vesk", {100, 100});
+  ASSERT_TRUE(h) << h.error().Text();
+  auto closing = NewClosing(WindowOf(h->window), nullptr);
+  int stops = 0;
+  Action let_go = closing->Hold([&] { ++stops; });
+  h->window->AskToClose();
+  EXPECT_FALSE(h->window->Closed());
+  EXPECT_EQ(stops, 1);
+  let_go();
+  EXPECT_TRUE(h->window->Closed());
+  EXPECT_TRUE(closing->Gone());
+
+  auto h2 = toolkit::NewHeadless("dev.halvex.vesk", {100, 100});
+  ASSERT_TRUE(h2);
+  auto idle = NewClosing(WindowOf(h2->window), nullptr);
+  idle->Hold([] {})();  // held and let go: the intercept is gone again
+  h2->window->AskToClose();
+  EXPECT_TRUE(h2->window->Closed());
+  EXPECT_FALSE(idle->Gone());
 }
 
 // The real signal watch under the closing: SIGTERM while a job is held stops

@@ -18,10 +18,10 @@ class FakeDrawing {
  public:
   OnTheDrawingThread Hand() {
     return [this](Action a) {
-      {
-        std::lock_guard lock(mu_);
-        queue_.push_back(std::move(a));
-      }
+      // Told under the lock, so that the test may end (and this go) as soon
+      // as it has taken the action.
+      std::lock_guard lock(mu_);
+      queue_.push_back(std::move(a));
       cv_.notify_all();
     };
   }
