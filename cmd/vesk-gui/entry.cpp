@@ -103,14 +103,14 @@ Parts shipped() {
   Parts p;
   p.out = StreamWriter(stdout);
   p.err = StreamWriter(stderr);
-  p.text = englishWords();
+  p.catalogue = i18n::English;
   p.driver = []() -> fault::Result<std::unique_ptr<toolkit::Driver>> {
     auto d = toolkit::GlfwDriver::Create();
     if (!d) return fault::Fail(d.error());
     return std::unique_ptr<toolkit::Driver>(std::move(*d));
   };
   p.loadRenderer = loadRendererBeside;
-  p.again = [err = p.err, text = p.text](const Launch& asked) { return secondAttemptFor(asked, text, err).Try(); };
+  p.again = [err = p.err](const Launch& asked, const Words& text) { return secondAttemptFor(asked, text, err).Try(); };
   p.look = [](toolkit::App& app) { app.SetTheme(toolkittheme::NewVisual()); };
   // Drawn on a thread of its own while the window system starts.
   p.icon = [] {
@@ -125,7 +125,8 @@ Parts shipped() {
     });
   };
   p.tidy = [] { return background::TidyWhenLeftAlone(); };
-  p.frame = [](const Launch&, const Renderer&) -> fault::Result<toolkit::Object> {
+  p.toolkitWords = [](const i18n::Catalogue& catalogue) { return toolkittheme::Speak(catalogue); };
+  p.frame = [](const Launch&, const Renderer&, const i18n::Catalogue&) -> fault::Result<toolkit::Object> {
     return toolkit::Object(std::make_shared<toolkit::Spacer>());
   };
   return p;
@@ -146,7 +147,9 @@ int run(std::span<const std::string> args, Desktop& desktop, const Parts& parts)
   if (!launch) return stop(launch.error().Text(), wrongInvocation);
   if (launch->help) return 0;
 
-  const Words& text = parts.text;
+  const auto& catalogue = parts.catalogue();
+  if (!catalogue) return stop(catalogue.error().Text(), failed);
+  const Words text = wordsOf(*catalogue);
   const Renderer renderer = rendererFor(*launch, text, parts.err, parts.loadRenderer);
 
   auto driver = parts.driver();
@@ -157,7 +160,7 @@ int run(std::span<const std::string> args, Desktop& desktop, const Parts& parts)
   if (parts.look) parts.look(app);
   if (parts.wheel) parts.wheel([&desktop] { return desktop.wheelLines(); });
   if (parts.toolkitWords) {
-    if (auto ok = parts.toolkitWords(text); !ok) parts.err(ok.error().Text() + "\n");
+    if (auto ok = parts.toolkitWords(*catalogue); !ok) parts.err(ok.error().Text() + "\n");
   }
 
   Listening listening;
@@ -181,7 +184,7 @@ int run(std::span<const std::string> args, Desktop& desktop, const Parts& parts)
     if (auto ok = setIcon(app, *window); !ok) parts.err(ok.error().Text() + "\n");
   }
   if (window) {
-    auto content = parts.frame(*launch, renderer);
+    auto content = parts.frame(*launch, renderer, *catalogue);
     if (!content) {
       listening.done();
       return stop(content.error().Text(), failed);
@@ -212,7 +215,7 @@ int run(std::span<const std::string> args, Desktop& desktop, const Parts& parts)
     // The window system's own words are in the log; its failure is told
     // when the log gave none.
     if (unmade && causes.empty()) causes.push_back(unmade->Text());
-    auto again = parts.again(*launch);
+    auto again = parts.again(*launch, text);
     if (again) return *again;
     return stop(notOpened(text, causes, rendererSentence(text, again.error(), renderer.loaded)), failed);
   }

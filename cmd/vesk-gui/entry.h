@@ -9,6 +9,7 @@
 #include "cmd/vesk-gui/desktop.h"
 #include "cmd/vesk-gui/launch.h"
 #include "cmd/vesk-gui/software.h"
+#include "internal/adapter/i18n/i18n.h"
 #include "internal/gui/kept/kept.h"
 #include "internal/gui/toolkit/app.h"
 
@@ -22,22 +23,23 @@ using SetIcon = std::function<fault::Status(toolkit::App&, toolkit::AppWindow&)>
 struct Parts {
   Writer out;  // standard output
   Writer err;  // standard error
-  Words text;
+  // The window's text catalogue.
+  std::function<const fault::Result<i18n::Catalogue>&()> catalogue;
   std::function<fault::Result<std::unique_ptr<toolkit::Driver>>()> driver;
   std::function<fault::Status()> loadRenderer;
   // The second start after a first showing without a window.
-  std::function<fault::Result<int>(const Launch&)> again;
+  std::function<fault::Result<int>(const Launch&, const Words&)> again;
   // The application's theme.
   std::function<void(toolkit::App&)> look;
   // Begins drawing the application's icon; gives what sets it on the
   // application and the window.
   std::function<SetIcon()> icon;
   // Hands the toolkit its own words in the catalogue's language.
-  std::function<fault::Status(const Words&)> toolkitWords;
+  std::function<fault::Status(const i18n::Catalogue&)> toolkitWords;
   // Tells the controls how many lines a wheel notch scrolls.
   std::function<void(std::function<int()>)> wheel;
   // The window's content.
-  std::function<fault::Result<toolkit::Object>(const Launch&, const Renderer&)> frame;
+  std::function<fault::Result<toolkit::Object>(const Launch&, const Renderer&, const i18n::Catalogue&)> frame;
   // Starts tidying while the window is left alone; gives stop.
   std::function<std::function<void()>()> tidy;
   // Runs once the application has started, before the event loop.

@@ -10,6 +10,7 @@
 #include "cmd/vesk-gui/words.h"
 #include "internal/gui/toolkit/headless.h"
 #include "internal/gui/toolkit/text.h"
+#include "internal/gui/toolkittheme/toolkittheme.h"
 
 namespace vesk::guientry {
 namespace {
@@ -77,7 +78,7 @@ class EntryTest : public ::testing::Test {
     Parts p;
     p.out = [this](std::string_view b) { out_ += b; };
     p.err = [this](std::string_view b) { err_ += b; };
-    p.text = englishWords();
+    p.catalogue = i18n::English;
     p.driver = [this]() -> fault::Result<std::unique_ptr<toolkit::Driver>> {
       ++drivers_;
       auto d = toolkit::HeadlessDriver::Create();
@@ -85,11 +86,11 @@ class EntryTest : public ::testing::Test {
       return std::unique_ptr<toolkit::Driver>(std::move(*d));
     };
     p.loadRenderer = [] { return fault::Status(fault::Fail(notShipped("linux"))); };
-    p.again = [this](const Launch& l) -> fault::Result<int> {
+    p.again = [this](const Launch& l, const Words&) -> fault::Result<int> {
       again_.push_back(l);
       return fault::Fail(l.softwareGL ? alreadySoftware() : notShipped("linux"));
     };
-    p.frame = [](const Launch&, const Renderer&) -> fault::Result<toolkit::Object> {
+    p.frame = [](const Launch&, const Renderer&, const i18n::Catalogue&) -> fault::Result<toolkit::Object> {
       return toolkit::Object(std::make_shared<toolkit::Spacer>());
     };
     p.started = [this, with](toolkit::App&, toolkit::AppWindow& w) {
@@ -163,8 +164,8 @@ TEST_F(EntryTest, StepsOtherPiecesFillAreCalledInTheirPlace) {
   std::vector<std::string> steps;
   p.look = [&](toolkit::App& app) { steps.push_back("look " + app.Identifier()); };
   p.wheel = [&](std::function<int()> lines) { steps.push_back("wheel " + std::to_string(lines())); };
-  p.toolkitWords = [&](const Words& text) -> fault::Status {
-    steps.push_back("words " + text("window.title"));
+  p.toolkitWords = [&](const i18n::Catalogue& catalogue) -> fault::Status {
+    steps.push_back("words " + catalogue.T("window.title"));
     return fault::Fail(fault::New(fault::Kind::Config, "the toolkit's words were refused"));
   };
   p.icon = [&] {
@@ -187,9 +188,22 @@ TEST_F(EntryTest, StepsOtherPiecesFillAreCalledInTheirPlace) {
   EXPECT_TRUE(shown_);
 }
 
+TEST_F(EntryTest, TheToolkitSpeaksTheCataloguesWords) {
+  Parts p = Headless();
+  p.toolkitWords = shipped().toolkitWords;
+  ASSERT_EQ(Run({}, p), 0);
+  EXPECT_EQ(err_, "");
+  const auto& english = *i18n::English();
+  const std::string locale = toolkit::SystemLocale();
+  ASSERT_FALSE(toolkittheme::ToolkitWords().empty());
+  for (const auto& w : toolkittheme::ToolkitWords()) {
+    EXPECT_EQ(toolkit::LocalizeFor(locale, std::string(w.word)), english.T(w.key)) << w.word;
+  }
+}
+
 TEST_F(EntryTest, AFrameThatCannotBeBuiltEndsWithOne) {
   Parts p = Headless();
-  p.frame = [](const Launch&, const Renderer&) -> fault::Result<toolkit::Object> {
+  p.frame = [](const Launch&, const Renderer&, const i18n::Catalogue&) -> fault::Result<toolkit::Object> {
     return fault::Fail(fault::New(fault::Kind::Runtime, "the recipe screen cannot be built"));
   };
   desktop_.heard = false;
@@ -226,7 +240,7 @@ TEST_F(EntryTest, NoWindowTriesASecondStartThenReportsTheCauses) {
   EXPECT_EQ(desktop_.boxes, (std::vector<std::string>{"Brinmoor|" + report}));
 
   // A second start that ran ends this one with its code.
-  p.again = [](const Launch&) -> fault::Result<int> { return 5; };
+  p.again = [](const Launch&, const Words&) -> fault::Result<int> { return 5; };
   EXPECT_EQ(Run({}, p), 5);
 }
 
