@@ -8,6 +8,7 @@
 #include "cmd/vesk-gui/report.h"
 #include "cmd/vesk-gui/words.h"
 #include "internal/gui/appicon/appicon.h"
+#include "internal/gui/background/closing.h"
 #include "internal/gui/background/tidy.h"
 #include "internal/gui/toolkittheme/toolkittheme.h"
 #include "internal/gui/toolkit/glfw_app.h"
@@ -126,7 +127,8 @@ Parts shipped() {
   };
   p.tidy = [] { return background::TidyWhenLeftAlone(); };
   p.toolkitWords = [](const i18n::Catalogue& catalogue) { return toolkittheme::Speak(catalogue); };
-  p.frame = [](const Launch&, const Renderer&, const i18n::Catalogue&) -> fault::Result<toolkit::Object> {
+  p.frame = [](const Launch&, const Renderer&, const i18n::Catalogue&,
+               const background::Work&) -> fault::Result<toolkit::Object> {
     return toolkit::Object(std::make_shared<toolkit::Spacer>());
   };
   return p;
@@ -167,12 +169,14 @@ int run(std::span<const std::string> args, Desktop& desktop, const Parts& parts)
   // Stopping twice does nothing; it is stopped when the window closes and
   // again on every way out of here.
   std::function<void()> stopTidying;
-  struct StopsTidying {
+  // A signal closes the window without asking while no work is held.
+  std::function<void()> endOnSignal;
+  struct Ends {
     std::function<void()>& stop;
-    ~StopsTidying() {
+    ~Ends() {
       if (stop) stop();
     }
-  } tidyingEnds{stopTidying};
+  } tidyingEnds{stopTidying}, signalsEnd{endOnSignal};
   std::shared_ptr<toolkit::AppWindow> window;
   std::optional<fault::Error> unmade;
   if (auto made = app.NewWindow(text("window.title"))) {
@@ -183,8 +187,13 @@ int run(std::span<const std::string> args, Desktop& desktop, const Parts& parts)
   if (window && setIcon) {
     if (auto ok = setIcon(app, *window); !ok) parts.err(ok.error().Text() + "\n");
   }
+  std::shared_ptr<background::Closing> closing;
+  background::Work work;
   if (window) {
-    auto content = parts.frame(*launch, renderer, *catalogue);
+    closing = background::NewClosing(background::WindowOf(window), background::WatchForClosing);
+    work = {background::InBackground, background::ProduceInBackground, background::ReadInBackground,
+            closing->Holder(),        closing->Asker(),                 background::EveryMoment};
+    auto content = parts.frame(*launch, renderer, *catalogue, work);
     if (!content) {
       listening.done();
       return stop(content.error().Text(), failed);
@@ -222,6 +231,9 @@ int run(std::span<const std::string> args, Desktop& desktop, const Parts& parts)
   if (defect) std::rethrow_exception(defect);
 
   fitToScreen(*window, openingSize(store));
+  endOnSignal = background::EndLoopOnSignals([w = std::weak_ptr<toolkit::AppWindow>(window)] {
+    if (auto open = w.lock()) open->Close();
+  });
   if (console.release) console.release();
   desktop.keepTitleBarDark(app, *window);
   if (parts.started) parts.started(app, *window);

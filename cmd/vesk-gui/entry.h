@@ -10,6 +10,7 @@
 #include "cmd/vesk-gui/launch.h"
 #include "cmd/vesk-gui/software.h"
 #include "internal/adapter/i18n/i18n.h"
+#include "internal/gui/background/background.h"
 #include "internal/gui/kept/kept.h"
 #include "internal/gui/toolkit/app.h"
 
@@ -39,7 +40,9 @@ struct Parts {
   // Tells the controls how many lines a wheel notch scrolls.
   std::function<void(std::function<int()>)> wheel;
   // The window's content.
-  std::function<fault::Result<toolkit::Object>(const Launch&, const Renderer&, const i18n::Catalogue&)> frame;
+  std::function<fault::Result<toolkit::Object>(const Launch&, const Renderer&, const i18n::Catalogue&,
+                                               const background::Work&)>
+      frame;
   // Starts tidying while the window is left alone; gives stop.
   std::function<std::function<void()>()> tidy;
   // Runs once the application has started, before the event loop.

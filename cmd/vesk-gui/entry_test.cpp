@@ -90,7 +90,8 @@ class EntryTest : public ::testing::Test {
       again_.push_back(l);
       return fault::Fail(l.softwareGL ? alreadySoftware() : notShipped("linux"));
     };
-    p.frame = [](const Launch&, const Renderer&, const i18n::Catalogue&) -> fault::Result<toolkit::Object> {
+    p.frame = [](const Launch&, const Renderer&, const i18n::Catalogue&,
+                 const background::Work&) -> fault::Result<toolkit::Object> {
       return toolkit::Object(std::make_shared<toolkit::Spacer>());
     };
     p.started = [this, with](toolkit::App&, toolkit::AppWindow& w) {
@@ -201,9 +202,22 @@ TEST_F(EntryTest, TheToolkitSpeaksTheCataloguesWords) {
   }
 }
 
+TEST_F(EntryTest, TheFrameIsGivenTheWorkOfTheWindow) {
+  Parts p = Headless();
+  bool whole = false;
+  p.frame = [&](const Launch&, const Renderer&, const i18n::Catalogue&,
+                const background::Work& work) -> fault::Result<toolkit::Object> {
+    whole = work.Run && work.Produce && work.Read && work.Hold && work.AskFirst && work.Every;
+    return toolkit::Object(std::make_shared<toolkit::Spacer>());
+  };
+  ASSERT_EQ(Run({}, p), 0);
+  EXPECT_TRUE(whole);
+}
+
 TEST_F(EntryTest, AFrameThatCannotBeBuiltEndsWithOne) {
   Parts p = Headless();
-  p.frame = [](const Launch&, const Renderer&, const i18n::Catalogue&) -> fault::Result<toolkit::Object> {
+  p.frame = [](const Launch&, const Renderer&, const i18n::Catalogue&,
+                 const background::Work&) -> fault::Result<toolkit::Object> {
     return fault::Fail(fault::New(fault::Kind::Runtime, "the recipe screen cannot be built"));
   };
   desktop_.heard = false;

@@ -119,9 +119,12 @@ TEST_F(WindowTest, OpensTitledAtTheDefaultSizeAndReopensAtTheKeptSize) {
   g = GeometryOf(id);
   EXPECT_EQ(g.size, "900x640");
   EXPECT_EQ(g.position, "250,180");
-  // Kept larger than the screen, it comes back fitted into it.
+  // Kept larger than the screen, it comes back fitted into it. A termination
+  // signal closes the window as the person would, keeping its size.
   ResizeTo(id, "2000x1100");
-  CloseAndWait(id, s);
+  ASSERT_EQ(::kill(s.pid, SIGTERM), 0);
+  const Ran ended = Finish(s, 60s);
+  EXPECT_EQ(ended.code, 0) << ended.err;
 
   id = Open(s);
   ASSERT_FALSE(id.empty());
