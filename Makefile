@@ -1,4 +1,4 @@
-# make run: install what is missing, build, generate two examples into out/ (one
+# make run: install what is missing, build both programs, generate two examples into out/ (one
 # of them damaged, with its expectation manifest and a CSV export).
 # make test: install what is missing, build with sanitizers, run every test.
 JOBS ?= $(shell nproc)
@@ -21,7 +21,7 @@ $(TSAN)/build.ninja: CMakeLists.txt
 	cmake -S . -B $(TSAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESK_TSAN=ON -DVESK_BENCH=OFF
 
 run: deps $(RELEASE)/build.ninja
-	cmake --build $(RELEASE) -j $(JOBS) --target vesk
+	cmake --build $(RELEASE) -j $(JOBS) --target vesk vesk-gui
 	$(RELEASE)/cmd/vesk/vesk generate --overwrite --out out/people-us examples/people-us.yaml
 	$(RELEASE)/cmd/vesk/vesk generate --overwrite --manifest csv --out out/bad-check-digits examples/bad-check-digits.yaml
 	ls -l out/people-us out/bad-check-digits
