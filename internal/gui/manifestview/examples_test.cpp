@@ -301,22 +301,28 @@ INSTANTIATE_TEST_SUITE_P(Examples, EachExample, ::testing::ValuesIn(Examples()),
 // A look at the value pairs the Unicode layer writes: each shown value says
 // in notation what would otherwise not be seen.
 TEST(UnicodeExample, HiddenDifferencesAreWrittenOut) {
-  TempDir dir;
-  const manifest::Manifest m = Damaged({"names-and-unicode.yaml", {}}, dir);
-  const Screen s = Build(English(), m, nullptr);
-  const std::vector<manifest::Defect> defects = m.Defects();
-  int written = 0;
-  for (size_t i = 0; i < defects.size(); ++i) {
-    const manifest::Defect& d = defects[i];
-    if (!d.HasValueBefore || !d.HasValueAfter) continue;
-    const bool hidden = d.ValueBefore != d.ValueAfter && (d.ValueAfter.find("\u200b") != std::string::npos ||
-                                                          unicode::Normalize(unicode::Form::NFD, d.ValueBefore) ==
-                                                              unicode::Normalize(unicode::Form::NFD, d.ValueAfter));
-    if (!hidden) continue;
-    EXPECT_THAT(s.Rows[i].Values.Text, ::testing::HasSubstr("<U+")) << s.Rows[i].Values.Text;
-    ++written;
+  // The Unicode layer over English names and over Polish ones, whose
+  // letters have decomposed forms.
+  int written = 0, forms = 0;
+  for (const Example& ex : {Example{"names-and-unicode.yaml", {}}, Example{"people-pl.yaml", {"UNI"}}}) {
+    TempDir dir;
+    const manifest::Manifest m = Damaged(ex, dir);
+    const Screen s = Build(English(), m, nullptr);
+    const std::vector<manifest::Defect> defects = m.Defects();
+    for (size_t i = 0; i < defects.size(); ++i) {
+      const manifest::Defect& d = defects[i];
+      if (!d.HasValueBefore || !d.HasValueAfter || d.ValueBefore == d.ValueAfter) continue;
+      const bool form = unicode::Normalize(unicode::Form::NFD, d.ValueBefore) ==
+                        unicode::Normalize(unicode::Form::NFD, d.ValueAfter);
+      if (!form && d.ValueAfter.find("\u200b") == std::string::npos) continue;
+      EXPECT_THAT(s.Rows[i].Values.Text, ::testing::HasSubstr("<U+")) << s.Rows[i].Values.Text;
+      EXPECT_EQ(s.Rows[i].Values.Marked.size(), form ? 2u : 1u) << s.Rows[i].Values.Text;
+      ++written;
+      forms += form ? 1 : 0;
+    }
   }
-  EXPECT_GT(written, 0) << "the run made no invisible change to look at";
+  EXPECT_GT(written, 0) << "the runs made no invisible change to look at";
+  EXPECT_GT(forms, 0) << "the runs made no change of normal form to look at";
 }
 
 }  // namespace
