@@ -94,6 +94,10 @@ bool IsNormalized(Form form, std::string_view text) {
 }
 
 bool QuickCheckYes(Form form, std::string_view text) {
+  // ASCII is in every form; most values are ASCII.
+  size_t i = 0;
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  if (i == text.size()) return true;
   const icu::Normalizer2& n = Of(form);
   const icu::UnicodeString u =
       icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));

@@ -9,6 +9,7 @@ namespace {
 bool upperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 
 bool combining(char32_t cp) {
+  if (cp < 0x300) return false;  // the first combining mark is U+0300
   const unicode::Category c = unicode::CategoryOf(cp);
   return c == unicode::Category::Mn || c == unicode::Category::Mc || c == unicode::Category::Me;
 }
@@ -40,7 +41,7 @@ std::vector<std::string_view> units(std::string_view shown) {
       continue;
     }
     size_t end = i + static_cast<size_t>(text::DecodeRune(shown, i).len);
-    while (end < shown.size()) {
+    while (end < shown.size() && static_cast<unsigned char>(shown[end]) >= 0xCC) {  // U+0300 and above
       const text::Rune r = text::DecodeRune(shown, end);
       if (!r.valid || !combining(r.cp)) break;
       end += static_cast<size_t>(r.len);

@@ -8,7 +8,7 @@ namespace vesk::manifestview {
 namespace {
 
 bool drawsNothing(char32_t cp) {
-  if (cp == ' ') return false;
+  if (cp < 0x80) return cp < 0x20 || cp == 0x7F;  // the controls; the space draws
   switch (unicode::CategoryOf(cp)) {
     case unicode::Category::Cc:
     case unicode::Category::Cf:
@@ -39,6 +39,11 @@ std::pair<size_t, size_t> step(std::string_view text, size_t from) {
 std::string visible(std::string_view value) {
   size_t i = 0;
   for (; i < value.size();) {
+    const auto c = static_cast<unsigned char>(value[i]);
+    if (c >= 0x20 && c < 0x7F) {
+      ++i;
+      continue;
+    }
     const text::Rune r = text::DecodeRune(value, i);
     if (r.valid && drawsNothing(r.cp)) break;
     i += static_cast<size_t>(r.len);

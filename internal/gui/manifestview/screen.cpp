@@ -239,8 +239,7 @@ void judge(const words& w, const judgment& j, const manifest::Defect& d, Row& r)
   }
 }
 
-Row rowOf(const words& w, const judgment* j, const manifest::Defect& d) {
-  Row r;
+void fill(const words& w, const judgment* j, const manifest::Defect& d, Row& r) {
   r.Mutator = d.Mutator;
   r.Place = placeOf(w, d.Location);
   r.Applied = d.Applied;
@@ -277,7 +276,6 @@ Row rowOf(const words& w, const judgment* j, const manifest::Defect& d) {
   } else if (j != nullptr) {
     judge(w, *j, d, r);
   }
-  return r;
 }
 
 std::vector<Field> runFields(const i18n::Catalogue& text, const manifest::Manifest& m) {
@@ -329,7 +327,11 @@ std::vector<Line> unsettledLines(const verify::Report& report) {
 
 namespace detail {
 
-Row entryRow(const i18n::Catalogue& text, const manifest::Defect& d) { return rowOf(words(text), nullptr, d); }
+Row entryRow(const i18n::Catalogue& text, const manifest::Defect& d) {
+  Row r;
+  fill(words(text), nullptr, d, r);
+  return r;
+}
 
 std::string standalone(std::string_view words) {
   if (words.empty()) return "";
@@ -373,9 +375,9 @@ Screen Build(const i18n::Catalogue& text, const manifest::Manifest& promised, co
   const words w(text);
   std::optional<judgment> j;
   if (comparison != nullptr) j.emplace(comparison->Report);
-  const std::vector<manifest::Defect> defects = promised.Defects();
+  const std::vector<manifest::Defect>& defects = promised.Entries();
   s.Rows.reserve(defects.size());
-  for (const auto& d : defects) s.Rows.push_back(rowOf(w, j ? &*j : nullptr, d));
+  for (const auto& d : defects) fill(w, j ? &*j : nullptr, d, s.Rows.emplace_back());
   if (comparison == nullptr) return s;
 
   const verify::Report& report = comparison->Report;
