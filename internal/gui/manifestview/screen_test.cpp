@@ -170,6 +170,22 @@ TEST(Build, EntriesNotAppliedSayWhyAndNeverGetAnAnswer) {
   }
 }
 
+TEST(EntryRow, WordsOfEachFailureKind) {
+  const std::pair<std::string, std::string> kinds[] = {
+      {"undescribed", "not in the catalog"},
+      {"unimplemented", "not built yet"},
+      {"run_lacks_capability", "the run cannot do it"},
+      {"field_type_not_covered", "no column of that kind"},
+      {"scheme_not_covered", "scheme not covered"},
+      {"declined_by_mutator", "the damage declined"},
+  };
+  for (const auto& [kind, words] : kinds) {
+    const Row r = detail::entryRow(English(), Unapplied("customers", 1, kind, "why"));
+    EXPECT_EQ(r.Status, L(words, "state.warning")) << kind;
+    EXPECT_EQ(r.Reason, L("Not applied: " + words + ", because why", "state.warning")) << kind;
+  }
+}
+
 TEST(EntryRow, WithoutAReasonOrWithAKindNoTableKnows) {
   manifest::Defect bare = Unapplied("customers", 1, "unimplemented");
   EXPECT_EQ(detail::entryRow(English(), bare).Status, L("not built yet", "state.warning"));
@@ -273,6 +289,14 @@ TEST(Build, ValuesLineWithItsMarks) {
       // a zero-width space added: only the after side is marked
       {"ab", true, "a\u200bb", true, L("was \"ab\"   now \"a<U+200B>b\"", "text.accent", {{17, 25}})},
       {"same", true, "same", true, L("was \"same\"   now \"same\"", "text.accent")},
+      // invalid bytes are kept when nothing is written out, and marked as one character each
+      {"a\xff", true, "a\xfe", true, L("was \"a\xff\"   now \"a\xfe\"", "text.accent", {{6, 7}, {17, 18}})},
+      {"\xff\u200b", true, "", false, L("was \"\uFFFD<U+200B>\"", "text.accent")},
+      // an emoji sequence joined on: the joiner written out, the whole addition marked
+      {"Ola", true, "Ola \U0001F468\u200d\U0001F469", true,
+       L("was \"Ola\"   now \"Ola \U0001F468<U+200D>\U0001F469\"", "text.accent", {{20, 37}})},
+      // a right-to-left override in front: the change at the very start
+      {"abc", true, "\u202eabc", true, L("was \"abc\"   now \"<U+202E>abc\"", "text.accent", {{17, 25}})},
   };
   for (const auto& c : cases) {
     manifest::Defect d = Applied("customers", 1);
@@ -362,6 +386,31 @@ TEST_F(Judged, AnswersAndFindingsOfEachRow) {
   EXPECT_THAT(bare.Order(ShowNotSettled), IsEmpty());
   const listing none = listed(ShowNotSettled, bare);
   EXPECT_EQ(none.where, std::vector<int>(5, -1));
+}
+
+TEST(Build, WordsOfEachKindOfFinding) {
+  struct Case {
+    std::string expectation, confidence;
+    response::Row answer;
+    std::string finding;
+  };
+  response::Row silent = Answer("customers", 1, "accepted");
+  silent.HasWarnings = true;  // and none raised
+  const Case cases[] = {
+      {"rejection", "hard", Answer("customers", 1, "accepted"),
+       "the application accepted this row   accepted although the manifest expected a rejection   "},
+      {"acceptance", "soft", Answer("customers", 1, "rejected"),
+       "the application rejected this row   rejected although the manifest expected it to be accepted   "},
+      {"warning", "soft", silent, "the application accepted this row   taken without the mark the manifest expected   "},
+  };
+  for (const auto& c : cases) {
+    const auto m = Made({{"customers", 1}}, {Applied("customers", 1, c.expectation, c.confidence)});
+    const Comparison compared = Compared(m, {c.answer});
+    ASSERT_EQ(compared.Report.Findings.size(), 1u) << c.expectation;
+    const Screen s = Build(English(), m, &compared);
+    EXPECT_EQ(s.Rows[0].Finding, L(c.finding + compared.Report.Findings[0].Detail, "state.danger"));
+    EXPECT_EQ(s.Rows[0].Trouble, Disagrees);
+  }
 }
 
 TEST_F(Judged, AFindingOutweighsAnUnsettledRowOfTheSameKey) {
