@@ -53,7 +53,8 @@ std::string Entry(int64_t n) {
       return "{\"id\":\"c-" + row + "-e\"," + at +
              "\"nip\"},\"mutator\":\"L3.checksum.nip\",\"layer\":\"L3\",\"applied\":false,"
              "\"expectation\":\"rejection\",\"confidence\":\"hard\",\"rationale\":\"a tax number whose check "
-             "digit is wrong, as the catalog says\",\"failure_reason\":\"the recipe has no column that holds a Polish tax number, so "
+             "digit is wrong, as the catalog says\",\"failure_reason\":\"the recipe has no column that holds a Polish "
+             "tax number, so "
              "there was nothing to change\",\"failure_kind\":\"scheme_not_covered\"}";
     default:
       return "{\"id\":\"c-" + row + "-f\"," + at +
@@ -86,10 +87,12 @@ std::string WriteManifest(int64_t& defects, int64_t& bytes) {
   const std::string tail =
       "\n  ],\n  \"run\": {\n    \"generated_at\": \"2025-03-01T10:00:00Z\",\n    \"seed\": \"42\",\n"
       "    \"locale\": \"pl-PL\",\n    \"catalog_version\": \"0.1\",\n    \"recipe\": \"shop\",\n"
-      "    \"rows_total\": " + rows + ",\n    \"entities\": [\n      {\n        \"entity\": \"customers\",\n"
-      "        \"rows_total\": " + rows + "\n      }\n    ],\n    \"rows_mutated\": " + std::to_string(applied) +
-      ",\n    \"defects_requested\": " + rows + ",\n    \"defects_applied\": " + std::to_string(applied) +
-      "\n  }\n}\n";
+      "    \"rows_total\": " +
+      rows +
+      ",\n    \"entities\": [\n      {\n        \"entity\": \"customers\",\n"
+      "        \"rows_total\": " +
+      rows + "\n      }\n    ],\n    \"rows_mutated\": " + std::to_string(applied) +
+      ",\n    \"defects_requested\": " + rows + ",\n    \"defects_applied\": " + std::to_string(applied) + "\n  }\n}\n";
   std::fwrite(tail.data(), 1, tail.size(), f);
   written += static_cast<int64_t>(tail.size());
   std::fclose(f);

@@ -312,8 +312,8 @@ TEST(UnicodeExample, HiddenDifferencesAreWrittenOut) {
     for (size_t i = 0; i < defects.size(); ++i) {
       const manifest::Defect& d = defects[i];
       if (!d.HasValueBefore || !d.HasValueAfter || d.ValueBefore == d.ValueAfter) continue;
-      const bool form = unicode::Normalize(unicode::Form::NFD, d.ValueBefore) ==
-                        unicode::Normalize(unicode::Form::NFD, d.ValueAfter);
+      const bool form =
+          unicode::Normalize(unicode::Form::NFD, d.ValueBefore) == unicode::Normalize(unicode::Form::NFD, d.ValueAfter);
       if (!form && d.ValueAfter.find("\u200b") == std::string::npos) continue;
       EXPECT_THAT(s.Rows[i].Values.Text, ::testing::HasSubstr("<U+")) << s.Rows[i].Values.Text;
       EXPECT_EQ(s.Rows[i].Values.Marked.size(), form ? 2u : 1u) << s.Rows[i].Values.Text;

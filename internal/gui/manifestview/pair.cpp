@@ -88,7 +88,8 @@ std::vector<piece> piecesOf(std::string_view before, std::string_view after) {
       grownBefore += grown;
     }
     if (grownBefore == grownAfter) {
-      pieces.push_back({before.substr(fromBefore, atBefore - fromBefore), after.substr(fromAfter, atAfter - fromAfter)});
+      pieces.push_back(
+          {before.substr(fromBefore, atBefore - fromBefore), after.substr(fromAfter, atAfter - fromAfter)});
       fromBefore = atBefore;
       fromAfter = atAfter;
     }

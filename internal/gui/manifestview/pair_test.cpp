@@ -1,3 +1,5 @@
+#include "internal/gui/manifestview/pair.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "internal/gui/manifestview/changed.h"
-#include "internal/gui/manifestview/pair.h"
 #include "internal/text/text.h"
 
 namespace vesk::manifestview {
@@ -29,14 +30,14 @@ TEST(Visible, WritesOutWhatDrawsNothing) {
       {"\ufeffid", "<U+FEFF>id"},              // byte order mark
       {"co\u00adop", "co<U+00AD>op"},          // soft hyphen
       {"a\u2028b\u2029", "a<U+2028>b<U+2029>"},
-      {"\u202eabc\u202c", "<U+202E>abc<U+202C>"},  // bidirectional override and pop
-      {"\u200fx\u200e", "<U+200F>x<U+200E>"},      // right-to-left and left-to-right marks
-      {"\U000E0001", "<U+E0001>"},                 // a language tag: five digits
-      {"e\u0301", "e\u0301"},                      // a combining mark draws on its letter
+      {"\u202eabc\u202c", "<U+202E>abc<U+202C>"},                      // bidirectional override and pop
+      {"\u200fx\u200e", "<U+200F>x<U+200E>"},                          // right-to-left and left-to-right marks
+      {"\U000E0001", "<U+E0001>"},                                     // a language tag: five digits
+      {"e\u0301", "e\u0301"},                                          // a combining mark draws on its letter
       {"\U0001F468\u200d\U0001F469", "\U0001F468<U+200D>\U0001F469"},  // the joiner of an emoji sequence
-      {"\u2764\ufe0f", "\u2764\ufe0f"},          // a variation selector is a mark, not a format character
-      {"a\xff" "b", "a\xff" "b"},                // nothing to write out: the value as it is, invalid byte and all
-      {"\xff\u200b", "\uFFFD<U+200B>"},          // rebuilt: the invalid byte becomes U+FFFD
+      {"\u2764\ufe0f", "\u2764\ufe0f"},  // a variation selector is a mark, not a format character
+      {"a\xffz", "a\xffz"},              // nothing to write out: the value as it is, invalid byte and all
+      {"\xff\u200b", "\uFFFD<U+200B>"},  // rebuilt: the invalid byte becomes U+FFFD
   };
   for (const auto& c : cases) EXPECT_EQ(visible(c.value), c.shown) << Q(c.value);
 }
@@ -47,16 +48,16 @@ TEST(SameTextApart, OnlyTheSameTextInDifferentForms) {
     bool apart;
   };
   const Case cases[] = {
-      {"\u00e9", "e\u0301", true},                   // NFC against NFD
+      {"\u00e9", "e\u0301", true},  // NFC against NFD
       {"Zo\u00eb Nowak", "Zoe\u0308 Nowak", true},
-      {"\u212b", "\u00c5", true},                    // angstrom sign against A with ring: not proven NFC
-      {"a\u0301\u0323", "a\u0323\u0301", true},      // marks out of canonical order against in order
-      {"\ud55c", "\u1112\u1161\u11ab", true},        // a Hangul syllable and its jamo
+      {"\u212b", "\u00c5", true},                // angstrom sign against A with ring: not proven NFC
+      {"a\u0301\u0323", "a\u0323\u0301", true},  // marks out of canonical order against in order
+      {"\ud55c", "\u1112\u1161\u11ab", true},    // a Hangul syllable and its jamo
       {"same", "same", false},
-      {"\u00e9", "\u00e8", false},                   // both NFC, different letters
-      {"e\u0301", "e\u0300", false},                 // both NFD, different accents
-      {"\u00e9", "e\u0300", false},                  // the decomposed forms differ
-      {"ab", "a\u200bb", false},                     // a zero-width space is no form difference
+      {"\u00e9", "\u00e8", false},    // both NFC, different letters
+      {"e\u0301", "e\u0300", false},  // both NFD, different accents
+      {"\u00e9", "e\u0300", false},   // the decomposed forms differ
+      {"ab", "a\u200bb", false},      // a zero-width space is no form difference
       {"a\xff", "a\xfe", false},
   };
   for (const auto& c : cases) {
@@ -151,9 +152,8 @@ TEST(CodePointNotation, OnlyTheExactPatternAtTheStart) {
     size_t length;
   };
   const Case cases[] = {
-      {"<U+200B>", 8},   {"<U+200B>tail", 8}, {"<U+E0001>", 9},  {"<U+10FFFF>", 10},
-      {"<U+200b>", 0},   {"<U+20B>", 0},      {"<U+1234567>", 0}, {"<U+200B", 0},
-      {"<U+", 0},        {"<U", 0},           {"", 0},            {"x<U+200B>", 0},
+      {"<U+200B>", 8},    {"<U+200B>tail", 8}, {"<U+E0001>", 9}, {"<U+10FFFF>", 10}, {"<U+200b>", 0}, {"<U+20B>", 0},
+      {"<U+1234567>", 0}, {"<U+200B", 0},      {"<U+", 0},       {"<U", 0},          {"", 0},         {"x<U+200B>", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(codePointNotation(c.shown), c.length) << c.shown;
 }
@@ -188,10 +188,10 @@ TEST(ChangedMiddle, ByteRangesOfWholeUnits) {
     Mark inBefore, inAfter;
   };
   const Case cases[] = {
-      {"abc", "abd", {2, 3}, {2, 3}},          // at the end
-      {"xbc", "ybc", {0, 1}, {0, 1}},          // at the start
+      {"abc", "abd", {2, 3}, {2, 3}},  // at the end
+      {"xbc", "ybc", {0, 1}, {0, 1}},  // at the start
       {"abc", "aXc", {1, 2}, {1, 2}},
-      {"aaa", "aa", {2, 3}, {2, 2}},           // the shared start and end never overlap
+      {"aaa", "aa", {2, 3}, {2, 2}},  // the shared start and end never overlap
       {"ab", "abc", {2, 2}, {2, 3}},
       {"", "x", {0, 0}, {0, 1}},
       {"\u00e9", "e<U+0301>", {0, 2}, {0, 9}},  // the shown pair of é against its NFD
@@ -201,7 +201,7 @@ TEST(ChangedMiddle, ByteRangesOfWholeUnits) {
       {"<U+200B>", "<U+200C>", {0, 8}, {0, 8}},
       {"\U0001F44D", "\U0001F44D\U0001F3FD", {4, 4}, {4, 8}},
       {"\U0001F468<U+200D>\U0001F469", "\U0001F468\U0001F469", {4, 12}, {4, 4}},
-      {"a\xff" "b", "a\xfe" "b", {1, 2}, {1, 2}},
+      {"a\xffz", "a\xfez", {1, 2}, {1, 2}},
   };
   for (const auto& c : cases) {
     const auto [b, a] = changedMiddle(c.before, c.after);

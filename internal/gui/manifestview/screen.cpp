@@ -282,10 +282,8 @@ void fill(const words& w, const judgment* j, const manifest::Defect& d, Row& r) 
 std::vector<Field> runFields(const i18n::Catalogue& text, const manifest::Manifest& m) {
   const manifest::Run& run = m.Envelope();
   std::vector<Field> out = {
-      {text.T("manifest.run.generated"), run.GeneratedAt},
-      {text.T("manifest.run.seed"), run.Seed},
-      {text.T("manifest.run.locale"), run.Locale},
-      {text.T("manifest.run.spec"), m.SpecVersion()},
+      {text.T("manifest.run.generated"), run.GeneratedAt},  {text.T("manifest.run.seed"), run.Seed},
+      {text.T("manifest.run.locale"), run.Locale},          {text.T("manifest.run.spec"), m.SpecVersion()},
       {text.T("manifest.run.catalog"), run.CatalogVersion},
   };
   const std::pair<std::string_view, const std::string*> optional[] = {
@@ -395,28 +393,32 @@ Screen Build(const i18n::Catalogue& text, const manifest::Manifest& promised, co
 
 Screen Waiting(const i18n::Catalogue& text) {
   Screen s;
-  for (const std::string_view key : {"manifest.run.generated", "manifest.run.seed", "manifest.run.locale",
-                                     "manifest.run.spec", "manifest.run.catalog", "manifest.run.rows-total",
-                                     "manifest.run.rows-mutated"}) {
+  for (const std::string_view key :
+       {"manifest.run.generated", "manifest.run.seed", "manifest.run.locale", "manifest.run.spec",
+        "manifest.run.catalog", "manifest.run.rows-total", "manifest.run.rows-mutated"}) {
     s.Run.push_back({text.T(key), ""});
   }
-  for (const std::string_view key : {"manifest.count.requested", "manifest.count.applied", "manifest.count.not-applied"}) {
+  for (const std::string_view key :
+       {"manifest.count.requested", "manifest.count.applied", "manifest.count.not-applied"}) {
     s.Counts.push_back({text.T(key), ""});
   }
   return s;
 }
 
-std::vector<Line> Row::Cells() const {
-  return {line(Mutator), line(Place, kSecondary), Expect, Outcome()};
-}
+std::vector<Line> Row::Cells() const { return {line(Mutator), line(Place, kSecondary), Expect, Outcome()}; }
 
 Line Row::Cell(int column) const {
   switch (column) {
-    case 0: return line(Mutator);
-    case 1: return line(Place, kSecondary);
-    case 2: return Expect;
-    case 3: return Outcome();
-    default: return {};
+    case 0:
+      return line(Mutator);
+    case 1:
+      return line(Place, kSecondary);
+    case 2:
+      return Expect;
+    case 3:
+      return Outcome();
+    default:
+      return {};
   }
 }
 

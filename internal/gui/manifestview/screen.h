@@ -35,10 +35,10 @@ struct Field {
 };
 
 enum Trouble : int {
-  NoTrouble = 0,  // nothing to point out
-  Disagrees = 1,  // the answer goes against the manifest, or there is none
-  NotSettled = 2, // the answer cannot be compared with the expectation
-  NotApplied = 3, // the run did not apply the damage
+  NoTrouble = 0,   // nothing to point out
+  Disagrees = 1,   // the answer goes against the manifest, or there is none
+  NotSettled = 2,  // the answer cannot be compared with the expectation
+  NotApplied = 3,  // the run did not apply the damage
 };
 
 // The filters of the entries table.

@@ -1,3 +1,5 @@
+#include "internal/gui/manifestview/screen.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -6,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "internal/gui/manifestview/screen.h"
 #include "internal/gui/manifestview/show.h"
 
 namespace vesk::manifestview {
@@ -117,8 +118,8 @@ TEST(Build, ManifestWithoutEntriesListsNothing) {
     EXPECT_THAT(s.Order(show), IsEmpty()) << show;
     EXPECT_EQ(listed(show, s).rows(), 0) << show;
   }
-  const Comparison c = Compared(m, {Answer("customers", 1, "accepted"), Answer("customers", 2, "accepted"),
-                                    Answer("customers", 3, "accepted")});
+  const Comparison c = Compared(
+      m, {Answer("customers", 1, "accepted"), Answer("customers", 2, "accepted"), Answer("customers", 3, "accepted")});
   const Screen compared = Build(English(), m, &c);
   EXPECT_THAT(compared.Rows, IsEmpty());
   EXPECT_TRUE(compared.Agreed);
@@ -138,9 +139,9 @@ TEST(Build, RunFactsInOrderWithTheOptionalOnesOnlyWhenSet) {
   full.Policy = "L3";
   full.Tag = "nightly";
   const Screen all = Build(English(), Made({}, {Applied("customers", 2)}, full), nullptr);
-  EXPECT_THAT(Labels(all.Run), ElementsAre("Generated", "Seed", "Data locale", "Manifest format", "Corruption catalog",
-                                           "Source file", "Recipe", "Corruption policy", "Tag", "Rows",
-                                           "Rows changed"));
+  EXPECT_THAT(Labels(all.Run),
+              ElementsAre("Generated", "Seed", "Data locale", "Manifest format", "Corruption catalog", "Source file",
+                          "Recipe", "Corruption policy", "Tag", "Rows", "Rows changed"));
   EXPECT_EQ(all.Run[5].Value, "people.csv");
   EXPECT_EQ(all.Run[8].Value, "nightly");
   EXPECT_EQ(all.Run[10].Value, "1");
@@ -316,9 +317,9 @@ TEST(Build, ValuesLineWithItsMarks) {
 // should be rejected, accepted without the expected mark and so unsettled,
 // and never answered.
 struct Judged : ::testing::Test {
-  manifest::Manifest m = Made({{"customers", 5}},
-                              {Applied("customers", 1), Applied("customers", 2), Applied("customers", 3, "warning", "soft"),
-                               Applied("customers", 4), Unapplied("customers", 5, "unimplemented", "later")});
+  manifest::Manifest m = Made(
+      {{"customers", 5}}, {Applied("customers", 1), Applied("customers", 2), Applied("customers", 3, "warning", "soft"),
+                           Applied("customers", 4), Unapplied("customers", 5, "unimplemented", "later")});
   Comparison c = Compared(m, {Answer("customers", 1, "rejected"), Answer("customers", 2, "accepted"),
                               Answer("customers", 3, "accepted"), Answer("customers", 5, "accepted")});
 };
@@ -336,12 +337,14 @@ TEST_F(Judged, AnswersAndFindingsOfEachRow) {
 
   EXPECT_EQ(s.Rows[1].Answer, L("accepted", "state.danger"));
   EXPECT_EQ(s.Rows[1].Finding, L("the application accepted this row   accepted although the manifest expected a "
-                                 "rejection   " + c.Report.Findings[1].Detail,
+                                 "rejection   " +
+                                     c.Report.Findings[1].Detail,
                                  "state.danger"));
   EXPECT_EQ(s.Rows[1].Trouble, Disagrees);
 
   EXPECT_EQ(s.Rows[2].Answer, L("not settled", "state.warning"));
-  EXPECT_EQ(s.Rows[2].Finding, L("the application accepted this row   " + c.Report.Unsettled[0].Reason, "state.warning"));
+  EXPECT_EQ(s.Rows[2].Finding,
+            L("the application accepted this row   " + c.Report.Unsettled[0].Reason, "state.warning"));
   EXPECT_EQ(s.Rows[2].Trouble, NotSettled);
 
   EXPECT_EQ(s.Rows[3].Answer, L("no answer", "state.danger"));
@@ -364,8 +367,9 @@ TEST_F(Judged, AnswersAndFindingsOfEachRow) {
   EXPECT_EQ(s.Order(ShowProblemsFirst), (std::vector<int>{1, 3, 2, 4, 0}));
 
   // The cells and the detail card.
-  EXPECT_THAT(s.Rows[1].Cells(), ElementsAre(L("L3.checksum.off_by_one"), L("customers   row 2   pesel", "text.secondary"),
-                                             L("should be rejected"), L("accepted", "state.danger")));
+  EXPECT_THAT(s.Rows[1].Cells(),
+              ElementsAre(L("L3.checksum.off_by_one"), L("customers   row 2   pesel", "text.secondary"),
+                          L("should be rejected"), L("accepted", "state.danger")));
   EXPECT_EQ(s.Rows[4].Cell(3), s.Rows[4].Status);
   EXPECT_EQ(s.Rows[1].Cell(4), Line{});
   EXPECT_EQ(s.Rows[1].Cell(-1), Line{});
@@ -401,7 +405,8 @@ TEST(Build, WordsOfEachKindOfFinding) {
        "the application accepted this row   accepted although the manifest expected a rejection   "},
       {"acceptance", "soft", Answer("customers", 1, "rejected"),
        "the application rejected this row   rejected although the manifest expected it to be accepted   "},
-      {"warning", "soft", silent, "the application accepted this row   taken without the mark the manifest expected   "},
+      {"warning", "soft", silent,
+       "the application accepted this row   taken without the mark the manifest expected   "},
   };
   for (const auto& c : cases) {
     const auto m = Made({{"customers", 1}}, {Applied("customers", 1, c.expectation, c.confidence)});
@@ -438,8 +443,8 @@ TEST_F(Judged, NoFindingIsAgreementEvenWithUnsettledRows) {
 TEST_F(Judged, LimitsAsSentences) {
   c.Report.Limits = {"no row said what it stored", "Nothing else."};
   const Screen s = Build(English(), m, &c);
-  EXPECT_THAT(s.Limits, ElementsAre(L("No row said what it stored.", "text.secondary"),
-                                    L("Nothing else.", "text.secondary")));
+  EXPECT_THAT(s.Limits,
+              ElementsAre(L("No row said what it stored.", "text.secondary"), L("Nothing else.", "text.secondary")));
 }
 
 TEST(Show, OrdersOfEachFilter) {
@@ -486,8 +491,8 @@ TEST(UnansweredLines, OneTableAsASentenceSeveralByName) {
   const std::vector<verify::Span> spans = {{3, 3}, {5, 7}};
   EXPECT_THAT(detail::unansweredLines(English(), Unanswered({"customers"}, {{"", spans}}), spansNamed),
               ElementsAre(L("Rows 3 and 5-7.", "state.danger")));
-  EXPECT_THAT(detail::unansweredLines(English(), Unanswered({"orders", "items"}, {{"orders", spans}, {"items", {{9, 9}}}}),
-                                      spansNamed),
+  EXPECT_THAT(detail::unansweredLines(
+                  English(), Unanswered({"orders", "items"}, {{"orders", spans}, {"items", {{9, 9}}}}), spansNamed),
               ElementsAre(L("orders   rows 3 and 5-7", "state.danger"), L("items   row 9", "state.danger")));
 }
 

@@ -10,10 +10,17 @@ constexpr std::array<Trouble, 4> troubleFirst = {Disagrees, NotSettled, NotAppli
 // The trouble a narrowing filter lists; false for the others.
 bool troubleShown(Show show, Trouble& trouble) {
   switch (show) {
-    case ShowDisagree: trouble = Disagrees; return true;
-    case ShowNotSettled: trouble = NotSettled; return true;
-    case ShowNotApplied: trouble = NotApplied; return true;
-    default: return false;
+    case ShowDisagree:
+      trouble = Disagrees;
+      return true;
+    case ShowNotSettled:
+      trouble = NotSettled;
+      return true;
+    case ShowNotApplied:
+      trouble = NotApplied;
+      return true;
+    default:
+      return false;
   }
 }
 
