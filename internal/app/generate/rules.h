@@ -59,10 +59,6 @@ bool readsValueOf(const recipe::Entity& entity, std::string_view generator, std:
 std::vector<std::string> missing(const recipe::Entity& entity, std::string_view field,
                                  const std::vector<std::string>& named, const Values& values);
 
-// The positions of the rules that rule i waits for.
-std::vector<size_t> waitsFor(const recipe::Entity& entity, const std::vector<recipe::Rule>& rules, size_t i,
-                             const Values& values);
-
 // The circle failure for the rules left unplaced.
 fault::Error inACircle(const recipe::Entity& entity, const std::vector<recipe::Rule>& rules,
                        const std::vector<bool>& placed);
