@@ -81,6 +81,7 @@ void sayWhatIsInTheWay(streams& s, const std::string& folder, const std::vector<
 
 int dryRun(streams& s, const produce::Prepared& prepared, const produce::Settings& settings,
            const std::vector<recipe::Unchecked>& unchecked, const crossCutting& flags) {
+  if (auto refused = prepared.Refused(settings); !refused) return fail(s, refused.error());
   auto names = Files(prepared, settings);
   if (!names) return fail(s, names.error());
   writePlan(s, prepared.Plan(), unchecked, settings.Overrides, flags, true);

@@ -161,6 +161,13 @@ fault::Status UsableName(std::string_view name) {
   return {};
 }
 
+fault::Error WrittenTwice(std::string_view name) {
+  return fault::New(Kind::Config, "this run writes " + std::string(name) +
+                                      " twice, because an entity is named after a file the run itself leaves beside "
+                                      "the data. One of the two would replace the other and nothing would say so")
+      .DoInstead("rename the entity");
+}
+
 std::string Joined(std::vector<std::string> paths) {
   std::sort(paths.begin(), paths.end());
   std::string out;
@@ -207,6 +214,15 @@ void File::Abandon() {
   failed_ = Fail(fault::Plain("close " + name_ + ": file already closed"));
 }
 
+// Names
+
+fault::Status Names::Take(std::string_view name) {
+  if (auto ok = UsableName(name); !ok) return ok;
+  // A usable name has no separator, so equal names are equal final paths.
+  if (!taken_.emplace(name).second) return Fail(WrittenTwice(name));
+  return {};
+}
+
 // Set
 
 Set New(std::string dir, bool overwrite) { return New(std::move(dir), overwrite, System()); }
@@ -216,13 +232,7 @@ Set New(std::string dir, bool overwrite, Disk& disk) { return Set(std::move(dir)
 fault::Result<std::shared_ptr<File>> Set::Create(std::string_view name) {
   if (auto ok = UsableName(name); !ok) return Fail(ok.error());
   const std::string final = Join(dir_, name);
-  if (destined_.contains(final)) {
-    return Fail(fault::New(Kind::Config, "this run writes " + std::string(name) +
-                                             " twice, because an entity is named after a file the run itself "
-                                             "leaves beside the data. One of the two would replace the other and "
-                                             "nothing would say so")
-                    .DoInstead("rename the entity"));
-  }
+  if (destined_.contains(final)) return Fail(WrittenTwice(name));
   if (auto made = MakeDirs(*disk_, Here(dir_)); !made) {
     return Fail(RefusedHere(*disk_, made.error(), dir_, "cannot make the output directory " + dir_));
   }

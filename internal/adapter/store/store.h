@@ -95,6 +95,17 @@ class Set {
 Set New(std::string dir, bool overwrite);
 Set New(std::string dir, bool overwrite, Disk& disk);
 
+// The names one set would take, refused as Create refuses them (the name
+// check and a name taken twice) without touching the disk, so that a run can
+// say beforehand what it would refuse.
+class Names {
+ public:
+  fault::Status Take(std::string_view name);
+
+ private:
+  std::set<std::string, std::less<>> taken_;
+};
+
 // Replaces the file at final (a link is kept: the file it points to is
 // replaced), carrying its permission bits over; either the earlier file is
 // untouched or it has been replaced whole.
