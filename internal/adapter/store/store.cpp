@@ -6,6 +6,9 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
 
 #include "internal/adapter/store/path.h"
 #include "internal/text/text.h"
@@ -159,6 +162,32 @@ fault::Status UsableName(std::string_view name) {
                     .DoInstead("rename the entity"));
   }
   return {};
+}
+
+// The process's file-creation mask, read without changing it (umask(2)
+// only sets it, which another thread could see meanwhile).
+mode_t CreationMask() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (!line.starts_with("Umask:")) continue;
+    try {
+      return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8)) & 0777;
+    } catch (const std::exception&) {
+      break;
+    }
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}
+
+// The permissions a file of the set takes in place: those of the file it
+// replaces, or those of a new file under the process's mask.
+mode_t FinalMode(Disk& disk, const std::string& final, bool overwrite) {
+  if (overwrite) {
+    if (auto st = disk.Stat(final); st && !st->Dir()) return st->Perm();
+  }
+  return 0666 & ~CreationMask();
 }
 
 fault::Error WrittenTwice(std::string_view name) {
@@ -324,6 +353,15 @@ std::string Set::PutBack(const std::vector<Placed>& moved) {
 
 fault::Status Set::Commit() {
   for (const auto& f : open_) {
+    // Owner-only while written; in place, a new file gets what any new file
+    // of this process gets, and a file it replaces keeps its permissions.
+    if (!f->closed_) {
+      const auto final = pending_.find(f->Name());
+      const mode_t mode = final == pending_.end() ? privateMode : FinalMode(*disk_, final->second, overwrite_);
+      if (std::error_code ec = disk_->Chmod(f->held_, mode)) {
+        return Fail(fault::Wrap(Kind::IO, Cause("chmod", f->Name(), ec), "cannot close " + f->Name()));
+      }
+    }
     if (auto ok = f->Close(); !ok) return Fail(fault::Wrap(Kind::IO, ok.error(), "cannot close " + f->Name()));
   }
   open_.clear();
