@@ -224,11 +224,15 @@ fault::Result<size_t> File::Write(std::string_view bytes) {
 fault::Status File::Close() {
   if (closed_) return failed_;
   closed_ = true;
+  // Owner-only while written; closed, it takes the mode it is to have in place.
+  const std::error_code moded = disk_->Chmod(held_, mode_);
   // Flushed before the file can be moved into place, so that a power loss
   // after the commit cannot leave an empty file where the earlier one was.
   const std::error_code synced = disk_->Sync(held_);
   const std::error_code closed = disk_->Close(held_);
-  if (synced) {
+  if (moded) {
+    failed_ = Fail(Cause("chmod", name_, moded));
+  } else if (synced) {
     failed_ = Fail(Cause("sync", name_, synced));
   } else if (closed) {
     failed_ = Fail(Cause("close", name_, closed));
@@ -276,6 +280,9 @@ fault::Result<std::shared_ptr<File>> Set::Create(std::string_view name) {
   destined_.insert(final);
   pending_[temp->path] = final;
   open_.push_back(std::shared_ptr<File>(new File(*disk_, temp->fd, temp->path)));
+  // A new file gets what any new file of this process gets; a file it
+  // replaces keeps its permissions.
+  open_.back()->mode_ = FinalMode(*disk_, final, overwrite_);
   return open_.back();
 }
 
@@ -353,15 +360,6 @@ std::string Set::PutBack(const std::vector<Placed>& moved) {
 
 fault::Status Set::Commit() {
   for (const auto& f : open_) {
-    // Owner-only while written; in place, a new file gets what any new file
-    // of this process gets, and a file it replaces keeps its permissions.
-    if (!f->closed_) {
-      const auto final = pending_.find(f->Name());
-      const mode_t mode = final == pending_.end() ? privateMode : FinalMode(*disk_, final->second, overwrite_);
-      if (std::error_code ec = disk_->Chmod(f->held_, mode)) {
-        return Fail(fault::Wrap(Kind::IO, Cause("chmod", f->Name(), ec), "cannot close " + f->Name()));
-      }
-    }
     if (auto ok = f->Close(); !ok) return Fail(fault::Wrap(Kind::IO, ok.error(), "cannot close " + f->Name()));
   }
   open_.clear();

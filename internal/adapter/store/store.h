@@ -47,6 +47,7 @@ class File {
   Disk* disk_;
   int held_;
   std::string name_;
+  mode_t mode_ = 0600;  // taken on closing
   bool closed_ = false;
   fault::Status failed_;
 };
