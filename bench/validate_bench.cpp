@@ -5,10 +5,10 @@
 // checks a recipe after every edit, so each must stay well within a frame
 // budget at the reader's limit of 256 KiB.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <fstream>
 #include <new>
@@ -17,22 +17,27 @@
 #include "internal/cli/validate.h"
 
 namespace {
+// Live and peak heap bytes. Each block carries its size in front of it, so
+// counting costs little beside the allocation itself.
 std::atomic<int64_t> live{0};
 std::atomic<int64_t> peak{0};
+constexpr size_t header = alignof(std::max_align_t);
 
 void* counted(size_t n) {
-  void* p = std::malloc(n == 0 ? 1 : n);
+  auto* p = static_cast<unsigned char*>(std::malloc(n + header));
   if (p == nullptr) throw std::bad_alloc();
-  const auto size = static_cast<int64_t>(malloc_usable_size(p));
-  const int64_t now = live.fetch_add(size) + size;
-  int64_t seen = peak.load();
-  while (now > seen && !peak.compare_exchange_weak(seen, now)) {
+  *reinterpret_cast<size_t*>(p) = n;
+  const auto size = static_cast<int64_t>(n);
+  const int64_t now = live.fetch_add(size, std::memory_order_relaxed) + size;
+  int64_t seen = peak.load(std::memory_order_relaxed);
+  while (now > seen && !peak.compare_exchange_weak(seen, now, std::memory_order_relaxed)) {
   }
-  return p;
+  return p + header;
 }
-void uncounted(void* p) {
-  if (p == nullptr) return;
-  live.fetch_sub(static_cast<int64_t>(malloc_usable_size(p)));
+void uncounted(void* q) {
+  if (q == nullptr) return;
+  auto* p = static_cast<unsigned char*>(q) - header;
+  live.fetch_sub(static_cast<int64_t>(*reinterpret_cast<size_t*>(p)), std::memory_order_relaxed);
   std::free(p);
 }
 }  // namespace
