@@ -32,8 +32,10 @@ bool alwaysEmpty(const recipe::Field& field) {
 }
 
 std::set<std::string, std::less<>> boundFields(const recipe::Entity& entity, const Values& values) {
+  // The effective rules' fields: the recipe's rules' and the added ones'.
   std::set<std::string, std::less<>> bound;
-  for (const auto& r : Rules(entity, values)) bound.insert(r.Field);
+  for (const auto& r : entity.Consistency) bound.insert(r.Field);
+  for (const auto& r : Added(entity, values)) bound.insert(r.Field);
   return bound;
 }
 

@@ -96,27 +96,28 @@ std::vector<std::string> missing(const cast& c, std::string_view field, const st
   return out;
 }
 
-Kept keep(const recipe::Entity& entity, const cast& c) {
+// With effective false only the added rules are made, for callers that need
+// no copy of the recipe's rules.
+Kept keep(const recipe::Entity& entity, const cast& c, bool effective = true) {
   Kept kept;
   std::unordered_set<std::string_view> bound;
   for (const auto& r : entity.Consistency) bound.insert(r.Field);
   for (const auto& r : entity.Consistency) {
-    recipe::Rule effective = r;
-    if (r.Kind == "matches") {
-      auto more = missing(c, r.Field, r.With);
-      if (!more.empty()) {
-        effective.With.insert(effective.With.end(), more.begin(), more.end());
-        kept.Added.push_back(recipe::Rule{r.Field, "matches", std::move(more)});
-      }
+    std::vector<std::string> more;
+    if (r.Kind == "matches") more = missing(c, r.Field, r.With);
+    if (effective) {
+      recipe::Rule widened = r;
+      widened.With.insert(widened.With.end(), more.begin(), more.end());
+      kept.Effective.push_back(std::move(widened));
     }
-    kept.Effective.push_back(std::move(effective));
+    if (!more.empty()) kept.Added.push_back(recipe::Rule{r.Field, "matches", std::move(more)});
   }
   for (const auto& f : entity.Fields) {
     if (f.Generator.empty() || bound.contains(f.Name)) continue;
     auto more = missing(c, f.Name, {});
     if (more.empty()) continue;
     recipe::Rule added{f.Name, "matches", std::move(more)};
-    kept.Effective.push_back(added);
+    if (effective) kept.Effective.push_back(added);
     kept.Added.push_back(std::move(added));
   }
   return kept;
@@ -150,6 +151,10 @@ Kept keep(const recipe::Entity& entity, const Values& values) { return keep(enti
 
 std::vector<recipe::Rule> Rules(const recipe::Entity& entity, const Values& values) {
   return keep(entity, values).Effective;
+}
+
+std::vector<recipe::Rule> Added(const recipe::Entity& entity, const Values& values) {
+  return keep(entity, cast(entity, values), false).Added;
 }
 
 std::vector<Note> unsure(const recipe::Entity& entity, const Values& values) {
@@ -206,9 +211,11 @@ fault::Error inACircle(const recipe::Entity& entity, const std::vector<recipe::R
 // it is enough to wait for the last one before and the last one overall;
 // the passes then come from one walk in dependency order, and the order is
 // by pass, then by position, as the passes place them.
-fault::Result<std::vector<recipe::Rule>> inAgreementOrder(const recipe::Entity& entity,
-                                                          const std::vector<recipe::Rule>& rules,
-                                                          const Values& values) {
+namespace {
+
+// The positions of the rules in agreement order, or the circle failure.
+fault::Result<std::vector<size_t>> agreementOrder(const recipe::Entity& entity, const std::vector<recipe::Rule>& rules,
+                                                  const Values& values) {
   const cast c(entity, values);
   const size_t n = rules.size();
   std::unordered_map<std::string_view, std::vector<size_t>> onField;
@@ -269,15 +276,25 @@ fault::Result<std::vector<recipe::Rule>> inAgreementOrder(const recipe::Entity& 
   std::vector<size_t> order(n);
   for (size_t i = 0; i < n; ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return pass[a] < pass[b]; });
+  return order;
+}
+
+}  // namespace
+
+fault::Result<std::vector<recipe::Rule>> inAgreementOrder(const recipe::Entity& entity,
+                                                          const std::vector<recipe::Rule>& rules,
+                                                          const Values& values) {
+  auto order = agreementOrder(entity, rules, values);
+  if (!order) return fault::Fail(std::move(order.error()));
   std::vector<recipe::Rule> ordered;
-  ordered.reserve(n);
-  for (size_t i : order) ordered.push_back(rules[i]);
+  ordered.reserve(rules.size());
+  for (size_t i : *order) ordered.push_back(rules[i]);
   return ordered;
 }
 
 fault::Status refuseCircles(const recipe::Entity& entity, const Values& values) {
-  auto ordered = inAgreementOrder(entity, Rules(entity, values), values);
-  if (!ordered) return fault::Fail(std::move(ordered.error()));
+  auto order = agreementOrder(entity, Rules(entity, values), values);
+  if (!order) return fault::Fail(std::move(order.error()));
   return {};
 }
 

@@ -29,6 +29,8 @@ Kept keep(const recipe::Entity& entity, const Values& values);
 
 // The effective rules alone.
 std::vector<recipe::Rule> Rules(const recipe::Entity& entity, const Values& values);
+// The added rules alone (keep's second list), without copying the recipe's.
+std::vector<recipe::Rule> Added(const recipe::Entity& entity, const Values& values);
 
 // Notes on fields whose generator reads a role that two or more fields play
 // and that no rule settles.
