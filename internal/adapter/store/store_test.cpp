@@ -205,6 +205,11 @@ TEST(Create, RefusesUnusableNames) {
     EXPECT_EQ(f.error().kind(), fault::Kind::Config) << c.name;
     EXPECT_EQ(f.error().Text(), c.message);
     EXPECT_EQ(f.error().instead(), c.instead) << c.name;
+    // Names, which says beforehand what a set would refuse, refuses alike.
+    auto taken = store::Names().Take(c.name);
+    ASSERT_FALSE(taken) << c.name;
+    EXPECT_EQ(taken.error().Text(), f.error().Text());
+    EXPECT_EQ(taken.error().instead(), c.instead) << c.name;
   }
   EXPECT_FALSE(fs::exists(dir / "out")) << "a refused name touches nothing";
 }
@@ -376,6 +381,24 @@ TEST(Commit, ReplacesSettingTheEarlierFilesAsideUntilAllAreInPlace) {
   ASSERT_TRUE(set.Commit());
   EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"a.csv"});
   EXPECT_EQ(Get(dir / "a.csv"), "new a");
+}
+
+TEST(Names, RefusesANameTakenTwiceAsTheSetDoes) {
+  Folder dir;
+  Set set = New(dir.path(), false);
+  store::Names names;
+  for (const std::string name : {"people.csv", "run-note.json"}) {
+    ASSERT_TRUE(set.Create(name));
+    ASSERT_TRUE(names.Take(name));
+  }
+  const auto again = set.Create("run-note.json");
+  const auto taken = names.Take("run-note.json");
+  ASSERT_FALSE(again);
+  ASSERT_FALSE(taken);
+  EXPECT_EQ(taken.error().kind(), fault::Kind::Config);
+  EXPECT_EQ(taken.error().Text(), again.error().Text());
+  EXPECT_EQ(taken.error().instead(), "rename the entity");
+  set.Discard();
 }
 
 TEST(Commit, FilesInPlaceGetANewFilesModeOrKeepTheReplacedOnes) {
