@@ -101,6 +101,7 @@ void FakeService::Loop(const std::string& address, const std::string& name, cons
   sd_bus* raw = (*bus)->Raw();
   sd_bus_slot* slot = nullptr;
   int r = sd_bus_add_object(raw, &slot, path.c_str(), called, &handler_);
+  Slot served(slot);
   if (r >= 0) r = sd_bus_request_name(raw, name.c_str(), 0);
   if (r < 0) return started(fault::Fail(fault::System("serving " + name, -r)));
   started({});
@@ -114,7 +115,6 @@ void FakeService::Loop(const std::string& address, const std::string& name, cons
     if (r < 0) break;
     if (r == 0) sd_bus_wait(raw, 20'000);
   }
-  sd_bus_slot_unref(slot);
 }
 
 void FakeService::Leave() { leave_.store(true); }
