@@ -375,8 +375,12 @@ void Picker::FitDetails(float width) {
   if (!compact_) return;
   const float margin = theme::StepOf("tight");
   for (auto& r : rows_) {
-    const float used = paint::OptionWidth({.Name = r.full.Value, .NameWidth = name_width_, .Compact = true});
-    const std::string cut = paint::CutToWidth(r.full.Detail, "type.body", width - 2 * margin - used);
+    // The note keeps its room and a step apart, so a cut detail never runs
+    // into it.
+    const float used =
+        paint::OptionWidth({.Name = r.full.Value, .Note = r.full.Note, .NameWidth = name_width_, .Compact = true});
+    const float apart = r.full.Note.empty() ? 0 : theme::StepOf("related");
+    const std::string cut = paint::CutToWidth(r.full.Detail, "type.body", width - 2 * margin - used - apart);
     if (cut == r.choice.Detail) continue;
     r.choice.Detail = cut;
     r.tap->Refresh();

@@ -266,7 +266,8 @@ TEST(FillCounts, FillsThePlacesInOrder) {
 
 TEST_F(PanelTest, TheCompactFormCutsDetailsToTheWidthAndRedrawsOnlyWhatChanged) {
   panel = NewSuggestionPanel({{.Value = "iban", .Detail = "International Bank Account Number of a Polish bank"},
-                              {.Value = "ssn", .Detail = "Short"}},
+                              {.Value = "ssn", .Detail = "Short"},
+                              {.Value = "aba", .Detail = "Bank routing number of a bank in the United States", .Note = "US"}},
                              [this](const std::string& v) { picked.push_back(v); }, nullptr);
   h.window->SetContent(toolkit::NewWithoutLayout({panel}));
   ASSERT_TRUE(panel->Compact());
@@ -280,6 +281,12 @@ TEST_F(PanelTest, TheCompactFormCutsDetailsToTheWidthAndRedrawsOnlyWhatChanged) 
   EXPECT_NE(long_row.choice.Detail, long_row.full.Detail);
   EXPECT_TRUE(long_row.choice.Detail.ends_with("\u2026")) << long_row.choice.Detail;
   EXPECT_EQ(panel->Rows()[1].choice.Detail, "Short");
+  // A row with a note keeps the note clear of the cut detail.
+  const auto& noted = panel->Rows()[2];
+  EXPECT_LE(paint::OptionWidth({.Name = noted.choice.Value, .Detail = noted.choice.Detail, .Note = noted.choice.Note,
+                                .NameWidth = paint::OptionNameWidth({"iban", "ssn", "aba"}), .Compact = true}) +
+                2 * 8 + 12,
+            260.5f);
   const auto face = [&](int i) {
     return static_cast<FacedRenderer&>(panel->Rows()[static_cast<std::size_t>(i)].tap->Renderer()).Face();
   };
