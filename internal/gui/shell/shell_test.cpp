@@ -315,3 +315,21 @@ TEST_F(ShellTest, ABrandWithoutANameOrPromiseLeavesItsPartsOut) {
 
 }  // namespace
 }  // namespace vesk::shell
+
+namespace vesk::shell {
+namespace {
+
+TEST_F(ShellTest, TheFrameGoesWithItsLastOwnerEvenWhileItsContentIsShown) {
+  auto s = New({Page("a", "G"), Page("b", "G")}, Branded());
+  Show(*s);
+  const auto second = s->Buttons()[1];
+  const std::weak_ptr<Shell> held = s;
+  s.reset();
+  EXPECT_TRUE(held.expired());
+  // Its rows are still on the canvas; pressing one does nothing.
+  Canvas().Focus(second);
+  Canvas().TypeRune(U' ');
+}
+
+}  // namespace
+}  // namespace vesk::shell
