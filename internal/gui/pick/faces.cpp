@@ -10,7 +10,7 @@
 namespace vesk::pick {
 namespace {
 
-// A one-line field where Enter chooses the save reply.
+// A one-line field where Enter chooses the save reply and Escape the first.
 class PathEntry final : public toolkit::Entry {
  public:
   void TypedKey(const toolkit::KeyEvent& e) override {
@@ -19,9 +19,15 @@ class PathEntry final : public toolkit::Entry {
       run();
       return;
     }
+    if (e.name == toolkit::KeyEscape && on_escape) {
+      const auto run = on_escape;
+      run();
+      return;
+    }
     Entry::TypedKey(e);
   }
   std::function<void()> on_enter;
+  std::function<void()> on_escape;
 };
 
 // The body of the save question, which is also its path field. The widgets'
@@ -48,8 +54,12 @@ class ToolkitFaced final : public Faces {
     auto folder = std::make_shared<toolkit::DialogButton>(sight.FolderLabel, [acts] {
       if (acts.chooseFolder) acts.chooseFolder();
     });
-    auto field = toolkit::NewBorder(nullptr, nullptr, nullptr, folder, {box->entry});
-    box->SetObjects({sentence, std::make_shared<toolkit::Label>(sight.FieldLabel), field});
+    // The gaps of the design's "related" and "tight" steps; the question
+    // control that replaces these faces takes them from the design tokens.
+    constexpr float related = 12, tight = 4;
+    auto field = toolkit::NewBorder(nullptr, nullptr, nullptr, toolkit::NewPadded(0, 0, related, 0, folder), {box->entry});
+    box->SetObjects({sentence,
+                     toolkit::NewPadded(related, tight, 0, 0, std::make_shared<toolkit::Label>(sight.FieldLabel)), field});
 
     std::shared_ptr<toolkit::Dialog> dialog;
     std::weak_ptr<toolkit::Dialog> shown;
@@ -60,10 +70,12 @@ class ToolkitFaced final : public Faces {
     const auto hide = [shown] {
       if (auto d = shown.lock()) d->Hide();
     };
-    auto cancel = std::make_shared<toolkit::DialogButton>(sight.Cancel, [hide, acts] {
+    const auto cancelling = [hide, acts] {
       hide();
       acts.cancel();
-    });
+    };
+    auto cancel = std::make_shared<toolkit::DialogButton>(sight.Cancel, cancelling);
+    box->entry->on_escape = cancelling;
     const auto save = [hide, acts, weak] {
       auto b = weak.lock();
       if (!b) return;
