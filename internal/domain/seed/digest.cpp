@@ -1,6 +1,9 @@
 #include "internal/domain/seed/digest.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VESK_SHA_NI 1
 #include <immintrin.h>
+#endif
 #include <nettle/sha2.h>
 
 #include <cstring>
@@ -21,6 +24,7 @@ alignas(16) constexpr uint32_t kRound[64] = {
 constexpr uint32_t kStart[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                                 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
 
+#if VESK_SHA_NI
 __attribute__((target("sha,sse4.1,ssse3"))) void compressShaNi(uint32_t state[8], const uint8_t* data,
                                                                 size_t blocks) {
   const __m128i swap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
@@ -67,6 +71,7 @@ bool hasShaNi() {
                           __builtin_cpu_supports("ssse3");
   return yes;
 }
+#endif
 
 }  // namespace
 
@@ -78,6 +83,7 @@ void DigestNettle(const uint8_t* msg, size_t len, uint8_t out[32]) {
 }
 
 void DigestPadded(uint8_t* buf, size_t len, uint8_t out[32]) {
+#if VESK_SHA_NI
   if (!hasShaNi()) {
     DigestNettle(buf, len, out);
     return;
@@ -95,6 +101,9 @@ void DigestPadded(uint8_t* buf, size_t len, uint8_t out[32]) {
     const uint32_t word = __builtin_bswap32(state[i]);
     std::memcpy(out + 4 * i, &word, 4);
   }
+#else
+  DigestNettle(buf, len, out);
+#endif
 }
 
 }  // namespace vesk::seed
