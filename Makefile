@@ -4,6 +4,7 @@
 JOBS ?= $(shell nproc)
 RELEASE := build/release
 CHECKED := build/checked
+TSAN := build/tsan
 
 .PHONY: run test deps bench clean
 
@@ -16,15 +17,22 @@ $(RELEASE)/build.ninja: CMakeLists.txt
 $(CHECKED)/build.ninja: CMakeLists.txt
 	cmake -S . -B $(CHECKED) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=ON -DVESK_BENCH=OFF
 
+$(TSAN)/build.ninja: CMakeLists.txt
+	cmake -S . -B $(TSAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESK_TSAN=ON -DVESK_BENCH=OFF
+
 run: deps $(RELEASE)/build.ninja
 	cmake --build $(RELEASE) -j $(JOBS) --target vesk
 	$(RELEASE)/cmd/vesk/vesk generate --overwrite --out out/people-us examples/people-us.yaml
 	$(RELEASE)/cmd/vesk/vesk generate --overwrite --manifest csv --out out/bad-check-digits examples/bad-check-digits.yaml
 	ls -l out/people-us out/bad-check-digits
 
-test: deps $(CHECKED)/build.ninja
+# The thread tests run once more under ThreadSanitizer, which must stay silent.
+test: deps $(CHECKED)/build.ninja $(TSAN)/build.ninja
 	cmake --build $(CHECKED) -j $(JOBS)
 	ctest --test-dir $(CHECKED) -j $(JOBS) --output-on-failure
+	cmake --build $(TSAN) -j $(JOBS) --target vesk_background_test vesk_toolkit_test
+	cd internal/gui/background && $(CURDIR)/$(TSAN)/internal/gui/background/vesk_background_test
+	cd internal/gui/toolkit && $(CURDIR)/$(TSAN)/internal/gui/toolkit/vesk_toolkit_test
 
 bench: deps $(RELEASE)/build.ninja
 	cmake --build $(RELEASE) -j $(JOBS)

@@ -27,10 +27,10 @@ Driver::Driver(std::unique_ptr<TimeSource> time)
 Driver::~Driver() = default;
 
 void Driver::RunOnMain(std::function<void()> fn) {
-  {
-    std::lock_guard lock(queue_mu_);
-    queue_.push_back(std::move(fn));
-  }
+  std::lock_guard lock(queue_mu_);
+  queue_.push_back(std::move(fn));
+  // Woken under the lock, so that the loop cannot take the function, run it
+  // and end (the driver perhaps with it) while this thread is still waking it.
   WakeUp();
 }
 
