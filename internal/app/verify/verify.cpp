@@ -55,10 +55,10 @@ class Placing {
     if (!row.Entity.empty()) named_.insert(row.Entity);
     const auto held = answers.find(*at);
     if (held == answers.end()) {
-      answers.emplace(*at, row);
+      answers.emplace(*at, &row);
       return;
     }
-    const response::Row& first = held->second;
+    const response::Row& first = *held->second;
     // Only possible when the manifest names no entity; refused below.
     if (!first.Entity.empty() && !row.Entity.empty() && first.Entity != row.Entity) return;
     const std::string where = d_.several() ? at->Entity : "the dataset";
@@ -83,7 +83,7 @@ class Placing {
                        "name the entity of every row when the dataset has more than one"));
   }
 
-  std::map<response::Place, response::Row> answers;
+  std::map<response::Place, const response::Row*> answers;
 
  private:
   std::optional<response::Place> locate(const response::Row& row) {
@@ -211,7 +211,7 @@ void addShort(Report& r, const std::string& entity, int64_t total, int64_t answe
   r.Findings.push_back(Finding{std::string(kIncomplete), entity, 0, "", "", "hard", std::move(detail)});
 }
 
-void addShortfall(Report& r, const dataset& d, const std::map<response::Place, response::Row>& answers) {
+void addShortfall(Report& r, const dataset& d, const std::map<response::Place, const response::Row*>& answers) {
   if (!d.counted) {
     addShort(r, "", d.total, static_cast<int64_t>(answers.size()), {});
     return;
@@ -290,12 +290,12 @@ bool Report::Failed() const {
 std::optional<response::Row> Report::Answer(const manifest::Defect& defect) const {
   const auto it = answers.find(tables.key(defect.Location.Entity, defect.Location.Row));
   if (it == answers.end()) return std::nullopt;
-  return it->second;
+  return *it->second;
 }
 
 fault::Result<Report> Compare(const manifest::Manifest& promised, const response::Record& actual) {
   Report r;
-  const std::vector<manifest::Defect> defects = promised.Defects();
+  const std::vector<manifest::Defect>& defects = promised.Defects();
   r.tables = datasetOf(promised.Envelope(), defects);
   const dataset& d = r.tables;
 
@@ -311,7 +311,7 @@ fault::Result<Report> Compare(const manifest::Manifest& promised, const response
     ++r.Compared;
     const response::Place at = d.key(defect.Location.Entity, defect.Location.Row);
     if (const auto it = r.answers.find(at); it != r.answers.end()) {
-      judge(defect, it->second, r);
+      judge(defect, *it->second, r);
     } else if (missing.insert(at).second) {
       r.Findings.push_back(FindingOf(
           defect, kIncomplete, "the response record says nothing about this row, so the application neither took it nor refused it"));

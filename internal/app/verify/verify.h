@@ -92,6 +92,7 @@ struct dataset {
 };
 
 class Report;
+// The report refers to the rows of `actual`, which must outlive it.
 fault::Result<Report> Compare(const manifest::Manifest& promised, const response::Record& actual);
 
 class Report {
@@ -111,7 +112,7 @@ class Report {
 
  private:
   friend fault::Result<Report> Compare(const manifest::Manifest&, const response::Record&);
-  std::map<response::Place, response::Row> answers;
+  std::map<response::Place, const response::Row*> answers;  // into the record compared
   dataset tables;
 };
 

@@ -141,7 +141,7 @@ class Manifest {
 
   const std::string& SpecVersion() const { return specVersion_; }
   const Run& Envelope() const { return run_; }
-  std::vector<Defect> Defects() const { return defects_; }
+  const std::vector<Defect>& Defects() const { return defects_; }
   int64_t Requested() const { return static_cast<int64_t>(defects_.size()); }
   int64_t Applied() const;
   std::vector<Defect> Unapplied() const;
