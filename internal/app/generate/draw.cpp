@@ -294,7 +294,7 @@ namespace {
 // Rows a worker guesses at a time, and chunks in flight per worker: memory
 // stays flat whatever the row count.
 constexpr int64_t kChunkRows = 256;
-constexpr int kChunksPerWorker = 3;
+constexpr int kChunksPerWorker = 4;
 
 // A range of rows guessed by one worker, handed to the writing thread whole.
 struct chunk {
@@ -324,20 +324,7 @@ class pipeline {
         if (quit_ || next_ >= chunks_) return;
         c = next_++;
       }
-      chunk& slot = ring_[static_cast<size_t>(c) % ring_.size()];
-      slot.first = c * kChunkRows;
-      slot.count = std::min(kChunkRows, rows_ - slot.first);
-      slot.records.resize(static_cast<size_t>(slot.count));
-      slot.guessed.assign(static_cast<size_t>(slot.count), 0);
-      for (int64_t i = 0; i < slot.count; ++i) {
-        if (quit_.load(std::memory_order_relaxed)) break;
-        slot.guessed[static_cast<size_t>(i)] = run.guessRow(slot.first + i, slot.records[static_cast<size_t>(i)]);
-      }
-      {
-        std::lock_guard lock(mu_);
-        slot.ready = true;
-      }
-      filled_.notify_all();
+      guess(run, c);
     }
   }
 
@@ -347,8 +334,19 @@ class pipeline {
     for (int64_t c = 0; c < chunks_; ++c) {
       chunk& slot = ring_[static_cast<size_t>(c) % ring_.size()];
       {
+        // While the chunk is not there, the caller's thread guesses one
+        // itself rather than wait.
         std::unique_lock lock(mu_);
-        filled_.wait(lock, [&] { return slot.ready; });
+        while (!slot.ready) {
+          if (next_ < chunks_ && next_ < consumed_ + ringSize()) {
+            const int64_t mine = next_++;
+            lock.unlock();
+            guess(run, mine);
+            lock.lock();
+            continue;
+          }
+          filled_.wait(lock);
+        }
       }
       for (int64_t i = 0; i < slot.count; ++i) {
         const int64_t r = slot.first + i;
@@ -368,6 +366,24 @@ class pipeline {
       freed_.notify_all();
     }
     return {};
+  }
+
+  // Guesses the rows of chunk c into its slot, which is free.
+  void guess(tableRun& run, int64_t c) {
+    chunk& slot = ring_[static_cast<size_t>(c) % ring_.size()];
+    slot.first = c * kChunkRows;
+    slot.count = std::min(kChunkRows, rows_ - slot.first);
+    slot.records.resize(static_cast<size_t>(slot.count));
+    slot.guessed.assign(static_cast<size_t>(slot.count), 0);
+    for (int64_t i = 0; i < slot.count; ++i) {
+      if (quit_.load(std::memory_order_relaxed)) break;
+      slot.guessed[static_cast<size_t>(i)] = run.guessRow(slot.first + i, slot.records[static_cast<size_t>(i)]);
+    }
+    {
+      std::lock_guard lock(mu_);
+      slot.ready = true;
+    }
+    filled_.notify_all();
   }
 
   void stop() {
@@ -407,9 +423,10 @@ fault::Status drawnOnThreads(tableRun& run, const dataset::Table& planned, const
                              const Values& values, const seed::Source& source, Writer& writer, Halt& stop,
                              int threads) {
   // Each worker guesses with a table run of its own: its field values and
-  // caches are its own, and it never touches the claims.
+  // caches are its own, and it never touches the claims. The caller's thread
+  // settles and writes, and guesses a chunk itself when it would wait.
   std::vector<tableRun> guessers;
-  for (int t = 0; t < threads; ++t) {
+  for (int t = 0; t < std::max(1, threads - 1); ++t) {
     auto g = newTableRun(planned, entity, values, source);
     if (!g) return fault::Fail(std::move(g.error()));
     guessers.push_back(std::move(*g));
