@@ -136,7 +136,7 @@ fault::Result<tableRun> newTableRun(const dataset::Table& planned, const recipe:
   return run;
 }
 
-fault::Result<drawnValue> tableRun::oneValue(size_t field, int64_t r, int attempt, bool guess) {
+fault::Status tableRun::oneValue(size_t field, int64_t r, int attempt, bool guess) {
   const recipe::Field& f = entity.Fields[field];
   fieldPlan& plan = fields_[field];
   Request& request = plan.request;
@@ -146,17 +146,19 @@ fault::Result<drawnValue> tableRun::oneValue(size_t field, int64_t r, int attemp
   } else if (request.At.Purpose != "value") {
     request.At.Purpose = "value";
   }
-
-  if (plan.empty && plan.empty->Takes(r)) return drawnValue{};
-  if (plan.nothing) return drawnValue{};
-  if (f.Unique && !guess) {
-    auto v = uniqueValue(field, request);
-    if (!v) return fault::Fail(std::move(v.error()));
-    return drawnValue{std::move(*v), true};
+  // The value goes straight into its slot of the row.
+  const size_t slot = slots_[field];
+  current_.reached[slot] = true;
+  if ((plan.empty && plan.empty->Takes(r)) || plan.nothing) {
+    current_.values[slot].clear();
+    current_.absent[slot] = true;
+    return {};
   }
-  auto v = plan.draw->Produce(request);
+  auto v = f.Unique && !guess ? uniqueValue(field, request) : plan.draw->Produce(request);
   if (!v) return fault::Fail(std::move(v.error()));
-  return drawnValue{std::move(*v), true};
+  current_.values[slot] = std::move(*v);
+  current_.absent[slot] = false;
+  return {};
 }
 
 fault::Status tableRun::agreeFor(const recipe::Rule& rule, const rulePlan& plan) {
@@ -181,31 +183,24 @@ fault::Status tableRun::agreeFor(const recipe::Rule& rule, const rulePlan& plan)
 
 fault::Status tableRun::build(int64_t r, int attempt, const forcedValues& forced, bool guess) {
   current_.reset(entity.Fields.size());
-  auto record = [&](size_t field, drawnValue&& v) {
-    const size_t slot = slots_[field];
-    current_.values[slot] = std::move(v.text);
-    current_.reached[slot] = true;
-    current_.absent[slot] = !v.present;
-  };
   for (size_t i = 0; i < entity.Fields.size(); ++i) {
     if (fields_[i].bound) continue;
     if (!forced.empty()) {
       if (auto it = forced.find(entity.Fields[i].Name); it != forced.end()) {
-        record(i, drawnValue{it->second, true});
+        const size_t slot = slots_[i];
+        current_.values[slot] = it->second;
+        current_.reached[slot] = true;
+        current_.absent[slot] = false;
         continue;
       }
     }
-    auto v = oneValue(i, r, attempt, guess);
-    if (!v) return fault::Fail(std::move(v.error()));
-    record(i, std::move(*v));
+    if (auto s = oneValue(i, r, attempt, guess); !s) return s;
   }
   for (size_t k = 0; k < rules.size(); ++k) {
     const rulePlan& plan = rules_[k];
     if (!plan.found) continue;
     if (auto s = agreeFor(rules[k], plan); !s) return s;
-    auto v = oneValue(plan.field, r, attempt, guess);
-    if (!v) return fault::Fail(std::move(v.error()));
-    record(plan.field, std::move(*v));
+    if (auto s = oneValue(plan.field, r, attempt, guess); !s) return s;
   }
   return {};
 }

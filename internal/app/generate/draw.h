@@ -41,12 +41,6 @@ fault::Status RunOn(const Plan& plan, const recipe::Recipe& rec, const Values& v
 // The processors this process may run on, at least 1.
 int Cores();
 
-// One value: its text, and whether it is present. An absent value's text is
-// empty; a generator may also produce the empty text, which is present.
-struct drawnValue {
-  std::string text;
-  bool present = false;
-};
 
 // The state of one table while it is drawn.
 class tableRun {
@@ -69,9 +63,9 @@ class tableRun {
   // claims nothing, so it may run apart from the table's claims.
   fault::Status build(int64_t r, int attempt, const forcedValues& forced, bool guess = false);
   const built& current() const { return current_; }
-  // The value of the field at position field of the entity; a bound field's
-  // agreement is already in its request.
-  fault::Result<drawnValue> oneValue(size_t field, int64_t r, int attempt, bool guess = false);
+  // The value of the field at position field of the entity, into its slot of
+  // current(); a bound field's agreement is already in its request.
+  fault::Status oneValue(size_t field, int64_t r, int attempt, bool guess = false);
 
   // Row r as its first attempt gives it when every unique value and the key
   // it draws turn out free: the row's values without a claim. False when
