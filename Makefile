@@ -1,4 +1,4 @@
-# make run: install what is missing, build, generate two examples into out/ (one
+# make run: install what is missing, build both programs, generate two examples into out/ (one
 # of them damaged, with its expectation manifest and a CSV export).
 # make test: install what is missing, build with sanitizers, run every test.
 JOBS ?= $(shell nproc)
@@ -21,7 +21,7 @@ $(TSAN)/build.ninja: CMakeLists.txt
 	cmake -S . -B $(TSAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESK_TSAN=ON -DVESK_BENCH=OFF
 
 run: deps $(RELEASE)/build.ninja
-	cmake --build $(RELEASE) -j $(JOBS) --target vesk
+	cmake --build $(RELEASE) -j $(JOBS) --target vesk vesk-gui
 	$(RELEASE)/cmd/vesk/vesk generate --overwrite --out out/people-us examples/people-us.yaml
 	$(RELEASE)/cmd/vesk/vesk generate --overwrite --manifest csv --out out/bad-check-digits examples/bad-check-digits.yaml
 	ls -l out/people-us out/bad-check-digits
@@ -30,9 +30,11 @@ run: deps $(RELEASE)/build.ninja
 test: deps $(CHECKED)/build.ninja $(TSAN)/build.ninja
 	cmake --build $(CHECKED) -j $(JOBS)
 	ctest --test-dir $(CHECKED) -j $(JOBS) --output-on-failure
-	cmake --build $(TSAN) -j $(JOBS) --target vesk_background_test vesk_toolkit_test vesk_identity_test
+	cmake --build $(TSAN) -j $(JOBS) --target vesk_background_test vesk_toolkit_test vesk_chooser_test vesk_pick_test vesk_identity_test
 	cd internal/gui/background && $(CURDIR)/$(TSAN)/internal/gui/background/vesk_background_test
 	cd internal/gui/toolkit && $(CURDIR)/$(TSAN)/internal/gui/toolkit/vesk_toolkit_test
+	cd internal/adapter/chooser && $(CURDIR)/$(TSAN)/internal/adapter/chooser/vesk_chooser_test
+	cd internal/gui/pick && $(CURDIR)/$(TSAN)/internal/gui/pick/vesk_pick_test
 	cd internal/produce && $(CURDIR)/$(TSAN)/internal/produce/vesk_identity_test
 
 bench: deps $(RELEASE)/build.ninja

@@ -3,6 +3,7 @@
 // listed value suits it, how many values it can take, and its column shape.
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <unordered_set>
 #include <memory>
 #include <string>
@@ -117,7 +118,7 @@ bool decimalDigits(std::string_view v) {
 bool isoDate(std::string_view v) { return ::vesk::text::ParseISODate(v).has_value(); }
 
 // The distinct entries in order of first appearance.
-Domain listDomain(std::string key, corpus::Entries entries) {
+std::shared_ptr<const std::vector<std::string>> distinctOf(corpus::Entries entries) {
   auto distinct = std::make_shared<std::vector<std::string>>();
   // A hash set: the place lists hold tens of thousands of entries.
   std::unordered_set<std::string_view> seen;
@@ -126,10 +127,16 @@ Domain listDomain(std::string key, corpus::Entries entries) {
     if (!seen.insert(e).second) continue;
     distinct->emplace_back(e);
   }
+  return distinct;
+}
+
+Domain domainOver(std::string key, std::shared_ptr<const std::vector<std::string>> distinct) {
   Domain d{std::move(key), static_cast<int64_t>(distinct->size()), nullptr};
   if (d.Size > 0) d.At = [distinct](int64_t i) { return (*distinct)[static_cast<size_t>(i)]; };
   return d;
 }
+
+Domain listDomain(std::string key, corpus::Entries entries) { return domainOver(std::move(key), distinctOf(entries)); }
 
 Domain emptyDomain(std::string key) { return Domain{std::move(key), 0, nullptr}; }
 
@@ -349,7 +356,15 @@ std::optional<Domain> Source::DomainOf(const Request& req) const {
     auto l = g->entries(*this, req);
     if (!l) return std::nullopt;
     std::vector<std::string_view> scratch;
-    return listDomain(l->Key(), entriesWithin(*this, *l, req, scratch));
+    std::string key = l->Key();
+    fittedLists* cache = Fitted();
+    if (cache == nullptr) return listDomain(std::move(key), entriesWithin(*this, *l, req, scratch));
+    // Only the limit picks among the entries of one list; none is kept
+    // under the lowest limit, which no recipe can declare.
+    const int64_t limit = req.HasMaxLength ? req.MaxLength : std::numeric_limits<int64_t>::min();
+    auto distinct = cache->distinct(key, limit, req.HasMaxLength ? std::string_view(req.Unit) : std::string_view(),
+                                    [&] { return distinctOf(entriesWithin(*this, *l, req, scratch)); });
+    return domainOver(std::move(key), std::move(distinct));
   }
   const std::string_view name = g->name;
   if (name == "gender") {

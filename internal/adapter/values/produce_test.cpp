@@ -402,6 +402,35 @@ TEST(DomainOf, CountableOrNot) {
   }
 }
 
+TEST(DomainOf, ListsCountedOnceStillAnswerEachLimit) {
+  // One source asked again and again, in an order that would show a set
+  // kept under the wrong limit or unit, against a fresh source each time.
+  const Request asks[] = {
+      Limited(Ask("first_name"), 4), Ask("first_name"), Limited(Ask("first_name"), 4, "bytes"),
+      Limited(Ask("first_name"), 4), Limited(Ask("city"), 6),  Ask("city"),
+      Ask("first_name"),             Limited(Ask("first_name"), 0),
+  };
+  const Source shared = New("pl-PL", "");
+  for (const auto& req : asks) {
+    const std::string name = req.Generator + (req.HasMaxLength ? "/" + std::to_string(req.MaxLength) + req.Unit : "");
+    auto kept = shared.DomainOf(req);
+    auto fresh = New("pl-PL", "").DomainOf(req);
+    ASSERT_TRUE(kept.has_value()) << name;
+    ASSERT_TRUE(fresh.has_value()) << name;
+    EXPECT_EQ(kept->Key, fresh->Key) << name;
+    ASSERT_EQ(kept->Size, fresh->Size) << name;
+    for (int64_t i = 0; i < kept->Size; i += std::max<int64_t>(1, kept->Size / 50)) {
+      EXPECT_EQ(kept->At(i), fresh->At(i)) << name << " at " << i;
+    }
+  }
+  const auto all = shared.DomainOf(Ask("first_name"));
+  const auto short4 = shared.DomainOf(Limited(Ask("first_name"), 4));
+  const auto bytes4 = shared.DomainOf(Limited(Ask("first_name"), 4, "bytes"));
+  EXPECT_GT(all->Size, short4->Size);
+  EXPECT_GT(short4->Size, bytes4->Size);  // Polish letters take two bytes
+  EXPECT_EQ(shared.DomainOf(Limited(Ask("first_name"), 0))->Size, 0);
+}
+
 TEST(DomainOf, TypedNumbers) {
   Request decimal = Typed("decimal");
   decimal.MinValue = "1.5";

@@ -124,6 +124,14 @@ class fittedLists {
     std::vector<std::string_view> kept;     // otherwise the entries that fit
   };
 
+  // The distinct entries of a list within one limit, in order of first
+  // appearance; on a miss, work() gives them and they are kept. Planning asks
+  // this for every field drawn from a list, and the place lists hold tens of
+  // thousands of entries.
+  using Distinct = std::shared_ptr<const std::vector<std::string>>;
+  template <class Work>
+  Distinct distinct(std::string_view list, int64_t limit, std::string_view unit, Work&& work);
+
  private:
   struct fitKey {
     std::string list;
@@ -149,7 +157,21 @@ class fittedLists {
 
   std::mutex mu_;
   std::map<fitKey, std::unique_ptr<stored>, order> lists_;
+  std::map<fitKey, Distinct, order> distinct_;
 };
+
+template <class Work>
+fittedLists::Distinct fittedLists::distinct(std::string_view list, int64_t limit, std::string_view unit,
+                                            Work&& work) {
+  {
+    std::lock_guard<std::mutex> hold(mu_);
+    if (auto it = distinct_.find(fitKeyView{list, limit, unit}); it != distinct_.end()) return it->second;
+  }
+  // Worked out outside the lock: work() fits the list through `of`.
+  Distinct made = work();
+  std::lock_guard<std::mutex> hold(mu_);
+  return distinct_.try_emplace(fitKey{std::string(list), limit, std::string(unit)}, std::move(made)).first->second;
+}
 
 template <class Work>
 corpus::Entries fittedLists::of(std::string_view list, int64_t limit, std::string_view unit, Work&& work) {

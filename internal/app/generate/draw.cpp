@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 #include "internal/app/generate/checks.h"
 #include "internal/app/generate/rules.h"
@@ -90,12 +91,16 @@ fault::Result<tableRun> newTableRun(const dataset::Table& planned, const recipe:
   if (auto parts = keyParts(run.entity, values)) run.key = newKeySet(std::move(*parts));
 
   const auto& fields = run.entity.Fields;
-  const auto slotOf = [&](std::string_view name) { return static_cast<size_t>(run.entity.Field(name) - fields.data()); };
+  // The slot of a name is that of its first field, as Entity::Field finds it,
+  // looked up once per table rather than by walking the fields per field.
+  std::unordered_map<std::string_view, size_t> slotOf;
+  slotOf.reserve(fields.size());
+  for (size_t i = 0; i < fields.size(); ++i) slotOf.try_emplace(fields[i].Name, i);
   run.slots_.resize(fields.size());
   run.fields_.resize(fields.size());
   for (size_t i = 0; i < fields.size(); ++i) {
     const recipe::Field& f = fields[i];
-    run.slots_[i] = slotOf(f.Name);
+    run.slots_[i] = slotOf.at(f.Name);
     if (run.slots_[i] != i) run.distinctNames_ = false;
     auto& plan = run.fields_[i];
     plan.request = requestFor(run.entity.Name, f, 0, "value");
@@ -121,7 +126,7 @@ fault::Result<tableRun> newTableRun(const dataset::Table& planned, const recipe:
       const recipe::Field* w = run.entity.Field(partner);
       if (w == nullptr) continue;
       tableRun::partnerPlan p;
-      p.slot = slotOf(partner);
+      p.slot = slotOf.at(partner);
       p.role = values.RoleOf(w->Generator);
       p.guarded = run.bound.contains(partner) && readsValueOf(run.entity, generator, partner, values);
       p.name = partner;
@@ -130,7 +135,7 @@ fault::Result<tableRun> newTableRun(const dataset::Table& planned, const recipe:
     run.rules_.push_back(std::move(plan));
   }
   if (run.key) {
-    for (const auto& part : run.key->parts) run.keySlots_.push_back(slotOf(part.Name));
+    for (const auto& part : run.key->parts) run.keySlots_.push_back(slotOf.at(part.Name));
   }
   run.current_.reset(fields.size());
   return run;

@@ -296,7 +296,7 @@ std::optional<response::Row> Report::Answer(const manifest::Defect& defect) cons
 
 fault::Result<Report> Compare(const manifest::Manifest& promised, response::Record actual) {
   Report r;
-  const std::vector<manifest::Defect>& defects = promised.Defects();
+  const std::vector<manifest::Defect>& defects = promised.Entries();
   r.tables = datasetOf(promised.Envelope(), defects);
   const dataset& d = r.tables;
 

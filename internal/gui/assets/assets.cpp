@@ -1,5 +1,7 @@
 #include "internal/gui/assets/assets.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "internal/gui/assets/index.h"
@@ -22,6 +24,11 @@ fault::Error Missing(std::string_view what, std::string_view path, std::string_v
                      "embedded " + std::string(what) + " " + text::Quote(name) + " is missing");
 }
 
+[[noreturn]] void Stop(const fault::Error& err) {
+  std::fprintf(stderr, "internal defect: %s\n", err.Text().c_str());
+  std::abort();
+}
+
 }  // namespace
 
 fault::Result<std::span<const std::uint8_t>> Font(std::string_view name) {
@@ -36,6 +43,18 @@ fault::Result<std::string_view> Icon(std::string_view name) {
     return fault::Fail(Missing("icon", "icons/" + std::string(name) + ".svg", name));
   }
   return std::string_view(reinterpret_cast<const char*>(row->data), row->size);
+}
+
+std::span<const std::uint8_t> MustFont(std::string_view name) {
+  auto bytes = Font(name);
+  if (!bytes) Stop(bytes.error());
+  return *bytes;
+}
+
+std::string_view MustIcon(std::string_view name) {
+  auto svg = Icon(name);
+  if (!svg) Stop(svg.error());
+  return *svg;
 }
 
 std::vector<std::string_view> FontNames() {

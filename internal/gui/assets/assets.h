@@ -20,6 +20,12 @@ fault::Result<std::span<const std::uint8_t>> Font(std::string_view name);
 // Missing: "embedded icon %q is missing: %v".
 fault::Result<std::string_view> Icon(std::string_view name);
 
+// The same for a caller that cannot go on without the file: a missing one is
+// a defect of the build, so the program stops with "internal defect: " and
+// the failure above on standard error.
+std::span<const std::uint8_t> MustFont(std::string_view name);
+std::string_view MustIcon(std::string_view name);
+
 // Every embedded name, in a fixed order.
 std::vector<std::string_view> FontNames();
 std::vector<std::string_view> IconNames();

@@ -53,5 +53,12 @@ TEST(Assets, MissingNamesSayWhichFile) {
   }
 }
 
+TEST(AssetsDeathTest, AMissingFileTheCallerNeedsStopsTheProgram) {
+  EXPECT_EQ(MustIcon("check"), *Icon("check"));
+  EXPECT_DEATH(MustIcon("chevron-left"),
+               "internal defect: embedded icon \"chevron-left\" is missing: open icons/chevron-left.svg");
+  EXPECT_DEATH(MustFont("Plex.ttf"), "internal defect: embedded font \"Plex.ttf\" is missing");
+}
+
 }  // namespace
 }  // namespace vesk::assets

@@ -35,6 +35,9 @@ class AppWindow {
   virtual Canvas& GetCanvas() = 0;
   void SetContent(Object content) { GetCanvas().SetContent(std::move(content)); }
   virtual void SetTitle(const std::string& title) = 0;
+  // The window's icon at several sizes (the desktop picks one); a window
+  // system without icons ignores it.
+  virtual void SetIcon(const std::vector<Bitmap>& pictures) { (void)pictures; }
   // The content's size in toolkit units.
   virtual void Resize(Size size) = 0;
   virtual void Show() = 0;

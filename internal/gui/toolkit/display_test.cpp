@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "internal/gui/assets/assets.h"
+#include "internal/gui/paint/icon.h"
 #include "internal/gui/toolkit/painter.h"
 #include "internal/gui/toolkit/png.h"
 #include "internal/gui/toolkit/sheet.h"
@@ -99,9 +100,7 @@ TEST_F(Display, SheetMatchesItsReference) {
 
   // The same comparison notices one small icon more.
   ASSERT_TRUE(testing::DrawSheet(*painter, *text));
-  auto x = assets::Icon("x");
-  ASSERT_TRUE(x);
-  ASSERT_TRUE(painter->DrawImage({300, 470, 22, 22}, {"x-changed-22.svg", testing::TintedIcon(*x, {255, 255, 255}, 22)}));
+  ASSERT_TRUE(painter->DrawImage({300, 470, 22, 22}, paint::IconResource("x", "text.on-fill", 22)));
   painter->End();
   const long changed = Compare(Frame(), *reference, 24).pixels;
   EXPECT_GT(changed, allowed);

@@ -124,6 +124,10 @@ void GlfwWindow::SetTitle(const std::string& title) {
   if (window_) window_->SetTitle(title);
 }
 
+void GlfwWindow::SetIcon(const std::vector<Bitmap>& pictures) {
+  if (window_) window_->SetIcon(pictures);
+}
+
 void GlfwWindow::Resize(Size size) {
   if (!window_) return;
   window_->SetSize(size);

@@ -43,6 +43,7 @@ class GlfwWindow : public AppWindow {
   ~GlfwWindow() override;
   Canvas& GetCanvas() override { return canvas_; }
   void SetTitle(const std::string& title) override;
+  void SetIcon(const std::vector<Bitmap>& pictures) override;
   void Resize(Size size) override;
   void Show() override;
   void Hide() override;

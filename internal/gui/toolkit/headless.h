@@ -54,6 +54,8 @@ class HeadlessWindow : public AppWindow {
   Canvas& GetCanvas() override { return canvas_; }
   void SetTitle(const std::string& title) override { title_ = title; }
   const std::string& Title() const { return title_; }
+  void SetIcon(const std::vector<Bitmap>& pictures) override { icon_ = pictures; }
+  const std::vector<Bitmap>& Icon() const { return icon_; }
   void Resize(Size size) override { canvas_.Resize(size); }
   void Show() override { shown_ = true; }
   void Hide() override { shown_ = false; }
@@ -71,6 +73,7 @@ class HeadlessWindow : public AppWindow {
  private:
   Canvas canvas_;
   std::string title_;
+  std::vector<Bitmap> icon_;
   bool shown_ = false;
   bool closed_ = false;
 };

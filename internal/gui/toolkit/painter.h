@@ -71,6 +71,8 @@ class Painter {
   fault::Result<Bitmap> ReadFrame();
 
   float scale() const { return scale_; }
+  // How many drawn images (SVG resources and bitmaps) are kept for reuse.
+  std::size_t KeptImages() const { return images_.size(); }
 
  private:
   struct Texture {

@@ -1,10 +1,7 @@
 #include "internal/gui/toolkit/sheet.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-
 #include "internal/gui/assets/assets.h"
+#include "internal/gui/paint/icon.h"
 
 namespace vesk::toolkit::testing {
 namespace {
@@ -23,23 +20,6 @@ constexpr Color kDanger{0xee, 0x62, 0x6d, 255};
 constexpr Color kSuccess{0x3d, 0xa7, 0x66, 255};
 
 }  // namespace
-
-float StrokeFor(float size) {
-  if (size <= 0) return 2.6f;
-  return std::clamp(33.6f / size, 1.6f, 2.6f);
-}
-
-std::string TintedIcon(std::string_view svg, Color color, float size) {
-  char hex[8];
-  std::snprintf(hex, sizeof hex, "#%02x%02x%02x", color.r, color.g, color.b);
-  char width[32];
-  std::snprintf(width, sizeof width, "stroke-width=\"%.2f\"", StrokeFor(size));
-  std::string out(svg);
-  for (size_t at; (at = out.find("currentColor")) != std::string::npos;) out.replace(at, 12, hex);
-  const std::string two = "stroke-width=\"2\"";
-  for (size_t at; (at = out.find(two)) != std::string::npos;) out.replace(at, two.size(), width);
-  return out;
-}
 
 fault::Status DrawSheet(Painter& p, TextEngine& text) {
   p.Begin(kSheetWidth, kSheetHeight, 1, kWindow);
@@ -105,20 +85,17 @@ fault::Status DrawSheet(Painter& p, TextEngine& text) {
   y += 40;
 
   // The icons at 12, 15 and 22 pixels.
+  // Icons are tinted and stroked for their size as the window draws them.
   struct Row {
     float size;
-    Color ink;
+    const char* token;
   };
-  for (const Row row : {Row{12, kSecondary}, Row{15, kAccent}, Row{22, kPrimary}}) {
+  for (const Row row : {Row{12, "text.secondary"}, Row{15, "mark.current"}, Row{22, "text.primary"}}) {
     float ix = 24;
     for (auto name : assets::IconNames()) {
-      auto svg = assets::Icon(name);
-      if (!svg) return fault::Fail(svg.error());
-      char resource[96];
-      std::snprintf(resource, sizeof resource, "%.*s-%02x%02x%02x-%.0f.svg", static_cast<int>(name.size()),
-                    name.data(), row.ink.r, row.ink.g, row.ink.b, row.size);
-      SvgResource image{resource, TintedIcon(*svg, row.ink, row.size)};
-      if (auto ok = p.DrawImage({ix, y, row.size, row.size}, image); !ok) return ok;
+      if (auto ok = p.DrawImage({ix, y, row.size, row.size}, paint::IconResource(name, row.token, row.size)); !ok) {
+        return ok;
+      }
       ix += 29;
     }
     y += row.size + 14;

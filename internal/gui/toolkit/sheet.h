@@ -11,12 +11,6 @@ namespace vesk::toolkit::testing {
 inline constexpr int kSheetWidth = 720;
 inline constexpr int kSheetHeight = 500;
 
-// The icon's text with its colour and stroke written in, as the window tints
-// icons: "currentColor" becomes the colour, the one stroke width of 2 becomes
-// the width for the size.
-std::string TintedIcon(std::string_view svg, Color color, float size);
-float StrokeFor(float size);
-
 fault::Status DrawSheet(Painter& painter, TextEngine& text);
 
 }  // namespace vesk::toolkit::testing

@@ -4,6 +4,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -71,6 +72,23 @@ void Window::Show() { glfwShowWindow(window_); }
 void Window::Hide() { glfwHideWindow(window_); }
 bool Window::Visible() const { return glfwGetWindowAttrib(window_, GLFW_VISIBLE) == GLFW_TRUE; }
 void Window::SetTitle(const std::string& title) { glfwSetWindowTitle(window_, title.c_str()); }
+
+void Window::SetIcon(const std::vector<Bitmap>& pictures) {
+  // The window system takes straight (not premultiplied) RGBA.
+  std::vector<std::vector<unsigned char>> straight;
+  std::vector<GLFWimage> images;
+  straight.reserve(pictures.size());
+  for (const auto& b : pictures) {
+    auto& px = straight.emplace_back(b.pixels);
+    for (size_t i = 0; i + 3 < px.size(); i += 4) {
+      const unsigned a = px[i + 3];
+      if (a == 0 || a == 255) continue;
+      for (int c = 0; c < 3; ++c) px[i + c] = static_cast<unsigned char>(std::min(255u, (px[i + c] * 255u + a / 2) / a));
+    }
+    images.push_back({b.width, b.height, px.data()});
+  }
+  glfwSetWindowIcon(window_, static_cast<int>(images.size()), images.empty() ? nullptr : images.data());
+}
 
 void Window::SetSize(Size size) {
   glfwSetWindowSize(window_, std::max(1, static_cast<int>(std::lround(size.width))),

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "internal/fault/fault.h"
 #include "internal/gui/toolkit/geometry.h"
@@ -46,6 +47,9 @@ class Window {
   bool Visible() const;
 
   void SetTitle(const std::string& title);
+  // The window's icon as pictures of several sizes; the desktop takes the one
+  // that suits it best. Empty clears it.
+  void SetIcon(const std::vector<Bitmap>& pictures);
   void SetSize(Size size);
   Size GetSize() const;  // content, screen units
   void SetPosition(int x, int y);

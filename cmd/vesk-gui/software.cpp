@@ -1,0 +1,227 @@
+#include "cmd/vesk-gui/software.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "internal/text/text.h"
+
+extern char** environ;
+
+namespace vesk::guientry {
+
+const fault::Mark AlreadySoftware{"already software"};
+const fault::Mark NotShipped{"not shipped"};
+const fault::Mark NotBeside{"not beside"};
+const fault::Mark NotReadable{"not readable"};
+const fault::Mark StartFailed{"start failed"};
+
+std::string_view buildSystem() {
+#if defined(_WIN32)
+  return "windows";
+#elif defined(__APPLE__)
+  return "darwin";
+#elif defined(__linux__)
+  return "linux";
+#else
+  return "unknown";
+#endif
+}
+
+fault::Error alreadySoftware() {
+  return fault::New(fault::Kind::Runtime, "software-gl").Marked(AlreadySoftware);
+}
+fault::Error notShipped(std::string system) {
+  return fault::New(fault::Kind::Runtime, std::move(system)).Marked(NotShipped);
+}
+fault::Error notBeside(std::string path) { return fault::New(fault::Kind::Runtime, std::move(path)).Marked(NotBeside); }
+fault::Error notReadable(fault::Error cause) {
+  return fault::Wrap(fault::Kind::Runtime, std::move(cause), "").Marked(NotReadable);
+}
+fault::Error startFailed(fault::Error cause) {
+  return fault::Wrap(fault::Kind::Runtime, std::move(cause), "").Marked(StartFailed);
+}
+
+namespace {
+
+// The failure the mark was put on, along the chain.
+const fault::Error* Find(const fault::Error& err, const fault::Mark& mark) {
+  for (const fault::Error* e = &err; e != nullptr; e = e->Unwrap()) {
+    if (e->Is(mark)) return e;
+  }
+  return nullptr;
+}
+
+std::string CauseText(const fault::Error& marked) {
+  return marked.Unwrap() != nullptr ? withoutFullStop(*marked.Unwrap()) : withoutFullStop(marked);
+}
+
+}  // namespace
+
+Renderer rendererFor(const Launch& asked, const Words& text, const Writer& channel,
+                     const std::function<fault::Status()>& load) {
+  Renderer r;
+  if (!asked.softwareGL) return r;
+  r.asked = true;
+  if (auto ok = load(); !ok) r.loaded = ok.error();
+  channel(loadingSentence(text, r.loaded) + "\n");
+  return r;
+}
+
+fault::Status loadSoftwareRenderer(const fs::path& dir, const Loading& with) {
+  if (with.system != "windows") return fault::Fail(notShipped(with.system));
+  if (auto ok = with.setEnv("GALLIUM_DRIVER", "llvmpipe"); !ok) return ok;
+  for (const auto& file : softwareFiles(dir)) {
+    if (auto ok = with.loadLibrary(file); !ok) return ok;
+  }
+  return {};
+}
+
+fault::Status loadRendererBeside() {
+  auto dir = executableDir();
+  if (!dir) return fault::Fail(dir.error());
+  Loading with;
+  with.system = std::string(buildSystem());
+  with.setEnv = [](const std::string& name, const std::string& value) -> fault::Status {
+    if (::setenv(name.c_str(), value.c_str(), 1) != 0) return fault::Fail(fault::System("setenv", errno));
+    return {};
+  };
+  // No renderer is delivered for this system, so nothing is ever loaded by path here.
+  with.loadLibrary = [](const fs::path& file) -> fault::Status {
+    return fault::Fail(fault::New(fault::Kind::Runtime, "cannot load " + file.string()));
+  };
+  return loadSoftwareRenderer(*dir, with);
+}
+
+fault::Result<fs::path> executableDir() {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return fault::Fail(fault::System("readlink /proc/self/exe", ec.value()));
+  return self.parent_path();
+}
+
+std::array<fs::path, 2> softwareFiles(const fs::path& exeDir) {
+  return {exeDir / "opengl" / "libgallium_wgl.dll", exeDir / "opengl" / "opengl32.dll"};
+}
+
+Beside rendererBeside(const fs::path& dir, const Stat& stat) {
+  for (const auto& file : softwareFiles(dir)) {
+    const std::error_code ec = stat(file);
+    if (!ec) continue;
+    if (ec == std::errc::no_such_file_or_directory) return {file.string(), std::nullopt};
+    return {"", fault::System("stat " + file.string(), ec.value())};
+  }
+  return {};
+}
+
+std::vector<std::string> withSoftwareGL(std::vector<std::string> given) {
+  auto at = std::find(given.begin(), given.end(), "--");
+  given.insert(at, "-software-gl");
+  return given;
+}
+
+fault::Result<int> SecondAttempt::Try() const {
+  if (asked.softwareGL) return fault::Fail(alreadySoftware());
+  if (system != "windows") return fault::Fail(notShipped(system));
+  auto dir = executableDir();
+  if (!dir) return fault::Fail(startFailed(dir.error()));
+  const Beside b = beside(*dir);
+  if (b.failure) return fault::Fail(notReadable(*b.failure));
+  if (!b.missing.empty()) return fault::Fail(notBeside(b.missing));
+  note(text("window.software.again") + "\n");
+  auto code = start(withSoftwareGL(asked.given));
+  if (!code) return fault::Fail(startFailed(code.error()));
+  return *code;
+}
+
+SecondAttempt secondAttemptFor(const Launch& asked, const Words& text, const Writer& note) {
+  SecondAttempt a;
+  a.asked = asked;
+  a.system = std::string(buildSystem());
+  a.executableDir = [] { return executableDir(); };
+  a.beside = [](const fs::path& dir) {
+    return rendererBeside(dir, [](const fs::path& p) {
+      std::error_code ec;
+      (void)fs::status(p, ec);
+      return ec;
+    });
+  };
+  a.start = startAgain;
+  a.note = note;
+  a.text = text;
+  return a;
+}
+
+std::vector<std::string> childEnvironment(const char* const* environment) {
+  static constexpr std::string_view kName = "GALLIUM_DRIVER=";
+  std::vector<std::string> out;
+  for (const char* const* e = environment; e != nullptr && *e != nullptr; ++e) {
+    const std::string_view entry(*e);
+    if (entry.starts_with(kName)) continue;
+    out.emplace_back(entry);
+  }
+  out.emplace_back("GALLIUM_DRIVER=llvmpipe");
+  return out;
+}
+
+fault::Result<int> runToEnd(const fs::path& program, const std::vector<std::string>& args,
+                            const std::vector<std::string>& environment) {
+  const std::string path = program.string();
+  std::vector<char*> argv{const_cast<char*>(path.c_str())};
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  if (const int err = ::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), envp.data()); err != 0) {
+    return fault::Fail(fault::System("start " + path, err));
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return fault::Fail(fault::System("wait", errno));
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return -1;
+}
+
+fault::Result<int> startAgain(const std::vector<std::string>& args) {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return fault::Fail(fault::System("readlink /proc/self/exe", ec.value()));
+  return runToEnd(self, args, childEnvironment(environ));
+}
+
+std::string withoutFullStop(const fault::Error& failure) {
+  const std::string whole = failure.Text();
+  std::string_view t = text::TrimSpace(whole);
+  while (!t.empty() && t.back() == '.') t.remove_suffix(1);
+  return std::string(t);
+}
+
+std::string fill(std::string pattern, std::string_view value) {
+  if (const size_t at = pattern.find("%s"); at != std::string::npos) pattern.replace(at, 2, value);
+  return pattern;
+}
+
+std::string loadingSentence(const Words& text, const std::optional<fault::Error>& loaded) {
+  if (!loaded) return text("window.software.drawing");
+  if (fault::Is(*loaded, NotShipped)) return text("window.software.not-shipped");
+  return fill(text("window.software.not-loaded"), withoutFullStop(*loaded));
+}
+
+std::string rendererSentence(const Words& text, const fault::Error& why, const std::optional<fault::Error>& loaded) {
+  if (const fault::Error* e = Find(why, NotBeside)) return fill(text("window.software.not-beside"), e->message());
+  if (const fault::Error* e = Find(why, NotReadable)) return fill(text("window.software.not-readable"), CauseText(*e));
+  if (const fault::Error* e = Find(why, StartFailed)) return fill(text("window.software.start-failed"), CauseText(*e));
+  if (!fault::Is(why, AlreadySoftware)) return "";
+  if (loaded && fault::Is(*loaded, NotShipped)) return "";
+  if (loaded) return fill(text("window.software.not-loaded"), withoutFullStop(*loaded));
+  return text("window.software.did-not-help");
+}
+
+}  // namespace vesk::guientry

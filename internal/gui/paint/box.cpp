@@ -1,0 +1,71 @@
+#include "internal/gui/paint/box.h"
+
+#include <algorithm>
+
+#include "internal/gui/theme/theme.h"
+
+namespace vesk::paint {
+namespace {
+
+// The objects with a fixed rectangle between each neighbouring pair.
+std::vector<Object> Spaced(std::vector<Object> objects, float width, float height) {
+  std::vector<Object> out;
+  out.reserve(objects.size() * 2);
+  for (auto& o : objects) {
+    if (!out.empty()) out.push_back(Space(width, height));
+    out.push_back(std::move(o));
+  }
+  return out;
+}
+
+}  // namespace
+
+Object Column(std::string_view step, std::vector<Object> objects) {
+  return toolkit::NewVBox(Spaced(std::move(objects), 0, theme::StepOf(step)));
+}
+
+Object Row(std::string_view step, std::vector<Object> objects) {
+  return toolkit::NewHBox(Spaced(std::move(objects), theme::StepOf(step), 0));
+}
+
+Object Lead(Object leading, Object rest) { return toolkit::NewBorder(nullptr, nullptr, leading, nullptr, {rest}); }
+
+Object Trail(Object rest, Object trailing) { return toolkit::NewBorder(nullptr, nullptr, nullptr, trailing, {rest}); }
+
+Object Middle(Object object) { return toolkit::NewVBox({Spacer(), std::move(object), Spacer()}); }
+
+Object On(Object ground, Object object) { return toolkit::NewStack({std::move(ground), std::move(object)}); }
+
+Object Grid(toolkit::Size cell, std::vector<Object> objects) {
+  return toolkit::NewGridWrap({std::max(1.f, cell.width), std::max(1.f, cell.height)}, std::move(objects));
+}
+
+Object Pad(std::string_view top, std::string_view bottom, std::string_view left, std::string_view right,
+           Object object) {
+  return toolkit::NewPadded(theme::StepOf(top), theme::StepOf(bottom), theme::StepOf(left), theme::StepOf(right),
+                            std::move(object));
+}
+
+Object PadAll(std::string_view step, Object object) { return Pad(step, step, step, step, std::move(object)); }
+
+Object PadLeft(std::string_view step, Object object) {
+  return toolkit::NewPadded(0, 0, theme::StepOf(step), 0, std::move(object));
+}
+
+Object AtLeast(float width, float height, Object object) {
+  return toolkit::NewStack({Space(width, height), std::move(object)});
+}
+
+Object Space(float width, float height) {
+  auto r = std::make_shared<toolkit::Rectangle>();
+  r->min_size = {width, height};
+  return r;
+}
+
+Object Gap(std::string_view step) { return Space(0, theme::StepOf(step)); }
+
+Object Spacer() { return toolkit::NewSpacer(); }
+
+Object Clear() { return std::make_shared<toolkit::Rectangle>(); }
+
+}  // namespace vesk::paint

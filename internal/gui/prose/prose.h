@@ -1,0 +1,14 @@
+// Rules for the window's sentences.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vesk::prose {
+
+// A fragment made to stand as a sentence: the empty text stays empty;
+// otherwise a first character that is a lower-case letter (any script) is
+// raised, and "." is appended unless the text ends in ".", "!" or "?".
+std::string Standalone(std::string_view words);
+
+}  // namespace vesk::prose
