@@ -293,7 +293,7 @@ namespace {
 
 // Rows a worker guesses at a time, and chunks in flight per worker: memory
 // stays flat whatever the row count.
-constexpr int64_t kChunkRows = 256;
+constexpr int64_t kChunkRows = 512;
 constexpr int kChunksPerWorker = 4;
 
 // A range of rows guessed by one worker, handed to the writing thread whole.
@@ -363,7 +363,8 @@ class pipeline {
         slot.ready = false;
         ++consumed_;
       }
-      freed_.notify_all();
+      // One slot came free, so one worker can go on.
+      freed_.notify_one();
     }
     return {};
   }
@@ -383,7 +384,7 @@ class pipeline {
       std::lock_guard lock(mu_);
       slot.ready = true;
     }
-    filled_.notify_all();
+    filled_.notify_one();  // only the writing thread waits for a chunk
   }
 
   void stop() {
