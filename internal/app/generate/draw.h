@@ -5,6 +5,13 @@
 // coordinate, so a row depends only on the seed, the names, its position,
 // the earlier values of the row and the unique values and keys earlier rows
 // claimed: never on the table's row count or on later rows.
+//
+// That is what lets a table's rows be drawn on several threads: workers
+// guess ranges of rows as their first attempt would make them, claiming
+// nothing, and the caller's thread settles them in row order, claiming each
+// row's unique values and key and drawing again, in order, only a row whose
+// guess collided or failed. Memory stays flat: a fixed number of ranges is
+// in flight.
 #pragma once
 
 #include <cstdint>
