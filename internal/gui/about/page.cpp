@@ -1,0 +1,235 @@
+#include "internal/gui/about/page.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "internal/gui/paint/box.h"
+#include "internal/gui/paint/icon.h"
+#include "internal/gui/paint/paint.h"
+#include "internal/gui/paint/stack.h"
+#include "internal/gui/paint/text.h"
+#include "internal/gui/parts/standing.h"
+#include "internal/gui/theme/theme.h"
+#include "internal/gui/toolkit/layout.h"
+
+namespace vesk::about {
+namespace {
+
+using toolkit::Object;
+
+// Where the object lies within root, if it is inside it.
+std::optional<toolkit::Point> Within(const Object& root, const toolkit::CanvasObject& target) {
+  for (const auto& child : root->Children()) {
+    if (!child || !child->Visible()) continue;
+    const toolkit::Point at = child->Position();
+    if (child.get() == &target) return at;
+    if (auto inner = Within(child, target)) return toolkit::Point{at.x + inner->x, at.y + inner->y};
+  }
+  return std::nullopt;
+}
+
+// A quiet line: wraps, at low importance.
+Object Quiet(std::string words) { return paint::Paragraph(std::move(words)); }
+
+Object Form(const std::vector<pair>& pairs) {
+  std::vector<Object> cells;
+  for (const auto& p : pairs) {
+    cells.push_back(paint::Pad("hairline", "hairline", "hairline", "group", paint::Text(p.label, "type.body", "text.secondary")));
+    cells.push_back(paint::Middle(paint::Strong(p.value, "type.body", "text.primary")));
+  }
+  return toolkit::NewForm(std::move(cells));
+}
+
+// Two columns of equal width side by side, as high as the taller.
+Object Halves(Object left, Object right) {
+  auto layout = toolkit::CustomLayout(
+      [](const std::vector<Object>& objects) {
+        toolkit::Size m;
+        for (const auto& o : objects) {
+          const auto s = o->MinSize();
+          m = {std::max(m.width, s.width), std::max(m.height, s.height)};
+        }
+        return toolkit::Size{m.width * 2, m.height};
+      },
+      [](const std::vector<Object>& objects, toolkit::Size size) {
+        const float half = size.width / 2;
+        for (size_t i = 0; i < objects.size(); ++i) {
+          objects[i]->Move({half * static_cast<float>(i), 0});
+          objects[i]->Resize({half, size.height});
+        }
+      });
+  return std::make_shared<toolkit::Container>(layout, std::vector<Object>{std::move(left), std::move(right)});
+}
+
+Object BuildCard(const Presenter& p) {
+  std::vector<Object> left{paint::Caption(p.Text().T("about.heading.versions")), Form(p.Versions())};
+  if (auto r = p.Renderer(); !r.empty()) left.push_back(Quiet(r));
+  std::vector<Object> right{paint::Caption(p.Text().T("about.heading.licenses")), Form(p.Licenses())};
+  if (auto s = p.SpecScope(); !s.empty()) right.push_back(Quiet(s));
+  return paint::Card("group", Halves(paint::Column("tight", std::move(left)), paint::Column("tight", std::move(right))));
+}
+
+Object Section(const std::string& heading, const std::string& count, Object body) {
+  Object right = count.empty() ? paint::Spacer() : paint::Middle(paint::Text(count, "type.label", "text.secondary"));
+  return paint::Column("related", {paint::SectionHeading(heading, right), std::move(body)});
+}
+
+Object Line(const std::array<float, 3>& widths, Object name, std::array<Object, 3> cells) {
+  std::vector<Object> trailing;
+  // Each cell at the top, level with the name's first line when it wraps.
+  for (size_t i = 0; i < cells.size(); ++i) {
+    trailing.push_back(toolkit::NewVBox({paint::AtLeast(widths[i], 0, std::move(cells[i]))}));
+  }
+  return paint::Trail(std::move(name), paint::Row("group", std::move(trailing)));
+}
+
+Object Row(const std::array<float, 3>& widths, const entry& e) {
+  // A long name wraps rather than run under the cells beside it.
+  std::vector<Object> stack{Line(widths, parts::Sentence(e.name),
+                                 {paint::Text(e.version, "type.body", "text.secondary"),
+                                  paint::Text(e.license, "type.body", "text.primary"),
+                                  paint::Text(e.checked, "type.body", "text.secondary")})};
+  if (!e.lists.empty()) stack.push_back(Quiet(e.lists));
+  if (!e.address.empty()) stack.push_back(paint::Cut(e.address));
+  return paint::Pad("tight", "tight", "hairline", "hairline", toolkit::NewVBox(std::move(stack)));
+}
+
+Object List(const list& l) {
+  if (l.entries.empty()) return Quiet(l.empty);
+  const auto widths = columnWidths(l, [](std::string_view words, std::string_view rung) {
+    return paint::Text(words, rung, "text.primary")->MinSize().width;
+  });
+  const auto head = [](const std::string& words) { return paint::Text(words, "type.label", "text.secondary"); };
+  std::vector<Object> rows{
+      paint::PadAll("hairline", Line(widths, head(l.name), {head(l.heads[0]), head(l.heads[1]), head(l.heads[2])})),
+      paint::Hairline("line.quiet")};
+  for (size_t i = 0; i < l.entries.size(); ++i) {
+    if (i > 0) rows.push_back(paint::Hairline("line.quiet"));
+    rows.push_back(Row(widths, l.entries[i]));
+  }
+  return toolkit::NewVBox(std::move(rows));
+}
+
+Object Noticed(const Presenter& p) {
+  std::vector<Object> lines;
+  for (const auto& m : p.NoticeLines()) lines.push_back(paint::Marked(m.icon, "text.secondary", parts::Sentence(m.words)));
+  return paint::Column("related", std::move(lines));
+}
+
+}  // namespace
+
+PageScroll::PageScroll(Object content)
+    : toolkit::Scroll(std::move(content), toolkit::ScrollDirection::Vertical),
+      ring_(std::make_shared<toolkit::Rectangle>()) {
+  ring_->style.stroke_width = paint::EdgeWidth;
+  ring_->style.radius = 10;
+}
+
+Object PageScroll::Framed() { return toolkit::NewStack({shared_from_this(), ring_}); }
+
+void PageScroll::Resize(toolkit::Size to) {
+  toolkit::Scroll::Resize(to);
+  // Wrapped sentences learn their width in the first pass and their height
+  // from it in the second.
+  Refit();
+}
+
+void PageScroll::Ring(bool on) {
+  ringed_ = on;
+  ring_->style.stroke = on ? paint::Ink("mark.focus") : toolkit::Color{0, 0, 0, 0};
+  ring_->Refresh();
+}
+
+void PageScroll::FocusGained() { Ring(true); }
+void PageScroll::FocusLost() { Ring(false); }
+
+void PageScroll::TypedKey(const toolkit::KeyEvent& e) {
+  const float step = theme::StepOf("major");
+  const float height = GetSize().height;
+  const float page = height > step ? height - step : height;
+  const toolkit::Point at = Offset();
+  if (e.name == toolkit::KeyUp) {
+    ScrollToOffset({at.x, at.y - step});
+  } else if (e.name == toolkit::KeyDown) {
+    ScrollToOffset({at.x, at.y + step});
+  } else if (e.name == toolkit::KeyPageUp) {
+    ScrollToOffset({at.x, at.y - page});
+  } else if (e.name == toolkit::KeyPageDown) {
+    ScrollToOffset({at.x, at.y + page});
+  } else if (e.name == toolkit::KeyHome) {
+    ScrollToOffset({at.x, 0});
+  } else if (e.name == toolkit::KeyEnd) {
+    ScrollToBottom();
+  }
+}
+
+void PageScroll::Reveal(const toolkit::CanvasObject& object) {
+  if (!Content()) return;
+  std::optional<toolkit::Point> found =
+      Content().get() == &object ? std::optional<toolkit::Point>(toolkit::Point{}) : Within(Content(), object);
+  if (!found) return;
+  const float margin = theme::StepOf("related");
+  const float top = found->y, bottom = top + object.GetSize().height;
+  const float view = GetSize().height;
+  const toolkit::Point at = Offset();
+  if (top - margin < at.y || bottom - top + 2 * margin > view) {
+    ScrollToOffset({at.x, top - margin});
+  } else if (bottom + margin > at.y + view) {
+    ScrollToOffset({at.x, bottom + margin - view});
+  }
+}
+
+void PageButton::FocusGained() {
+  parts::Button::FocusGained();
+  if (auto p = page.lock()) p->Reveal(*this);
+}
+
+Page::Page(std::shared_ptr<Presenter> presenter) : presenter_(std::move(presenter)) {
+  auto& p = *presenter_;
+  const std::weak_ptr<Presenter> weak = presenter_;
+
+  Save = parts::NewButton(p.SaveLabel(), [logic = presenter_] { logic->SaveReport(); });
+  Save->ShowIcon("file-code");
+  if (!p.CanSaveReport()) Save->Disable();
+  Notices = parts::NewButton(p.NoticesLabel(), [logic = presenter_] { logic->SaveNotices(); });
+  Notices->ShowIcon("shield-check");
+  if (!p.CanSaveNotices()) Notices->Disable();
+
+  auto band = paint::Band("below", "group", "major",
+                          paint::Column("group", {Quiet(p.Purpose()), paint::Row("related", {Save, Notices})}));
+
+  std::vector<Object> sections{BuildCard(p), Section(p.NoticesHeading(), "", Noticed(p))};
+  if (p.Keeps()) {
+    ForgetLine = paint::Paragraph(p.ForgetSentence());
+    Forget = std::make_shared<PageButton>(p.ForgetLabel(), nullptr);
+    Forget->ShowIcon("refresh-cw");
+    // The button holds its action, so the action holds it weakly.
+    Forget->OnTapped = [logic = presenter_, line = ForgetLine, button = std::weak_ptr<PageButton>(Forget)] {
+      logic->Forget();
+      line->SetText(logic->ForgetSentence());
+      if (auto b = button.lock(); b && !logic->CanForget()) b->Disable();
+    };
+    if (!p.CanForget()) Forget->Disable();
+    sections.push_back(Section(p.KeptHeading(), "",
+                               paint::Column("related", {parts::Sentence(p.KeptWhat()), Form(p.KeptWhere()),
+                                                         paint::Row("related", {Forget}), ForgetLine})));
+  }
+  for (const auto& s : {p.Data(), p.Embedded(), p.Components()}) sections.push_back(Section(s.heading, s.count, List(s.body)));
+
+  Scroll = std::make_shared<PageScroll>(
+      paint::Pad("section", "section", "major", "major", paint::Column("section", std::move(sections))));
+  if (Forget) Forget->page = Scroll;
+  content_ = toolkit::NewBorder(band, nullptr, nullptr, nullptr, {Scroll->Framed()});
+}
+
+std::shared_ptr<Page> NewPage(std::shared_ptr<Presenter> presenter) {
+  return std::make_shared<Page>(std::move(presenter));
+}
+
+toolkit::Object Content(const i18n::Catalogue& text, const license::Report& report, const version::Set& versions,
+                        bool software, Saver save, std::shared_ptr<Kept> kept) {
+  return NewPage(std::make_shared<Presenter>(text, report, versions, software, std::move(save), std::move(kept)))
+      ->Content();
+}
+
+}  // namespace vesk::about
