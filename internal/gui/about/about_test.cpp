@@ -236,6 +236,16 @@ TEST(SaveButtons, EachAsksWithItsOwnTitleFileTypeAndName) {
   EXPECT_EQ(notices.Bytes, Fixture().ThirdPartyNotices) << "the Markdown itself, byte for byte";
 }
 
+TEST(SaveButtons, TheWindowsNoticesAreSavedByteForByte) {
+  Saved saved;
+  const auto r = Report();
+  EXPECT_EQ(r.ThirdPartyNotices, license::WindowNotices());
+  EXPECT_TRUE(r.ThirdPartyNotices.starts_with("# ")) << "a Markdown text";
+  Made(r, saved.saver()).SaveNotices();
+  ASSERT_EQ(saved.all.size(), 1u);
+  EXPECT_EQ(saved.all[0].Bytes, license::WindowNotices());
+}
+
 TEST(SaveButtons, DisabledWithoutASaverOrWithoutNotices) {
   struct Case {
     std::string name;

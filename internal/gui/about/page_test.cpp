@@ -3,6 +3,8 @@
 // scrolling with the keyboard and the wheel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "internal/gui/about/page.h"
 #include "internal/gui/screentest/screentest.h"
 
@@ -15,6 +17,23 @@ class FakeKept final : public Kept {
   void Forget() override { ++forgot; }
   int forgot = 0;
 };
+
+// Every text the object shows, in drawing order.
+void Texts(const toolkit::Object& o, std::vector<std::string>& out) {
+  if (!o || !o->Visible()) return;
+  if (auto* t = dynamic_cast<toolkit::Text*>(o.get())) out.push_back(t->text);
+  if (auto* l = dynamic_cast<toolkit::Label*>(o.get())) {
+    out.push_back(l->Text());
+    return;
+  }
+  for (const auto& c : o->Children()) Texts(c, out);
+}
+
+bool Shows(const toolkit::Object& o, const std::string& words) {
+  std::vector<std::string> all;
+  Texts(o, all);
+  return std::find(all.begin(), all.end(), words) != all.end();
+}
 
 class PageTest : public ::testing::Test {
  public:
@@ -176,6 +195,32 @@ TEST_F(PageTest, WrappedSentencesTakeTheirWholeHeight) {
   EXPECT_GT(page->ForgetLine->GetSize().height, page->ForgetLine->Rich()->Lines().front().height)
       << "the sentence under Forget wraps at 700 wide";
   EXPECT_FLOAT_EQ(page->ForgetLine->GetSize().height, page->ForgetLine->MinSize().height);
+}
+
+TEST_F(PageTest, TheBuildCardShowsTheRendererSentenceAndOnlyTheSpecificationsScope) {
+  auto made = screentest::Headless({900, 600});
+  ASSERT_TRUE(made) << made.error().Text();
+  h = std::move(*made);
+  const auto& text = *i18n::English();
+  const std::string drawing = text.T("window.software.drawing");
+  for (const bool software : {false, true}) {
+    auto report = Report();
+    report.Code.Scope = "the code scope";
+    report.Spec.Scope = "the specification scope";
+    auto content = Content(text, report, version::Current(), software, nullptr, nullptr);
+    screentest::Show(h, content);
+    EXPECT_EQ(Shows(content, drawing), software);
+    EXPECT_TRUE(Shows(content, "the specification scope"));
+    EXPECT_FALSE(Shows(content, "the code scope"));
+    EXPECT_FALSE(Shows(content, text.T("about.heading.kept"))) << "no store, no kept section";
+    EXPECT_TRUE(Shows(content, "10 lists  \u00b7  2 sources"));
+    EXPECT_FALSE(Shows(content, license::Current().Notices.ExampleData)) << "the example notice is in the JSON only";
+  }
+  auto empty = Content(text, license::Report{}, version::Current(), false, nullptr, nullptr);
+  for (const char* key : {"about.empty.data", "about.empty.embedded", "about.empty.components"}) {
+    EXPECT_TRUE(Shows(empty, text.T(key))) << key;
+  }
+  EXPECT_FALSE(Shows(empty, text.T("about.column.version"))) << "an empty list has no heads";
 }
 
 }  // namespace
