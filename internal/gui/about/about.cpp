@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "internal/adapter/store/store.h"
+#include "internal/gui/toolkit/dialog.h"
 
 namespace vesk::about {
 
@@ -14,26 +15,46 @@ license::Report Report() {
   return r;
 }
 
-Saver SaveThrough(std::shared_ptr<pick::Picker> picker, Write write, Failed failed) {
-  return [picker = std::move(picker), write = std::move(write), failed = std::move(failed)](const Saving& s) {
+Saver SaveThrough(std::shared_ptr<pick::Picker> picker, Write write, Failed failed, background::Read read) {
+  return [picker = std::move(picker), write = std::move(write), failed = std::move(failed),
+          read = std::move(read)](const Saving& s) {
     if (!picker) return;
     pick::Ask ask{pick::Kind::NewFile, s.Title, {s.Sort}, "", s.Name};
-    picker->Pick(std::move(ask), [bytes = s.Bytes, write, failed](const std::string& path,
-                                                                  const std::optional<fault::Error>& failure) {
+    picker->Pick(std::move(ask), [bytes = s.Bytes, write, failed, read](const std::string& path,
+                                                                        const std::optional<fault::Error>& failure) {
+      const auto fail = [failed](const fault::Error& e) {
+        if (failed) failed(e);
+      };
       if (failure) {
-        if (failed) failed(*failure);
+        fail(*failure);
         return;
       }
       if (path.empty()) return;  // given up
-      if (auto ok = write(path, bytes); !ok && failed) failed(ok.error());
+      if (!read) {
+        if (auto ok = write(path, bytes); !ok) fail(ok.error());
+        return;
+      }
+      read(
+          [path, bytes, write, fail]() -> background::Action {
+            auto ok = write(path, bytes);
+            if (ok) return {};
+            return [fail, e = ok.error()] { fail(e); };
+          },
+          [fail](const fault::Error& e) -> background::Action { return [fail, e] { fail(e); }; });
     });
   };
 }
 
-Saver SaveThrough(std::shared_ptr<pick::Picker> picker, Failed failed) {
+Saver WindowSaver(const i18n::Catalogue& text, std::shared_ptr<toolkit::AppWindow> window, background::Read read) {
+  // The dialog's owner is held weakly: the saver lives in the window's content.
+  std::weak_ptr<toolkit::AppWindow> owner = window;
   return SaveThrough(
-      std::move(picker), [](const std::string& path, std::string_view bytes) { return store::Replace(path, bytes); },
-      std::move(failed));
+      pick::On(text, std::move(window)),
+      [](const std::string& path, std::string_view bytes) { return store::Replace(path, bytes); },
+      [owner](const fault::Error& failure) {
+        if (auto w = owner.lock()) toolkit::ShowInformation(toolkit::Localize("Error"), fault::Says(failure), w);
+      },
+      std::move(read));
 }
 
 Presenter::Presenter(i18n::Catalogue text, license::Report report, version::Set versions, bool software, Saver save,

@@ -20,9 +20,11 @@
 
 #include "internal/adapter/i18n/i18n.h"
 #include "internal/fault/fault.h"
+#include "internal/gui/background/background.h"
 #include "internal/gui/about/inventory.h"
 #include "internal/gui/kept/kept.h"
 #include "internal/gui/pick/pick.h"
+#include "internal/gui/toolkit/app.h"
 #include "internal/gui/toolkit/object.h"
 #include "internal/license/license.h"
 #include "internal/version/version.h"
@@ -64,14 +66,19 @@ using Write = std::function<fault::Status(const std::string& path, std::string_v
 // Shows a failure of choosing or writing.
 using Failed = std::function<void(const fault::Error&)>;
 
-// The window's saver: asks the picker for a new file with the saving's
+// The saver of the window: asks the picker for a new file with the saving's
 // title, its one file type, no starting folder and its proposed name; a
-// chosen path gets the bytes through write; a choice given up does nothing;
-// a failure of the choice or of the write goes to failed. A picker that
+// chosen path gets the bytes through write, on a task of read's (on the
+// drawing thread when read is none); a choice given up does nothing; a
+// failure of the choice or of the write goes to failed. A picker that
 // refuses (no window, a choice already open) makes it do nothing.
-Saver SaveThrough(std::shared_ptr<pick::Picker> picker, Write write, Failed failed);
-// The same, writing through the atomic single-file replace.
-Saver SaveThrough(std::shared_ptr<pick::Picker> picker, Failed failed);
+Saver SaveThrough(std::shared_ptr<pick::Picker> picker, Write write, Failed failed, background::Read read = nullptr);
+
+// The window's own: its picker, the atomic single-file replace off the
+// drawing thread, and a failure said (with its "try" sentence) in the
+// toolkit's error dialog over the window. Without a window nothing is asked
+// and nothing happens.
+Saver WindowSaver(const i18n::Catalogue& text, std::shared_ptr<toolkit::AppWindow> window, background::Read read);
 
 // The file type of the notices: "pick.sort.markdown" with "*.md".
 pick::Sort Markdown(const i18n::Catalogue& text);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "internal/adapter/store/store.h"
 #include "internal/gui/about/about.h"
 #include "internal/gui/screentest/screentest.h"
 
@@ -321,18 +322,35 @@ TEST(SaveThrough, AsksForANewFileAndWritesOnlyAChosenPath) {
   EXPECT_EQ(picker->Asks().size(), 4u) << "without a window nothing is asked";
 }
 
-TEST(SaveThrough, WritesTheFileInPlace) {
+TEST(SaveThrough, TheWindowsSaverWithoutAWindowDoesNothing) {
+  const auto p = Made(Fixture(), WindowSaver(English(), nullptr, nullptr));
+  EXPECT_TRUE(p.CanSaveReport());
+  p.SaveReport();
+  p.SaveNotices();
+}
+
+// Through the atomic replace, off the drawing thread.
+TEST(SaveThrough, WritesTheFileInPlaceOnATaskOfItsOwn) {
   const fs::path dir = fs::temp_directory_path() / ("vesk-about-save-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   auto picker = std::make_shared<FakePicker>();
+  screentest::FakeWork work;
   std::vector<std::string> failures;
-  const auto p = Made(Fixture(), SaveThrough(picker, [&](const fault::Error& e) { failures.push_back(e.Text()); }));
+  const auto p = Made(Fixture(), SaveThrough(
+                                     picker,
+                                     [](const std::string& path, std::string_view bytes) {
+                                       return store::Replace(path, bytes);
+                                     },
+                                     [&](const fault::Error& e) { failures.push_back(e.Text()); }, work.Read()));
   std::ofstream(dir / "r.json") << "old";
   p.SaveReport();
   ASSERT_TRUE(picker->Choose((dir / "r.json").string()));
+  EXPECT_EQ(Slurp(dir / "r.json"), "old") << "nothing is written on the drawing thread";
+  EXPECT_EQ(work.RunAll(), 1);
   EXPECT_EQ(Slurp(dir / "r.json"), Slurp("testdata/report.json"));
   p.SaveNotices();
   ASSERT_TRUE(picker->Choose((dir / "gone" / "n.md").string()));
+  work.RunAll();
   ASSERT_EQ(failures.size(), 1u) << "a folder that is not there fails the write";
   EXPECT_FALSE(fs::exists(dir / "gone"));
   fs::remove_all(dir);
