@@ -45,11 +45,45 @@ Saver SaveThrough(std::shared_ptr<pick::Picker> picker, Write write, Failed fail
   };
 }
 
+namespace {
+
+// The window's picker, holding the window weakly: the saver lives in the
+// window's content, and a picker made once would keep the window alive. A
+// picker of the window is made for each choice; this one keeps the one open
+// choice at a time.
+class WeakPicker final : public pick::Picker {
+ public:
+  WeakPicker(i18n::Catalogue text, std::weak_ptr<toolkit::AppWindow> window)
+      : text_(std::move(text)), window_(std::move(window)), asking_(std::make_shared<bool>(false)) {}
+
+  bool Pick(pick::Ask ask, pick::Answer answered) override {
+    if (*asking_) return false;
+    auto window = window_.lock();
+    if (!window) return false;
+    const bool taken = pick::On(text_, std::move(window))
+                           ->Pick(std::move(ask), [asking = asking_, answered = std::move(answered)](
+                                                      const std::string& path, const std::optional<fault::Error>& f) {
+                             *asking = false;
+                             answered(path, f);
+                           });
+    *asking_ = taken;
+    return taken;
+  }
+
+ private:
+  i18n::Catalogue text_;
+  std::weak_ptr<toolkit::AppWindow> window_;
+  std::shared_ptr<bool> asking_;
+};
+
+}  // namespace
+
 Saver WindowSaver(const i18n::Catalogue& text, std::shared_ptr<toolkit::AppWindow> window, background::Read read) {
-  // The dialog's owner is held weakly: the saver lives in the window's content.
   std::weak_ptr<toolkit::AppWindow> owner = window;
+  std::shared_ptr<pick::Picker> picker;
+  if (window) picker = std::make_shared<WeakPicker>(text, owner);
   return SaveThrough(
-      pick::On(text, std::move(window)),
+      std::move(picker),
       [](const std::string& path, std::string_view bytes) { return store::Replace(path, bytes); },
       [owner](const fault::Error& failure) {
         if (auto w = owner.lock()) toolkit::ShowInformation(toolkit::Localize("Error"), fault::Says(failure), w);

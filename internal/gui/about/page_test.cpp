@@ -223,5 +223,22 @@ TEST_F(PageTest, TheBuildCardShowsTheRendererSentenceAndOnlyTheSpecificationsSco
   EXPECT_FALSE(Shows(empty, text.T("about.column.version"))) << "an empty list has no heads";
 }
 
+// The saver lives in the window's content and must not keep the window.
+TEST(WindowSaver, KeepsNoWindowAlive) {
+  auto made = screentest::Headless({900, 600});
+  ASSERT_TRUE(made) << made.error().Text();
+  std::weak_ptr<toolkit::HeadlessWindow> window = made->window;
+  std::weak_ptr<toolkit::CanvasObject> content;
+  {
+    auto c = Content(*i18n::English(), Report(), version::Current(), false,
+                     WindowSaver(*i18n::English(), made->window, nullptr), nullptr);
+    content = c;
+    screentest::Show(*made, c);
+  }
+  *made = {};
+  EXPECT_TRUE(window.expired());
+  EXPECT_TRUE(content.expired());
+}
+
 }  // namespace
 }  // namespace vesk::about
