@@ -149,6 +149,22 @@ TEST(Lists, ATrailingColumnIsNeverNarrowerThanItsHead) {
   EXPECT_EQ(columnWidths(l, measure), (std::array<float, 3>{84, 119, 150}));
 }
 
+TEST(Lists, TheLicenceColumnNarrowsOnlyWhenTheLineHasNoRoomForIt) {
+  const std::array<float, 3> widths{100, 400, 120};  // the cells' measured widths
+  struct Case {
+    float line;
+    float want;
+  };
+  // 96 of gaps, a name floor of 150 and a widest licence word of 90.
+  const Case cases[] = {
+      {1200, 400},  // room to spare
+      {866, 400},   // exactly enough
+      {700, 234},   // what is left
+      {500, 90},    // never below its widest word
+  };
+  for (const auto& c : cases) EXPECT_FLOAT_EQ(licenseWidth(c.line, 150, widths, 90, 32), c.want) << c.line;
+}
+
 TEST(BuildCard, RendererSentenceAndScopes) {
   const auto plain = Made(Fixture());
   EXPECT_EQ(plain.Renderer(), "");

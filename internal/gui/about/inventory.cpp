@@ -58,4 +58,9 @@ std::array<float, 3> columnWidths(const list& l, const Measure& measure) {
   return widths;
 }
 
+float licenseWidth(float line, float name_floor, const std::array<float, 3>& widths, float least, float gap) {
+  const float left = line - name_floor - widths[0] - widths[2] - 3 * gap;
+  return std::max(least, std::min(widths[1], left));
+}
+
 }  // namespace vesk::about

@@ -57,4 +57,10 @@ using Measure = std::function<float(std::string_view words, std::string_view run
 // Each trailing column as wide as the widest of its head and its cells.
 std::array<float, 3> columnWidths(const list& l, const Measure& measure);
 
+// The width the licence column takes in a line of that width, the cells
+// `gap` apart and the name kept at least `name_floor` wide: its measured width
+// when there is room for it, else what is left, but never less than `least`
+// (its widest word, below which it cannot wrap).
+float licenseWidth(float line, float name_floor, const std::array<float, 3>& widths, float least, float gap);
+
 }  // namespace vesk::about

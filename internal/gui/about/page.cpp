@@ -74,20 +74,50 @@ Object Section(const std::string& heading, const std::string& count, Object body
   return paint::Column("related", {paint::SectionHeading(heading, right), std::move(body)});
 }
 
-Object Line(const std::array<float, 3>& widths, Object name, std::array<Object, 3> cells) {
-  std::vector<Object> trailing;
-  // Each cell at the top, level with the name's first line when it wraps.
-  for (size_t i = 0; i < cells.size(); ++i) {
-    trailing.push_back(toolkit::NewVBox({paint::AtLeast(widths[i], 0, std::move(cells[i]))}));
-  }
-  return paint::Trail(std::move(name), paint::Row("group", std::move(trailing)));
+// What every line of one list shares: the trailing columns' widths, the
+// licence column's least width and the name column's floor.
+struct Columns {
+  std::array<float, 3> widths{};
+  float least_license = 0;
+  float name_floor = 0;
+};
+
+// The name filling the room left of the three cells, which stand at the top,
+// level with the name's first line, at their columns' widths. Where the
+// window is too narrow for the licence column's widest text beside the
+// name, that column narrows and its texts wrap.
+Object Line(std::shared_ptr<const Columns> columns, Object name, std::array<Object, 3> cells) {
+  const float gap = theme::StepOf("group");
+  auto layout = toolkit::CustomLayout(
+      [columns, gap](const std::vector<Object>& o) {
+        const auto& w = columns->widths;
+        float high = 0;
+        for (const auto& x : o) high = std::max(high, x->MinSize().height);
+        return toolkit::Size{columns->name_floor + w[0] + columns->least_license + w[2] + 3 * gap, high};
+      },
+      [columns, gap](const std::vector<Object>& o, toolkit::Size size) {
+        auto w = columns->widths;
+        w[1] = licenseWidth(size.width, columns->name_floor, w, columns->least_license, gap);
+        float x = size.width;
+        for (int i = 2; i >= 0; --i) {
+          x -= w[static_cast<size_t>(i)];
+          const auto& cell = o[static_cast<size_t>(i) + 1];
+          cell->Move({x, 0});
+          cell->Resize({w[static_cast<size_t>(i)], size.height});
+          cell->Resize({w[static_cast<size_t>(i)], cell->MinSize().height});
+          x -= gap;
+        }
+        o[0]->Move({0, 0});
+        o[0]->Resize({std::max(0.f, x), size.height});
+        o[0]->Resize({std::max(0.f, x), o[0]->MinSize().height});
+      });
+  return std::make_shared<toolkit::Container>(
+      layout, std::vector<Object>{std::move(name), std::move(cells[0]), std::move(cells[1]), std::move(cells[2])});
 }
 
-Object Row(const std::array<float, 3>& widths, const entry& e) {
-  // A long name wraps rather than run under the cells beside it.
-  std::vector<Object> stack{Line(widths, parts::Sentence(e.name),
-                                 {paint::Text(e.version, "type.body", "text.secondary"),
-                                  paint::Text(e.license, "type.body", "text.primary"),
+Object Row(const std::shared_ptr<const Columns>& columns, Object name, Object license, const entry& e) {
+  std::vector<Object> stack{Line(columns, std::move(name),
+                                 {paint::Text(e.version, "type.body", "text.secondary"), std::move(license),
                                   paint::Text(e.checked, "type.body", "text.secondary")})};
   if (!e.lists.empty()) stack.push_back(Quiet(e.lists));
   if (!e.address.empty()) stack.push_back(paint::Cut(e.address));
@@ -96,16 +126,31 @@ Object Row(const std::array<float, 3>& widths, const entry& e) {
 
 Object List(const list& l) {
   if (l.entries.empty()) return Quiet(l.empty);
-  const auto widths = columnWidths(l, [](std::string_view words, std::string_view rung) {
+  auto columns = std::make_shared<Columns>();
+  columns->widths = columnWidths(l, [](std::string_view words, std::string_view rung) {
     return paint::Text(words, rung, "text.primary")->MinSize().width;
   });
   const auto head = [](const std::string& words) { return paint::Text(words, "type.label", "text.secondary"); };
+  auto name_head = head(l.name);
+  auto license_head = head(l.heads[1]);
+  columns->name_floor = name_head->MinSize().width;
+  columns->least_license = license_head->MinSize().width;
+  // A long name or licence wraps rather than run under its neighbours.
+  std::vector<Object> names, licenses;
+  for (const auto& e : l.entries) {
+    auto n = parts::Sentence(e.name);
+    auto c = parts::Sentence(e.license);
+    columns->name_floor = std::max(columns->name_floor, n->MinSize().width);
+    columns->least_license = std::max(columns->least_license, c->MinSize().width);
+    names.push_back(std::move(n));
+    licenses.push_back(std::move(c));
+  }
   std::vector<Object> rows{
-      paint::PadAll("hairline", Line(widths, head(l.name), {head(l.heads[0]), head(l.heads[1]), head(l.heads[2])})),
+      paint::PadAll("hairline", Line(columns, name_head, {head(l.heads[0]), license_head, head(l.heads[2])})),
       paint::Hairline("line.quiet")};
   for (size_t i = 0; i < l.entries.size(); ++i) {
     if (i > 0) rows.push_back(paint::Hairline("line.quiet"));
-    rows.push_back(Row(widths, l.entries[i]));
+    rows.push_back(Row(columns, names[i], licenses[i], l.entries[i]));
   }
   return toolkit::NewVBox(std::move(rows));
 }
@@ -115,6 +160,17 @@ Object Noticed(const Presenter& p) {
   for (const auto& m : p.NoticeLines()) lines.push_back(paint::Marked(m.icon, "text.secondary", parts::Sentence(m.words)));
   return paint::Column("related", std::move(lines));
 }
+
+// A container laid out twice on every resize: wrapped sentences learn their
+// width in the first pass and their height from it in the second.
+class Settled final : public toolkit::Container {
+ public:
+  using toolkit::Container::Container;
+  void Resize(toolkit::Size to) override {
+    toolkit::Container::Resize(to);
+    Relayout();
+  }
+};
 
 }  // namespace
 
@@ -219,7 +275,8 @@ Page::Page(std::shared_ptr<Presenter> presenter) : presenter_(std::move(presente
   Scroll = std::make_shared<PageScroll>(
       paint::Pad("section", "section", "major", "major", paint::Column("section", std::move(sections))));
   if (Forget) Forget->page = Scroll;
-  content_ = toolkit::NewBorder(band, nullptr, nullptr, nullptr, {Scroll->Framed()});
+  content_ = std::make_shared<Settled>(toolkit::BorderLayout(band, nullptr, nullptr, nullptr),
+                                      std::vector<Object>{band, Scroll->Framed()});
 }
 
 std::shared_ptr<Page> NewPage(std::shared_ptr<Presenter> presenter) {

@@ -40,5 +40,28 @@ TEST(Shot, TheAboutScreenAtItsTopAndItsEnd) {
   EXPECT_EQ(screentest::LikeReference(*end, "testdata/end.png", "VESK_ABOUT_END_WRITE", "vesk-about-end.png"), "");
 }
 
+// A narrow window drawn by the software renderer and with no kept store:
+// long names and licences wrap in their columns.
+TEST(Shot, TheComponentsInANarrowWindow) {
+  auto shooter = screentest::Shooter::Open({640, 700});
+  ASSERT_TRUE(shooter) << shooter.error().Text();
+  if ((*shooter)->Scale() != 1) GTEST_SKIP() << "the references are drawn at scale 1";
+  auto page = NewPage(std::make_shared<Presenter>(*i18n::English(), Report(), version::Current(), true,
+                                                  [](const Saving&) {}, nullptr));
+  (*shooter)->Show(page->Content());
+  // The renderer's sentence under the versions, without the kept section.
+  auto top = (*shooter)->Take();
+  ASSERT_TRUE(top) << top.error().Text();
+  EXPECT_EQ(screentest::LikeReference(*top, "testdata/narrow-top.png", "VESK_ABOUT_NARROW_TOP_WRITE",
+                                      "vesk-about-narrow-top.png"),
+            "");
+  page->Scroll->ScrollToOffset({0, 1500});
+  auto narrow = (*shooter)->Take();
+  ASSERT_TRUE(narrow) << narrow.error().Text();
+  EXPECT_EQ(screentest::LikeReference(*narrow, "testdata/narrow.png", "VESK_ABOUT_NARROW_WRITE",
+                                      "vesk-about-narrow.png"),
+            "");
+}
+
 }  // namespace
 }  // namespace vesk::about
