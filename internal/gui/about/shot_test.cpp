@@ -34,7 +34,9 @@ TEST(Shot, TheAboutScreenAtItsTopAndItsEnd) {
                                       "vesk-about-middle.png"),
             "");
 
-  page->Scroll->ScrollToBottom();
+  // Scrolled to the end from the keyboard, its ring showing.
+  (*shooter)->Window()->GetCanvas().Focus(page->Scroll);
+  (*shooter)->Window()->GetCanvas().KeyPress(std::string(toolkit::KeyEnd), toolkit::ModNone);
   auto end = (*shooter)->Take();
   ASSERT_TRUE(end) << end.error().Text();
   EXPECT_EQ(screentest::LikeReference(*end, "testdata/end.png", "VESK_ABOUT_END_WRITE", "vesk-about-end.png"), "");
