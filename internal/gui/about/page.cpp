@@ -34,7 +34,8 @@ Object Quiet(std::string words) { return paint::Paragraph(std::move(words)); }
 Object Form(const std::vector<pair>& pairs) {
   std::vector<Object> cells;
   for (const auto& p : pairs) {
-    cells.push_back(paint::Pad("hairline", "hairline", "hairline", "group", paint::Text(p.label, "type.body", "text.secondary")));
+    cells.push_back(
+        paint::Pad("hairline", "hairline", "hairline", "group", paint::Text(p.label, "type.body", "text.secondary")));
     cells.push_back(paint::Middle(paint::Strong(p.value, "type.body", "text.primary")));
   }
   return toolkit::NewForm(std::move(cells));
@@ -66,7 +67,8 @@ Object BuildCard(const Presenter& p) {
   if (auto r = p.Renderer(); !r.empty()) left.push_back(Quiet(r));
   std::vector<Object> right{paint::Caption(p.Text().T("about.heading.licenses")), Form(p.Licenses())};
   if (auto s = p.SpecScope(); !s.empty()) right.push_back(Quiet(s));
-  return paint::Card("group", Halves(paint::Column("tight", std::move(left)), paint::Column("tight", std::move(right))));
+  return paint::Card("group",
+                     Halves(paint::Column("tight", std::move(left)), paint::Column("tight", std::move(right))));
 }
 
 Object Section(const std::string& heading, const std::string& count, Object body) {
@@ -157,7 +159,9 @@ Object List(const list& l) {
 
 Object Noticed(const Presenter& p) {
   std::vector<Object> lines;
-  for (const auto& m : p.NoticeLines()) lines.push_back(paint::Marked(m.icon, "text.secondary", parts::Sentence(m.words)));
+  for (const auto& m : p.NoticeLines()) {
+    lines.push_back(paint::Marked(m.icon, "text.secondary", parts::Sentence(m.words)));
+  }
   return paint::Column("related", std::move(lines));
 }
 
@@ -242,7 +246,6 @@ void PageButton::FocusGained() {
 
 Page::Page(std::shared_ptr<Presenter> presenter) : presenter_(std::move(presenter)) {
   auto& p = *presenter_;
-  const std::weak_ptr<Presenter> weak = presenter_;
 
   Save = parts::NewButton(p.SaveLabel(), [logic = presenter_] { logic->SaveReport(); });
   Save->ShowIcon("file-code");
@@ -270,7 +273,9 @@ Page::Page(std::shared_ptr<Presenter> presenter) : presenter_(std::move(presente
                                paint::Column("related", {parts::Sentence(p.KeptWhat()), Form(p.KeptWhere()),
                                                          paint::Row("related", {Forget}), ForgetLine})));
   }
-  for (const auto& s : {p.Data(), p.Embedded(), p.Components()}) sections.push_back(Section(s.heading, s.count, List(s.body)));
+  for (const auto& s : {p.Data(), p.Embedded(), p.Components()}) {
+    sections.push_back(Section(s.heading, s.count, List(s.body)));
+  }
 
   Scroll = std::make_shared<PageScroll>(
       paint::Pad("section", "section", "major", "major", paint::Column("section", std::move(sections))));
