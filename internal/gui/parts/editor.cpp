@@ -384,6 +384,15 @@ void Editor::KeyUp(const KeyEvent& e) {
 void Editor::MouseDown(const toolkit::MouseEvent& e) {
   const selectionWatch watch(*this);
   leaving_ = false;
+  // A press on the open panel is the panel's: its row takes the tap.
+  if (const auto& panel = Panel()) {
+    const toolkit::Point at = panel->Position();
+    const toolkit::Size size = panel->GetSize();
+    if (e.position.x >= at.x && e.position.x < at.x + size.width && e.position.y >= at.y &&
+        e.position.y < at.y + size.height) {
+      return;
+    }
+  }
   closeSuggestions();
   if (e.button == toolkit::ButtonPrimary) {
     pressed_before_ = pressed_last_;
