@@ -149,13 +149,13 @@ std::vector<std::string> offerPanel::Values() const {
 
 std::unique_ptr<toolkit::WidgetRenderer> offerPanel::CreateRenderer() { return std::make_unique<BodyRenderer>(body_); }
 
-std::shared_ptr<offerPanel> newSuggestionPanel(std::vector<Choice> choices,
+std::shared_ptr<offerPanel> newOfferPanel(std::vector<Choice> choices,
                                                std::function<void(const std::string&)> pick,
                                                std::function<void()> dismiss) {
   return std::make_shared<offerPanel>(std::move(choices), std::move(pick), std::move(dismiss));
 }
 
-Placed place(Size room, toolkit::Point at, Size chooser, Size wanted, float least) {
+Placed placeNear(Size room, toolkit::Point at, Size chooser, Size wanted, float least) {
   const float gap = theme::StepOf("hairline");
   Placed p;
   p.size.width = std::min(wanted.width, room.width - 2 * gap);

@@ -26,7 +26,7 @@ struct Choice {
 
 class offerPanel : public toolkit::Widget {
  public:
-  // Use newSuggestionPanel.
+  // Use newOfferPanel.
   offerPanel(std::vector<Choice> choices, std::function<void(const std::string&)> pick,
              std::function<void()> dismiss);
 
@@ -72,7 +72,7 @@ class offerPanel : public toolkit::Widget {
   toolkit::Object body_;
 };
 
-std::shared_ptr<offerPanel> newSuggestionPanel(std::vector<Choice> choices,
+std::shared_ptr<offerPanel> newOfferPanel(std::vector<Choice> choices,
                                                std::function<void(const std::string&)> pick,
                                                std::function<void()> dismiss);
 
@@ -82,6 +82,6 @@ struct Placed {
   toolkit::Point at;
   toolkit::Size size;
 };
-Placed place(toolkit::Size room, toolkit::Point at, toolkit::Size chooser, toolkit::Size wanted, float least);
+Placed placeNear(toolkit::Size room, toolkit::Point at, toolkit::Size chooser, toolkit::Size wanted, float least);
 
 }  // namespace vesk::parts

@@ -66,7 +66,7 @@ const std::shared_ptr<offerPanel>& Editor::Panel() const {
 }
 
 void Editor::typedRuneHint(char32_t r) {
-  if (!hints_) return;
+  if (!hints_ || Disabled()) return;
   if (hints_->panel) {
     again();
     return;
@@ -110,7 +110,7 @@ void Editor::show(const Completion& asked, bool typed) {
   // The dismissal closes the suggestions only while its panel is the one
   // shown: taking an offer with More has opened a new one by then.
   auto mine = std::make_shared<std::weak_ptr<offerPanel>>();
-  auto panel = newSuggestionPanel(
+  auto panel = newOfferPanel(
       std::move(choices),
       [this, self](const std::string& value) {
         if (self.lock()) take(value);
@@ -223,7 +223,7 @@ void Editor::placeSuggestions() {
   const float left = std::max(0.f, anchor->x - inset);
   const toolkit::Size wanted{panel->Width(0), panel->ContentHeight()};
   const float least = panel->MinSize().height;
-  Placed p = place(GetSize(), {left, anchor->y}, {0, anchor->height}, wanted, least);
+  Placed p = placeNear(GetSize(), {left, anchor->y}, {0, anchor->height}, wanted, least);
   const float fitted = panel->Fitted(p.size.height);
   if (p.size.height > fitted) {
     if (p.at.y < anchor->y) p.at.y += p.size.height - fitted;

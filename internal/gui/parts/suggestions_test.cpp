@@ -243,3 +243,73 @@ TEST(OpensByTyping, LettersDigitsAndPunctuationOpenSpacesOnlyAfterPunctuation) {
 
 }  // namespace
 }  // namespace vesk::parts
+
+namespace vesk::parts {
+namespace {
+
+TEST(PlaceNear, BelowWhenThereIsRoomElseAboveAtMost470HighAndInside) {
+  struct Case {
+    toolkit::Size room;
+    toolkit::Point at;
+    toolkit::Size chooser, wanted;
+    float least;
+    Placed want;
+  } cases[] = {
+      {{800, 780}, {10, 100}, {200, 34}, {300, 300}, 40, {{10, 138}, {300, 300}}},
+      {{800, 780}, {10, 666}, {200, 34}, {300, 300}, 40, {{10, 362}, {300, 300}}},
+      {{800, 1000}, {10, 0}, {200, 34}, {300, 600}, 40, {{10, 38}, {300, 470}}},
+      {{800, 780}, {700, 100}, {0, 17}, {300, 100}, 40, {{496, 121}, {300, 100}}},
+      {{200, 780}, {0, 100}, {0, 17}, {300, 100}, 40, {{0, 121}, {192, 100}}},
+      {{800, 120}, {0, 50}, {0, 17}, {300, 300}, 40, {{0, 71}, {300, 45}}},
+  };
+  for (const auto& c : cases) {
+    const Placed p = placeNear(c.room, c.at, c.chooser, c.wanted, c.least);
+    EXPECT_FLOAT_EQ(p.at.x, c.want.at.x) << c.at.x << "," << c.at.y;
+    EXPECT_FLOAT_EQ(p.at.y, c.want.at.y) << c.at.x << "," << c.at.y;
+    EXPECT_FLOAT_EQ(p.size.width, c.want.size.width) << c.at.x << "," << c.at.y;
+    EXPECT_FLOAT_EQ(p.size.height, c.want.size.height) << c.at.x << "," << c.at.y;
+  }
+}
+
+using OfferPanel = testing::WithApp;
+
+TEST_F(OfferPanel, FittedEndsAfterAWholeRowAndTheKeysStopAtTheEnds) {
+  std::vector<std::string> picked;
+  int closed = 0;
+  auto panel = newOfferPanel({{"a", "one"}, {"b", "two"}, {"c", "three"}},
+                             [&](const std::string& v) { picked.push_back(v); }, [&] { ++closed; });
+  const float whole = panel->ContentHeight();
+  const float row = whole - panel->Fitted(whole - 1);  // the last row and its gap
+  ASSERT_GT(row, 0);
+  const float two_and_a_half = panel->Fitted(whole - row / 2);
+  EXPECT_LT(two_and_a_half, whole);
+  EXPECT_FLOAT_EQ(panel->Fitted(whole), whole);
+  EXPECT_FLOAT_EQ(panel->Fitted(10), 10) << "no row fits: unchanged";
+  EXPECT_EQ(panel->current(), 0);
+  panel->move(-1);
+  EXPECT_EQ(panel->current(), 0);
+  panel->move(1);
+  panel->move(1);
+  panel->move(1);
+  EXPECT_EQ(panel->current(), 2);
+  panel->pick(panel->current());
+  EXPECT_EQ(picked, std::vector<std::string>{"c"});
+  EXPECT_EQ(closed, 1);
+  panel->pick(7);
+  EXPECT_EQ(closed, 1);
+  auto none = newOfferPanel({}, nullptr, nullptr);
+  EXPECT_EQ(none->current(), -1);
+  none->pick(none->current());
+}
+
+TEST_F(OfferPanel, DetailsAreCutToTheWidthAndComeBackWhenItGrows) {
+  auto panel = newOfferPanel({{"generator", "What fills the column of the table, drawn for every row"}}, nullptr, nullptr);
+  panel->fitDetails(200);
+  const std::string cut = panel->DetailShown(0);
+  EXPECT_TRUE(cut.ends_with("…")) << cut;
+  panel->fitDetails(2000);
+  EXPECT_EQ(panel->DetailShown(0), "What fills the column of the table, drawn for every row");
+}
+
+}  // namespace
+}  // namespace vesk::parts
