@@ -6,6 +6,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1219,6 +1220,195 @@ TEST(Reports, JsonReportsAreDocuments) {
       EXPECT_EQ(keysOf(doc->Root()), c.keys);
     }
     if (c.check) c.check(doc->Root(), r);
+  }
+}
+
+
+// ---------------------------------------------------------------- refusals
+
+// A recipe of one entity: its name, its fields and what follows them.
+std::string oneEntity(const std::string& entity, const std::string& rest = "",
+                      const std::string& fields = "      a: {generator: first_name}\n") {
+  return "version: \"0.1\"\nentities:\n  \"" + entity + "\":\n    count: 2\n    fields:\n" + fields + rest;
+}
+
+std::string withPolicy(const std::string& lines) { return oneEntity("p", "policy:\n  layers: [UNI]\n" + lines); }
+
+// Everything a run refuses before its first row is refused alike by the run,
+// by its dry run (same text, same exit code) and by validate, which does not
+// call such a recipe usable. The run leaves nothing behind.
+TEST(Refusals, TheRunItsDryRunAndValidateRefuseAlike) {
+  struct Case {
+    std::string name;
+    std::string recipe;
+    std::vector<std::string> flags;  // of generate alone; validate is not asked then
+    std::string says;                // the first line of the refusal
+  };
+  const Case cases[] = {
+      {"a name that leaves the folder", oneEntity("../../escape"), {},
+       "error: \"../../escape.csv\" cannot be a file name because of the characters <>:\"/\\|?*"},
+      {"a device name", oneEntity("CON"), {}, "error: \"CON.csv\" is the name of a device rather than of a file"},
+      {"a device name for a table of its own in sql",
+       oneEntity("nul", "output:\n  format: sql\n  dialect: sqlite\n  file_per_entity: true\n"), {},
+       "error: \"nul.sql\" is the name of a device rather than of a file"},
+      {"rows as a word", withPolicy("  rows: \"abc\"\n"), {},
+       "error: policy.rows says \"abc\", and this build reads a percentage such as 5%. Particular row numbers are "
+       "named in the recipe format and are not read yet, so write a percentage or remove the line"},
+      {"rows as a fraction", withPolicy("  rows: \"0.5\"\n"), {},
+       "error: policy.rows says \"0.5\", and this build reads a percentage such as 5%. Particular row numbers are "
+       "named in the recipe format and are not read yet, so write a percentage or remove the line"},
+      {"a word and a percent sign", withPolicy("  rows: \"abc%\"\n"), {},
+       "error: policy.rows says \"abc%\", which is not a number followed by a percent sign"},
+      {"more than every row", withPolicy("  rows: \"150%\"\n"), {},
+       "error: policy.rows says \"150%\", and a share of rows runs from 0% to 100%"},
+      {"an endless share", withPolicy("  rows: \"inf%\"\n"), {},
+       "error: policy.rows says \"inf%\", which is not a number this build can count rows with"},
+      {"every field excluded", withPolicy("  exclude_fields: [a]\n"), {},
+       "error: policy.exclude_fields leaves nothing to damage in p, because it names every field the entity has"},
+      {"a blank seed the manifest must carry", withPolicy("seed: \"  \"\n"), {},
+       "error: the manifest envelope is not usable: the envelope has no seed, so the run cannot be reproduced"},
+      {"a blank seed from the command line", withPolicy(""), {"--seed", " "},
+       "error: the manifest envelope is not usable: the envelope has no seed, so the run cannot be reproduced"},
+      {"an entity named like the export form's file",
+       oneEntity("expectation-manifest", "policy:\n  layers: [UNI]\n"), {"--manifest", "csv"},
+       "error: this run writes expectation-manifest.csv twice, because an entity is named after a file the run "
+       "itself leaves beside the data. One of the two would replace the other and nothing would say so"},
+      {"an entity named like the run note",
+       oneEntity("run-note", "output:\n  format: json\n  file_per_entity: true\n"), {},
+       "error: this run writes run-note.json twice, because an entity is named after a file the run itself leaves "
+       "beside the data. One of the two would replace the other and nothing would say so"},
+      {"a name the dialect cannot hold", oneEntity(std::string(129, 'n'), "output:\n  format: sql\n  dialect: sqlserver\n"),
+       {}, "error: entities." + std::string(129, 'n') + ": "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scratch here;
+    writeFile(here / "recipe.yaml", c.recipe);
+    std::vector<std::string> generate{"generate", "--out", "out", "recipe.yaml"};
+    generate.insert(generate.end(), c.flags.begin(), c.flags.end());
+    std::vector<std::string> dry = generate;
+    dry.insert(dry.begin() + 1, "--dry-run");
+
+    const Ran real = run(generate, here.path());
+    EXPECT_EQ(real.code, 3) << real.err;
+    ASSERT_FALSE(lines(real.err).empty());
+    EXPECT_TRUE(lines(real.err).front().starts_with(c.says)) << real.err;
+    EXPECT_FALSE(fs::exists(here / "out")) << "the run wrote before it refused";
+
+    const Ran trial = run(dry, here.path());
+    EXPECT_EQ(trial.code, real.code) << trial.err;
+    EXPECT_EQ(trial.err, real.err);
+    EXPECT_EQ(trial.out, "");
+
+    if (!c.flags.empty()) continue;
+    const Ran checked = run({"validate", "recipe.yaml"}, here.path());
+    EXPECT_EQ(checked.code, 3) << checked.err;
+    EXPECT_EQ(lines(checked.err).front(), lines(real.err).front()) << checked.err;
+    EXPECT_TRUE(hasLine(checked.err, "error: 1 problem in recipe.yaml")) << checked.err;
+    const Ran json = run({"--json", "validate", "recipe.yaml"}, here.path());
+    EXPECT_NE(json.out.find("\"usable\":false"), std::string::npos) << json.out;
+  }
+}
+
+// An empty entity or field name is a problem of the recipe at its line.
+TEST(Refusals, EmptyNamesAreProblemsAtTheirLines) {
+  Scratch here;
+  writeFile(here / "recipe.yaml", "version: \"0.1\"\nentities:\n  \"\":\n    count: 2\n    fields:\n      a: {generator: "
+                                  "first_name}\n  p:\n    fields:\n      \"\": {generator: first_name}\n");
+  const Ran r = run({"validate", "recipe.yaml"}, here.path());
+  EXPECT_EQ(r.code, 3);
+  EXPECT_TRUE(hasLine(r.err, "error: entities (line 3): an entity has an empty name, and a table needs one")) << r.err;
+  EXPECT_TRUE(hasLine(r.err, "error: entities.p.fields (line 9): a field has an empty name, and a column needs one"))
+      << r.err;
+  const Ran g = run({"generate", "--out", "out", "recipe.yaml"}, here.path());
+  EXPECT_EQ(g.code, 3);
+  EXPECT_FALSE(fs::exists(here / "out"));
+}
+
+mode_t modeOf(const fs::path& p) { return static_cast<mode_t>(fs::status(p).permissions()) & 0777; }
+
+// Written files get a new file's mode under the umask, so a database server
+// reading them as its own user can; a file replaced keeps its mode.
+TEST(Output, FilesTakeTheModeOfANewFileOrOfTheFileTheyReplace) {
+  Scratch here;
+  writeFile(here / "recipe.yaml", oneEntity("people"));
+  const mode_t was = ::umask(022);
+  const Ran first = run({"generate", "--out", "out", "recipe.yaml"}, here.path());
+  ::umask(077);
+  fs::permissions(here / "out" / "people.csv", fs::perms(0644));
+  const Ran again = run({"generate", "--overwrite", "--out", "out", "recipe.yaml"}, here.path());
+  const Ran fresh = run({"generate", "--out", "private", "recipe.yaml"}, here.path());
+  ::umask(was);
+  ASSERT_EQ(first.code, 0) << first.err;
+  ASSERT_EQ(again.code, 0) << again.err;
+  ASSERT_EQ(fresh.code, 0) << fresh.err;
+  EXPECT_EQ(modeOf(here / "out" / "people.csv"), 0644u) << "a replaced file keeps its mode";
+  EXPECT_EQ(modeOf(here / "out" / "run-note.json"), 0644u);
+  EXPECT_EQ(modeOf(here / "private" / "people.csv"), 0600u) << "a new file follows the umask";
+}
+
+// A run that writes no manifest into a folder holding an earlier one says
+// so, in the dry run and in its report, and removes nothing.
+TEST_F(Flow, AManifestLeftFromAnEarlierRunIsNamed) {
+  Scratch here;
+  fs::copy(firstOut(), here / "out");
+  writeFile(here / "plain.yaml", oneEntity("number"));
+  const std::string warning =
+      "warning: the folder holds out/expectation-manifest.json and out/expectation-manifest.csv, which ";
+  const Ran trial = run({"generate", "--dry-run", "--overwrite", "--out", "out", "plain.yaml"}, here.path());
+  EXPECT_EQ(trial.code, 0) << trial.err;
+  EXPECT_TRUE(hasLine(trial.err, warning + "a real run would not write, so they do not describe the files it would "
+                                           "write. A run removes nothing it did not write: delete them before "
+                                           "verifying this data against a manifest"))
+      << trial.err;
+  const Ran real = run({"generate", "--overwrite", "--out", "out", "plain.yaml"}, here.path());
+  EXPECT_EQ(real.code, 0) << real.err;
+  EXPECT_TRUE(hasLine(real.err, warning + "this run did not write, so they do not describe the files just written. A "
+                                          "run removes nothing it did not write: delete them before verifying this "
+                                          "data against a manifest"))
+      << real.err;
+  EXPECT_TRUE(fs::exists(here / "out" / "expectation-manifest.json"));
+  // A run that writes both describes its own data and says nothing.
+  const Ran damaging = run({"generate", "--overwrite", "--out", "out", kRecipe, "--manifest", "csv"}, here.path());
+  EXPECT_EQ(damaging.code, 0) << damaging.err;
+  EXPECT_EQ(damaging.err.find("warning: the folder holds"), std::string::npos) << damaging.err;
+}
+
+// A response record or a manifest that begins with a UTF-8 byte order mark
+// is read as it is without one.
+TEST_F(Flow, ByteOrderMarksArePassedOver) {
+  Scratch here;
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string response = "{\"spec_version\": \"0.2\", \"rows\": []}";
+  writeFile(here / "plain.json", response);
+  writeFile(here / "marked.json", mark + response);
+  writeFile(here / "manifest.json", mark + readAll(firstOut() / "expectation-manifest.json"));
+  const std::string manifest = (firstOut() / "expectation-manifest.json").string();
+  const Ran plain = run({"verify", manifest, "plain.json"}, here.path());
+  const Ran marked = run({"verify", manifest, "marked.json"}, here.path());
+  const Ran both = run({"verify", "manifest.json", "marked.json"}, here.path());
+  EXPECT_NE(plain.code, 3) << plain.err;
+  EXPECT_EQ(marked.code, plain.code) << marked.err;
+  EXPECT_EQ(marked.err, plain.err);
+  EXPECT_EQ(both.code, plain.code) << both.err;
+  EXPECT_EQ(both.err, plain.err);
+  const Ran help = run({"help", "verify"}, here.path());
+  EXPECT_NE(help.out.find("A UTF-8 byte order mark at the\nstart of the response or of the manifest is passed over."),
+            std::string::npos)
+      << help.out;
+}
+
+// A locale this build does not embed is refused for a generator whose
+// values follow the locale, as a request's problem rather than a defect.
+TEST(Quick, ALocaleNotEmbeddedIsRefusedBeforeAnythingIsDrawn) {
+  Scratch here;
+  for (const std::string generator : {"bic", "city", "first_name"}) {
+    SCOPED_TRACE(generator);
+    const Ran r = run({"quick", generator, "--locale", "plPL"}, here.path());
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(hasLine(r.err, "error: this build cannot produce " + generator + " in plPL")) << r.err;
+    EXPECT_EQ(r.err.find("internal defect"), std::string::npos) << r.err;
   }
 }
 

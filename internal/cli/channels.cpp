@@ -35,6 +35,11 @@ constexpr std::string_view kIndent = "       ";
 std::string plain(std::string_view text) {
   bool any = false;
   for (size_t i = 0; i < text.size();) {
+    // Printable ASCII, nearly every byte of a message, needs no decoding.
+    if (const auto b = static_cast<unsigned char>(text[i]); b >= 0x20 && b < 0x7F) {
+      ++i;
+      continue;
+    }
     const text::Rune r = text::DecodeRune(text, i);
     if (r.valid && isControl(r.cp)) {
       any = true;

@@ -5,6 +5,7 @@
 
 #include "internal/adapter/catalogyaml/catalogyaml.h"
 #include "internal/adapter/format/format.h"
+#include "internal/adapter/manifestexport/manifestexport.h"
 #include "internal/adapter/store/store.h"
 #include "internal/app/generate/draw.h"
 #include "internal/cli/generate.h"
@@ -79,8 +80,36 @@ void sayWhatIsInTheWay(streams& s, const std::string& folder, const std::vector<
   }
 }
 
+namespace {
+
+std::string pathIn(const std::string& folder, const std::string& name) {
+  return folder == "." ? name : (std::filesystem::path(folder) / name).lexically_normal().string();
+}
+
+}  // namespace
+
+void sayWhatIsLeftOver(streams& s, const std::string& folder, const std::vector<std::string>& names, bool trial) {
+  std::vector<std::string> manifests = damage::Files("");
+  for (const auto& form : manifestexport::Forms()) {
+    for (auto& name : damage::Files(form)) {
+      if (std::find(manifests.begin(), manifests.end(), name) == manifests.end()) manifests.push_back(std::move(name));
+    }
+  }
+  std::erase_if(manifests, [&](const std::string& m) { return std::find(names.begin(), names.end(), m) != names.end(); });
+  const std::vector<std::string> there = store::FilesThere(folder, manifests);
+  if (there.empty()) return;
+  std::vector<std::string> paths;
+  for (const auto& name : there) paths.push_back(pathIn(folder, name));
+  const bool one = paths.size() == 1;
+  s.warn("the folder holds " + listOf(paths) + ", which " + (trial ? "a real run would not write" : "this run did not write") +
+         ", so " + (one ? "it does" : "they do") + " not describe the files " +
+         (trial ? "it would write" : "just written") + ". A run removes nothing it did not write: delete " +
+         (one ? "it" : "them") + " before verifying this data against a manifest");
+}
+
 int dryRun(streams& s, const produce::Prepared& prepared, const produce::Settings& settings,
            const std::vector<recipe::Unchecked>& unchecked, const crossCutting& flags) {
+  if (auto refused = prepared.Refused(settings); !refused) return fail(s, refused.error());
   auto names = Files(prepared, settings);
   if (!names) return fail(s, names.error());
   writePlan(s, prepared.Plan(), unchecked, settings.Overrides, flags, true);
@@ -88,6 +117,7 @@ int dryRun(streams& s, const produce::Prepared& prepared, const produce::Setting
   if (std::string unused = unusedForm(prepared.Recipe(), settings); !unused.empty()) s.note(unused);
   s.note("a real run would write " + listOf(*names) + " in " + settings.Into);
   sayWhatIsInTheWay(s, settings.Into, *names, settings.Replace);
+  sayWhatIsLeftOver(s, settings.Into, *names, true);
   return finish(s, codeOK);
 }
 

@@ -183,6 +183,7 @@ int generateFrom(streams& s, const std::string& path, const generateFlags& own, 
   writePlan(s, written->Plan, read.unchecked, applied, flags, false);
   for (const auto& line : damageTold(rec, *written, settings)) s.note(line);
   if (written->Damaged) sayNothingDamaged(s, countsOf(*written), "rows in the policy of the recipe");
+  sayWhatIsLeftOver(s, settings.Into, written->Files, false);
   return finish(s, codeOK);
 }
 

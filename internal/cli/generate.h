@@ -110,6 +110,10 @@ fault::Result<std::vector<std::string>> Files(const produce::Prepared& prepared,
 // What the policy would order; at most one line.
 std::vector<std::string> plannedDamage(const recipe::Recipe& rec);
 void sayWhatIsInTheWay(streams& s, const std::string& folder, const std::vector<std::string>& names, bool overwrite);
+// Warns of manifest files in the folder that the run (or, with trial, a real
+// run) does not write: they describe other data, and a run removes nothing it
+// did not write.
+void sayWhatIsLeftOver(streams& s, const std::string& folder, const std::vector<std::string>& names, bool trial);
 // The dry run after planning: nothing is created on disk.
 int dryRun(streams& s, const produce::Prepared& prepared, const produce::Settings& settings,
            const std::vector<recipe::Unchecked>& unchecked, const crossCutting& flags);

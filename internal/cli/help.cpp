@@ -41,7 +41,8 @@ std::string verifyInput(std::span<const std::string> example, std::string_view a
   out +=
       "A row left out is reported as never answered, which fails the run. A dataset of\n"
       "several tables names the table of each row in \"entity\". The optional code, message,\n"
-      "stored and warnings each let the report say more. The whole format:\n"
+      "stored and warnings each let the report say more. A UTF-8 byte order mark at the\n"
+      "start of the response or of the manifest is passed over. The whole format:\n"
       "  ";
   out += address;
   return out;

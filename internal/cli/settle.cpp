@@ -7,7 +7,7 @@ namespace vesk::cli {
 
 recipeyaml::Result settle(recipeyaml::Result read) {
   const values::Source generators = values::New("en-US", "");
-  return validate::ReadBy(read, generators);
+  return validate::ReadBy(std::move(read), generators);
 }
 
 }  // namespace vesk::cli

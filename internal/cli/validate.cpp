@@ -10,6 +10,7 @@
 #include "internal/app/validate/answerers.h"
 #include "internal/cli/halt.h"
 #include "internal/cli/settle.h"
+#include "internal/produce/produce.h"
 
 namespace vesk::cli {
 
@@ -25,6 +26,8 @@ whatARunWouldDo askThePlan(const recipe::Recipe& rec) {
   auto plan = generate::Prepare(rec, source, never);
   fault::Status fits;
   if (plan) fits = format::Fits(source, rec);
+  // What a run would refuse before its first row makes the recipe unusable too.
+  if (plan && fits) fits = produce::Refused(rec, *plan, source, "");
   if (!plan || !fits) {
     const fault::Error failure = !plan ? plan.error() : fits.error();
     if (fault::KindOf(failure) == fault::Kind::Config) {

@@ -81,6 +81,13 @@ fault::Result<Run> Start(Ask ask) {
   return run;
 }
 
+fault::Status Orderable(const recipe::Policy& policy, const catalog::Catalog& described,
+                        std::shared_ptr<const recipe::SchemaView> schema, std::string_view seed) {
+  auto selector = corrupt::NewSelector(policy, described, std::move(schema), seed::Source(std::string(seed)));
+  if (!selector) return fault::Fail(std::move(selector.error()));
+  return {};
+}
+
 fault::Status Run::Finish(const manifest::Run& envelope) {
   if (const auto problems = envelope.Problems(); !problems.empty()) {
     return fault::Fail(fault::New(fault::Kind::Runtime, "the manifest envelope is not usable: " + problems.front()));

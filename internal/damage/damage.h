@@ -103,6 +103,11 @@ class Run {
 // file exists when the selector refuses.
 fault::Result<Run> Start(Ask ask);
 
+// Whether Start would refuse the policy over this schema (an unusable share
+// of rows, nothing left to damage), asked without creating anything.
+fault::Status Orderable(const recipe::Policy& policy, const catalog::Catalog& described,
+                        std::shared_ptr<const recipe::SchemaView> schema, std::string_view seed);
+
 // "expectation-manifest.json", then the export's file for the form if any.
 std::vector<std::string> Files(std::string_view form);
 

@@ -56,6 +56,9 @@ class Prepared {
   // Writes the run into settings.Into. at stamps the expectation manifest.
   // Every failure comes back unchanged and leaves no file of the run behind.
   fault::Result<Written> Write(const Settings& settings, generate::Halt& stop, text::TimePoint at) const;
+  // What Write would refuse before its first row with these settings (only
+  // the export form is read), found without touching the disk.
+  fault::Status Refused(const Settings& settings) const;
 
  private:
   friend fault::Result<Prepared> Prepare(const recipe::Recipe& rec, const values::Source& source, generate::Halt& stop);
@@ -71,6 +74,19 @@ class Prepared {
 // output settings the chosen form does not read. A planning failure comes
 // back unchanged.
 fault::Result<Prepared> Prepare(const recipe::Recipe& rec, const values::Source& source, generate::Halt& stop);
+
+// The names of the dataset files the writer for the recipe's form creates,
+// in the order it creates them: the writer runs over the plan cut to no rows,
+// into files that keep nothing, so no value is drawn.
+fault::Result<std::vector<std::string>> DataNames(const recipe::Recipe& rec, const generate::Plan& plan,
+                                                  const values::Source& source);
+
+// Everything a write refuses before its first row, found without touching
+// the disk: the writer for the form, the damage policy and the manifest's
+// envelope, then every name in the order the run creates it (the manifest
+// files, the dataset files, the run note) as the file set refuses it.
+fault::Status Refused(const recipe::Recipe& rec, const generate::Plan& plan, const values::Source& source,
+                      std::string_view form);
 
 // The names a write produces, in order: the dataset files as given, the
 // damage run's files when damaged, then "run-note.json".

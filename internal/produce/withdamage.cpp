@@ -62,8 +62,8 @@ fault::Result<Damaging> withDamage(const recipe::Recipe& rec, const values::Sour
   return Damaging{std::move(writer), std::move(*run)};
 }
 
-fault::Status closeManifest(damage::Run& run, const recipe::Recipe& rec, const generate::Plan& plan,
-                            text::TimePoint at) {
+manifest::Run envelopeOf(const recipe::Recipe& rec, const generate::Plan& plan, text::TimePoint at,
+                         int64_t rowsMutated) {
   manifest::Run envelope;
   envelope.GeneratedAt = text::FormatRFC3339(at);
   envelope.Seed = rec.Seed;
@@ -72,9 +72,20 @@ fault::Status closeManifest(damage::Run& run, const recipe::Recipe& rec, const g
   envelope.Recipe = rec.Name;
   envelope.Tag = rec.Tag;
   envelope.RowsTotal = plan.TotalRows();
-  envelope.RowsMutated = run.RowsMutated();
+  envelope.RowsMutated = rowsMutated;
   for (const auto& t : plan.Entities) envelope.Entities.push_back({t.Entity, t.Rows});
-  return run.Finish(envelope);
+  return envelope;
+}
+
+fault::Status envelopeRefused(const recipe::Recipe& rec, const generate::Plan& plan) {
+  const auto problems = envelopeOf(rec, plan, text::TimePoint{}, 0).Problems();
+  if (problems.empty()) return {};
+  return fault::Fail(fault::New(fault::Kind::Config, "the manifest envelope is not usable: " + problems.front()));
+}
+
+fault::Status closeManifest(damage::Run& run, const recipe::Recipe& rec, const generate::Plan& plan,
+                            text::TimePoint at) {
+  return run.Finish(envelopeOf(rec, plan, at, run.RowsMutated()));
 }
 
 }  // namespace vesk::produce

@@ -39,6 +39,14 @@ capability::Set canDo(const recipe::Recipe& rec, const recipe::SchemaView& view,
 fault::Status closeManifest(damage::Run& run, const recipe::Recipe& rec, const generate::Plan& plan,
                             text::TimePoint at);
 
+// The envelope of the manifest a run of the plan writes, stamped at.
+manifest::Run envelopeOf(const recipe::Recipe& rec, const generate::Plan& plan, text::TimePoint at,
+                         int64_t rowsMutated);
+
+// CONFIG when the envelope of a run of the plan would not be usable (a blank
+// seed), which the run's own closing would refuse only after every row.
+fault::Status envelopeRefused(const recipe::Recipe& rec, const generate::Plan& plan);
+
 // The recipe seen through the generators: each field with the scheme and the
 // name part of its generator.
 std::shared_ptr<const recipe::SchemaView> schemaOf(const recipe::Recipe& rec, const values::Source& source);

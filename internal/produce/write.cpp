@@ -98,6 +98,8 @@ Override MoveDir(recipe::Recipe& rec, std::string_view into) {
 }
 
 fault::Result<Written> Prepared::Write(const Settings& settings, generate::Halt& stop, text::TimePoint at) const {
+  // Refused before any file exists or any row is drawn, as the dry run says.
+  if (auto refused = Refused(settings); !refused) return fault::Fail(std::move(refused.error()));
   store::Set set = store::New(settings.Into, settings.Replace);
   discardUnlessCommitted guard(set);
   named files(set);

@@ -133,7 +133,7 @@ TEST(Write, AFailingWriterLeavesNoFolderBehind) {
 }
 
 TEST(Write, ATableNameThatIsNoPlainFileNameStopsTheRunAndLeavesNothing) {
-  // The first table's file is written before the second is refused.
+  // Refused before the first table's rows, so not even the folder is made.
   for (const std::string name : {"../order", "sub/order", "sub\\order"}) {
     SCOPED_TRACE(name);
     recipe::Recipe rec = Read(ShopYAML());
@@ -146,11 +146,7 @@ TEST(Write, ATableNameThatIsNoPlainFileNameStopsTheRunAndLeavesNothing) {
     auto w = ready.Write(Settings{dir / "out", false, "", {}}, never, kAt);
     ASSERT_FALSE(w.has_value());
     EXPECT_EQ(fault::KindOf(w.error()), fault::Kind::Config) << w.error().Text();
-    EXPECT_TRUE(Listing(dir / "out").empty());
-    EXPECT_EQ(Snapshot(dir.path()).erase("out"), 1u);
-    auto after = Snapshot(dir.path());
-    after.erase("out");
-    EXPECT_EQ(after, before) << "nothing lands beside the output folder";
+    EXPECT_EQ(Snapshot(dir.path()), before) << "nothing is written, in the output folder or beside it";
   }
 }
 

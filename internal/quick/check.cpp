@@ -88,7 +88,11 @@ Refusal Check(const Request& req) {
     return r;
   }
   if (Refusal r = CheckCount(req.Count); r.Refused()) return r;
-  if (!src.CanProduce(req.Generator, src.Locale()).Yes) {
+  // A generator whose values follow the locale has nothing to follow in a
+  // locale this build does not embed, whatever else it could produce.
+  const auto embedded = values::Locales();
+  const bool unknownLocale = std::find(embedded.begin(), embedded.end(), src.Locale()) == embedded.end();
+  if (!src.CanProduce(req.Generator, src.Locale()).Yes || (unknownLocale && src.DependsOnLocale(req.Generator))) {
     Refusal r = refusal(RefusalKind::Unavailable, req.Generator);
     r.Locale = req.Locale;
     r.Allowed = producingLocales(src, req.Generator);

@@ -99,6 +99,24 @@ TEST(Check, EachKindFillsItsFields) {
     EXPECT_EQ(r.Allowed, Strings{"en-US"});
   }
   {
+    // Values that follow the locale have none to follow in one not embedded;
+    // values that do not follow it are produced anyway.
+    for (const char* generator : {"bic", "first_name", "city"}) {
+      Request req = asking(generator);
+      req.Locale = "plPL";
+      const Refusal r = Check(req);
+      EXPECT_EQ(r.Kind, RefusalKind::Unavailable) << generator;
+      EXPECT_EQ(r.Locale, "plPL") << generator;
+      EXPECT_FALSE(r.Allowed.empty()) << generator;
+    }
+    Request bic = asking("bic");
+    bic.Locale = "plPL";
+    EXPECT_EQ(Check(bic).Allowed, (Strings{"en-US", "pl-PL"}));
+    Request ssn = asking("ssn");
+    ssn.Locale = "plPL";
+    EXPECT_EQ(Check(ssn).Kind, RefusalKind::NotRefused);
+  }
+  {
     // Two roles not read: the first in byte order is named; the locale stays as given.
     Request req = asking("gender");
     req.Agrees = {{"city", "Boston"}, {"birth_date", "2000-01-01"}};

@@ -29,6 +29,20 @@ recipe::Policy Settings::Policy() const {
 
 Settings Settings::Beside(std::string_view source) const {
   Settings s = *this;
+  // A source written with backslashes is a Windows path on every platform:
+  // its folder ends at the last separator of either kind, and the folder
+  // given is joined to it with the backslash the path itself uses.
+  const size_t cut = source.find_last_of("/\\");
+  if (cut != std::string_view::npos && source[cut] == '\\') {
+    std::string folder(source.substr(0, cut));
+    if (folder.empty() || folder.back() == ':') folder += '\\';
+    if (Out.empty()) {
+      s.Out = folder;
+    } else if (!store::Rooted(Out)) {
+      s.Out = folder + (folder.back() == '\\' ? "" : "\\") + Out;
+    }
+    return s;
+  }
   s.Out = store::Under(store::Dir(source), Out);
   return s;
 }

@@ -197,6 +197,11 @@ TEST(Beside, TakesOutFromTheSourcesFolder) {
       {"", "/data/people.csv", "/data"},
       {"../out", "data/in/people.csv", "data/out"},
       {"", "people.csv", "."},
+      // The three of a Windows source, which hold on every platform.
+      {"out", "C:\\data\\people.csv", "C:\\data\\out"},
+      {"D:\\x", "C:\\data\\people.csv", "D:\\x"},
+      {"", "C:\\data\\people.csv", "C:\\data"},
+      {"out", "C:\\people.csv", "C:\\out"},
   };
   for (const auto& [out, source, want] : cases) {
     Settings s = Usable();

@@ -391,7 +391,10 @@ fault::Result<manifest::Manifest> Load(const std::string& path) {
     raw = std::move(*got);
   }
 
-  auto document = detail::decode(raw);
+  // One leading UTF-8 byte order mark is passed over, as recipes pass it.
+  std::string_view body = raw;
+  if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);
+  auto document = detail::decode(body);
   if (!document) return fault::Fail(NotAManifest(path, document.error()));
 
   if (document->Defects.empty()) {
@@ -399,7 +402,7 @@ fault::Result<manifest::Manifest> Load(const std::string& path) {
       return fault::Fail(fault::New(fault::Kind::Config,
                                     path + " carries neither a spec version nor a single entry, so it is not a manifest"));
     }
-    if (detail::looksLikeResponse(raw)) {
+    if (detail::looksLikeResponse(body)) {
       return fault::Fail(fault::New(
           fault::Kind::Config,
           path + " is an application response record rather than a manifest. It says what an application did with "

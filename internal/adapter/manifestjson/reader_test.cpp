@@ -181,6 +181,7 @@ TEST(Load, DecodesLeniently) {
       {"white space after the document", Sound() + " \n\t\r\n"},
       {"a later minor version", Manifest("0.3", kDefect, kEntities)},
       {"an earlier minor version without entities", Manifest("0.1", kDefect, "")},
+      {"a UTF-8 byte order mark first", "\xef\xbb\xbf" + Sound()},
   };
   Folder f;
   for (const auto& c : cases) {
@@ -224,8 +225,12 @@ TEST(Load, RefusesWithOneReason) {
   };
   const Case cases[] = {
       {"an empty file", "", fault::Kind::Config, notManifest + "line 1, column 1: the text ends before the value does"},
-      {"a byte order mark", "\xef\xbb\xbf" + Sound(), fault::Kind::Config,
+      {"two byte order marks", "\xef\xbb\xbf\xef\xbb\xbf" + Sound(), fault::Kind::Config,
        notManifest + "line 1, column 1: this cannot start a value"},
+      {"a response record after a byte order mark", "\xef\xbb\xbf" + Response("rejected"), fault::Kind::Config,
+       p + " is an application response record rather than a manifest. It says what an application did with the rows "
+           "it was given, so open it with the response button beside a manifest that is already open, or pass it to "
+           "verify as the response"},
       {"a second document", Sound() + "{}", fault::Kind::Config,
        notManifest + "line 6, column 1: something other than white space follows the value"},
       {"the CSV export", "id,entity,row\npeople-1-L3.checksum.off_by_one,people,1\n", fault::Kind::Config,

@@ -71,6 +71,12 @@ void readFields(reader& r, recipe::Entity& e, std::string_view place, yaml::Node
   for (const yaml::Pair& pair : *pairs) {
     const auto k = key(r, place, pair.key);
     if (!k) continue;
+    if (k->empty()) {
+      // An empty header cell, and an identifier databases refuse.
+      r.reportOn(place, r.node(pair.key).line, "a field has an empty name, and a column needs one", "",
+                 "write the field's name before its colon, such as email:");
+      continue;
+    }
     e.Fields.push_back(field(r, *k, placeOf(place, *k), pair.value));
   }
 }
@@ -206,6 +212,11 @@ void readEntities(reader& r, recipe::Recipe& into, std::string_view place, yaml:
   for (const yaml::Pair& pair : *pairs) {
     const auto k = key(r, place, pair.key);
     if (!k) continue;
+    if (k->empty()) {
+      r.reportOn(place, r.node(pair.key).line, "an entity has an empty name, and a table needs one", "",
+                 "write the entity's name before its colon, such as customer:");
+      continue;
+    }
     into.Entities.push_back(entity(r, *k, placeOf(place, *k), pair.value));
   }
 }

@@ -234,6 +234,8 @@ fault::Result<std::string> bytesOf(const std::string& path, boundedfile::Input& 
 }
 
 fault::Result<response::Record> decode(const std::string& path, std::string_view raw) {
+  // One leading UTF-8 byte order mark is passed over, as recipes pass it.
+  if (raw.starts_with("\xEF\xBB\xBF")) raw.remove_prefix(3);
   auto strict = documentOf(raw, true);
   std::optional<document> doc;
   if (strict) {

@@ -6,6 +6,9 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
 
 #include "internal/adapter/store/path.h"
 #include "internal/text/text.h"
@@ -161,6 +164,39 @@ fault::Status UsableName(std::string_view name) {
   return {};
 }
 
+// The process's file-creation mask, read without changing it (umask(2)
+// only sets it, which another thread could see meanwhile).
+mode_t CreationMask() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (!line.starts_with("Umask:")) continue;
+    try {
+      return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8)) & 0777;
+    } catch (const std::exception&) {
+      break;
+    }
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}
+
+// The permissions a file of the set takes in place: those of the file it
+// replaces, or those of a new file under the process's mask.
+mode_t FinalMode(Disk& disk, const std::string& final, bool overwrite) {
+  if (overwrite) {
+    if (auto st = disk.Stat(final); st && !st->Dir()) return st->Perm();
+  }
+  return 0666 & ~CreationMask();
+}
+
+fault::Error WrittenTwice(std::string_view name) {
+  return fault::New(Kind::Config, "this run writes " + std::string(name) +
+                                      " twice, because an entity is named after a file the run itself leaves beside "
+                                      "the data. One of the two would replace the other and nothing would say so")
+      .DoInstead("rename the entity");
+}
+
 std::string Joined(std::vector<std::string> paths) {
   std::sort(paths.begin(), paths.end());
   std::string out;
@@ -188,11 +224,15 @@ fault::Result<size_t> File::Write(std::string_view bytes) {
 fault::Status File::Close() {
   if (closed_) return failed_;
   closed_ = true;
+  // Owner-only while written; closed, it takes the mode it is to have in place.
+  const std::error_code moded = disk_->Chmod(held_, mode_);
   // Flushed before the file can be moved into place, so that a power loss
   // after the commit cannot leave an empty file where the earlier one was.
   const std::error_code synced = disk_->Sync(held_);
   const std::error_code closed = disk_->Close(held_);
-  if (synced) {
+  if (moded) {
+    failed_ = Fail(Cause("chmod", name_, moded));
+  } else if (synced) {
     failed_ = Fail(Cause("sync", name_, synced));
   } else if (closed) {
     failed_ = Fail(Cause("close", name_, closed));
@@ -207,6 +247,15 @@ void File::Abandon() {
   failed_ = Fail(fault::Plain("close " + name_ + ": file already closed"));
 }
 
+// Names
+
+fault::Status Names::Take(std::string_view name) {
+  if (auto ok = UsableName(name); !ok) return ok;
+  // A usable name has no separator, so equal names are equal final paths.
+  if (!taken_.emplace(name).second) return Fail(WrittenTwice(name));
+  return {};
+}
+
 // Set
 
 Set New(std::string dir, bool overwrite) { return New(std::move(dir), overwrite, System()); }
@@ -216,13 +265,7 @@ Set New(std::string dir, bool overwrite, Disk& disk) { return Set(std::move(dir)
 fault::Result<std::shared_ptr<File>> Set::Create(std::string_view name) {
   if (auto ok = UsableName(name); !ok) return Fail(ok.error());
   const std::string final = Join(dir_, name);
-  if (destined_.contains(final)) {
-    return Fail(fault::New(Kind::Config, "this run writes " + std::string(name) +
-                                             " twice, because an entity is named after a file the run itself "
-                                             "leaves beside the data. One of the two would replace the other and "
-                                             "nothing would say so")
-                    .DoInstead("rename the entity"));
-  }
+  if (destined_.contains(final)) return Fail(WrittenTwice(name));
   if (auto made = MakeDirs(*disk_, Here(dir_)); !made) {
     return Fail(RefusedHere(*disk_, made.error(), dir_, "cannot make the output directory " + dir_));
   }
@@ -237,6 +280,9 @@ fault::Result<std::shared_ptr<File>> Set::Create(std::string_view name) {
   destined_.insert(final);
   pending_[temp->path] = final;
   open_.push_back(std::shared_ptr<File>(new File(*disk_, temp->fd, temp->path)));
+  // A new file gets what any new file of this process gets; a file it
+  // replaces keeps its permissions.
+  open_.back()->mode_ = FinalMode(*disk_, final, overwrite_);
   return open_.back();
 }
 

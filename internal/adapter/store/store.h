@@ -47,6 +47,7 @@ class File {
   Disk* disk_;
   int held_;
   std::string name_;
+  mode_t mode_ = 0600;  // taken on closing
   bool closed_ = false;
   fault::Status failed_;
 };
@@ -94,6 +95,17 @@ class Set {
 
 Set New(std::string dir, bool overwrite);
 Set New(std::string dir, bool overwrite, Disk& disk);
+
+// The names one set would take, refused as Create refuses them (the name
+// check and a name taken twice) without touching the disk, so that a run can
+// say beforehand what it would refuse.
+class Names {
+ public:
+  fault::Status Take(std::string_view name);
+
+ private:
+  std::set<std::string, std::less<>> taken_;
+};
 
 // Replaces the file at final (a link is kept: the file it points to is
 // replaced), carrying its permission bits over; either the earlier file is

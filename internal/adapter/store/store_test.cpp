@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -203,6 +205,11 @@ TEST(Create, RefusesUnusableNames) {
     EXPECT_EQ(f.error().kind(), fault::Kind::Config) << c.name;
     EXPECT_EQ(f.error().Text(), c.message);
     EXPECT_EQ(f.error().instead(), c.instead) << c.name;
+    // Names, which says beforehand what a set would refuse, refuses alike.
+    auto taken = store::Names().Take(c.name);
+    ASSERT_FALSE(taken) << c.name;
+    EXPECT_EQ(taken.error().Text(), f.error().Text());
+    EXPECT_EQ(taken.error().instead(), c.instead) << c.name;
   }
   EXPECT_FALSE(fs::exists(dir / "out")) << "a refused name touches nothing";
 }
@@ -242,7 +249,7 @@ TEST(Commit, MovesEveryFileIntoPlaceAndLeavesNothingElse) {
   EXPECT_EQ(Names(dir / "out/deep"), (std::vector<std::string>{"a.csv", "expectation-manifest.json"}));
   EXPECT_EQ(Get(dir / "out/deep/a.csv"), "id\n1\n");
   EXPECT_EQ(Get(dir / "out/deep/expectation-manifest.json"), "{}");
-  EXPECT_EQ(ModeOf(dir / "out/deep/a.csv"), 0600u) << "set files keep their temporary file's bits";
+  EXPECT_EQ(ModeOf(dir / "out/deep/a.csv"), 0666 & ~umask) << "a new file of the set gets a new file's bits";
 
   const auto before = Snapshot(dir.path());
   set.Discard();
@@ -374,6 +381,57 @@ TEST(Commit, ReplacesSettingTheEarlierFilesAsideUntilAllAreInPlace) {
   ASSERT_TRUE(set.Commit());
   EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"a.csv"});
   EXPECT_EQ(Get(dir / "a.csv"), "new a");
+}
+
+TEST(Names, RefusesANameTakenTwiceAsTheSetDoes) {
+  Folder dir;
+  Set set = New(dir.path(), false);
+  store::Names names;
+  for (const std::string name : {"people.csv", "run-note.json"}) {
+    ASSERT_TRUE(set.Create(name));
+    ASSERT_TRUE(names.Take(name));
+  }
+  const auto again = set.Create("run-note.json");
+  const auto taken = names.Take("run-note.json");
+  ASSERT_FALSE(again);
+  ASSERT_FALSE(taken);
+  EXPECT_EQ(taken.error().kind(), fault::Kind::Config);
+  EXPECT_EQ(taken.error().Text(), again.error().Text());
+  EXPECT_EQ(taken.error().instead(), "rename the entity");
+  set.Discard();
+}
+
+TEST(Commit, FilesInPlaceGetANewFilesModeOrKeepTheReplacedOnes) {
+  struct Case {
+    const char* name;
+    mode_t umask;
+    bool overwrite;
+    std::optional<mode_t> earlier;  // the file already there
+    mode_t want;
+  };
+  const Case cases[] = {
+      {"new file, usual mask", 022, false, std::nullopt, 0644},
+      {"new file, group-friendly mask", 002, false, std::nullopt, 0664},
+      {"new file, private mask", 077, false, std::nullopt, 0600},
+      {"new file with --overwrite", 027, true, std::nullopt, 0640},
+      {"a 0644 file replaced under a private mask stays 0644", 077, true, 0644, 0644},
+      {"a 0640 file replaced stays 0640", 022, true, 0640, 0640},
+      {"a 0600 file replaced stays 0600", 022, true, 0600, 0600},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder dir;
+    if (c.earlier) Put(dir / "a.csv", "old", *c.earlier);
+    const mode_t was = ::umask(c.umask);
+    Set set = New(dir.path(), c.overwrite);
+    auto file = MustCreate(set, "a.csv", "new");
+    EXPECT_EQ(ModeOf(file->Name()), 0600u) << "the temporary file is the owner's alone";
+    const auto done = set.Commit();
+    ::umask(was);
+    ASSERT_TRUE(done) << done.error().Text();
+    EXPECT_EQ(Get(dir / "a.csv"), "new");
+    EXPECT_EQ(ModeOf(dir / "a.csv"), c.want);
+  }
 }
 
 TEST(Commit, FailedSecondMoveLeavesTheFolderAsItWas) {

@@ -4,6 +4,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/stringpiece.h>
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
 #include <unicode/uscript.h>
 
 #include <cstdio>
@@ -90,6 +91,32 @@ bool IsNormalized(Form form, std::string_view text) {
         n.isNormalizedUTF8(icu::StringPiece(piece.data(), static_cast<int32_t>(piece.size())), st);
     return U_SUCCESS(st) && yes;
   });
+}
+
+bool QuickCheckYes(Form form, std::string_view text) {
+  // ASCII is in every form; most values are ASCII.
+  size_t i = 0;
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  if (i == text.size()) return true;
+  const icu::Normalizer2& n = Of(form);
+  const icu::UnicodeString u =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  UErrorCode st = U_ZERO_ERROR;
+  const int32_t span = n.spanQuickCheckYes(u, st);
+  return U_SUCCESS(st) && span == u.length();
+}
+
+size_t SegmentEnd(Form form, std::string_view text, size_t from) {
+  const icu::Normalizer2& n = Of(form);
+  const text::Rune first = text::DecodeRune(text, from);
+  size_t i = from + static_cast<size_t>(first.len);
+  if (!first.valid) return i;
+  while (i < text.size()) {
+    const text::Rune r = text::DecodeRune(text, i);
+    if (!r.valid || n.hasBoundaryBefore(static_cast<UChar32>(r.cp))) break;
+    i += static_cast<size_t>(r.len);
+  }
+  return i;
 }
 
 Category CategoryOf(char32_t cp) {

@@ -16,6 +16,15 @@ std::string Normalize(Form form, std::string_view text);
 // Whether Normalize would give the text unchanged (the full test, not only the
 // quick check).
 bool IsNormalized(Form form, std::string_view text);
+// Whether the form's quick check alone proves the whole text to be in the
+// form: a character whose answer is not a plain yes, or a combining mark out
+// of canonical order, ends the span it proves. A text in the form that needs
+// the full test counts as not proven. An invalid byte reads as U+FFFD.
+bool QuickCheckYes(Form form, std::string_view text);
+// The byte just past the normalization segment that starts at byte from
+// (from < text.size()): a character with every following one that does not
+// begin a segment of the form. An invalid byte is a segment of its own.
+size_t SegmentEnd(Form form, std::string_view text, size_t from);
 
 // General categories by their two-letter names.
 enum class Category : uint8_t {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "internal/text/text.h"
 
 namespace vesk::unicode {
@@ -45,6 +48,53 @@ TEST(Normalize, FullTestProvesWhatTheQuickCheckCannot) {
   EXPECT_TRUE(IsNormalized(Form::NFC, "\xcc\x81"));
   EXPECT_TRUE(IsNormalized(Form::NFC, "x\xcc\x81"));
   EXPECT_FALSE(IsNormalized(Form::NFC, "e\xcc\x81"));
+}
+
+TEST(Normalize, QuickCheckProvesOnlyPlainYes) {
+  struct Case {
+    std::string in;
+    bool nfc, nfd;
+  };
+  const Case cases[] = {
+      {"", true, true},
+      {"Nowak", true, true},
+      {"\xc3\xa9", true, false},    // é composed
+      {"e\xcc\x81", false, true},   // e and a combining acute: "maybe" in NFC
+      {"x\xcc\x81", false, true},   // in NFC, but only the full test shows it
+      {"a\xcc\x81\xcc\xa3", false, false},  // marks out of canonical order
+      {"a\xcc\xa3\xcc\x81", false, true},
+      {"\xea\xb0\x80", true, false},  // a Hangul syllable
+      {"a\xff", true, true},            // an invalid byte reads as U+FFFD
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(QuickCheckYes(Form::NFC, c.in), c.nfc) << text::Quote(c.in);
+    EXPECT_EQ(QuickCheckYes(Form::NFD, c.in), c.nfd) << text::Quote(c.in);
+  }
+}
+
+TEST(Normalize, SegmentsOfTheDecomposedForm) {
+  // Each text cut at every segment end, walked from the start.
+  struct Case {
+    std::string in;
+    std::vector<std::string> segments;
+  };
+  const Case cases[] = {
+      {"ab", {"a", "b"}},
+      {"e\xcc\x81\xcc\xa3x", {"e\xcc\x81\xcc\xa3", "x"}},
+      {"\xc3\xa9" "e", {"\xc3\xa9", "e"}},
+      {"\xcc\x81" "a", {"\xcc\x81", "a"}},  // a leading mark is a segment of its own
+      {"e\xff\xcc\x81", {"e", "\xff", "\xcc\x81"}},
+      {"\xe1\x84\x80\xe1\x85\xa1", {"\xe1\x84\x80", "\xe1\x85\xa1"}},  // jamo stay apart
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> got;
+    for (size_t i = 0; i < c.in.size();) {
+      const size_t end = SegmentEnd(Form::NFD, c.in, i);
+      got.push_back(c.in.substr(i, end - i));
+      i = end;
+    }
+    EXPECT_EQ(got, c.segments) << text::Quote(c.in);
+  }
 }
 
 TEST(Category, GeneralCategoriesAndGroups) {

@@ -1,6 +1,7 @@
 #include "internal/app/generate/checks.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "internal/app/generate/rules.h"
 #include "internal/text/text.h"
@@ -31,8 +32,10 @@ bool alwaysEmpty(const recipe::Field& field) {
 }
 
 std::set<std::string, std::less<>> boundFields(const recipe::Entity& entity, const Values& values) {
+  // The effective rules' fields: the recipe's rules' and the added ones'.
   std::set<std::string, std::less<>> bound;
-  for (const auto& r : Rules(entity, values)) bound.insert(r.Field);
+  for (const auto& r : entity.Consistency) bound.insert(r.Field);
+  for (const auto& r : Added(entity, values)) bound.insert(r.Field);
   return bound;
 }
 
@@ -99,8 +102,12 @@ fault::Status checkGenerators(const recipe::Entity& entity, const Values& values
 
 std::optional<std::vector<recipe::Field>> keyParts(const recipe::Entity& entity, const Values& values) {
   std::vector<recipe::Field> parts;
+  if (entity.PrimaryKey.empty()) return std::nullopt;
+  std::unordered_map<std::string_view, const recipe::Field*> fields;
+  for (const auto& f : entity.Fields) fields.try_emplace(f.Name, &f);
   for (const auto& name : entity.PrimaryKey) {
-    const recipe::Field* f = entity.Field(name);
+    const auto it = fields.find(name);
+    const recipe::Field* f = it == fields.end() ? nullptr : it->second;
     if (f == nullptr || leftBlank(*f, values)) continue;
     if (f->Unique) return std::nullopt;
     parts.push_back(*f);
@@ -134,13 +141,51 @@ fault::Status checkKey(const recipe::Entity& entity, int64_t rows, const std::se
   return {};
 }
 
+namespace {
+
+// What a field asks of its generator, without the place it asks from.
+std::string askedAlike(const Request& r) {
+  std::string key;
+  // Each part carries its length, so no two requests share a key.
+  const auto add = [&key](std::string_view part) {
+    key += std::to_string(part.size());
+    key += ':';
+    key += part;
+  };
+  add(r.Generator);
+  add(r.Type);
+  add(r.HasMaxLength ? std::to_string(r.MaxLength) : std::string());
+  add(r.Unit);
+  add(r.MinValue);
+  add(r.MaxValue);
+  for (const auto& p : r.Settings) {
+    add(p.Name);
+    add(p.Value);
+  }
+  return key;
+}
+
+}  // namespace
+
 fault::Status checkDomains(const recipe::Entity& entity, int64_t rows, const Values& values) {
   if (rows == 0) return {};
   const auto bound = boundFields(entity, values);
+  // Fields that ask alike draw from one set, which is counted once.
+  std::unordered_map<std::string, std::optional<Domain>> counted;
   for (const auto& f : entity.Fields) {
     if (bound.contains(f.Name) || leftBlank(f, values) || alwaysEmpty(f)) continue;
     const Request request = planningRequest(entity.Name, f);
-    const auto domain = values.DomainOf(request);
+    std::optional<Domain> asked;
+    const std::optional<Domain>* known = nullptr;
+    if (f.Values) {
+      asked = values.DomainOf(request);
+      known = &asked;
+    } else {
+      auto [at, fresh] = counted.try_emplace(askedAlike(request));
+      if (fresh) at->second = values.DomainOf(request);
+      known = &at->second;
+    }
+    const auto& domain = *known;
     if (!domain) continue;
     if (domain->Size == 0) {
       // The generator's own failure says best why nothing can be drawn.
@@ -159,21 +204,31 @@ fault::Status checkDomains(const recipe::Entity& entity, int64_t rows, const Val
 
 std::vector<Note> notesFor(const recipe::Entity& entity, const Values& values) {
   std::vector<Note> notes;
+  // Asked once per field and generator rather than once per partner named.
+  std::unordered_map<std::string_view, const recipe::Field*> fields;
+  for (const auto& f : entity.Fields) fields.try_emplace(f.Name, &f);
+  std::unordered_map<std::string_view, std::optional<std::string>> roles;
+  const auto roleOf = [&](const std::string& generator) -> const std::optional<std::string>& {
+    auto it = roles.find(generator);
+    if (it == roles.end()) it = roles.emplace(generator, values.RoleOf(generator)).first;
+    return it->second;
+  };
   for (const auto& rule : entity.Consistency) {
     const std::string place = "entities." + entity.Name + ".consistency." + rule.Field;
-    const recipe::Field* f = entity.Field(rule.Field);
-    const std::string generator = f != nullptr ? f->Generator : std::string();
+    const auto subject = fields.find(rule.Field);
+    const std::string generator = subject != fields.end() ? subject->second->Generator : std::string();
+    const auto read = generator.empty() ? std::vector<std::string>() : values.RolesRead(generator);
     for (const auto& w : rule.With) {
-      const recipe::Field* partner = entity.Field(w);
-      if (partner == nullptr) continue;
-      const auto role = partner->Generator.empty() ? std::nullopt : values.RoleOf(partner->Generator);
+      const auto partner = fields.find(w);
+      if (partner == fields.end()) continue;
+      static const std::optional<std::string> none;
+      const auto& role = partner->second->Generator.empty() ? none : roleOf(partner->second->Generator);
       if (!role) {
         notes.push_back(Note{place, rule.Field + " is asked to agree with " + w + ", and " + w +
                                         " plays no role an identifier can read, so the two are generated independently"});
         continue;
       }
       if (generator.empty()) continue;
-      const auto read = values.RolesRead(generator);
       if (std::find(read.begin(), read.end(), *role) == read.end()) {
         notes.push_back(Note{place, rule.Field + " is asked to agree with " + w + ", and " + generator +
                                         " takes no account of " + *role + ", so the two are generated independently"});

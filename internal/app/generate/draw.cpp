@@ -1,6 +1,7 @@
 #include "internal/app/generate/draw.h"
 
 #include <map>
+#include <unordered_map>
 
 #include "internal/app/generate/checks.h"
 #include "internal/app/generate/rules.h"
@@ -83,11 +84,16 @@ fault::Result<tableRun> newTableRun(const dataset::Table& planned, const recipe:
   if (auto parts = keyParts(run.entity, values)) run.key = newKeySet(std::move(*parts));
 
   const auto& fields = run.entity.Fields;
+  // The slot of a name is that of its first field, as Entity::Field finds it,
+  // looked up once per table rather than by walking the fields per field.
+  std::unordered_map<std::string_view, size_t> slotOf;
+  slotOf.reserve(fields.size());
+  for (size_t i = 0; i < fields.size(); ++i) slotOf.try_emplace(fields[i].Name, i);
   run.slots_.resize(fields.size());
   run.fields_.resize(fields.size());
   for (size_t i = 0; i < fields.size(); ++i) {
     const recipe::Field& f = fields[i];
-    run.slots_[i] = static_cast<size_t>(run.entity.Field(f.Name) - fields.data());
+    run.slots_[i] = slotOf.at(f.Name);
     auto& plan = run.fields_[i];
     plan.request = requestFor(run.entity.Name, f, 0, "value");
     plan.empty = emptyShare(f, run.entity.Name, run.source);
@@ -96,7 +102,7 @@ fault::Result<tableRun> newTableRun(const dataset::Table& planned, const recipe:
   }
   if (run.key) {
     for (const auto& part : run.key->parts) {
-      run.keySlots_.push_back(static_cast<size_t>(run.entity.Field(part.Name) - fields.data()));
+      run.keySlots_.push_back(slotOf.at(part.Name));
     }
   }
   run.current_.reset(fields.size());

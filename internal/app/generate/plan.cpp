@@ -208,7 +208,7 @@ fault::Result<Plan> PrepareWithin(const recipe::Recipe& rec, const Values& value
     if (auto s = checkDomains(entity, rows, values); !s) return fault::Fail(std::move(s.error()));
     for (auto& n : notesFor(entity, values)) plan.Notes.push_back(std::move(n));
     for (auto& n : unsure(entity, values)) plan.Notes.push_back(std::move(n));
-    for (auto& r : keep(entity, values).Added) plan.Implied.push_back(Implied{entity.Name, std::move(r)});
+    for (auto& r : Added(entity, values)) plan.Implied.push_back(Implied{entity.Name, std::move(r)});
     planned[entity.Name] = rows;
     plan.Entities.push_back(std::move(*table));
     total += rows;

@@ -29,6 +29,8 @@ Kept keep(const recipe::Entity& entity, const Values& values);
 
 // The effective rules alone.
 std::vector<recipe::Rule> Rules(const recipe::Entity& entity, const Values& values);
+// The added rules alone (keep's second list), without copying the recipe's.
+std::vector<recipe::Rule> Added(const recipe::Entity& entity, const Values& values);
 
 // Notes on fields whose generator reads a role that two or more fields play
 // and that no rule settles.
@@ -58,10 +60,6 @@ bool readsValueOf(const recipe::Entity& entity, std::string_view generator, std:
 // sorted order of the roles it reads.
 std::vector<std::string> missing(const recipe::Entity& entity, std::string_view field,
                                  const std::vector<std::string>& named, const Values& values);
-
-// The positions of the rules that rule i waits for.
-std::vector<size_t> waitsFor(const recipe::Entity& entity, const std::vector<recipe::Rule>& rules, size_t i,
-                             const Values& values);
 
 // The circle failure for the rules left unplaced.
 fault::Error inACircle(const recipe::Entity& entity, const std::vector<recipe::Rule>& rules,

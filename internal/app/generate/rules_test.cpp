@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "internal/app/generate/fakevalues_test.h"
 
 namespace vesk::generate {
@@ -157,6 +160,96 @@ TEST(RefuseCircles, CatchesACircleThatOnlyTheImpliedRulesClose) {
 
   const recipe::Entity fine = Entity("person", {Gen("pesel", "pesel"), Gen("born", "birth_date"), Gen("sex", "gender")});
   EXPECT_TRUE(refuseCircles(fine, values));
+}
+
+
+// The ordering as first written: every rule's waits listed whole, then placed
+// in passes over the list. The linear ordering must agree with it on every
+// list, circles included.
+std::optional<std::vector<Rule>> placedInPasses(const recipe::Entity& e, const std::vector<Rule>& rules,
+                                                const Values& values, std::vector<bool>& placed) {
+  std::vector<std::vector<size_t>> waits(rules.size());
+  for (size_t i = 0; i < rules.size(); ++i) {
+    for (size_t j = 0; j < i; ++j) {
+      if (rules[j].Field == rules[i].Field) waits[i].push_back(j);
+    }
+    const recipe::Field* f = e.Field(rules[i].Field);
+    if (f == nullptr || f->Generator.empty()) continue;
+    for (const auto& w : rules[i].With) {
+      if (!readsValueOf(e, f->Generator, w, values)) continue;
+      for (size_t j = 0; j < rules.size(); ++j) {
+        if (j != i && rules[j].Field == w) waits[i].push_back(j);
+      }
+    }
+  }
+  placed.assign(rules.size(), false);
+  std::vector<Rule> ordered;
+  while (ordered.size() < rules.size()) {
+    bool any = false;
+    for (size_t i = 0; i < rules.size(); ++i) {
+      if (placed[i]) continue;
+      if (!std::all_of(waits[i].begin(), waits[i].end(), [&](size_t j) { return placed[j]; })) continue;
+      placed[i] = true;
+      ordered.push_back(rules[i]);
+      any = true;
+    }
+    if (!any) return std::nullopt;
+  }
+  return ordered;
+}
+
+TEST(AgreementOrder, AgreesWithPlacingInPassesOnRandomRuleLists) {
+  auto values = PeopleValues();
+  values.generators["from_city"] = {"region", {"city"}, "", std::nullopt};
+  values.generators["from_region"] = {"city", {"region"}, "", std::nullopt};
+  values.generators["from_both"] = {"gender", {"birth_date", "city"}, "", std::nullopt};
+  const recipe::Entity e = Entity("mix", {Gen("pesel", "pesel"), Gen("born", "birth_date"), Gen("sex", "gender"),
+                                          Gen("a", "from_region"), Gen("b", "from_city"), Gen("c", "from_both"),
+                                          Typed("n", "integer")});
+  const std::vector<std::string> names{"pesel", "born", "sex", "a", "b", "c", "n", "nobody"};
+  uint64_t state = 0x9E3779B97F4A7C15ull;
+  const auto next = [&state](size_t bound) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return static_cast<size_t>(state % bound);
+  };
+  int circles = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<Rule> rules(1 + next(9));
+    for (auto& r : rules) {
+      r.Field = names[next(names.size())];
+      r.Kind = next(2) == 0 ? "matches" : "derived_from";
+      r.With.resize(next(4));
+      for (auto& w : r.With) w = names[next(names.size())];
+    }
+    std::vector<bool> placed;
+    const auto want = placedInPasses(e, rules, values, placed);
+    const auto got = inAgreementOrder(e, rules, values);
+    SCOPED_TRACE(round);
+    if (want) {
+      ASSERT_TRUE(got) << got.error().Text();
+      EXPECT_EQ(*got, *want);
+    } else {
+      ++circles;
+      ASSERT_FALSE(got);
+      EXPECT_EQ(got.error().Text(), inACircle(e, rules, placed).Text());
+    }
+  }
+  EXPECT_GT(circles, 0);
+}
+
+TEST(AgreementOrder, NamesRepeatedManyTimesCountOnce) {
+  const auto values = PeopleValues();
+  const recipe::Entity e = Entity("person", {Gen("pesel", "pesel"), Gen("sex", "gender")});
+  std::vector<Rule> rules{{"pesel", "matches", std::vector<std::string>(20000, "sex")}};
+  for (int i = 0; i < 5000; ++i) rules.push_back({"sex", "matches", {"pesel"}});
+  const auto got = inAgreementOrder(e, rules, values);
+  ASSERT_TRUE(got) << got.error().Text();
+  ASSERT_EQ(got->size(), rules.size());
+  // Every rule on sex first, in order, then the rule that reads it.
+  EXPECT_EQ(got->back().Field, "pesel");
+  EXPECT_EQ(got->front().Field, "sex");
 }
 
 }  // namespace

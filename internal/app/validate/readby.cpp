@@ -35,8 +35,8 @@ std::string notTaken(std::string_view generator, const std::vector<std::string>&
   return std::string(generator) + " takes no settings" + tail();
 }
 
-recipeyaml::Result ReadBy(const recipeyaml::Result& read, const Settings& settings) {
-  std::vector<recipe::Problem> problems = read.Problems;
+recipeyaml::Result ReadBy(recipeyaml::Result read, const Settings& settings) {
+  std::vector<recipe::Problem> problems = std::move(read.Problems);
   // Place of a setting to its settled reason; empty drops the note.
   std::map<std::string, std::string, std::less<>> settled;
 
@@ -75,11 +75,11 @@ recipeyaml::Result ReadBy(const recipeyaml::Result& read, const Settings& settin
   recipe::SortProblems(problems);
 
   recipeyaml::Result out;
-  out.Recipe = read.Recipe;
+  out.Recipe = std::move(read.Recipe);
   out.Recipe.Unchecked = notes;
   out.Problems = std::move(problems);
   out.Unchecked = std::move(notes);
-  out.Lines = read.Lines;
+  out.Lines = std::move(read.Lines);
   return out;
 }
 

@@ -19,7 +19,8 @@ using Settings = values::Settings;
 // place; a setting not taken keeps its note with a reason naming what the
 // generator takes. Runs over every field kept, problems or not; the reading
 // given is left as it was.
-recipeyaml::Result ReadBy(const recipeyaml::Result& read, const Settings& settings);
+// Taken by value: a caller done with its reading moves it in rather than copying.
+recipeyaml::Result ReadBy(recipeyaml::Result read, const Settings& settings);
 
 // The reason of a setting the generator does not take, given the names it does.
 std::string notTaken(std::string_view generator, const std::vector<std::string>& taken);

@@ -142,6 +142,9 @@ class Manifest {
   const std::string& SpecVersion() const { return specVersion_; }
   const Run& Envelope() const { return run_; }
   std::vector<Defect> Defects() const { return defects_; }
+  // The entries in the manifest's order, read in place: for whoever walks
+  // every entry of a large manifest once and keeps none.
+  const std::vector<Defect>& Entries() const { return defects_; }
   int64_t Requested() const { return static_cast<int64_t>(defects_.size()); }
   int64_t Applied() const;
   std::vector<Defect> Unapplied() const;

@@ -131,6 +131,9 @@ TEST_F(ButtonTest, AConfirmationShowsForOneAndAHalfSecondsAtOneWidth) {
   EXPECT_EQ(b->Look().Label, "Copied to clipboard");
   EXPECT_EQ(b->Look().Icon, "check");
   EXPECT_EQ(b->MinSize().width, before);
+  // A frame at the very moment it started ticks 0: not yet the way back.
+  h.driver->Step();
+  EXPECT_TRUE(b->Confirming());
   Advance(10ms);
   // Nothing is drawn between the turn on and the turn off.
   const auto faces = paint::FacesBuilt();

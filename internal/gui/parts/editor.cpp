@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "internal/gui/paint/control.h"
+#include "internal/gui/parts/field.h"
 #include "internal/gui/parts/gutter.h"
 #include "internal/gui/parts/scroll.h"
 #include "internal/gui/theme/theme.h"
@@ -32,38 +33,6 @@ Modifier ModifierOfKey(std::string_view key) {
   if (key == "LeftAlt" || key == "RightAlt") return toolkit::ModAlt;
   if (key == "LeftSuper" || key == "RightSuper") return toolkit::ModSuper;
   return toolkit::ModNone;
-}
-
-// The grounds an editor stands on, one per look, exactly one shown: the
-// eight of focused, hovered and invalid, and disabled alone. The editor
-// drives only focus and the disabled state.
-struct Grounds {
-  std::vector<std::pair<paint::FieldLook, Object>> each;
-  paint::FieldLook look;
-
-  void show() {
-    const paint::FieldLook want = look.Disabled ? paint::FieldLook{.Disabled = true} : look;
-    for (auto& [l, g] : each) {
-      if (l == want) {
-        g->Show();
-      } else {
-        g->Hide();
-      }
-      g->Refresh();
-    }
-  }
-};
-
-std::shared_ptr<Grounds> MakeGrounds(bool disabled) {
-  auto g = std::make_shared<Grounds>();
-  for (int bits = 0; bits < 8; ++bits) {
-    const paint::FieldLook l{.Focused = (bits & 1) != 0, .Hovered = (bits & 2) != 0, .Invalid = (bits & 4) != 0};
-    g->each.emplace_back(l, paint::FieldGround(l));
-  }
-  g->each.emplace_back(paint::FieldLook{.Disabled = true}, paint::FieldGround({.Disabled = true}));
-  g->look.Disabled = disabled;
-  g->show();
-  return g;
 }
 
 }  // namespace
@@ -420,6 +389,16 @@ void Editor::FocusGained() {
 }
 
 void Editor::FocusLost() {
+  // A press on the open panel would give it the keyboard; the editor keeps
+  // it, so typing goes on and the row still takes its tap.
+  if (const auto& panel = Panel()) {
+    toolkit::App* app = toolkit::CurrentApp();
+    toolkit::Canvas* canvas = app ? app->GetDriver().CanvasForObject(*this) : nullptr;
+    if (canvas != nullptr && canvas->Focused() == panel) {
+      canvas->Focus(shared_from_this());
+      return;
+    }
+  }
   leaving_ = false;
   shift_down_ = false;
   down_ = toolkit::ModNone;
@@ -476,34 +455,24 @@ Editor::~Editor() {
 }
 
 std::unique_ptr<toolkit::WidgetRenderer> Editor::CreateRenderer() {
-  auto inner = toolkit::Entry::CreateRenderer();
-  for (const auto& o : inner->Objects()) {
-    if (o && typeid(*o) == typeid(toolkit::Rectangle)) o->Hide();
-  }
-  return std::make_unique<editorRenderer>(*this, WithWheel(std::move(inner)));
+  return std::make_unique<editorRenderer>(*this, WithWheel(withoutEdge(toolkit::Entry::CreateRenderer())));
 }
 
 Object Editor::Framed() {
   if (auto kept = dressed_.lock()) return kept;
-  auto grounds = MakeGrounds(Disabled());
-  grounds->look.Focused = keyboard_;
-  grounds->show();
-  onFocus = [grounds](bool here) {
-    grounds->look.Focused = here;
-    grounds->show();
-  };
-  onDisable = [grounds](bool off) {
-    grounds->look.Disabled = off;
-    grounds->show();
-  };
+  // The editor drives only focus and the disabled state of its grounds.
+  auto grounds = textGrounds(Disabled(), false);
+  const auto look = grounds.look;
+  look->focus(keyboard_);
+  onFocus = [look](bool here) { look->focus(here); };
+  onDisable = [look](bool off) { look->disable(off); };
   if (!marks_) marks_ = newLineMarks(*this);
   auto self = std::static_pointer_cast<Editor>(shared_from_this());
   auto border = toolkit::NewBorder(nullptr, nullptr, marks_->Room(), nullptr, {self});
   marks_->arrangement = border;
   const float tight = theme::StepOf("tight");
   auto padded = toolkit::NewPadded(tight, tight, tight, tight, toolkit::NewStack({marks_, border}));
-  std::vector<Object> objects;
-  for (const auto& [l, g] : grounds->each) objects.push_back(g);
+  std::vector<Object> objects = grounds.grounds;
   objects.push_back(padded);
   auto dressed = toolkit::NewStack(std::move(objects));
   dressed_ = dressed;

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "internal/gui/parts/offerpanel.h"
+#include "internal/gui/parts/panel.h"
 #include "internal/gui/toolkit/entry.h"
 #include "internal/gui/toolkit/object.h"
 
@@ -90,7 +90,7 @@ using Completer = std::function<Completion(const std::string& text, std::size_t 
 struct suggestions {
   Completer ask;
   Completion shown;
-  std::shared_ptr<offerPanel> panel;
+  std::shared_ptr<Picker> panel;
   std::shared_ptr<toolkit::Container> holder;
   bool writing = false;
 };
@@ -120,7 +120,7 @@ class Editor : public toolkit::Entry {
   void Suggest(Completer ask);
   void SuggestHere();
   std::vector<std::string> Suggested() const;
-  const std::shared_ptr<offerPanel>& Panel() const;
+  const std::shared_ptr<Picker>& Panel() const;
 
   // Toolkit hooks.
   bool AcceptsTab() const override { return true; }

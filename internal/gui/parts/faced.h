@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "internal/gui/toolkit/app.h"
 #include "internal/gui/toolkit/layout.h"
 #include "internal/gui/toolkit/object.h"
 
@@ -40,5 +41,13 @@ class FacedRenderer : public toolkit::WidgetRenderer {
   std::function<toolkit::Object()> draw_;
   std::shared_ptr<toolkit::Container> holder_;
 };
+
+// Lays the window that holds the object out again after a least size inside
+// it changed (a body shown or hidden); nothing when no window holds it.
+inline void RelayoutWindowOf(const toolkit::CanvasObject& o) {
+  if (auto* app = toolkit::CurrentApp()) {
+    if (auto* canvas = app->GetDriver().CanvasForObject(o)) canvas->Resize(canvas->GetSize());
+  }
+}
 
 }  // namespace vesk::parts

@@ -5,6 +5,7 @@
 
 #include "internal/adapter/unicode/unicode.h"
 #include "internal/gui/parts/editor.h"
+#include "internal/gui/parts/select.h"
 #include "internal/gui/theme/theme.h"
 #include "internal/gui/toolkit/app.h"
 #include "internal/gui/toolkit/layout.h"
@@ -57,11 +58,13 @@ void Editor::SuggestHere() {
 
 std::vector<std::string> Editor::Suggested() const {
   if (!hints_ || !hints_->panel) return {};
-  return hints_->panel->Values();
+  std::vector<std::string> out;
+  for (const auto& r : hints_->panel->Rows()) out.push_back(r.full.Value);
+  return out;
 }
 
-const std::shared_ptr<offerPanel>& Editor::Panel() const {
-  static const std::shared_ptr<offerPanel> none;
+const std::shared_ptr<Picker>& Editor::Panel() const {
+  static const std::shared_ptr<Picker> none;
   return hints_ ? hints_->panel : none;
 }
 
@@ -109,8 +112,8 @@ void Editor::show(const Completion& asked, bool typed) {
   const std::weak_ptr<toolkit::CanvasObject> self = weak_from_this();
   // The dismissal closes the suggestions only while its panel is the one
   // shown: taking an offer with More has opened a new one by then.
-  auto mine = std::make_shared<std::weak_ptr<offerPanel>>();
-  auto panel = newOfferPanel(
+  auto mine = std::make_shared<std::weak_ptr<Picker>>();
+  auto panel = NewSuggestionPanel(
       std::move(choices),
       [this, self](const std::string& value) {
         if (self.lock()) take(value);
@@ -132,11 +135,11 @@ bool Editor::suggestKey(const toolkit::KeyEvent& e) {
   const auto panel = hints_->panel;
   const std::string& k = e.name;
   if (k == toolkit::KeyUp || k == toolkit::KeyDown) {
-    panel->move(k == toolkit::KeyUp ? -1 : 1);
+    panel->MoveCurrent(k == toolkit::KeyUp ? -1 : 1);
     return true;
   }
   if (k == toolkit::KeyReturn || k == toolkit::KeyEnter) {
-    panel->pick(panel->current());
+    panel->Pick(panel->Current());
     return true;
   }
   if (k == toolkit::KeyTab) {
@@ -144,7 +147,7 @@ bool Editor::suggestKey(const toolkit::KeyEvent& e) {
       closeSuggestions();
       return false;
     }
-    panel->pick(panel->current());
+    panel->Pick(panel->Current());
     return true;
   }
   if (k == toolkit::KeyEscape) {
@@ -223,16 +226,16 @@ void Editor::placeSuggestions() {
   const float left = std::max(0.f, anchor->x - inset);
   const toolkit::Size wanted{panel->Width(0), panel->ContentHeight()};
   const float least = panel->MinSize().height;
-  Placed p = placeNear(GetSize(), {left, anchor->y}, {0, anchor->height}, wanted, least);
+  Placed p = Place(GetSize(), {left, anchor->y}, {0, anchor->height}, wanted, least);
   const float fitted = panel->Fitted(p.size.height);
   if (p.size.height > fitted) {
     if (p.at.y < anchor->y) p.at.y += p.size.height - fitted;
     p.size.height = fitted;
   }
-  panel->fitDetails(p.size.width);
+  panel->FitDetails(p.size.width);
   if (panel->GetSize().width != p.size.width || panel->GetSize().height != p.size.height) panel->Resize(p.size);
   if (panel->Position().x != p.at.x || panel->Position().y != p.at.y) panel->Move(p.at);
-  panel->reveal();
+  panel->Reveal();
 }
 
 }  // namespace vesk::parts

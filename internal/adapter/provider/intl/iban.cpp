@@ -257,9 +257,10 @@ std::vector<std::string> BIC::Masks() const {
 
 fault::Result<std::string> BIC::Generate(const provider::Request& request) const {
   if (country_.size() != bicCountryLength || !IsCapital(country_[0]) || !IsCapital(country_[1])) {
-    return fault::Fail(fault::Plain("bic: " + Show(country_) +
-                                    " is not a country code of two capital letters, so there is no country "
-                                    "to place the bank in"));
+    // A request's problem, so it carries the kind a front end words.
+    return fault::Fail(fault::New(fault::Kind::Config, "bic: " + Show(country_) +
+                                                           " is not a country code of two capital letters, so there "
+                                                           "is no country to place the bank in"));
   }
   // All three draws are made for every code.
   const int64_t party = detail::DrawAt(request, ":bic-party", bicParties);

@@ -95,7 +95,8 @@ fault::Result<Date> dateFor(const provider::Request& req) {
   if (!agreed) return deriveDate(req);
   const auto parsed = text::ParseISODate(*agreed);
   if (!parsed)
-    return fault::Fail(fault::Plain("pesel: " + provider::Show(*agreed) + " is not a date written as YYYY-MM-DD"));
+    return fault::Fail(
+        fault::New(fault::Kind::Config, "pesel: " + provider::Show(*agreed) + " is not a date written as YYYY-MM-DD"));
   return Date{parsed->year, parsed->month, parsed->day};
 }
 
@@ -109,8 +110,9 @@ fault::Result<std::string> genderFor(const provider::Request& req) {
     if (!spellings.empty()) spellings += ", ";
     spellings += s;
   }
-  return fault::Fail(fault::Plain("pesel: " + provider::Show(*agreed) +
-                                  " is not a gender this scheme can encode, which are " + spellings));
+  return fault::Fail(fault::New(fault::Kind::Config, "pesel: " + provider::Show(*agreed) +
+                                                         " is not a gender this scheme can encode, which are " +
+                                                         spellings));
 }
 
 // Drawn whatever the gender, so the draw sequence does not depend on it.

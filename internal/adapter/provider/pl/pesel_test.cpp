@@ -111,7 +111,8 @@ TEST(PESEL, AgreedDatesNotRead) {
     const auto got = kPESEL.Generate(At("dates", {{"birth_date", c}}));
     ASSERT_FALSE(got.has_value()) << c;
     EXPECT_EQ(got.error().Text(), "pesel: " + provider::Show(c) + " is not a date written as YYYY-MM-DD");
-    EXPECT_FALSE(got.error().IsFault());
+    // A request's problem, so the front end that made it can word it.
+    EXPECT_EQ(fault::KindOf(got.error()), fault::Kind::Config);
   }
 }
 

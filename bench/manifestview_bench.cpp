@@ -1,0 +1,219 @@
+// The results screen's model of a manifest as large as is read (48 MiB) with
+// a response compared against it: the work the reading task does after both
+// files are read and compared.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "internal/adapter/manifestjson/reader.h"
+#include "internal/adapter/responsejson/reader.h"
+#include "internal/gui/manifestview/screen.h"
+
+namespace {
+
+using namespace vesk;
+
+// Six kinds of entry in turn: a check digit, a change of normal form, a
+// zero-width space, an emptied value, an order not applied and an emoji
+// sequence.
+std::string Entry(int64_t n) {
+  const std::string row = std::to_string(n);
+  const std::string at = "\"location\":{\"entity\":\"customers\",\"row\":" + row + ",\"field\":";
+  switch (n % 6) {
+    case 0:
+      return "{\"id\":\"c-" + row + "-a\"," + at +
+             "\"pesel\"},\"mutator\":\"L3.checksum.off_by_one\",\"layer\":\"L3\",\"applied\":true,"
+             "\"value_before\":\"44051401359\",\"value_after\":\"44051401358\",\"expectation\":\"rejection\","
+             "\"confidence\":\"hard\",\"rationale\":\"a check digit one off is a number nobody was issued, so an "
+             "application that checks it refuses the row whatever else it holds, as the catalog says\"}";
+    case 1:
+      return "{\"id\":\"c-" + row + "-b\"," + at +
+             "\"city\"},\"mutator\":\"UNI.normalization.nfc_vs_nfd\",\"layer\":\"UNI\",\"applied\":true,"
+             "\"value_before\":\"D\u0105browa G\u00f3rnicza\",\"value_after\":\"Da\\u0328browa Go\\u0301rnicza\","
+             "\"expectation\":\"acceptance\",\"confidence\":\"soft\",\"rationale\":\"the same name in its "
+             "decomposed form, which a careful application takes and compares as equal, as the catalog says\"}";
+    case 2:
+      return "{\"id\":\"c-" + row + "-c\"," + at +
+             "\"last_name\"},\"mutator\":\"UNI.zero_width.space\",\"layer\":\"UNI\",\"applied\":true,"
+             "\"value_before\":\"Kowalski\",\"value_after\":\"Kowa\\u200blski\",\"expectation\":\"warning\","
+             "\"confidence\":\"soft\",\"rationale\":\"an invisible character inside a name that looks "
+             "unchanged, which an application should take and point out, as the catalog says\"}";
+    case 3:
+      return "{\"id\":\"c-" + row + "-d\"," + at +
+             "\"email\"},\"mutator\":\"L2.string.empty\",\"layer\":\"L2\",\"applied\":true,"
+             "\"value_before\":\"jan.kowalski@example.com\",\"value_after\":\"\",\"expectation\":\"rejection\","
+             "\"confidence\":\"hard\",\"rationale\":\"a required address left empty, which no application "
+             "that needs to reach its customer can take as it is, as the catalog says\"}";
+    case 4:
+      return "{\"id\":\"c-" + row + "-e\"," + at +
+             "\"nip\"},\"mutator\":\"L3.checksum.nip\",\"layer\":\"L3\",\"applied\":false,"
+             "\"expectation\":\"rejection\",\"confidence\":\"hard\",\"rationale\":\"a tax number whose check "
+             "digit is wrong, as the catalog says\",\"failure_reason\":\"the recipe has no column that holds a Polish "
+             "tax number, so "
+             "there was nothing to change\",\"failure_kind\":\"scheme_not_covered\"}";
+    default:
+      return "{\"id\":\"c-" + row + "-f\"," + at +
+             "\"nick\"},\"mutator\":\"UNI.emoji.zwj_sequence\",\"layer\":\"UNI\",\"applied\":true,"
+             "\"value_before\":\"Ola\",\"value_after\":\"Ola \\ud83d\\udc68\\u200d\\ud83d\\udc69\","
+             "\"expectation\":\"acceptance\",\"confidence\":\"soft\",\"rationale\":\"a family emoji joined from "
+             "two people, which text columns meet in real data, as the catalog says\"}";
+  }
+}
+
+// Writes a manifest of as many entries as fit under the read bound, one per
+// row of one table; gives the path, the entry count and the size.
+std::string WriteManifest(int64_t& defects, int64_t& bytes) {
+  char path[] = "/tmp/vesk-manifestview-XXXXXX";
+  ::close(::mkstemp(path));
+  std::FILE* f = std::fopen(path, "wb");
+  const std::string head = "{\n  \"spec_version\": \"0.2\",\n  \"defects\": [";
+  std::fwrite(head.data(), 1, head.size(), f);
+  int64_t written = static_cast<int64_t>(head.size());
+  const int64_t room = manifestjson::MaxSize - 1024;
+  int64_t n = 0, applied = 0;
+  for (;; ++n) {
+    const std::string line = (n == 0 ? "\n    " : ",\n    ") + Entry(n + 1);
+    if (written + static_cast<int64_t>(line.size()) > room) break;
+    std::fwrite(line.data(), 1, line.size(), f);
+    written += static_cast<int64_t>(line.size());
+    applied += (n + 1) % 6 == 4 ? 0 : 1;
+  }
+  const std::string rows = std::to_string(n);
+  const std::string tail =
+      "\n  ],\n  \"run\": {\n    \"generated_at\": \"2025-03-01T10:00:00Z\",\n    \"seed\": \"42\",\n"
+      "    \"locale\": \"pl-PL\",\n    \"catalog_version\": \"0.1\",\n    \"recipe\": \"shop\",\n"
+      "    \"rows_total\": " +
+      rows +
+      ",\n    \"entities\": [\n      {\n        \"entity\": \"customers\",\n"
+      "        \"rows_total\": " +
+      rows + "\n      }\n    ],\n    \"rows_mutated\": " + std::to_string(applied) +
+      ",\n    \"defects_requested\": " + rows + ",\n    \"defects_applied\": " + std::to_string(applied) + "\n  }\n}\n";
+  std::fwrite(tail.data(), 1, tail.size(), f);
+  written += static_cast<int64_t>(tail.size());
+  std::fclose(f);
+  defects = n;
+  bytes = written;
+  return path;
+}
+
+// The application's answers: one row in 97 never answered, one check digit
+// in 50 accepted, and the warnings said for every other zero-width space
+// only, so the rest are unsettled.
+std::string WriteResponse(int64_t rows) {
+  char path[] = "/tmp/vesk-manifestview-response-XXXXXX";
+  ::close(::mkstemp(path));
+  std::FILE* f = std::fopen(path, "wb");
+  std::string out = "{\"spec_version\": \"0.2\", \"rows\": [";
+  bool first = true;
+  for (int64_t row = 1; row <= rows; ++row) {
+    if (row % 97 == 0) continue;
+    const int kind = static_cast<int>(row % 6);
+    const bool reject = (kind == 0 && row % 50 != 0) || kind == 3 || kind == 4;
+    out += first ? "\n" : ",\n";
+    first = false;
+    out += "{\"row\": " + std::to_string(row) + ", \"verdict\": \"" + (reject ? "rejected" : "accepted") + "\"";
+    if (kind == 2 && row % 4 == 2) out += ", \"warnings\": [\"hidden character\"]";
+    out += "}";
+    if (out.size() > (1u << 20)) {
+      std::fwrite(out.data(), 1, out.size(), f);
+      out.clear();
+    }
+  }
+  out += "\n]}\n";
+  std::fwrite(out.data(), 1, out.size(), f);
+  std::fclose(f);
+  return path;
+}
+
+// The bytes the allocator has handed out and not had back.
+double HeapMiB() {
+  const struct mallinfo2 m = ::mallinfo2();
+  return static_cast<double>(m.uordblks + m.hblkhd) / 1048576.0;
+}
+
+int64_t PeakKiB() {
+  struct rusage u {};
+  ::getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+// Everything the bench reads, made once.
+struct Loaded {
+  manifest::Manifest promised;
+  manifestview::Comparison compared;
+  int64_t defects = 0, bytes = 0;
+  std::string failure;
+};
+
+const Loaded& Fixture() {
+  static const Loaded l = [] {
+    Loaded l;
+    const std::string m = WriteManifest(l.defects, l.bytes);
+    const std::string r = WriteResponse(l.defects);
+    auto promised = manifestjson::Load(m);
+    auto record = responsejson::Load(r);
+    ::unlink(m.c_str());
+    ::unlink(r.c_str());
+    if (!promised) {
+      l.failure = promised.error().Text();
+      return l;
+    }
+    if (!record) {
+      l.failure = record.error().Text();
+      return l;
+    }
+    auto report = verify::Compare(*promised, *record);
+    if (!report) {
+      l.failure = report.error().Text();
+      return l;
+    }
+    l.promised = std::move(*promised);
+    l.compared.Record = std::move(*record);
+    l.compared.Report = std::move(*report);
+    return l;
+  }();
+  return l;
+}
+
+void Build(benchmark::State& state, bool withComparison) {
+  const Loaded& l = Fixture();
+  if (!l.failure.empty()) {
+    state.SkipWithError(l.failure.c_str());
+    return;
+  }
+  const auto& text = i18n::English();
+  if (!text) {
+    state.SkipWithError(text.error().Text().c_str());
+    return;
+  }
+  const int64_t before = PeakKiB();
+  int64_t disagreed = 0;
+  double held = 0;
+  for (auto _ : state) {
+    const double heap = HeapMiB();
+    manifestview::Screen s = manifestview::Build(*text, l.promised, withComparison ? &l.compared : nullptr);
+    held = HeapMiB() - heap;
+    disagreed = s.Disagreed;
+    benchmark::DoNotOptimize(s);
+  }
+  state.counters["screen_MiB"] = held;
+  state.counters["defects"] = static_cast<double>(l.defects);
+  state.counters["manifest_MiB"] = static_cast<double>(l.bytes) / 1048576.0;
+  state.counters["findings"] = static_cast<double>(l.compared.Report.Findings.size());
+  state.counters["unsettled"] = static_cast<double>(l.compared.Report.Unsettled.size());
+  state.counters["disagreed"] = static_cast<double>(disagreed);
+  state.counters["peak_rss_MiB"] = static_cast<double>(PeakKiB()) / 1024.0;
+  state.counters["peak_rss_before_MiB"] = static_cast<double>(before) / 1024.0;
+}
+
+void BM_Build48MiBWithComparison(benchmark::State& state) { Build(state, true); }
+void BM_Build48MiBAlone(benchmark::State& state) { Build(state, false); }
+BENCHMARK(BM_Build48MiBWithComparison)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Build48MiBAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
