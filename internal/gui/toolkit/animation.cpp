@@ -55,6 +55,13 @@ bool Animation::Step(Clock::time_point now) {
   return true;
 }
 
+Animator::~Animator() {
+  for (const auto& a : running_) {
+    a->running_ = false;
+    a->animator_ = nullptr;
+  }
+}
+
 void Animator::Start(const std::shared_ptr<Animation>& a) {
   std::erase(running_, a);
   a->running_ = true;

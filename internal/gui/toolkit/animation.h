@@ -73,6 +73,11 @@ class Animation : public std::enable_shared_from_this<Animation> {
 class Animator {
  public:
   explicit Animator(const TimeSource& time) : time_(time) {}
+  // Animations that outlive their application stop, so a later Stop or
+  // Start does not reach a gone animator.
+  ~Animator();
+  Animator(const Animator&) = delete;
+  Animator& operator=(const Animator&) = delete;
   void Start(const std::shared_ptr<Animation>& a);
   void Stop(const std::shared_ptr<Animation>& a);
   // Ticks every running animation once at the present time.

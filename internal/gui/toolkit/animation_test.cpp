@@ -62,6 +62,20 @@ TEST_F(AnimationTest, LinearTicksFollowTheClock) {
   EXPECT_FALSE(a->Running());
 }
 
+TEST_F(AnimationTest, AnAnimationThatOutlivesItsApplicationCanStillBeStoppedAndStarted) {
+  auto a = std::make_shared<Animation>(milliseconds(750), [](float) {});
+  a->Start();
+  headless = {};
+  EXPECT_FALSE(a->Running());
+  a->Stop();
+  auto again = NewHeadless("dev.halvex.vesk", {100, 100});
+  ASSERT_TRUE(again) << again.error().Text();
+  headless = std::move(*again);
+  a->Start();
+  EXPECT_TRUE(a->Running());
+  a->Stop();
+}
+
 TEST_F(AnimationTest, StopAndRestart) {
   std::vector<float> ticks;
   auto a = std::make_shared<Animation>(milliseconds(1000), [&](float f) { ticks.push_back(f); });

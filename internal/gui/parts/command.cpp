@@ -1,0 +1,38 @@
+#include "internal/gui/parts/command.h"
+
+#include "internal/gui/paint/box.h"
+#include "internal/gui/paint/stack.h"
+#include "internal/gui/paint/text.h"
+
+namespace vesk::parts {
+
+std::shared_ptr<CommandLine> NewCommandLine(std::string copy, std::string copied, std::function<void()> tapped,
+                                            std::optional<std::string> note) {
+  auto c = std::make_shared<CommandLine>();
+  c->Line = std::make_shared<toolkit::Label>();
+  c->Line->SetStyle({.monospace = true});
+  c->Line->SetWrapping(toolkit::Wrapping::Off);
+  c->scroll_ = std::make_shared<toolkit::Scroll>(paint::Middle(c->Line), toolkit::ScrollDirection::Horizontal);
+  c->Copy = NewButton(std::move(copy), std::move(tapped));
+  c->Copy->Icon = "copy";
+  c->Copy->Confirmed = std::move(copied);
+  auto prompt = paint::Mono("$", "type.body", "text.accent");
+  toolkit::Object content =
+      paint::Lead(paint::Middle(prompt), paint::Trail(c->scroll_, paint::Middle(c->Copy)));
+  if (note) {
+    c->Note = paint::Text(*note, "type.label", "text.secondary");
+    content = paint::Column("hairline", {content, c->Note});
+  }
+  c->band_ = paint::Band("above", "related", "major", content);
+  return c;
+}
+
+void CommandLine::SetText(const std::string& line) {
+  if (line == Line->Text()) return;
+  Line->SetText(line);
+  scroll_->Refit();
+  scroll_->ScrollToOffset({0, 0});
+  scroll_->Refresh();
+}
+
+}  // namespace vesk::parts
