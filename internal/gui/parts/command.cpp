@@ -3,6 +3,8 @@
 #include "internal/gui/paint/box.h"
 #include "internal/gui/paint/stack.h"
 #include "internal/gui/paint/text.h"
+#include "internal/gui/theme/theme.h"
+#include "internal/gui/toolkit/layout.h"
 
 namespace vesk::parts {
 
@@ -17,8 +19,10 @@ std::shared_ptr<CommandLine> NewCommandLine(std::string copy, std::string copied
   c->Copy->Icon = "copy";
   c->Copy->Confirmed = std::move(copied);
   auto prompt = paint::Mono("$", "type.body", "text.accent");
-  toolkit::Object content =
-      paint::Lead(paint::Middle(prompt), paint::Trail(c->scroll_, paint::Middle(c->Copy)));
+  // Room after the prompt and before Copy, so the command reads on its own.
+  auto lead = toolkit::NewPadded(0, 0, 0, theme::StepOf("tight"), paint::Middle(prompt));
+  auto trail = toolkit::NewPadded(0, 0, theme::StepOf("related"), 0, paint::Middle(c->Copy));
+  toolkit::Object content = paint::Lead(lead, paint::Trail(c->scroll_, trail));
   if (note) {
     c->Note = paint::Text(*note, "type.label", "text.secondary");
     content = paint::Column("hairline", {content, c->Note});

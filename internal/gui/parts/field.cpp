@@ -142,8 +142,10 @@ toolkit::Object fieldWith(const std::shared_ptr<FieldEntry>& entry, toolkit::Obj
   entry->onInvalid = [g](bool bad) { g->refuse(bad); };
   toolkit::Object typed = shown;
   if (leading) typed = toolkit::NewBorder(nullptr, nullptr, leading, nullptr, {shown});
+  // Room at both sides, and the line in the middle of the ground's height,
+  // where the field's measured face (paint::FieldFace) has it too.
   const float tight = theme::StepOf("tight");
-  typed = toolkit::NewPadded(tight, 0, tight, tight, typed);
+  typed = toolkit::NewPadded(0, 0, tight, tight, paint::Middle(typed));
   auto objects = made.grounds;
   objects.push_back(typed);
   auto stack = toolkit::NewStack(std::move(objects));

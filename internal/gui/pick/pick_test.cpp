@@ -1,0 +1,255 @@
+#include "internal/gui/pick/pick.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "internal/gui/outward/jobs_test.h"
+#include "internal/gui/pick/fakes_test.h"
+#include "internal/gui/toolkit/headless.h"
+
+namespace vesk::pick {
+
+const i18n::Catalogue& English() {
+  static const i18n::Catalogue text = *i18n::English();
+  return text;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+using testjobs::Jobs;
+
+// A running headless application whose preferences live in a folder of the
+// test's own.
+struct Picking : ::testing::Test {
+  void SetUp() override {
+    root = fs::temp_directory_path() / ("vesk-pick-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "config");
+    ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    auto made = toolkit::NewHeadless("org.example.picktest", {900, 700});
+    ASSERT_TRUE(made) << made.error().Text();
+    headless = std::move(*made);
+  }
+  void TearDown() override {
+    // The fake faces keep the replies, which hold their dialog.
+    faces->saves.clear();
+    faces->replaces.clear();
+    headless = {};
+    fs::remove_all(root);
+  }
+
+  Means means() {
+    return {jobs.Read(),
+            [this](const chooser::Question& q) {
+              questions.push_back(q);
+              if (crash) throw std::runtime_error("dialog thread fell over");
+              return system;
+            },
+            dialogs, faces, 32};
+  }
+  std::shared_ptr<Picker> picker() { return On(English(), headless.window, means()); }
+
+  fs::path root;
+  toolkit::Headless headless;
+  Jobs jobs;
+  std::vector<chooser::Question> questions;
+  chooser::Answer system{"", chooser::Outcome::Unanswered};
+  bool crash = false;
+  std::shared_ptr<FakeDialogs> dialogs = std::make_shared<FakeDialogs>();
+  std::shared_ptr<FakeFaces> faces = std::make_shared<FakeFaces>();
+  Answers answers;
+};
+
+TEST_F(Picking, OneRequestAtATimePerPicker) {
+  auto first = picker(), second = picker();
+  Answers refused;
+  EXPECT_TRUE(first->Pick({Kind::File, "", {}, "/", ""}, answers.Take()));
+  EXPECT_FALSE(first->Pick({Kind::File, "", {}, "/", ""}, refused.Take()));
+  EXPECT_TRUE(second->Pick({Kind::Folder, "", {}, "/", ""}, Answers().Take())) << "another screen's picker is free";
+  system = {"/data/a.csv", chooser::Outcome::Chosen};
+  jobs.Run(0);
+  ASSERT_EQ(answers.got.size(), 1u);
+  EXPECT_EQ(answers.got[0].path, "/data/a.csv");
+  EXPECT_FALSE(answers.got[0].failure);
+  EXPECT_TRUE(refused.got.empty());
+  EXPECT_TRUE(first->Pick({Kind::File, "", {}, "/", ""}, answers.Take())) << "free again once answered";
+}
+
+TEST_F(Picking, WithoutAWindowNothingIsTaken) {
+  auto nowhere = On(English(), nullptr, means());
+  EXPECT_FALSE(nowhere->Pick({Kind::File, "", {}, "", ""}, answers.Take()));
+  EXPECT_TRUE(jobs.jobs.empty());
+}
+
+TEST_F(Picking, TheSystemDialogIsAskedTheRequestOffTheDrawingThread) {
+  auto p = picker();
+  ASSERT_TRUE(p->Pick({Kind::NewFile, "Save the license report", {JSON(English())}, "/srv", "vesk-license-report.json"},
+                      answers.Take()));
+  EXPECT_TRUE(questions.empty()) << "the dialog waits on a background read";
+  system = {"/srv/r.json", chooser::Outcome::Chosen};
+  jobs.Finish(0);
+  ASSERT_EQ(questions.size(), 1u);
+  const chooser::Question& q = questions[0];
+  EXPECT_EQ(q.Kind, chooser::Kind::NewFile);
+  EXPECT_EQ(q.Parent, 0u) << "a headless window has no native handle";
+  EXPECT_EQ(q.Title, "Save the license report");
+  ASSERT_EQ(q.Sorts.size(), 1u);
+  EXPECT_EQ(q.Sorts[0].Name, "JSON files");
+  EXPECT_EQ(q.Sorts[0].Patterns, std::vector<std::string>{"*.json"});
+  EXPECT_EQ(q.Everything, "All files");
+  EXPECT_EQ(q.In, "/srv");
+  EXPECT_EQ(q.Name, "vesk-license-report.json");
+  EXPECT_TRUE(answers.got.empty()) << "answered on the drawing thread";
+  jobs.Report(0);
+  ASSERT_EQ(answers.got.size(), 1u);
+  EXPECT_EQ(answers.got[0].path, "/srv/r.json");
+}
+
+TEST_F(Picking, ACancelledSystemDialogAnswersNothingAndShowsNoOtherDialog) {
+  auto p = picker();
+  system = {"", chooser::Outcome::Chosen};
+  ASSERT_TRUE(p->Pick({Kind::File, "", {}, "", ""}, answers.Take()));
+  jobs.Run(0);
+  ASSERT_EQ(answers.got.size(), 1u);
+  EXPECT_EQ(answers.got[0].path, "");
+  EXPECT_FALSE(answers.got[0].failure);
+  EXPECT_TRUE(dialogs->opened.empty());
+  EXPECT_TRUE(faces->saves.empty());
+}
+
+TEST_F(Picking, ACrashWhileTheSystemDialogShowsIsARuntimeFailure) {
+  auto p = picker();
+  crash = true;
+  ASSERT_TRUE(p->Pick({Kind::File, "", {}, "", ""}, answers.Take()));
+  jobs.Run(0);
+  ASSERT_EQ(answers.got.size(), 1u);
+  EXPECT_EQ(answers.got[0].path, "");
+  ASSERT_TRUE(answers.got[0].failure);
+  EXPECT_EQ(fault::KindOf(*answers.got[0].failure), fault::Kind::Runtime);
+  EXPECT_EQ(answers.got[0].failure->Text(), "internal defect: the run stopped unexpectedly: dialog thread fell over");
+  EXPECT_TRUE(p->Pick({Kind::File, "", {}, "", ""}, answers.Take()));
+}
+
+TEST_F(Picking, AnUnusableSystemDialogFallsBackByKind) {
+  auto p = picker();
+  // A folder: the toolkit's folder dialog, dressed.
+  ASSERT_TRUE(p->Pick({Kind::Folder, "Choose the folder to write into", {}, root.string(), ""}, answers.Take()));
+  jobs.Run(0);
+  ASSERT_EQ(dialogs->opened.size(), 1u);
+  EXPECT_TRUE(dialogs->opened[0].folder);
+  EXPECT_EQ(dialogs->opened[0].dress.Title, "Choose the folder to write into");
+  EXPECT_EQ(dialogs->opened[0].dress.In, root.string());
+  EXPECT_EQ(dialogs->opened[0].dress.Room, (toolkit::Size{900 - 64, 700 - 64}));
+  dialogs->opened[0].answer(std::optional<fs::path>(root / "out"));
+  ASSERT_EQ(answers.got.size(), 1u);
+  EXPECT_EQ(answers.got[0].path, (root / "out").string());
+
+  // A file: the toolkit's file dialog; a failure of it reaches the screen.
+  ASSERT_TRUE(p->Pick({Kind::File, "", {Text(English())}, root.string(), ""}, answers.Take()));
+  jobs.Run(1);
+  ASSERT_EQ(dialogs->opened.size(), 2u);
+  EXPECT_FALSE(dialogs->opened[1].folder);
+  dialogs->opened[1].answer(fault::Fail(fault::New(fault::Kind::IO, "the folder cannot be listed")));
+  ASSERT_EQ(answers.got.size(), 2u);
+  EXPECT_EQ(answers.got[1].path, "");
+  ASSERT_TRUE(answers.got[1].failure);
+  EXPECT_EQ(answers.got[1].failure->Text(), "the folder cannot be listed");
+
+  // Nothing chosen in it.
+  ASSERT_TRUE(p->Pick({Kind::File, "", {}, root.string(), ""}, answers.Take()));
+  jobs.Run(2);
+  dialogs->opened[2].answer(std::optional<fs::path>());
+  ASSERT_EQ(answers.got.size(), 3u);
+  EXPECT_EQ(answers.got[2].path, "");
+  EXPECT_FALSE(answers.got[2].failure);
+
+  // A new file: the program's own save dialog with the offered path.
+  ASSERT_TRUE(p->Pick({Kind::NewFile, "Save the recipe as", {Recipes(English())}, root.string(), "people.yaml"},
+                      answers.Take()));
+  jobs.Run(3);
+  ASSERT_EQ(faces->saves.size(), 1u);
+  EXPECT_EQ(faces->saves[0].sight.Title, "Save the recipe as");
+  EXPECT_EQ(faces->saves[0].sight.Typed, (root / "people.yaml").string());
+  faces->saves[0].acts.cancel();
+  ASSERT_EQ(answers.got.size(), 4u);
+  EXPECT_EQ(answers.got[3].path, "");
+}
+
+TEST_F(Picking, WithoutASystemDialogTheFallbackComesAtOnce) {
+  Means m = means();
+  m.system = nullptr;
+  auto p = On(English(), headless.window, m);
+  ASSERT_TRUE(p->Pick({Kind::Folder, "", {}, "", ""}, answers.Take()));
+  EXPECT_TRUE(jobs.jobs.empty());
+  EXPECT_EQ(dialogs->opened.size(), 1u);
+}
+
+TEST_F(Picking, TheLastFolderIsWhereTheNextChoiceStarts) {
+  auto p = picker();
+  system = {"/data/in/people.csv", chooser::Outcome::Chosen};
+  ASSERT_TRUE(p->Pick({Kind::File, "", {}, "relative/start", ""}, answers.Take()));
+  jobs.Run(0);
+  EXPECT_EQ(questions.back().In, "") << "nothing kept yet";
+  EXPECT_EQ(lastFolder(), "/data/in");
+
+  system = {"", chooser::Outcome::Chosen};
+  ASSERT_TRUE(p->Pick({Kind::File, "", {}, "", ""}, answers.Take()));
+  jobs.Run(1);
+  EXPECT_EQ(questions.back().In, "/data/in");
+  EXPECT_EQ(lastFolder(), "/data/in") << "a cancelled choice keeps it";
+
+  system = {"/data/out", chooser::Outcome::Chosen};
+  ASSERT_TRUE(p->Pick({Kind::Folder, "", {}, "", ""}, answers.Take()));
+  jobs.Run(2);
+  EXPECT_EQ(lastFolder(), "/data/out") << "a folder is kept itself";
+
+  ASSERT_TRUE(p->Pick({Kind::File, "", {}, "/absolute/start", ""}, answers.Take()));
+  jobs.Run(3);
+  EXPECT_EQ(questions.back().In, "/absolute/start");
+}
+
+TEST(Pieces, PathsCleanedAndTheirFolders) {
+  const struct {
+    std::string path, cleaned, folder;
+  } table[] = {
+      {"/a/b/../c.json", "/a/c.json", "/a/b/.."},
+      {"//a//./b/", "/a/b", "//a//./b"},
+      {"/..", "/", "/"},
+      {"/", "/", "/"},
+      {"a/../../b", "../b", "a/../.."},
+      {"", ".", "."},
+      {"name.json", "name.json", "."},
+  };
+  for (const auto& row : table) {
+    EXPECT_EQ(clean(row.path), row.cleaned) << row.path;
+    EXPECT_EQ(folderOf(row.path), clean(row.folder)) << row.path;
+  }
+}
+
+TEST(Pieces, TheOfferedPathAndTheSorts) {
+  EXPECT_EQ(offered({Kind::NewFile, "", {}, "/srv/out", "report.json"}), "/srv/out/report.json");
+  EXPECT_EQ(offered({Kind::NewFile, "", {}, "/srv/out/", ""}), "/srv/out");
+  const std::string saved = std::getenv("HOME") ? std::getenv("HOME") : "";
+  ::setenv("HOME", "/home/someone", 1);
+  EXPECT_EQ(offered({Kind::NewFile, "", {}, "", "report.json"}), "/home/someone/report.json");
+  ::setenv("HOME", saved.c_str(), 1);
+
+  EXPECT_EQ(JSON(English()), (Sort{"JSON files", {"*.json"}}));
+  EXPECT_EQ(Recipes(English()), (Sort{"Recipes", {"*.yaml", "*.yml"}}));
+  EXPECT_EQ(Text(English()), (Sort{"Comma separated text", {"*.csv", "*.tsv", "*.txt"}}));
+}
+
+TEST(Pieces, NoRunningApplicationKeepsNoFolder) {
+  ASSERT_EQ(toolkit::CurrentApp(), nullptr);
+  EXPECT_EQ(lastFolder(), "");
+  remember(Kind::Folder, "/x");
+  EXPECT_EQ(lastFolder(), "");
+}
+
+}  // namespace
+}  // namespace vesk::pick

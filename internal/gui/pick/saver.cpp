@@ -1,0 +1,130 @@
+#include <filesystem>
+
+#include "internal/gui/pick/pick.h"
+#include "internal/text/text.h"
+
+namespace vesk::pick {
+namespace {
+
+// The last element of a path, trailing separators aside; "/" for the root.
+std::string lastOf(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  if (path == "/") return "/";
+  const size_t slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+}  // namespace
+
+Saver::Saver(i18n::Catalogue text, std::shared_ptr<toolkit::AppWindow> window, Ask ask, Answer answered,
+             background::Read read, std::shared_ptr<Faces> faces, std::shared_ptr<Dialogs> dialogs, float major)
+    : text_(std::move(text)),
+      window_(std::move(window)),
+      ask_(std::move(ask)),
+      answered_(std::move(answered)),
+      read_(std::move(read)),
+      faces_(std::move(faces)),
+      dialogs_(std::move(dialogs)),
+      major_(major) {}
+
+SaveSight Saver::sight(const std::string& typed, const std::string& problem) const {
+  SaveSight s;
+  if (window_) s.Title = ask_.Title;
+  s.Sentence = problem.empty() ? text_.T("pick.save.where") : problem;
+  s.Invalid = !problem.empty();
+  s.Typed = typed;
+  s.FieldLabel = text_.T("pick.save.field");
+  s.FolderLabel = text_.T("pick.save.folder");
+  s.FolderIcon = "folder-open";
+  s.Cancel = text_.T("toolkit.cancel");
+  s.Save = text_.T("toolkit.save");
+  return s;
+}
+
+void Saver::show(const std::string& typed, const std::string& problem) {
+  auto self = shared_from_this();
+  SaveActs acts{
+      [self] { self->answered_("", std::nullopt); },
+      [self](const std::string& text) { self->judge(text); },
+      [self] { self->chooseFolder(); },
+  };
+  where_ = faces_->ShowSave(sight(typed, problem), std::move(acts), window_);
+}
+
+void Saver::judge(const std::string& typed) {
+  const std::string trimmed(text::TrimSpace(typed));
+  if (trimmed.empty() || !std::filesystem::path(trimmed).is_absolute()) {
+    show(typed, text_.T("pick.save.not-whole"));
+    return;
+  }
+  const std::string path = clean(trimmed);
+  auto self = shared_from_this();
+  read_(
+      [self, typed, path]() -> Action {
+        const Found found = look(path);
+        return [self, typed, path, found] {
+          switch (found) {
+            case Found::isThere:
+              self->askToReplace(typed, path);
+              return;
+            case Found::isFolder:
+              self->show(typed, path + " " + self->text_.T("pick.save.is-folder"));
+              return;
+            case Found::noFolder:
+              self->show(typed, folderOf(path) + " " + self->text_.T("pick.save.no-folder"));
+              return;
+            case Found::free:
+              self->answered_(path, std::nullopt);
+              return;
+          }
+        };
+      },
+      [self](const fault::Error& failure) -> Action {
+        return [self, failure] { self->answered_("", failure); };
+      });
+}
+
+void Saver::askToReplace(const std::string& typed, const std::string& path) {
+  ReplaceSight s;
+  if (window_) s.Title = text_.T("recipe.changed.title");
+  s.Sentence = lastOf(path) + " " + text_.T("pick.replace.says");
+  s.Cancel = text_.T("toolkit.cancel");
+  s.Replace = text_.T("recipe.changed.replace");
+  auto self = shared_from_this();
+  faces_->ShowReplace(
+      s, [self, typed] { self->show(typed, ""); }, [self, path] { self->answered_(path, std::nullopt); }, window_);
+}
+
+void Saver::chooseFolder() {
+  if (!window_ || !dialogs_) return;
+  auto field = where_.lock();
+  if (!field) return;
+  const std::string typed(text::TrimSpace(field->Typed()));
+  // An empty field gives ".", so that the chosen folder alone goes in.
+  const std::string name = typed.empty() ? "." : lastOf(typed);
+  const std::string start = typed.empty() ? "" : folderOf(typed);
+  std::weak_ptr<SaveField> weak = field;
+  dialogs_->Folder(
+      {"", start, room(window_, major_)},
+      [weak, name](fault::Result<std::optional<std::filesystem::path>> result) {
+        auto f = weak.lock();
+        if (!f || !result || !*result) return;
+        f->Put(clean((*result)->string() + "/" + name));
+      },
+      window_);
+}
+
+std::shared_ptr<SaveField> SaveDialog(const i18n::Catalogue& text, const std::string& typed, const std::string& problem,
+                                      std::shared_ptr<Faces> faces) {
+  auto saver = std::make_shared<Saver>(text, nullptr, Ask{Kind::NewFile, "", {}, "", ""},
+                                       [](const std::string&, const std::optional<fault::Error>&) {},
+                                       background::ReadHere, std::move(faces), nullptr, 0);
+  saver->show(typed, problem);
+  return saver->field();
+}
+
+WaitingSight Waiting(const i18n::Catalogue& text, Action stop) {
+  return {text.T("pick.waiting"), text.T("pick.stop"), std::move(stop)};
+}
+
+}  // namespace vesk::pick
