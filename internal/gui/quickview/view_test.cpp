@@ -180,5 +180,28 @@ TEST(View, APasteRefusedByAFieldIsToldAndChangesNothingElse) {
   }
 }
 
+TEST(View, TheFramesContentKeepsTheScreenAlive) {
+  screentest::FakeWork work;
+  auto made = screentest::Headless({1000, 760});
+  ASSERT_TRUE(made) << made.error().Text();
+  toolkit::Object content = Screen(English(), nullptr, work.Read());
+  screentest::Show(*made, content);
+  work.RunAll();
+  made->driver->Step();
+  // Only the content is held: the value list still fills on a new draw.
+  std::function<std::shared_ptr<parts::ScrolledRows>(const toolkit::Object&)> listIn =
+      [&](const toolkit::Object& o) -> std::shared_ptr<parts::ScrolledRows> {
+    if (auto l = std::dynamic_pointer_cast<parts::ScrolledRows>(o)) return l;
+    for (const auto& c : o->Children()) {
+      if (auto l = listIn(c)) return l;
+    }
+    return nullptr;
+  };
+  auto list = listIn(content);
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->Count(), 10);
+  made->window->SetContent(nullptr);
+}
+
 }  // namespace
 }  // namespace vesk::quickview
