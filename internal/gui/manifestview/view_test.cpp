@@ -606,5 +606,163 @@ TEST(ResultsView, AManifestWithoutEntriesShowsAnEmptyTable) {
   EXPECT_EQ(b.view->TableRows(), 0);
 }
 
+
+TEST(ResultsFilter, TheChoicesOfferedAndTheirCounts) {
+  Bench b;
+  b.Open(kManifest);
+  EXPECT_THAT(b.view->FilterLabels(), ElementsAre("All entries", "Problems first", "Not applied (1)"));
+  EXPECT_EQ(b.view->FilterChosen(), "All entries");
+  b.Respond("/data/resp.json");
+  EXPECT_THAT(b.view->FilterLabels(),
+              ElementsAre("All entries", "Problems first", "Disagree (1)", "Not settled (0)", "Not applied (1)"));
+}
+
+TEST(ResultsFilter, AChoiceNoLongerOfferedFallsBackToAllEntries) {
+  Bench b;
+  b.Open(kManifest);
+  b.view->ShowOnly(ShowNotSettled);  // not offered without a response
+  EXPECT_EQ(b.view->Chosen(), ShowAll);
+  b.Respond("/data/resp.json");
+  b.view->FilterPicked("Not settled (0)");
+  EXPECT_EQ(b.view->Chosen(), ShowNotSettled);
+  EXPECT_EQ(b.view->AreaNow(), Area::NothingListed);
+  EXPECT_THAT(b.view->NothingListed(),
+              ElementsAre("Every answer could be compared with what the manifest expects.",
+                          "Choose All entries under Show to see every entry."));
+  b.Open("/data/other.json");
+  EXPECT_EQ(b.view->Chosen(), ShowAll);
+  EXPECT_EQ(b.view->FilterChosen(), "All entries");
+  EXPECT_EQ(b.view->TableRows(), 1);
+  EXPECT_EQ(b.view->AreaNow(), Area::Table);
+}
+
+TEST(ResultsFilter, TheChosenEntryKeepsItsHighlightAcrossAChoice) {
+  Bench b;
+  b.Open(kManifest);
+  b.Respond("/data/resp.json");
+  b.view->Selected(2, 1);  // entry 2, not applied
+  b.face.calls.clear();
+  b.view->ShowOnly(ShowProblemsFirst);  // disagree (1), then not applied (2), then the rest (0)
+  EXPECT_EQ(b.view->Listing().order, (std::vector<int>{1, 2, 0}));
+  EXPECT_EQ(b.view->Highlight(), (std::pair<int, int>{1, 1}));
+  EXPECT_THAT(b.face.calls, ::testing::Contains("select 1,1"));
+  EXPECT_THAT(b.face.calls, ::testing::Contains("scroll 1,1"));
+  EXPECT_EQ(b.view->Blocks()[0].Rest, " · customer   row 9   pesel · entry 3 of 3");
+
+  // A choice that leaves it out drops the highlight and asks for an entry.
+  b.face.calls.clear();
+  b.view->ShowOnly(ShowDisagree);
+  EXPECT_FALSE(b.view->HasHighlight());
+  EXPECT_THAT(b.face.calls, ElementsAre("unselect", "refresh", "top"));
+  EXPECT_EQ(b.view->Blocks()[0].Words, English().T("manifest.detail.select"));
+  // All entries brings it back at its place there.
+  b.view->ShowOnly(ShowAll);
+  EXPECT_TRUE(b.view->HasHighlight());
+  EXPECT_EQ(b.view->Highlight(), (std::pair<int, int>{2, 0}));
+  EXPECT_EQ(b.view->Blocks()[0].Form, Block::Heading);
+
+  // With another card open the card stays; the table only scrolls.
+  b.view->Toggle(cardRun);
+  b.face.calls.clear();
+  b.view->ShowOnly(ShowNotApplied);
+  EXPECT_EQ(b.view->Showing(), cardRun);
+  EXPECT_THAT(b.face.calls, ElementsAre("unselect", "refresh", "scroll 0,0"));
+  // The choice already chosen changes nothing.
+  auto told = b.told.size();
+  b.view->ShowOnly(ShowNotApplied);
+  EXPECT_EQ(b.told.size(), told);
+}
+
+TEST(ResultsFilter, AModelThatKeepsTheOrderLeavesTheTableAlone) {
+  Bench b;
+  b.Open(kManifest);
+  b.view->Selected(0, 0);
+  b.face.calls.clear();
+  b.Respond("/data/all.json");  // All entries lists the same three entries
+  EXPECT_THAT(b.face.calls, IsEmpty());
+}
+
+TEST(ResultsDetail, TheHeadingButtonsAndTheirCounts) {
+  Bench b;
+  b.Open(kManifest);
+  EXPECT_FALSE(b.view->HeadingNow().OffersLimits);
+  EXPECT_FALSE(b.view->HeadingNow().OffersUnanswered);
+  b.Respond("/data/resp.json");
+  Heading h = b.view->HeadingNow();
+  ASSERT_TRUE(h.OffersUnanswered);
+  EXPECT_EQ(h.Unanswered, "Rows never answered (198)");
+  EXPECT_EQ(h.Title, "Chosen entry");
+  if (h.OffersLimits) {
+    EXPECT_EQ(h.Limits, "What this comparison could not see (" + std::to_string(b.view->Model().Limits.size()) + ")");
+    b.view->Toggle(cardLimits);
+    EXPECT_EQ(b.view->HeadingNow().Limits, "Back to the entry");
+    EXPECT_EQ(b.view->HeadingNow().Title, "What this comparison could not see");
+  }
+  b.view->Toggle(cardUnanswered);
+  EXPECT_EQ(b.view->HeadingNow().Unanswered, "Back to the entry");
+  EXPECT_EQ(b.view->Blocks()[0].Words, English().T("manifest.unanswered.said"));
+  EXPECT_EQ(b.view->Blocks()[1].Said.Color, "state.danger");
+  // While a file is read the heading names the entry whatever the card.
+  b.view->ReadManifest("/data/other.json");
+  EXPECT_EQ(b.view->HeadingNow().Title, "Chosen entry");
+  EXPECT_EQ(b.view->HeadingNow().Unanswered, "Rows never answered (198)");
+}
+
+TEST(ResultsDetail, TheRunAndFormatCards) {
+  Bench b;
+  b.view->Toggle(cardRun);
+  ASSERT_EQ(b.view->Blocks().size(), 2u);
+  EXPECT_EQ(b.view->Blocks()[0].Words, English().T("manifest.run.wait"));
+  EXPECT_EQ(b.view->Blocks()[1].Fields.size(), 10u);
+  EXPECT_EQ(b.view->Blocks()[1].Fields[0].Value, "");
+  b.Open(kManifest);  // the run card stays open and fills in
+  EXPECT_EQ(b.view->Showing(), cardRun);
+  ASSERT_EQ(b.view->Blocks().size(), 1u);
+  ASSERT_EQ(b.view->Blocks()[0].Form, Block::Envelope);
+  EXPECT_EQ(b.view->Blocks()[0].Fields[1].Value, "7");
+  b.view->Toggle(cardFormat);
+  ASSERT_EQ(b.view->Blocks().size(), 5u);
+  EXPECT_EQ(b.view->Blocks()[1].Form, Block::Example);
+  for (const auto& line : b.view->Blocks()[1].Lines) EXPECT_THAT(line, ::testing::Not(HasSubstr("entity")));
+}
+
+TEST(ResultsDetail, TheEnvelopeSplitsIntoThreeColumns) {
+  auto fields = [](int n) {
+    std::vector<Field> f;
+    for (int i = 0; i < n; ++i) f.push_back({"l" + std::to_string(i), ""});
+    return f;
+  };
+  struct Case {
+    int n;
+    std::vector<size_t> columns;
+  };
+  for (const auto& c : std::vector<Case>{{0, {}}, {1, {1}}, {2, {1, 1}}, {4, {2, 2}}, {9, {3, 3, 3}},
+                                          {10, {4, 4, 2}}, {11, {4, 4, 3}}, {14, {5, 5, 4}}}) {
+    std::vector<size_t> got;
+    for (const auto& col : Envelope(fields(c.n))) got.push_back(col.size());
+    EXPECT_EQ(got, c.columns) << c.n;
+  }
+  auto split = Envelope(fields(4));
+  EXPECT_EQ(split[1][0].Label, "l2");
+}
+
+TEST(ResultsDetail, MarkedSegmentsSkipMarksOutOfOrderOrOverlapping) {
+  struct Case {
+    const char* name;
+    std::vector<Mark> marks;
+    std::vector<Segment> segments;
+  };
+  std::vector<Case> cases = {
+      {"none", {}, {{"abcdefgh", false}}},
+      {"in order", {{1, 2}, {4, 6}}, {{"a", false}, {"b", true}, {"cd", false}, {"ef", true}, {"gh", false}}},
+      {"out of order", {{4, 6}, {1, 2}}, {{"abcd", false}, {"ef", true}, {"gh", false}}},
+      {"overlapping", {{1, 4}, {3, 6}, {6, 8}}, {{"a", false}, {"bcd", true}, {"ef", false}, {"gh", true}}},
+      {"empty and past the end", {{2, 2}, {5, 99}, {0, 1}}, {{"a", true}, {"bcdefgh", false}}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MarkedSegments(Line{"abcdefgh", "", c.marks}), c.segments) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace vesk::manifestview
