@@ -406,7 +406,9 @@ Object Face::block(const Block& b) {
       for (const auto& fields : Envelope(b.Fields)) {
         std::vector<Object> pairs;
         for (const auto& f : fields) {
-          pairs.push_back(Pad("", "", "", "related", oneLine(f.Label, kSecondary, false)));
+          auto label = oneLine(f.Label, kSecondary, false);
+          label->SetTruncation(toolkit::Truncation::Off);
+          pairs.push_back(Pad("", "", "", "related", label));
           pairs.push_back(oneLine(f.Value, kPrimary, true));
         }
         columns.push_back(toolkit::NewForm(std::move(pairs)));

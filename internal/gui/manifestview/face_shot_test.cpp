@@ -68,5 +68,39 @@ TEST_F(Shots, AFailedReadAfterAGoodOne) {
   Expect("unread");
 }
 
+
+TEST_F(Shots, TheRunCard) {
+  face->Presenter()->ReadManifest("/home/ala/shop/expectation-manifest.json");
+  face->Presenter()->Toggle(cardRun);
+  Expect("run");
+}
+
+TEST_F(Shots, TheLimitsCard) {
+  face->Presenter()->ReadManifest("/home/ala/shop/expectation-manifest.json");
+  face->Presenter()->ReadResponse("/home/ala/shop/app-response.json");
+  face->Presenter()->Toggle(cardLimits);
+  Expect("limits");
+}
+
+TEST_F(Shots, TheUnansweredCard) {
+  face->Presenter()->ReadManifest("/home/ala/shop/expectation-manifest.json");
+  face->Presenter()->ReadResponse("/home/ala/shop/app-response.json");
+  face->Presenter()->Toggle(cardUnanswered);
+  Expect("unanswered");
+}
+
+TEST_F(Shots, TheFormatCard) {
+  face->Presenter()->ReadManifest("/home/ala/shop/expectation-manifest.json");
+  face->Presenter()->Toggle(cardFormat);
+  Expect("format");
+}
+
+TEST_F(Shots, AChoiceThatListsNothing) {
+  face->Presenter()->ReadManifest("/home/ala/shop/expectation-manifest.json");
+  face->Presenter()->ReadResponse("/home/ala/shop/app-response.json");
+  face->Presenter()->ShowOnly(ShowNotSettled);
+  Expect("nothing-listed");
+}
+
 }  // namespace
 }  // namespace vesk::manifestview
