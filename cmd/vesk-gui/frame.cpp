@@ -4,6 +4,7 @@
 
 #include "internal/adapter/catalogyaml/catalogyaml.h"
 #include "internal/adapter/store/store.h"
+#include "internal/gui/manifestview/face.h"
 #include "internal/gui/outward/system.h"
 #include "internal/gui/parts/button.h"
 #include "internal/gui/toolkit/dialog.h"
@@ -44,12 +45,13 @@ outward::Refused refusedOver(const std::shared_ptr<toolkit::AppWindow>& window) 
 View emptyPage() { return {toolkit::NewStack({}), {}}; }
 
 Views plug(const Services& s) {
-  (void)s;
   Views v;
   v.quick = emptyPage();
   v.take = emptyPage();
   v.recipe = emptyPage();
-  v.results = emptyPage();
+  v.results = {manifestview::Owning(manifestview::New(s.text, s.window, manifestview::FileReaders(), s.work.Read,
+                                                      s.clipboard)),
+               {}};
   v.about = emptyPage();
   return v;
 }

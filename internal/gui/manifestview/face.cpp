@@ -121,10 +121,64 @@ std::shared_ptr<Face> NewWith(const i18n::Catalogue& text, std::shared_ptr<pick:
   return face;
 }
 
+namespace {
+// The window's picker, made for each choice and kept only while it is open:
+// the screen lives inside the window, so it must not hold the window itself.
+class WindowPicker final : public pick::Picker, public std::enable_shared_from_this<WindowPicker> {
+ public:
+  WindowPicker(i18n::Catalogue text, std::weak_ptr<toolkit::AppWindow> window)
+      : text_(std::move(text)), window_(std::move(window)) {}
+
+  bool Pick(pick::Ask ask, pick::Answer answered) override {
+    if (open_) return false;
+    auto window = window_.lock();
+    if (!window) return false;
+    auto picker = pick::On(text_, std::move(window));
+    std::weak_ptr<WindowPicker> self = shared_from_this();
+    auto wrapped = [self, answered = std::move(answered)](const std::string& path,
+                                                          const std::optional<fault::Error>& failure) {
+      if (auto p = self.lock()) p->open_ = nullptr;
+      answered(path, failure);
+    };
+    open_ = picker;
+    if (!picker->Pick(std::move(ask), std::move(wrapped))) {
+      open_ = nullptr;
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  i18n::Catalogue text_;
+  std::weak_ptr<toolkit::AppWindow> window_;
+  std::shared_ptr<pick::Picker> open_;
+};
+}  // namespace
+
 std::shared_ptr<Face> New(const i18n::Catalogue& text, std::shared_ptr<toolkit::AppWindow> window, Readers read,
                           background::Read load, toolkit::Clipboard* clipboard) {
-  return NewWith(text, pick::On(text, std::move(window)), std::move(read), std::move(load), clipboard);
+  std::shared_ptr<pick::Picker> picker;
+  if (window) {
+    picker = std::make_shared<WindowPicker>(text, window);
+  } else {
+    picker = pick::On(text, nullptr);
+  }
+  return NewWith(text, std::move(picker), std::move(read), std::move(load), clipboard);
 }
+
+namespace {
+// A stack of the screen's content that keeps its face alive.
+class Holding final : public toolkit::Container {
+ public:
+  explicit Holding(std::shared_ptr<Face> face)
+      : toolkit::Container(toolkit::StackLayout(), {face->Content()}), face_(std::move(face)) {}
+
+ private:
+  std::shared_ptr<Face> face_;
+};
+}  // namespace
+
+toolkit::Object Owning(std::shared_ptr<Face> face) { return std::make_shared<Holding>(std::move(face)); }
 
 // ---- Layout -------------------------------------------------------------------------
 

@@ -100,6 +100,10 @@ std::shared_ptr<Face> New(const i18n::Catalogue& text, std::shared_ptr<toolkit::
 std::shared_ptr<Face> NewWith(const i18n::Catalogue& text, std::shared_ptr<pick::Picker> picker, Readers read,
                               background::Read load, toolkit::Clipboard* clipboard);
 
+// The screen's content holding the face, for a frame that keeps only what
+// it shows: the screen lives as long as its content.
+toolkit::Object Owning(std::shared_ptr<Face> face);
+
 // The least height of the entries area: the header and four rows.
 float RowsAtLeast();
 float CellHeight();
