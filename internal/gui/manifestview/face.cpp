@@ -378,8 +378,10 @@ Object Face::table() {
     bool emphasis = v->Emphasised(id.row, id.col);
     set(cell, v->Cell(id.row, id.col), emphasis, emphasis);
   };
-  auto focus = [weak](bool has) {
+  // The emphasis of the highlighted cell follows the keyboard.
+  auto focus = [weak, face = std::weak_ptr<Face>(shared_from_this())](bool has) {
     if (auto v = weak.lock()) v->TableFocus(has);
+    if (auto f = face.lock()) f->RefreshTable();
   };
   entries_ = parts::NewKeyTable(length, create, update, focus);
   entries_->ShowHeaderRow([] { return Object(oneLine("", kSecondary, true)); },

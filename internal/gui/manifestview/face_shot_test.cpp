@@ -9,6 +9,7 @@
 #include "internal/gui/manifestview/fixtures_test.h"
 #include "internal/gui/screentest/screentest.h"
 #include "internal/gui/screentest/shot.h"
+#include "internal/gui/toolkit/layout.h"
 
 namespace vesk::manifestview {
 namespace {
@@ -20,20 +21,29 @@ struct Shots : ::testing::Test {
   screentest::FakeClipboard clipboard;
   std::shared_ptr<screentest::FakePickerOf<pick::Picker, pick::Ask, pick::Answer>> picker =
       std::make_shared<screentest::FakePickerOf<pick::Picker, pick::Ask, pick::Answer>>();
-  std::unique_ptr<screentest::Shooter> shooter;
+  // One window for every picture: the display is opened once.
+  static inline std::unique_ptr<screentest::Shooter> shooter;
   std::shared_ptr<Face> face;
+
+  static void TearDownTestSuite() { shooter.reset(); }
 
   void SetUp() override {
     files.manifests["/home/ala/shop/expectation-manifest.json"] = fixtures::ShopManifest();
     files.responses["/home/ala/shop/app-response.json"] =
         fixtures::Replies({{2, "rejected"}, {3, "accepted"}, {5, "accepted"}, {7, "rejected"}, {9, "rejected"},
                            {11, "accepted"}, {1, "accepted"}, {4, "accepted"}});
-    auto opened = screentest::Shooter::Open({1180, 860});
-    ASSERT_TRUE(opened) << opened.error().Text();
-    shooter = std::move(*opened);
+    if (!shooter) {
+      auto opened = screentest::Shooter::Open({1180, 860});
+      ASSERT_TRUE(opened) << opened.error().Text();
+      shooter = std::move(*opened);
+    }
     if (shooter->Scale() != 1) GTEST_SKIP() << "the references are drawn at scale 1";
     face = NewWith(English(), picker, files.Read(), background::ReadHere, &clipboard);
     shooter->Show(face->Content());
+  }
+
+  void TearDown() override {
+    if (shooter) shooter->Show(toolkit::NewStack({}));
   }
 
   void Expect(const std::string& name) {

@@ -74,6 +74,13 @@ TEST_F(Screen, TheKeyboardOpensAManifestAndReadsItsEntries) {
   ASSERT_TRUE(cell);
   EXPECT_TRUE(cell->Segments()[0].style.text_style.bold);
   EXPECT_TRUE(cell->Segments()[0].style.underline);
+  // It goes when the keyboard leaves the table.
+  Key(toolkit::KeyTab);
+  ASSERT_NE(Canvas().Focused(), face->Table());
+  cell = std::dynamic_pointer_cast<toolkit::RichText>(face->Table()->CellOf({at, v.Highlight().second}));
+  ASSERT_TRUE(cell);
+  EXPECT_FALSE(cell->Segments()[0].style.text_style.bold);
+  EXPECT_FALSE(cell->Segments()[0].style.underline);
 
   // The Show chooser, the card's run button, the detail area and the band's
   // format button are reached too.
