@@ -106,7 +106,7 @@ std::vector<Block> View::unansweredBlocks() const {
 std::vector<Block> View::formatBlocks() const {
   std::vector<Block> blocks;
   blocks.push_back(paragraph(text_.T("manifest.format.intro")));
-  const auto& tables = promised_.Envelope().Entities;
+  const auto& tables = Promised().Envelope().Entities;
   Block example;
   example.Form = Block::Example;
   example.Lines = responsejson::Example(hasPromise_ && tables.size() >= 2 ? tables.front().Name : std::string());

@@ -68,6 +68,8 @@ std::shared_ptr<View> NewView(i18n::Catalogue text, std::shared_ptr<pick::Picker
   return view;
 }
 
+const manifest::Manifest& View::Promised() const { return promised_ ? *promised_ : noManifest(); }
+
 void View::tell(unsigned changes) {
   if (Changed && changes) Changed(changes);
 }
@@ -125,7 +127,7 @@ void View::ReadManifest(const std::string& path) {
     auto promised = std::make_shared<manifest::Manifest>(std::move(*got));
     auto screen = std::make_shared<Screen>(Build(text, *promised, nullptr));
     return [weak, promised, screen, path] {
-      if (auto self = weak.lock()) self->showManifest(std::move(*promised), std::move(*screen), path);
+      if (auto self = weak.lock()) self->showManifest(promised, std::move(*screen), path);
     };
   });
 }
@@ -134,7 +136,8 @@ void View::ReadResponse(const std::string& path) {
   std::weak_ptr<View> weak = weak_from_this();
   Readers read = read_;
   i18n::Catalogue text = text_;
-  auto promised = std::make_shared<manifest::Manifest>(promised_);
+  std::shared_ptr<const manifest::Manifest> promised = promised_;
+  if (!promised) promised = std::make_shared<const manifest::Manifest>();
   int64_t opened = opened_;
   startReading(path, theResponse, [weak, read, text, path, promised, opened]() -> background::Action {
     auto got = read.Response(path);
@@ -221,7 +224,7 @@ void View::unreadable(fault::Error failure) {
 void View::closeManifest() {
   hasPromise_ = false;
   respondEnabled_ = false;
-  promised_ = manifest::Manifest();
+  promised_.reset();
   hasResponse_ = false;
   manifestPath_.clear();
   responsePath_.clear();
@@ -245,7 +248,7 @@ void View::thaw() {
   respondEnabled_ = hasPromise_;
 }
 
-void View::showManifest(manifest::Manifest manifest, Screen screen, const std::string& path) {
+void View::showManifest(std::shared_ptr<const manifest::Manifest> manifest, Screen screen, const std::string& path) {
   ++opened_;
   promised_ = std::move(manifest);
   hasPromise_ = true;
@@ -498,8 +501,8 @@ void View::drawBand() {
   } else if (unread_ && triedWhat_ == theManifest) {
     m = failureFact();
   } else if (hasPromise_) {
-    const auto& run = promised_.Envelope();
-    std::string words = text_.Counted(promised_.Requested(), "manifest.facts.entry", "manifest.facts.entries") +
+    const auto& run = Promised().Envelope();
+    std::string words = text_.Counted(Promised().Requested(), "manifest.facts.entry", "manifest.facts.entries") +
                         " · " + text_.T("manifest.facts.seed") + " " + run.Seed + " · " + run.Locale;
     m = {Facts::Named, FileName(manifestPath_), words, kSecondary};
   } else {
@@ -514,7 +517,7 @@ void View::drawBand() {
     r.FormatButton = true;
   } else if (hasPromise_ && hasResponse_) {
     std::string words = std::to_string(answered_) + " " + text_.T("manifest.facts.of") + " " +
-                        std::to_string(promised_.Envelope().RowsTotal) + " " + text_.T("manifest.facts.answered");
+                        std::to_string(Promised().Envelope().RowsTotal) + " " + text_.T("manifest.facts.answered");
     r = {Facts::Named, FileName(responsePath_), words, kSecondary};
     if (screen_.NeverAnswered > 0) {
       r.VerdictIcon = "circle-alert";
@@ -561,7 +564,7 @@ Tally Tallied(const i18n::Catalogue& text, bool hasPromise, bool hasResponse, co
   return t;
 }
 
-void View::drawTally() { tally_ = Tallied(text_, hasPromise_, hasResponse_, promised_, screen_); }
+void View::drawTally() { tally_ = Tallied(text_, hasPromise_, hasResponse_, Promised(), screen_); }
 
 void View::drawEntries() {
   if (hasPromise_) {

@@ -201,7 +201,7 @@ class View : public std::enable_shared_from_this<View> {
   // What is open.
   bool HasPromise() const { return hasPromise_; }
   bool HasResponse() const { return hasResponse_; }
-  const manifest::Manifest& Promised() const { return promised_; }
+  const manifest::Manifest& Promised() const;
   const Screen& Model() const { return screen_; }
   const std::string& ManifestPath() const { return manifestPath_; }
   const std::string& ResponsePath() const { return responsePath_; }
@@ -252,7 +252,7 @@ class View : public std::enable_shared_from_this<View> {
   void closeManifest();
   void freeze();
   void thaw();
-  void showManifest(manifest::Manifest manifest, Screen screen, const std::string& path);
+  void showManifest(std::shared_ptr<const manifest::Manifest> manifest, Screen screen, const std::string& path);
   void showCompared(response::Record record, Screen screen, std::optional<fault::Error> failure,
                     const std::string& path);
   void show(cardShows card);
@@ -281,7 +281,8 @@ class View : public std::enable_shared_from_this<View> {
   toolkit::Clipboard* clipboard_;
 
   Screen screen_;
-  manifest::Manifest promised_;
+  // Shared with a response's reading, which compares against it.
+  std::shared_ptr<const manifest::Manifest> promised_;
   bool hasPromise_ = false;
   bool hasResponse_ = false;
   std::string manifestPath_, responsePath_;
