@@ -110,5 +110,26 @@ TEST_F(Screen, AFailedReadClearsTheTableAndTheCommandBand) {
   EXPECT_TRUE(face->RespondButton()->Disabled());
 }
 
+
+TEST(ScreenLife, TheContentKeepsTheScreenAliveAndItsGoingEndsIt) {
+  fixtures::Files files;
+  files.manifests[kShop] = fixtures::ShopManifest();
+  auto h = screentest::Headless({1180, 860});
+  ASSERT_TRUE(h) << h.error().Text();
+  // Without a window nothing is asked: the picker never picks.
+  auto face = New(English(), nullptr, files.Read(), background::ReadHere, nullptr);
+  std::weak_ptr<View> presenter = face->Presenter();
+  face->Presenter()->ChooseManifest();
+  EXPECT_EQ(face->Presenter()->Reading(), "");
+  EXPECT_FALSE(face->Presenter()->HasPromise());
+
+  toolkit::Object content = Owning(std::move(face));
+  ASSERT_FALSE(presenter.expired());
+  presenter.lock()->ReadManifest(kShop);
+  EXPECT_TRUE(presenter.lock()->HasPromise());
+  content.reset();
+  EXPECT_TRUE(presenter.expired());
+}
+
 }  // namespace
 }  // namespace vesk::manifestview
