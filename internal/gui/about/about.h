@@ -130,7 +130,7 @@ class Presenter {
   void SaveNotices() const;
 
   // The build card: the versions and, only when drawn by the software
-  // renderer, its sentence; the licences and the specification's scope
+  // renderer, its sentence; the licences and the scope that Spec terms cover
   // (empty for none; the code's scope is never shown).
   std::vector<pair> Versions() const;
   std::string Renderer() const;

@@ -58,7 +58,7 @@ license::Report Fixture() {
   r.Tool = "0.3.0";
   r.Author = "Brinmoor <dev@brinmoor.example>";
   r.Code = {"Apache-2.0", ""};
-  r.Spec = {"CC-BY-4.0", "the specification & its examples"};
+  r.Spec = {"CC-BY-4.0", "the design notes & their examples"};
   r.Components = {{"GLFW", "3.3.8", "Zlib", "https://www.glfw.org", "2026-12-26"}};
   r.Data = {Row("en-US/first_names", "names", "1"), Row("pl-PL/cities", "places", "2")};
   r.Embedded = {{"IBM Plex Sans", "@ibm/plex-sans", "1.1.0", "OFL-1.1", "https://github.com/IBM/plex",
@@ -177,7 +177,7 @@ TEST(BuildCard, RendererSentenceAndScopes) {
   EXPECT_EQ(plain.Licenses(), (std::vector<pair>{{"Author", "Brinmoor <dev@brinmoor.example>"},
                                                  {"Code", "Apache-2.0"},
                                                  {"Specification", "CC-BY-4.0"}}));
-  EXPECT_EQ(plain.SpecScope(), "the specification & its examples");
+  EXPECT_EQ(plain.SpecScope(), "the design notes & their examples");
   auto scoped = Fixture();
   scoped.Code.Scope = "the code";
   scoped.Spec.Scope = "";
@@ -212,7 +212,7 @@ TEST(SaveReport, GivesTheGoldenJSONThatPythonReadsBack) {
                                      "'embedded','notices','third_party_notices'],list(r)\n"
                                      "assert r['code']=={'license':'Apache-2.0'},r['code']\n"
                                      "assert list(r['spec'])==['license','scope']\n"
-                                     "assert r['spec']['scope']=='the specification & its examples'\n"
+                                     "assert r['spec']['scope']=='the design notes & their examples'\n"
                                      "assert r['author']=='Brinmoor <dev@brinmoor.example>'\n"
                                      "assert list(r['data'][0])==['corpus','project','version','license','source',"
                                      "'license_checked']\n"

@@ -206,11 +206,11 @@ TEST_F(PageTest, TheBuildCardShowsTheRendererSentenceAndOnlyTheSpecificationsSco
   for (const bool software : {false, true}) {
     auto report = Report();
     report.Code.Scope = "the code scope";
-    report.Spec.Scope = "the specification scope";
+    report.Spec.Scope = "the design notes scope";
     auto content = Content(text, report, version::Current(), software, nullptr, nullptr);
     screentest::Show(h, content);
     EXPECT_EQ(Shows(content, drawing), software);
-    EXPECT_TRUE(Shows(content, "the specification scope"));
+    EXPECT_TRUE(Shows(content, "the design notes scope"));
     EXPECT_FALSE(Shows(content, "the code scope"));
     EXPECT_FALSE(Shows(content, text.T("about.heading.kept"))) << "no store, no kept section";
     EXPECT_TRUE(Shows(content, "10 lists  \u00b7  2 sources"));
