@@ -50,6 +50,12 @@ constexpr Key windowKeys[] = {
     "toolkit.redo",
     "toolkit.quit",
     "toolkit.select-one",
+    // chooser
+    "chooser.prompt",
+    "chooser.counted",
+    "chooser.matches",
+    "chooser.enter",
+    "chooser.nothing",
     // sidebar
     "sidebar.group.make",
     "sidebar.group.check",

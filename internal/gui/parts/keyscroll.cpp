@@ -1,0 +1,42 @@
+#include "internal/gui/parts/keyscroll.h"
+
+#include "internal/gui/theme/theme.h"
+#include "internal/gui/toolkit/input.h"
+
+namespace vesk::parts {
+
+KeyScroll::KeyScroll(Object content, float ring_radius)
+    : Scroll(std::move(content), toolkit::ScrollDirection::Vertical), ring_(ring_radius) {}
+
+std::shared_ptr<KeyScroll> KeyScroll::StopOnlyWhenItScrolls() {
+  only_when_full_ = true;
+  return std::static_pointer_cast<KeyScroll>(shared_from_this());
+}
+
+bool KeyScroll::Overflows() const { return Content() && Content()->MinSize().height > GetSize().height; }
+
+bool KeyScroll::Disabled() const { return off_ || (only_when_full_ && !Overflows()); }
+
+void KeyScroll::TypedKey(const toolkit::KeyEvent& e) {
+  const float step = theme::StepOf("major");
+  const float height = GetSize().height;
+  const float page = height - step > 0 ? height - step : height;
+  const toolkit::Point at = Offset();
+  if (e.name == toolkit::KeyUp) {
+    To({at.x, at.y - step});
+  } else if (e.name == toolkit::KeyDown) {
+    To({at.x, at.y + step});
+  } else if (e.name == toolkit::KeyPageUp) {
+    To({at.x, at.y - page});
+  } else if (e.name == toolkit::KeyPageDown) {
+    To({at.x, at.y + page});
+  } else if (e.name == toolkit::KeyHome) {
+    To({0, 0});
+  } else if (e.name == toolkit::KeyEnd) {
+    ScrollToBottom();
+  }
+}
+
+std::shared_ptr<KeyScroll> NewKeyScroll(Object content) { return std::make_shared<KeyScroll>(std::move(content)); }
+
+}  // namespace vesk::parts

@@ -1,0 +1,80 @@
+#include "internal/gui/parts/keytable.h"
+
+#include <algorithm>
+
+#include "internal/gui/paint/text.h"
+#include "internal/gui/toolkit/app.h"
+
+namespace vesk::parts {
+
+KeyTable::KeyTable(Length length, Create create, Update update, std::function<void(bool)> focus)
+    : toolkit::Table(std::move(length), std::move(create), std::move(update)), on_focus(std::move(focus)), ring_(6) {
+  // The header row always shows; the screen gives it its own maker and filler.
+  ShowHeaderRow([] { return paint::TableCell(); }, nullptr);
+}
+
+std::unique_ptr<toolkit::WidgetRenderer> KeyTable::CreateRenderer() { return WithWheel(Table::CreateRenderer()); }
+
+void KeyTable::Widths(std::vector<float> widths, int stretch) {
+  widths_ = std::move(widths);
+  stretch_ = stretch;
+  for (std::size_t c = 0; c < widths_.size(); ++c) SetColumnWidth(static_cast<int>(c), widths_[c]);
+  if (GetSize().width > 0) Stretch();
+}
+
+void KeyTable::Resize(toolkit::Size to) {
+  Table::Resize(to);
+  Stretch();
+}
+
+void KeyTable::Stretch() {
+  if (widths_.empty() || stretch_ < 0 || stretch_ >= static_cast<int>(widths_.size())) return;
+  const float padding = toolkit::CurrentTheme().SizeOf(toolkit::SizePadding);
+  float rest = GetSize().width - padding * static_cast<float>(widths_.size());
+  for (std::size_t c = 0; c < widths_.size(); ++c) {
+    if (static_cast<int>(c) != stretch_) rest -= widths_[c];
+  }
+  const float width = std::max(rest, widths_[static_cast<std::size_t>(stretch_)]);
+  if (ColumnWidth(stretch_) != width) SetColumnWidth(stretch_, width);
+}
+
+void KeyTable::FocusGained() {
+  ring_.Set(true);
+  if (on_focus) on_focus(true);
+  Table::FocusGained();
+}
+
+void KeyTable::FocusLost() {
+  ring_.Set(false);
+  if (on_focus) on_focus(false);
+  Table::FocusLost();
+}
+
+void KeyTable::Pointing(const std::function<void()>& handler) {
+  struct PutBack {
+    KeyTable& table;
+    std::function<void(toolkit::TableCellID)> kept;
+    ~PutBack() { table.on_highlighted = std::move(kept); }
+  } put_back{*this, std::move(on_highlighted)};
+  on_highlighted = nullptr;
+  handler();
+}
+
+void KeyTable::MouseIn(const toolkit::MouseEvent& e) {
+  Pointing([&] { Table::MouseIn(e); });
+}
+
+void KeyTable::MouseMoved(const toolkit::MouseEvent& e) {
+  Pointing([&] { Table::MouseMoved(e); });
+}
+
+void KeyTable::Tapped(const toolkit::PointEvent& e) {
+  Pointing([&] { Table::Tapped(e); });
+}
+
+std::shared_ptr<KeyTable> NewKeyTable(toolkit::Table::Length length, toolkit::Table::Create create,
+                                      toolkit::Table::Update update, std::function<void(bool)> on_focus) {
+  return std::make_shared<KeyTable>(std::move(length), std::move(create), std::move(update), std::move(on_focus));
+}
+
+}  // namespace vesk::parts

@@ -1,0 +1,147 @@
+#include "internal/gui/parts/rows.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "internal/gui/theme/theme.h"
+#include "internal/gui/toolkit/app.h"
+#include "internal/gui/toolkit/layout.h"
+
+namespace vesk::parts {
+
+using toolkit::Size;
+
+// The layout of the list's body: as large as every row, placing only the
+// rows in view.
+class RowsInView : public toolkit::Layout {
+ public:
+  void Arrange(const std::vector<Object>&, Size) override {
+    if (list != nullptr) list->Place();
+  }
+  Size MinSize(const std::vector<Object>&) const override { return list != nullptr ? list->BodyMinSize() : Size{}; }
+
+  ScrolledRows* list = nullptr;
+};
+
+namespace {
+
+std::shared_ptr<toolkit::Container> NewBody(Object ground) {
+  return std::make_shared<toolkit::Container>(std::make_shared<RowsInView>(), std::vector<Object>{std::move(ground)});
+}
+
+}  // namespace
+
+ScrolledRows::ScrolledRows(Object ground, float pad, Build build)
+    : KeyScroll(NewBody(ground)), ground_(std::move(ground)), pad_(pad), build_(std::move(build)) {
+  body_ = std::static_pointer_cast<toolkit::Container>(Content());
+  std::static_pointer_cast<RowsInView>(body_->GetLayout())->list = this;
+  ground_->Hide();
+  on_scrolled = [this](toolkit::Point) { Place(); };
+}
+
+ScrolledRows::~ScrolledRows() {
+  std::static_pointer_cast<RowsInView>(body_->GetLayout())->list = nullptr;
+  on_scrolled = nullptr;
+}
+
+Size ScrolledRows::BodyMinSize() const {
+  return {width_ + 2 * pad_, RowLeast * static_cast<float>(count_) + 2 * pad_};
+}
+
+float ScrolledRows::RowHeight() const {
+  if (count_ <= 0) return RowLeast;
+  return std::clamp((body_->GetSize().height - 2 * pad_) / static_cast<float>(count_), RowLeast, RowMost);
+}
+
+void ScrolledRows::Hold(int count, float width, Bind bind) {
+  count_ = std::max(0, count);
+  width_ = width;
+  bind_ = std::move(bind);
+  std::fill(shows_.begin(), shows_.end(), -1);
+  if (count_ > 0) {
+    ground_->Show();
+  } else {
+    ground_->Hide();
+  }
+  // One placing at the top, not one at the old offset first.
+  placing_ = true;
+  Refit();
+  To({0, 0});
+  placing_ = false;
+  Place();
+  Refresh();
+}
+
+void ScrolledRows::Resize(Size to) {
+  KeyScroll::Resize(to);
+  Place();
+}
+
+void ScrolledRows::BuildUpTo(int wanted) {
+  while (static_cast<int>(built_.size()) < wanted) {
+    Object row = build_ ? build_() : std::make_shared<toolkit::Rectangle>();
+    built_.push_back(row);
+    shows_.push_back(-1);
+    body_->Add(std::move(row));
+  }
+}
+
+void ScrolledRows::Place() {
+  // Adding a row lays the body out again, which comes back here.
+  if (placing_) return;
+  placing_ = true;
+  const auto hide_all = [this] {
+    for (const auto& row : built_) {
+      if (row->Visible()) row->Hide();
+    }
+  };
+  const Size body = body_->GetSize();
+  if (count_ == 0 || body.height <= 0) {
+    hide_all();
+    placing_ = false;
+    return;
+  }
+  const float rh = RowHeight();
+  ground_->Move({0, 0});
+  const Size ground{body.width, static_cast<float>(count_) * rh + 2 * pad_};
+  if (ground_->GetSize() != ground) ground_->Resize(ground);
+
+  int first = 0, last = -1;
+  const float view = GetSize().height;
+  if (view > 0) {
+    const float top = Offset().y - pad_;
+    first = std::max(0, static_cast<int>(std::floor(top / rh)));
+    last = std::min(count_ - 1, static_cast<int>(std::ceil((top + view) / rh)) - 1);
+  }
+  if (last < first) {
+    hide_all();
+    placing_ = false;
+    return;
+  }
+  BuildUpTo(last - first + 1);
+  const int slots = static_cast<int>(built_.size());
+  const Size row_size{body.width - 2 * pad_, rh};
+  for (int i = first; i <= last; ++i) {
+    const auto slot = static_cast<std::size_t>(i % slots);
+    const Object& row = built_[slot];
+    if (shows_[slot] != i) {
+      if (bind_) bind_(row, i);
+      shows_[slot] = i;
+    }
+    if (row->GetSize() != row_size) row->Resize(row_size);
+    const toolkit::Point at{pad_, static_cast<float>(i) * rh + pad_};
+    if (row->Position() != at) row->Move(at);
+    if (!row->Visible()) row->Show();
+  }
+  for (std::size_t s = 0; s < built_.size(); ++s) {
+    if ((shows_[s] < first || shows_[s] > last) && built_[s]->Visible()) built_[s]->Hide();
+  }
+  placing_ = false;
+  toolkit::RequestRedraw();
+}
+
+std::shared_ptr<ScrolledRows> NewScrolledRows(Object ground, std::string_view padding, ScrolledRows::Build build) {
+  return std::make_shared<ScrolledRows>(std::move(ground), theme::StepOf(padding), std::move(build));
+}
+
+}  // namespace vesk::parts

@@ -1,0 +1,66 @@
+// A long list shown by building only the rows in view: rows are made on
+// demand, never more than have been in view at one time, and reused as the
+// view moves; a row is bound to a position of the list only when the position
+// it shows changes. Rows are 42 high while the list is longer than the view
+// and grow up to 64 to fill a view that has room. Drawing thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "internal/gui/parts/keyscroll.h"
+
+namespace vesk::parts {
+
+inline constexpr float RowLeast = 42;
+inline constexpr float RowMost = 64;
+
+class ScrolledRows : public KeyScroll {
+ public:
+  using Build = std::function<Object()>;
+  using Bind = std::function<void(const Object& row, int index)>;
+
+  // Use NewScrolledRows.
+  ScrolledRows(Object ground, float pad, Build build);
+  ~ScrolledRows() override;
+
+  // Shows count rows as wide as width asks, each filled by bind: every row
+  // is bound again, the ground shows only while there are rows, and the view
+  // goes to the top.
+  void Hold(int count, float width, Bind bind);
+
+  void Resize(toolkit::Size to) override;
+  // Sizes, binds, places and shows the rows in view and hides the others.
+  void Place();
+
+  int Count() const { return count_; }
+  // The rows made so far, and the position each shows (-1 for none).
+  const std::vector<Object>& Built() const { return built_; }
+  const std::vector<int>& Shows() const { return shows_; }
+  const Object& Ground() const { return ground_; }
+  float RowHeight() const;
+
+ private:
+  friend class RowsInView;
+  void BuildUpTo(int wanted);
+  toolkit::Size BodyMinSize() const;
+
+  std::shared_ptr<toolkit::Container> body_;
+  Object ground_;
+  float pad_;
+  Build build_;
+  int count_ = 0;
+  float width_ = 0;
+  Bind bind_;
+  std::vector<Object> built_;
+  std::vector<int> shows_;
+  bool placing_ = false;
+};
+
+// An empty list padded by the named spacing step ("tight" for a name the
+// tokens lack), whose rows `build` makes.
+std::shared_ptr<ScrolledRows> NewScrolledRows(Object ground, std::string_view padding, ScrolledRows::Build build);
+
+}  // namespace vesk::parts

@@ -1,0 +1,389 @@
+#include "internal/gui/parts/scroll.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "internal/gui/paint/icon.h"
+#include "internal/gui/paint/text.h"
+#include "internal/gui/parts/button.h"
+#include "internal/gui/parts/keyscroll.h"
+#include "internal/gui/parts/parts_test_util.h"
+#include "internal/gui/parts/rows.h"
+#include "internal/gui/toolkit/layout.h"
+
+namespace vesk::parts {
+namespace {
+
+using toolkit::Point;
+using toolkit::Size;
+
+// A plain object of a given least size to scroll over.
+std::shared_ptr<toolkit::Rectangle> Block(float width, float height) {
+  auto r = std::make_shared<toolkit::Rectangle>();
+  r->min_size = {width, height};
+  return r;
+}
+
+// Puts WheelLines back after a test changed it.
+struct LinesPerNotch {
+  explicit LinesPerNotch(int lines) : kept(WheelLines) {
+    WheelLines = [lines] { return lines; };
+  }
+  ~LinesPerNotch() { WheelLines = kept; }
+  std::function<int()> kept;
+};
+
+class ScrollTest : public testing::WithApp {
+ protected:
+  // An object at a fixed place and size on the canvas.
+  void PlaceAt(const Object& o, toolkit::Rect at) {
+    auto root = toolkit::NewWithoutLayout({o});
+    h.window->SetContent(root);
+    o->Move({at.x, at.y});
+    o->Resize({at.width, at.height});
+  }
+  void Wheel(const Object& over, float notches) { Canvas().Wheel(MiddleOf(*over), 0, notches); }
+};
+
+TEST_F(ScrollTest, ANotchMovesByTheSystemsLinesOfBodyText) {
+  const float line = paint::BodyLine();
+  ASSERT_GT(line, 0);
+  struct Row {
+    int lines;
+    float want;  // the distance of one notch away from the person, in a view 200 high
+  };
+  const Row rows[] = {{3, 3 * line}, {1, line}, {-1, 200}, {0, 0}};
+  for (const Row& r : rows) {
+    LinesPerNotch lines(r.lines);
+    auto area = NewKeyScroll(Block(100, 5000));
+    PlaceAt(area, {0, 0, 300, 200});
+    Wheel(area, -1);  // towards the person: the view goes down
+    EXPECT_FLOAT_EQ(area->Offset().y, r.want) << r.lines << " lines";
+    EXPECT_FLOAT_EQ(NotchDistance(200), r.want);
+  }
+  // The Part's own figure: with a body line of 17, three lines are 51.
+  if (line == 17) {
+    EXPECT_FLOAT_EQ(NotchDistance(200), 51);
+  }
+}
+
+TEST_F(ScrollTest, TheScaledEventKeepsEverythingButItsVerticalDelta) {
+  LinesPerNotch lines(3);
+  const toolkit::ScrollEvent e{{5, 6}, {7, 8}, 25, 50};
+  const auto got = WheelTurned(e, 400);
+  EXPECT_FLOAT_EQ(got.dy, 2 * NotchDistance(400));
+  EXPECT_EQ(got.dx, 25);
+  EXPECT_EQ(got.position, (Point{5, 6}));
+  EXPECT_EQ(got.absolute_position, (Point{7, 8}));
+  EXPECT_EQ(e.dy, 50);
+}
+
+TEST_F(ScrollTest, ASideScrollTakesItsWidthAsTheView) {
+  LinesPerNotch lines(-1);
+  auto area = NewSideScroll(Block(3000, 20));
+  PlaceAt(area, {0, 0, 250, 40});
+  area->Scrolled({{}, {}, 0, -25});
+  EXPECT_FLOAT_EQ(area->Offset().y, 0);  // it scrolls sideways only
+  EXPECT_EQ(area->Direction(), toolkit::ScrollDirection::Horizontal);
+}
+
+TEST_F(ScrollTest, KeysMoveTheViewAndTellOnlyWhenItMoved) {
+  auto area = NewKeyScroll(Block(100, 1000));
+  PlaceAt(area, {0, 0, 300, 200});
+  std::vector<float> told;
+  area->on_scrolled = [&](Point p) { told.push_back(p.y); };
+  struct Row {
+    std::string_view key;
+    float want;
+  };
+  // Page is the view less the "major" step: 200 - 32.
+  const Row rows[] = {{"Up", 0},     {"Down", 32},   {"Next", 200},  {"Prior", 32}, {"End", 800},
+                      {"Down", 800}, {"Home", 0},    {"Up", 0},      {"Next", 168}, {"Return", 168},
+                      {"Left", 168}, {"Prior", 0}};
+  std::vector<float> want_told;
+  float was = 0;
+  for (const Row& r : rows) {
+    area->TypedKey({std::string(r.key)});
+    EXPECT_FLOAT_EQ(area->Offset().y, r.want) << r.key;
+    if (r.want != was) want_told.push_back(r.want);
+    was = r.want;
+  }
+  EXPECT_EQ(told, want_told);
+}
+
+TEST_F(ScrollTest, NextInASmallAreaMovesByTheWholeArea) {
+  auto area = NewKeyScroll(Block(100, 1000));
+  PlaceAt(area, {0, 0, 300, 20});
+  area->TypedKey({"Next"});
+  EXPECT_FLOAT_EQ(area->Offset().y, 20);
+  area->TypedKey({"Prior"});
+  EXPECT_FLOAT_EQ(area->Offset().y, 0);
+}
+
+TEST_F(ScrollTest, HomeAlsoBringsASidewaysOffsetBack) {
+  auto area = NewKeyScroll(Block(1000, 1000));
+  area->SetDirection(toolkit::ScrollDirection::Both);
+  PlaceAt(area, {0, 0, 300, 200});
+  area->ScrollToOffset({120, 300});
+  ASSERT_EQ(area->Offset(), (Point{120, 300}));
+  area->TypedKey({"Home"});
+  EXPECT_EQ(area->Offset(), (Point{0, 0}));
+}
+
+TEST_F(ScrollTest, TheRingShowsOnlyWhileTheAreaHoldsTheKeyboard) {
+  auto area = NewKeyScroll(Block(100, 1000));
+  auto before = NewButton("Before", nullptr);
+  Place({before, area->Framed()});
+  EXPECT_EQ(area->FocusRing().Frame()->style.stroke.a, 0);
+  EXPECT_EQ(area->FocusRing().Frame()->style.radius, 10);
+  Canvas().Focus(before);
+  Key("Tab");
+  ASSERT_EQ(Canvas().Focused(), area);
+  EXPECT_EQ(area->FocusRing().Frame()->style.stroke, paint::Ink("mark.focus"));
+  Key("Tab");
+  EXPECT_EQ(Canvas().Focused(), before);
+  EXPECT_EQ(area->FocusRing().Frame()->style.stroke.a, 0);
+}
+
+TEST_F(ScrollTest, TabPassesAnAreaByWhileItsContentFits) {
+  auto content = Block(100, 50);
+  auto area = NewKeyScroll(content)->StopOnlyWhenItScrolls();
+  auto before = NewButton("Before", nullptr);
+  auto after = NewButton("After", nullptr);
+  auto root = toolkit::NewWithoutLayout({before, area, after});
+  h.window->SetContent(root);
+  before->Move({0, 0});
+  before->Resize({100, 34});
+  area->Move({0, 40});
+  area->Resize({300, 200});
+  after->Move({0, 250});
+  after->Resize({100, 34});
+
+  Canvas().Focus(before);
+  Key("Tab");
+  EXPECT_EQ(Canvas().Focused(), after) << "the content fits";
+  content->min_size = {100, 201};
+  Canvas().Focus(before);
+  Key("Tab");
+  EXPECT_EQ(Canvas().Focused(), area) << "the content overflows";
+  // Turned off, it is passed by whatever its content.
+  area->Disable();
+  Canvas().Focus(before);
+  Key("Tab");
+  EXPECT_EQ(Canvas().Focused(), after);
+}
+
+TEST_F(ScrollTest, AShrunkContentBringsTheViewBackToItsEnd) {
+  auto content = Block(100, 1000);
+  auto area = NewScroll(content);
+  PlaceAt(area, {0, 0, 300, 200});
+  area->ScrollToOffset({0, 800});
+  std::vector<float> told;
+  area->on_scrolled = [&](Point p) { told.push_back(p.y); };
+  content->min_size = {100, 500};
+  area->Resize({300, 200});  // the next layout
+  EXPECT_FLOAT_EQ(area->Offset().y, 300);
+  EXPECT_EQ(told, std::vector<float>{300});
+  // Asked its size only, the area keeps its view inside the content too.
+  content->Resize({300, 400});
+  (void)area->MinSize();
+  EXPECT_FLOAT_EQ(area->Offset().y, 200);
+}
+
+// A list of rows whose binding is counted by index.
+class RowsTest : public ScrollTest {
+ protected:
+  std::shared_ptr<ScrolledRows> MakeList(int count) {
+    list = NewScrolledRows(Block(0, 0), "tight", [this] {
+      ++made;
+      return Block(10, 10);
+    });
+    PlaceAt(list, {0, 0, 400, 500});
+    list->Hold(count, 300, [this](const Object&, int i) { bound.push_back(i); });
+    return list;
+  }
+  int Shown() const {
+    return static_cast<int>(std::count_if(list->Built().begin(), list->Built().end(),
+                                          [](const Object& r) { return r->Visible(); }));
+  }
+
+  std::shared_ptr<ScrolledRows> list;
+  int made = 0;
+  std::vector<int> bound;
+};
+
+TEST_F(RowsTest, RowsGrowToFillAViewThatHasRoom) {
+  MakeList(5);
+  EXPECT_FLOAT_EQ(list->RowHeight(), 64);
+  EXPECT_EQ(list->Ground()->GetSize().height, 5 * 64 + 16);
+  EXPECT_TRUE(list->Ground()->Visible());
+  EXPECT_EQ(made, 5);
+  EXPECT_EQ(list->Built()[2]->Position(), (Point{8, 2 * 64 + 8}));
+  EXPECT_EQ(list->Built()[2]->GetSize(), (Size{400 - 16, 64}));
+}
+
+TEST_F(RowsTest, ALongListBuildsOnlyWhatIsInView) {
+  MakeList(100);
+  EXPECT_FLOAT_EQ(list->RowHeight(), 42);
+  EXPECT_EQ(made, 12);
+  EXPECT_EQ(bound, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+}
+
+TEST_F(RowsTest, AHundredThousandRowsBuildOnlyTheRowsEverInViewAndBindOnScroll) {
+  MakeList(100000);
+  const int at_start = made;
+  EXPECT_EQ(at_start, 12);
+  EXPECT_EQ(list->MinSize().width, 300 + 16);
+  EXPECT_EQ(list->Content()->GetSize().height, 42 * 100000 + 16);
+
+  // One row down binds exactly the row that came into view.
+  bound.clear();
+  list->ScrollToOffset({0, 42});
+  EXPECT_EQ(bound, std::vector<int>{12});
+  // Moving within a row binds nothing.
+  bound.clear();
+  list->ScrollToOffset({0, 50});
+  EXPECT_TRUE(bound.empty());
+
+  // Page by page to the end: at most one more row than at the top is ever
+  // made, every index is bound once, and each view shows its rows in place.
+  bound.clear();
+  std::set<int> every;
+  for (int page = 0; page < 400; ++page) {
+    list->TypedKey({"Next"});
+    const float top = list->Offset().y - 8;
+    const int first = std::max(0, static_cast<int>(std::floor(top / 42)));
+    for (std::size_t s = 0; s < list->Built().size(); ++s) {
+      const int i = list->Shows()[s];
+      if (!list->Built()[s]->Visible()) continue;
+      EXPECT_EQ(list->Built()[s]->Position().y, 42.f * static_cast<float>(i) + 8) << i;
+      EXPECT_GE(i, first);
+    }
+  }
+  EXPECT_LE(made, at_start + 1);
+  for (int i : bound) EXPECT_TRUE(every.insert(i).second) << i << " bound twice";
+  list->TypedKey({"End"});
+  EXPECT_TRUE(std::find(list->Shows().begin(), list->Shows().end(), 99999) != list->Shows().end());
+  EXPECT_LE(made, at_start + 1);
+  EXPECT_LE(Shown(), 13);
+}
+
+TEST_F(RowsTest, HoldingAgainBindsAgainAndHoldingNoneHidesEverything) {
+  MakeList(100);
+  list->ScrollToOffset({0, 420});
+  const int before = made;
+  bound.clear();
+  list->Hold(50, 300, [this](const Object&, int i) { bound.push_back(-i); });
+  EXPECT_EQ(list->Offset().y, 0);
+  EXPECT_EQ(bound.size(), 12u) << "every row in view is bound again";
+  EXPECT_EQ(bound.front(), 0);
+
+  list->Hold(0, 300, nullptr);
+  EXPECT_FALSE(list->Ground()->Visible());
+  EXPECT_EQ(Shown(), 0);
+  EXPECT_EQ(list->Offset().y, 0);
+  EXPECT_EQ(made, before) << "built rows are kept for later";
+  EXPECT_EQ(list->Built().size(), static_cast<std::size_t>(before));
+}
+
+TEST(StopNear, ThePlaceNearestTheAimAndOfTwoTheHigher) {
+  const std::vector<float> tops{0, 44, 88, 132};
+  struct Row {
+    float aim, end, want;
+  };
+  const Row rows[] = {
+      {20, 500, 0},   // 0 is 20 away, 44 is 24 away
+      {40, 500, 44},  //
+      {22, 500, 0},   // equally near: the higher
+      {66, 500, 44},  // equally near 44 and 88: the higher
+      {120, 100, 100},  // tops past the end count as the end
+      {400, 500, 500},  // the end itself is a stop
+      {0, 0, 0},
+  };
+  for (const Row& r : rows) EXPECT_FLOAT_EQ(StopNear(r.aim, r.end, tops), r.want) << r.aim;
+  EXPECT_FLOAT_EQ(StopNear(30, 90, {}), 90);
+}
+
+TEST_F(ScrollTest, WheelStepsStopAtRowsAndTheAimKeepsTheRest) {
+  // Rows that start 44 apart, as the choice panel's rows of 40 with 4 between.
+  auto list = toolkit::NewVBox({});
+  for (int i = 0; i < 20; ++i) list->Add(Block(100, 44));
+  auto area = NewRowScroll(list);
+  PlaceAt(area, {0, 0, 300, 200});
+  ASSERT_EQ(area->Tops()[1], 44);
+
+  // An event that scales to 20, whatever the body line is.
+  const float dy = -20 * toolkit::ScrollNotch / NotchDistance(200);
+  area->Scrolled({{}, {}, 0, dy});
+  EXPECT_FLOAT_EQ(area->Offset().y, 0);
+  EXPECT_FLOAT_EQ(area->Aim(), 20);
+  area->Scrolled({{}, {}, 0, dy});
+  EXPECT_FLOAT_EQ(area->Offset().y, 44);
+  EXPECT_FLOAT_EQ(area->Aim(), 40);
+  // Moved by something else, the wheel starts again from there.
+  area->ScrollToOffset({0, 176});
+  area->Scrolled({{}, {}, 0, -dy});
+  EXPECT_FLOAT_EQ(area->Aim(), 156);
+  EXPECT_FLOAT_EQ(area->Offset().y, 176);
+}
+
+// A widget whose renderer holds the given scroll areas side by side.
+class Areas : public toolkit::Widget {
+ public:
+  explicit Areas(std::vector<Object> areas) : areas_(std::move(areas)) {}
+  std::unique_ptr<toolkit::WidgetRenderer> CreateRenderer() override {
+    class Plain : public toolkit::WidgetRenderer {
+     public:
+      explicit Plain(std::vector<Object> o) : o_(std::move(o)) {}
+      void Layout(Size size) override {
+        const float w = size.width / static_cast<float>(o_.size());
+        for (std::size_t i = 0; i < o_.size(); ++i) {
+          o_[i]->Move({w * static_cast<float>(i), 0});
+          o_[i]->Resize({w, size.height});
+        }
+      }
+      Size MinSize() const override { return {}; }
+      void Refresh() override {}
+      std::vector<Object> Objects() const override { return o_; }
+
+     private:
+      std::vector<Object> o_;
+    };
+    return WithWheel(std::make_unique<Plain>(areas_));
+  }
+
+ private:
+  std::vector<Object> areas_;
+};
+
+TEST_F(ScrollTest, TheWheelLayerScalesTheWheelOfAWidgetsOneArea) {
+  LinesPerNotch lines(-1);
+  auto one = std::make_shared<toolkit::Scroll>(Block(100, 5000), toolkit::ScrollDirection::Vertical);
+  auto widget = std::make_shared<Areas>(std::vector<Object>{one});
+  PlaceAt(widget, {0, 0, 300, 200});
+  auto& wheeled = static_cast<Wheeled&>(widget->Renderer());
+  EXPECT_TRUE(wheeled.Layer()->Visible());
+  EXPECT_EQ(wheeled.Objects().back(), wheeled.Layer());
+  EXPECT_EQ(wheeled.Layer()->GetSize(), (Size{300, 200}));
+  Wheel(widget, -1);
+  EXPECT_FLOAT_EQ(one->Offset().y, 200) << "a page per notch";
+}
+
+TEST_F(ScrollTest, AWidgetWithTwoAreasKeepsTheToolkitsOwnStep) {
+  LinesPerNotch lines(-1);
+  auto left = std::make_shared<toolkit::Scroll>(Block(100, 5000), toolkit::ScrollDirection::Vertical);
+  auto right = std::make_shared<toolkit::Scroll>(Block(100, 5000), toolkit::ScrollDirection::Vertical);
+  auto widget = std::make_shared<Areas>(std::vector<Object>{left, right});
+  PlaceAt(widget, {0, 0, 300, 200});
+  auto& wheeled = static_cast<Wheeled&>(widget->Renderer());
+  EXPECT_FALSE(wheeled.Layer()->Visible());
+  EXPECT_FALSE(wheeled.Layer()->Area());
+  Canvas().Wheel({50, 100}, 0, -1);
+  EXPECT_FLOAT_EQ(left->Offset().y, toolkit::ScrollNotch);
+}
+
+}  // namespace
+}  // namespace vesk::parts
