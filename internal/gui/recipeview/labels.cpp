@@ -188,7 +188,7 @@ Blocks preview(const Previewing& p) {
       body.table = static_cast<int>(t);
       for (size_t c = 0; c < table.Columns.size(); ++c) body.widths.push_back(widthOf(p, table, c));
       const float n = static_cast<float>(table.Rows.size());
-      body.strut = n * p.cellHeight + p.cellHeight + (n - 1) * p.tight;
+      body.strut = n * p.cellHeight + p.cellHeight + (n - 1) * p.rowGap;
     }
     out.push_back(column("tight", {std::move(head), std::move(body)}));
   }

@@ -80,6 +80,8 @@ struct Previewing {
   Measure measure;
   float cellHeight = 0;
   float tight = 0;
+  // The room between two rows of the table: the window's table puts none.
+  float rowGap = 0;
 };
 Blocks preview(const Previewing& p);
 Blocks writtenText(const Previewing& p);

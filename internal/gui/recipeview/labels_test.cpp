@@ -55,7 +55,7 @@ TEST(Preview, ColumnWidthsFitTheirContentBetweenTheBounds) {
   t.Rows[1][2] = std::string(300, 'x');
   produce::Sample sample;
   sample.Tables = {t};
-  const Previewing p{text, sample, eight, 16, 8};
+  const Previewing p{text, sample, eight, 16, 8, 8};
   EXPECT_EQ(widthOf(p, t, 0), ColumnNarrowest);
   EXPECT_EQ(widthOf(p, t, 1), 20 * 8 + 8);
   EXPECT_EQ(widthOf(p, t, 2), ColumnWidest);

@@ -132,6 +132,33 @@ Object ofLine(const damageparts::Line& l) {
   return paint::Paragraph(std::get<damageparts::ParagraphLine>(l).Text);
 }
 
+// A border layout arranged again until its wrapped words know their widths:
+// a label that wraps is only as high as its lines once it has been given a
+// width, so one pass leaves new paragraphs a line high.
+// A scroll area gives its content a new size only when the size changes, so
+// the content that stands inside one is arranged again by name.
+class settled final : public toolkit::Container {
+ public:
+  settled(std::shared_ptr<toolkit::Layout> layout, std::vector<Object> objects, Object scrolled)
+      : Container(std::move(layout), std::move(objects)), scrolled_(std::move(scrolled)) {}
+  void Resize(toolkit::Size to) override {
+    for (int pass = 0; pass < 3; ++pass) {
+      Container::Resize(to);
+      if (scrolled_) scrolled_->Resize(scrolled_->GetSize());
+    }
+  }
+
+ private:
+  Object scrolled_;
+};
+
+// Lays the window holding the object out again; nothing when none holds it.
+void relayoutWindowOf(const toolkit::CanvasObject& o) {
+  if (auto* app = toolkit::CurrentApp()) {
+    if (auto* canvas = app->GetDriver().CanvasForObject(o)) canvas->Resize(canvas->GetSize());
+  }
+}
+
 float measured(std::string_view text) {
   toolkit::RichText t({toolkit::TextSegment{std::string(text), {}}});
   return t.MinSize().width;
@@ -258,13 +285,15 @@ void View::lay() {
   auto step = paint::Column("related", {headings[1], folderRow, settingsRow, actionRow});
 
   cardBox_ = toolkit::NewVBox({});
-  card_scroll_ = parts::NewKeyScroll(toolkit::NewVBox({paint::Card("group", cardBox_)}));
+  auto scrolled = toolkit::NewVBox({paint::Card("group", cardBox_)});
+  card_scroll_ = parts::NewKeyScroll(scrolled);
   auto right = paint::Pad("hairline", "hairline", "related", "hairline",
                           toolkit::NewBorder(toolkit::NewVBox({paint::PadAll("hairline", step), cardHeading_}),
                                              nullptr, nullptr, nullptr, {card_scroll_->Framed()}));
   auto body = paint::Pad("section", "section", "major", "major", twoColumns(left, right));
   auto purpose = paint::Band("below", "group", "major", paint::Paragraph(text_.T("purpose.recipe")));
-  content_ = toolkit::NewBorder(purpose, command_, nullptr, nullptr, {body});
+  content_ = std::make_shared<settled>(toolkit::BorderLayout(purpose, command_, nullptr, nullptr),
+                                       std::vector<Object>{purpose, command_, body}, scrolled);
 }
 
 toolkit::Object View::heading(const std::string& key) const {
@@ -302,6 +331,7 @@ void View::drawCard() {
   cardBox_->Refresh();
   cardHeading_->SetObjects({heading(heading_)});
   cardHeading_->Refresh();
+  if (content_) relayoutWindowOf(*content_);
 }
 
 void View::markProblems() { editor_->MarkLines(problemLines()); }

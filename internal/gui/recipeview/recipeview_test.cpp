@@ -17,6 +17,7 @@
 #include "internal/gui/parts/select.h"
 #include "internal/gui/screentest/screentest.h"
 #include "internal/gui/toolkit/headless.h"
+#include "internal/gui/toolkit/label.h"
 #include "internal/gui/toolkit/layout.h"
 
 namespace vesk::recipeview {
