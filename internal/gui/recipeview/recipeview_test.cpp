@@ -15,6 +15,8 @@
 #include "internal/gui/parts/command.h"
 #include "internal/gui/parts/field.h"
 #include "internal/gui/parts/select.h"
+#include "internal/gui/parts/taprow.h"
+#include "internal/adapter/store/store.h"
 #include "internal/gui/screentest/screentest.h"
 #include "internal/gui/toolkit/headless.h"
 #include "internal/gui/toolkit/label.h"
@@ -481,6 +483,139 @@ TEST_F(RecipeScreen, ARelativeFolderWithNoHomeIsRefusedInTheCard) {
   EXPECT_EQ(s.view->stage(), stageFailed);
   EXPECT_THAT(s.card(), HasSubstr("this folder is not a whole path, and this window knows neither your home folder nor a "
                                   "folder of the recipe to put it under. Type the whole path of the folder, or choose it"));
+}
+
+// Every tap row among the object's children, in drawing order.
+void tapRows(const toolkit::Object& o, std::vector<std::shared_ptr<parts::TapRow>>& out) {
+  if (!o) return;
+  if (auto row = std::dynamic_pointer_cast<parts::TapRow>(o)) out.push_back(row);
+  for (const auto& c : o->Children()) tapRows(c, out);
+}
+
+TEST_F(RecipeScreen, TappingAProblemTakesTheCaretToItsLine) {
+  Screen s;
+  screentest::Show(*app_, s.view->Content());
+  Answer a = withProblems();
+  a.Report.Problems[1].Line = 9;
+  s.judge.answers["p"] = a;
+  s.editor->Type("p");
+  s.work.RunAll();
+  std::vector<std::shared_ptr<parts::TapRow>> rows;
+  tapRows(s.view->Content(), rows);
+  ASSERT_EQ(rows.size(), 2u) << "the problem without a line is no tap row";
+  for (const auto& r : rows) r->Tapped({});
+  EXPECT_EQ(s.editor->went, (std::vector<long>{4, 9}));
+  EXPECT_THAT(s.editor->marks, ElementsAre(4, 9));
+}
+
+TEST_F(RecipeScreen, TheCommandLineFollowsTheSettings) {
+  struct Case {
+    const char* name;
+    std::string home;
+    std::string out;
+    bool replace;
+    std::string form;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"nothing set", "", "", false, "none", "vesk generate your-recipe.yaml"},
+      {"relative under home", "/home/me", "out", false, "none", "vesk generate --out /home/me/out your-recipe.yaml"},
+      {"rooted stands", "/home/me", "/srv/data", false, "none", "vesk generate --out /srv/data your-recipe.yaml"},
+      {"relative without home", "", "out/./a", false, "none", "vesk generate --out out/a your-recipe.yaml"},
+      {"replace and form", "", "/o", true, "csv", "vesk generate --out /o --overwrite --manifest csv your-recipe.yaml"},
+      {"a blank and an apostrophe", "", "/tmp/Tom's data", false, "none",
+       "vesk generate --out '/tmp/Tom'\\''s data' your-recipe.yaml"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen s;
+    if (!c.home.empty()) s.view->CountFrom(c.home);
+    s.view->Out()->SetText(c.out);
+    s.view->Replace()->SetChecked(c.replace);
+    s.view->Manifest()->SetSelected(c.form);
+    EXPECT_EQ(s.view->commandLine(), c.line);
+    EXPECT_EQ(s.view->Command()->Line->Text(), c.line);
+    EXPECT_TRUE(s.view->Command()->Copy->Disabled()) << "no kept file to name yet";
+  }
+  // Choosing none after csv drops the manifest flag.
+  Screen s;
+  s.view->Manifest()->SetSelected("csv");
+  s.view->Manifest()->SetSelected("none");
+  EXPECT_EQ(s.view->commandLine(), "vesk generate your-recipe.yaml");
+}
+
+TEST_F(RecipeScreen, ARunIsHandedItsSettingsAndFollowsItsProgress) {
+  Screen s;
+  s.editor->Type("r");
+  s.work.RunAll();
+  s.view->CountFrom("/home/me");
+  s.view->Out()->SetText("data");
+  s.view->Replace()->SetChecked(true);
+  s.view->Manifest()->SetSelected("gherkin");
+  s.view->Start();
+  EXPECT_EQ(s.work.Ticking(), 1);
+  EXPECT_EQ(s.work.Held(), 1);
+  EXPECT_THAT(s.card(), HasSubstr("progress"));
+  s.work.Tick();
+  s.work.RunAll();
+  ASSERT_EQ(s.writes.size(), 1u);
+  const auto& settings = std::get<1>(s.writes[0]);
+  EXPECT_EQ(settings.Into, "/home/me/data");
+  EXPECT_TRUE(settings.Replace);
+  EXPECT_EQ(settings.Manifest, "gherkin");
+  EXPECT_TRUE(settings.Overrides.empty());
+  EXPECT_EQ(s.work.Ticking(), 0);
+  EXPECT_EQ(s.work.Held(), 0);
+  EXPECT_EQ(s.card(),
+            "told check state.success \"Files written\"\n"
+            "paragraph \"customer.csv and run-note.json in /home/me/data\"\n"
+            "opener\n"
+            "column hairline\n"
+            "  caption \"Rows written\"\n"
+            "  paragraph \"50\"\n"
+            "marked triangle-alert state.warning\n"
+            "  paragraph \"No manifest is written, because this recipe orders no damage. Add a policy section to the "
+            "recipe to get one, or choose none.\"\n");
+  // A new run may start from the outcome without an edit.
+  EXPECT_TRUE(s.view->canRun());
+}
+
+TEST_F(RecipeScreen, ClosingTheWindowDuringARunStopsItThroughTheHold) {
+  Screen s;
+  s.editor->Type("r");
+  s.work.RunAll();
+  s.view->Out()->SetText("/o");
+  s.view->Start();
+  ASSERT_EQ(s.work.Held(), 1);
+  s.work.StopHeld();  // the window closes
+  EXPECT_EQ(s.view->stage(), stageStopping);
+  EXPECT_THAT(s.card(), HasSubstr("Stopping. The run ends after the record it is on"));
+  s.view->Stop();  // a second stop changes nothing
+  EXPECT_EQ(s.view->stage(), stageStopping);
+  s.work.RunAll();
+  EXPECT_EQ(s.view->stage(), stageStopped);
+  EXPECT_EQ(s.work.Held(), 0) << "the hold is let go, so the window can close";
+  EXPECT_EQ(s.card(),
+            "marked info text.accent\n"
+            "  paragraph \"You stopped this run. Nothing was written, because every file gets its real name only once "
+            "a whole run has succeeded.\"\n");
+}
+
+TEST_F(RecipeScreen, AFailedRunNamesTheReplaceBoxAndASettingChangeForgetsIt) {
+  Screen s;
+  s.writeGives = fault::Fail(
+      fault::New(fault::Kind::IO, "customer.csv is already there").Marked(store::ErrTaken));
+  s.editor->Type("r");
+  s.work.RunAll();
+  s.view->Out()->SetText("/o");
+  s.view->Start();
+  s.work.RunAll();
+  EXPECT_EQ(s.view->stage(), stageFailed);
+  EXPECT_THAT(s.card(), HasSubstr("customer.csv is already there. Delete it, choose another directory, or tick "
+                                  "Replace files already there."));
+  s.view->Replace()->SetChecked(true);
+  EXPECT_EQ(s.view->stage(), stageReady);
+  EXPECT_FALSE(s.view->GenerateButton()->Disabled());
 }
 
 }  // namespace
