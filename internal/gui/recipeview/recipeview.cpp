@@ -699,7 +699,7 @@ toolkit::Object View::paint(const Block& b) {
     }
     case K::Examples: return exampleRows();
     case K::Generators: return generators_->OnScreen();
-    case K::Opener: return openFolder_->OnScreen();
+    case K::Opener: return paint::Lead(openFolder_->OnScreen(), paint::Spacer());
   }
   return paint::Clear();
 }

@@ -3,11 +3,17 @@
 // with its preview; each compared with the picture kept beside this test.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
 #include "internal/adapter/catalogyaml/catalogyaml.h"
+#include "internal/gui/parts/button.h"
 #include "internal/gui/parts/field.h"
 #include "internal/gui/recipeview/recipeview.h"
 #include "internal/gui/screentest/screentest.h"
@@ -100,6 +106,81 @@ INSTANTIATE_TEST_SUITE_P(
                            "  format: csv\n",
                            "out"}),
     [](const ::testing::TestParamInfo<Shot>& info) { return std::string(info.param.name); });
+
+std::map<std::string, std::string> filesIn(const std::filesystem::path& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(e.path(), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    out[e.path().filename().string()] = s.str();
+  }
+  return out;
+}
+
+// A fixed place, so that the picture of the card names the same folder on
+// every run.
+std::filesystem::path tempFolder() {
+  const std::filesystem::path root = "/tmp/vesk-recipe-written";
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root);
+  return root;
+}
+
+TEST(RecipeRun, GeneratingAnExampleWritesWhatTheConsoleWrites) {
+  auto shooter = screentest::Shooter::Open({1280, 900});
+  ASSERT_TRUE(shooter) << shooter.error().Text();
+  if ((*shooter)->Scale() != 1) GTEST_SKIP() << "the references are drawn at scale 1";
+  auto catalog = catalogyaml::Load();
+  ASSERT_TRUE(catalog) << catalog.error().Text();
+  const auto root = tempFolder();
+  ASSERT_FALSE(root.empty());
+  const auto window = root / "window";
+  const auto console = root / "console";
+  const i18n::Catalogue text = *i18n::English();
+  screentest::FakeWork work;
+  screentest::FakeFolders disk;
+  auto manager = std::make_shared<screentest::FoldersAs<outward::FileManager>>(disk);
+  auto folders = outward::NewFolders(text, manager, work.Read(), [](const std::string&, const std::string&) {},
+                                     [](const std::string& label, const std::string& icon, background::Action tapped) {
+                                       auto b = parts::NewButton(label, std::move(tapped));
+                                       b->Icon = icon;
+                                       return toolkit::Object(b);
+                                     });
+  auto view = View::New(text, Checker(*catalog), Writer(), work.Work(), folders, nullptr, {});
+  view->Out()->SetText(window.string());
+  const std::string recipe = example("people-us.yaml");
+  view->Editor().SetText(recipe);
+  work.RunAll();
+  ASSERT_TRUE(view->canRun()) << Dump(view->Card());
+  view->Start();
+  work.RunAll();
+  ASSERT_EQ(view->stage(), stageWritten) << Dump(view->Card());
+  EXPECT_EQ(Dump(view->Card()).rfind("told check state.success \"Files written\"", 0), 0u) << Dump(view->Card());
+  (*shooter)->Show(view->Content());
+  // The Generate button is back in place; let its arrival pass.
+  (void)(*shooter)->Take(2);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+  auto picture = (*shooter)->Take(6);
+  ASSERT_TRUE(picture) << picture.error().Text();
+  EXPECT_FALSE(view->GenerateButton()->Disabled()) << "a new run may start from the outcome";
+  EXPECT_EQ(screentest::LikeReference(*picture, "testdata/written.png", "VESK_RECIPE_SHOT_WRITE",
+                                      "vesk-recipe-written-actual.png"),
+            "");
+
+  const std::string command = std::string(VESK_BINARY) + " generate --out '" + console.string() + "' '" +
+                              std::string(VESK_EXAMPLES_DIR) + "/people-us.yaml' > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  auto ours = filesIn(window);
+  auto theirs = filesIn(console);
+  ASSERT_TRUE(ours.count("run-note.json") && theirs.count("run-note.json"));
+  // The run note records when and from where each run was made.
+  ours.erase("run-note.json");
+  theirs.erase("run-note.json");
+  EXPECT_FALSE(ours.empty());
+  EXPECT_EQ(ours, theirs);
+  std::filesystem::remove_all(root);
+}
 
 }  // namespace
 }  // namespace vesk::recipeview
