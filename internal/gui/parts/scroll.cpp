@@ -18,10 +18,11 @@ using toolkit::Size;
 
 std::function<int()> WheelLines = [] { return theme::WheelLinesDefault; };
 
+float NotchDistance(float view, int lines, float line) { return lines < 0 ? view : static_cast<float>(lines) * line; }
+
 float NotchDistance(float view) {
   const int lines = WheelLines ? WheelLines() : theme::WheelLinesDefault;
-  if (lines < 0) return view;
-  return static_cast<float>(lines) * paint::BodyLine();
+  return NotchDistance(view, lines, lines < 0 ? 0 : paint::BodyLine());
 }
 
 ScrollEvent WheelTurned(const ScrollEvent& e, float view) {

@@ -25,6 +25,8 @@ extern std::function<int()> WheelLines;
 // How far one notch moves a view of that size: WheelLines() body lines, or
 // the view itself when WheelLines() is negative.
 float NotchDistance(float view);
+// The same for a given number of lines and height of a body line.
+float NotchDistance(float view, int lines, float line);
 // The same event with its vertical delta scaled from the toolkit's notch (25)
 // to NotchDistance(view).
 toolkit::ScrollEvent WheelTurned(const toolkit::ScrollEvent& e, float view);

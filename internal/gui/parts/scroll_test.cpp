@@ -64,10 +64,11 @@ TEST_F(ScrollTest, ANotchMovesByTheSystemsLinesOfBodyText) {
     EXPECT_FLOAT_EQ(area->Offset().y, r.want) << r.lines << " lines";
     EXPECT_FLOAT_EQ(NotchDistance(200), r.want);
   }
-  // The Part's own figure: with a body line of 17, three lines are 51.
-  if (line == 17) {
-    EXPECT_FLOAT_EQ(NotchDistance(200), 51);
-  }
+  // With three lines per notch and a body line 17 high, a notch is 51; with a
+  // page per notch, the view.
+  EXPECT_FLOAT_EQ(NotchDistance(300, 3, 17), 51);
+  EXPECT_FLOAT_EQ(NotchDistance(300, -1, 17), 300);
+  EXPECT_FLOAT_EQ(NotchDistance(300, 0, 17), 0);
 }
 
 TEST_F(ScrollTest, TheScaledEventKeepsEverythingButItsVerticalDelta) {

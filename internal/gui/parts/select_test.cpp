@@ -122,6 +122,17 @@ TEST_F(SelectTest, TheShieldAndEscapeCloseWithoutChoosing) {
   Advance(std::chrono::milliseconds(10));  // the closed panel is let go on the next turn
 }
 
+TEST_F(SelectTest, ATapOnThePanelsPaddingDoesNothing) {
+  Make({"csv", "json", "sql"});
+  Click(*chooser);
+  ASSERT_TRUE(chooser->IsOpen());
+  const Point corner = chooser->Panel()->Position();
+  Canvas().PointerDown({corner.x + 3, corner.y + 3}, toolkit::ButtonPrimary, toolkit::ModNone);
+  Canvas().PointerUp({corner.x + 3, corner.y + 3}, toolkit::ButtonPrimary, toolkit::ModNone);
+  EXPECT_TRUE(chooser->IsOpen());
+  EXPECT_TRUE(changed.empty());
+}
+
 TEST_F(SelectTest, ATapOnARowPicksIt) {
   Make({"csv", "json", "sql"});
   Click(*chooser);
