@@ -127,10 +127,7 @@ Parts shipped() {
   };
   p.tidy = [] { return background::TidyWhenLeftAlone(); };
   p.toolkitWords = [](const i18n::Catalogue& catalogue) { return toolkittheme::Speak(catalogue); };
-  p.frame = [](const Launch&, const Renderer&, const i18n::Catalogue&,
-               const background::Work&) -> fault::Result<toolkit::Object> {
-    return toolkit::Object(std::make_shared<toolkit::Spacer>());
-  };
+  p.frame = frameFor;
   return p;
 }
 
@@ -193,12 +190,16 @@ int run(std::span<const std::string> args, Desktop& desktop, const Parts& parts)
     closing = background::NewClosing(background::WindowOf(window), background::WatchForClosing);
     work = {background::InBackground, background::ProduceInBackground, background::ReadInBackground,
             closing->Holder(),        closing->Asker(),                 background::EveryMoment};
-    auto content = parts.frame(*launch, renderer, *catalogue, work);
-    if (!content) {
+    auto frame = parts.frame({*launch, renderer, *catalogue, work, app, window, store});
+    if (!frame) {
       listening.done();
-      return stop(content.error().Text(), failed);
+      return stop(frame.error().Text(), failed);
     }
-    window->SetContent(*content);
+    window->SetOnDropped([shell = *frame](toolkit::Point at, const std::vector<std::string>& files) {
+      shell->Dropped(at, files);
+    });
+    revealOnShortcut(*window, *frame, *catalogue);
+    window->SetContent((*frame)->Content());
     window->Resize(openingSize(store));
     if (parts.tidy) stopTidying = parts.tidy();
     window->SetOnClosed([&store, &parts, &stopTidying, catalogue = launch->catalogue, w = window.get()] {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cmd/vesk-gui/desktop.h"
+#include "cmd/vesk-gui/frame.h"
 #include "cmd/vesk-gui/launch.h"
 #include "cmd/vesk-gui/software.h"
 #include "internal/adapter/i18n/i18n.h"
@@ -39,10 +40,8 @@ struct Parts {
   std::function<fault::Status(const i18n::Catalogue&)> toolkitWords;
   // Tells the controls how many lines a wheel notch scrolls.
   std::function<void(std::function<int()>)> wheel;
-  // The window's content.
-  std::function<fault::Result<toolkit::Object>(const Launch&, const Renderer&, const i18n::Catalogue&,
-                                               const background::Work&)>
-      frame;
+  // The window's frame: its content, where dropped files go, what Ctrl+K opens.
+  std::function<fault::Result<std::shared_ptr<shell::Shell>>(const Framing&)> frame;
   // Starts tidying while the window is left alone; gives stop.
   std::function<std::function<void()>()> tidy;
   // Runs once the application has started, before the event loop.

@@ -90,10 +90,7 @@ class EntryTest : public ::testing::Test {
       again_.push_back(l);
       return fault::Fail(l.softwareGL ? alreadySoftware() : notShipped("linux"));
     };
-    p.frame = [](const Launch&, const Renderer&, const i18n::Catalogue&,
-                 const background::Work&) -> fault::Result<toolkit::Object> {
-      return toolkit::Object(std::make_shared<toolkit::Spacer>());
-    };
+    p.frame = [](const Framing&) -> fault::Result<std::shared_ptr<shell::Shell>> { return shell::New({}, {}); };
     p.started = [this, with](toolkit::App&, toolkit::AppWindow& w) {
       auto& h = static_cast<toolkit::HeadlessWindow&>(w);
       released_at_start_ = desktop_.released;
@@ -205,19 +202,45 @@ TEST_F(EntryTest, TheToolkitSpeaksTheCataloguesWords) {
 TEST_F(EntryTest, TheFrameIsGivenTheWorkOfTheWindow) {
   Parts p = Headless();
   bool whole = false;
-  p.frame = [&](const Launch&, const Renderer&, const i18n::Catalogue&,
-                const background::Work& work) -> fault::Result<toolkit::Object> {
+  p.frame = [&](const Framing& f) -> fault::Result<std::shared_ptr<shell::Shell>> {
+    const auto& work = f.work;
     whole = work.Run && work.Produce && work.Read && work.Hold && work.AskFirst && work.Every;
-    return toolkit::Object(std::make_shared<toolkit::Spacer>());
+    return shell::New({}, {});
   };
   ASSERT_EQ(Run({}, p), 0);
   EXPECT_TRUE(whole);
 }
 
+TEST_F(EntryTest, TheWindowsDropsAndControlKGoToItsFrame) {
+  std::shared_ptr<shell::Shell> framed;
+  std::vector<std::vector<std::string>> dropped;
+  bool quickAfterK = false;
+  Parts p = Headless([&](toolkit::HeadlessWindow& w) {
+    ASSERT_TRUE(framed);
+    EXPECT_EQ(w.GetCanvas().Content(), framed->Content());
+    framed->Open(1);
+    w.Drop({500, 300}, {"file:///a.csv", "file:///b.csv"});
+    w.GetCanvas().KeyPress("K", toolkit::ModControl);
+    quickAfterK = framed->Showing() == std::make_pair(0, true);
+  });
+  p.frame = [&](const Framing& f) -> fault::Result<std::shared_ptr<shell::Shell>> {
+    auto made = frameFor(f);
+    if (!made) return made;
+    // The shipped screens, with the take screen's page taking files.
+    auto screens = (*made)->Screens();
+    screens[1].OnDropped = [&](const std::vector<std::string>& files) { dropped.push_back(files); };
+    framed = shell::New(screens, {});
+    return framed;
+  };
+  ASSERT_EQ(Run({}, p), 0);
+  EXPECT_EQ(err_, "");
+  EXPECT_EQ(dropped, (std::vector<std::vector<std::string>>{{"file:///a.csv", "file:///b.csv"}}));
+  EXPECT_TRUE(quickAfterK);
+}
+
 TEST_F(EntryTest, AFrameThatCannotBeBuiltEndsWithOne) {
   Parts p = Headless();
-  p.frame = [](const Launch&, const Renderer&, const i18n::Catalogue&,
-                 const background::Work&) -> fault::Result<toolkit::Object> {
+  p.frame = [](const Framing&) -> fault::Result<std::shared_ptr<shell::Shell>> {
     return fault::Fail(fault::New(fault::Kind::Runtime, "the recipe screen cannot be built"));
   };
   desktop_.heard = false;

@@ -4,11 +4,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <regex>
 #include <thread>
 
 #include "cmd/vesk-gui/process_test.h"
+#include "internal/gui/paint/icon.h"
 #include "internal/gui/toolkit/png.h"
 #include "internal/gui/toolkittheme/toolkittheme.h"
 
@@ -93,19 +95,28 @@ TEST_F(WindowTest, OpensTitledAtTheDefaultSizeAndReopensAtTheKeptSize) {
   Geometry g = GeometryOf(id);
   EXPECT_EQ(g.size, "1120x780");
   EXPECT_EQ(g.position, "140,110");  // centred on the 1400 by 1000 screen
-  // The first frame is drawn in the theme's background, all over the body.
+  // The first frame: the sidebar one step lighter than the screen side.
   toolkit::Bitmap shot;
   const auto bg = toolkittheme::NewVisual()->ColorOf("background", toolkit::Variant::Dark);
-  for (int i = 0; i < 200; ++i) {
+  const auto surface = paint::Ink("bg.surface");
+  const auto is = [&](int x, int y, toolkit::Color c) {
+    return shot.At(x, y)[0] == c.r && shot.At(x, y)[1] == c.g && shot.At(x, y)[2] == c.b;
+  };
+  // The window may show a frame or two drawn before it reached its size.
+  for (int i = 0; i < 300; ++i) {
     ASSERT_TRUE(Capture(id, shot.width, shot.height, shot.pixels));
-    if (shot.At(560, 390)[0] == bg.r && shot.At(560, 390)[1] == bg.g && shot.At(560, 390)[2] == bg.b) break;
+    if (shot.width == 1120 && is(560, 390, bg) && is(1119, 779, bg) && is(110, 300, surface) &&
+        is(219, 779, surface)) {
+      break;
+    }
     std::this_thread::sleep_for(10ms);
   }
   ASSERT_EQ(shot.width, 1120);
-  for (const auto& [x, y] : {std::pair{0, 0}, {1119, 779}, {560, 390}}) {
-    EXPECT_EQ(shot.At(x, y)[0], bg.r);
-    EXPECT_EQ(shot.At(x, y)[1], bg.g);
-    EXPECT_EQ(shot.At(x, y)[2], bg.b);
+  for (const auto& [x, y] : {std::pair{1119, 779}, {560, 390}, {220, 0}}) {
+    EXPECT_TRUE(is(x, y, bg)) << x << "," << y;
+  }
+  for (const auto& [x, y] : {std::pair{0, 0}, {219, 779}, {110, 300}}) {
+    EXPECT_TRUE(is(x, y, surface)) << x << "," << y;
   }
   if (const char* keep = std::getenv("VESK_GUI_WINDOW_PNG")) {
     ASSERT_TRUE(toolkit::WritePng(keep, shot));
@@ -131,6 +142,62 @@ TEST_F(WindowTest, OpensTitledAtTheDefaultSizeAndReopensAtTheKeptSize) {
   g = GeometryOf(id);
   EXPECT_EQ(g.size, "1400x1000");
   EXPECT_EQ(g.position, "0,0");
+  CloseAndWait(id, s);
+}
+
+
+// The rows down the sidebar's left edge painted with the open screen's bar.
+std::vector<int> BarRows(const toolkit::Bitmap& shot) {
+  const auto mark = paint::Ink("mark.current");
+  std::vector<int> rows;
+  for (int y = 0; y < shot.height; ++y) {
+    const unsigned char* p = shot.At(1, y);
+    if (p[0] == mark.r && p[1] == mark.g && p[2] == mark.b) rows.push_back(y);
+  }
+  return rows;
+}
+
+TEST_F(WindowTest, TheSidebarWorksFromTheKeyboardAndControlKOpensQuickValue) {
+  Started s;
+  const std::string id = Open(s);
+  ASSERT_FALSE(id.empty()) << "no window appeared";
+  toolkit::Bitmap shot;
+  // Waits until the bar stands where wanted says; the bar's rows.
+  const auto barWhen = [&](const std::function<bool(const std::vector<int>&)>& wanted) {
+    std::vector<int> rows;
+    for (int i = 0; i < 300; ++i) {
+      EXPECT_TRUE(Capture(id, shot.width, shot.height, shot.pixels));
+      rows = BarRows(shot);
+      if (wanted(rows)) break;
+      std::this_thread::sleep_for(10ms);
+    }
+    return rows;
+  };
+  // The first screen is open: one bar, as tall as a row, in the upper half.
+  const std::vector<int> quick = barWhen([](const std::vector<int>& r) { return !r.empty(); });
+  ASSERT_FALSE(quick.empty());
+  EXPECT_EQ(quick.back() - quick.front() + 1, static_cast<int>(quick.size()));
+  // 4 + a 34-pixel button + 4; a row that starts between pixels blends one.
+  EXPECT_NEAR(static_cast<double>(quick.size()), 42, 1);
+  EXPECT_LT(quick.back(), 390);
+  if (const char* keep = std::getenv("VESK_GUI_FRAME_PNG")) {
+    ASSERT_TRUE(toolkit::WritePng(keep, shot));
+  }
+  // Tab five times reaches the fifth row, About; Space opens it.
+  Shell("xdotool windowfocus --sync " + id);
+  for (int i = 0; i < 5; ++i) Shell("xdotool key --delay 20 Tab");
+  Shell("xdotool key space");
+  const std::vector<int> about =
+      barWhen([&](const std::vector<int>& r) { return !r.empty() && r.front() > quick.back(); });
+  ASSERT_FALSE(about.empty());
+  EXPECT_GT(about.front(), 390);  // the ungrouped row stands at the bottom
+  EXPECT_NEAR(static_cast<double>(about.size()), 42, 1);
+  if (const char* keep = std::getenv("VESK_GUI_FRAME_ABOUT_PNG")) {
+    ASSERT_TRUE(toolkit::WritePng(keep, shot));
+  }
+  Shell("xdotool key ctrl+k");
+  const std::vector<int> back = barWhen([&](const std::vector<int>& r) { return r == quick; });
+  EXPECT_EQ(back, quick);
   CloseAndWait(id, s);
 }
 

@@ -8,6 +8,7 @@
 #include "internal/gui/paint/paint.h"
 #include "internal/gui/paint/box.h"
 #include "internal/gui/paint/text.h"
+#include "internal/gui/parts/standing.h"
 #include "internal/gui/theme/theme.h"
 #include "internal/gui/toolkit/layout.h"
 #include "internal/text/text.h"
@@ -206,7 +207,7 @@ void Picker::BuildGrouped() {
   search_->on_changed = [this](const std::string& typed) { Filter(typed); };
   auto magnifier = paint::Pad("hairline", "hairline", "hairline", "tight",
                               paint::Middle(paint::Icon("search", "text.secondary", paint::InlineIcon)));
-  auto field = paint::Pad("hairline", "tight", "hairline", "hairline", fieldWith(search_, search_, magnifier));
+  auto field = paint::Pad("hairline", "tight", "hairline", "hairline", Standing(fieldWith(search_, search_, magnifier)));
 
   nothing_ = paint::Pad("section", "section", "related", "related", paint::Paragraph(words_.Nothing));
   nothing_->Hide();

@@ -97,9 +97,10 @@ std::optional<std::string> FirstFile(const std::vector<std::string>& addresses) 
   return std::nullopt;
 }
 
-Shell::Shell(std::vector<Screen> screens, Brand brand) : screens_(std::move(screens)), brand_(std::move(brand)) {
+Shell::Shell(Made, std::vector<Screen> screens, Brand brand)
+    : screens_(std::move(screens)), brand_(std::move(brand)) {
   for (size_t i = 0; i < screens_.size(); ++i) {
-    Item item = newItem(place(screens_[i].Name, screens_[i].Icon, [this, i] { Open(static_cast<int>(i)); }));
+    Item item = newItem(place(screens_[i].Name, screens_[i].Icon, {}));
     buttons_.push_back(item.button);
     marks_.push_back(item.mark);
     rows_.push_back(item.row);
@@ -124,6 +125,15 @@ Shell::Shell(std::vector<Screen> screens, Brand brand) : screens_(std::move(scre
   foot_ = foot();
   content_ = frame(col, side);
   if (!screens_.empty()) Open(0);
+}
+
+void Shell::wire() {
+  const std::weak_ptr<Shell> self = weak_from_this();
+  for (size_t i = 0; i < buttons_.size(); ++i) {
+    buttons_[i]->OnTapped = [self, i] {
+      if (auto s = self.lock()) s->Open(static_cast<int>(i));
+    };
+  }
 }
 
 Shell::Item Shell::newItem(std::shared_ptr<parts::Button> button) const {
@@ -237,7 +247,9 @@ Object Shell::frame(Object column, Object side) const {
 }
 
 std::shared_ptr<Shell> New(std::vector<Screen> screens, Brand brand) {
-  return std::make_shared<Shell>(std::move(screens), std::move(brand));
+  auto s = std::make_shared<Shell>(Shell::Made{}, std::move(screens), std::move(brand));
+  s->wire();
+  return s;
 }
 
 }  // namespace vesk::shell

@@ -59,11 +59,14 @@ std::optional<std::string> LocalPath(std::string_view address);
 // that reads one dropped file reads.
 std::optional<std::string> FirstFile(const std::vector<std::string>& addresses);
 
-class Shell {
+class Shell : public std::enable_shared_from_this<Shell> {
  public:
-  // A row per screen and per link; opens the first screen if there is one.
-  Shell(std::vector<Screen> screens, Brand brand);
-  // Its buttons call back into it where it stands.
+  // Made only by New.
+  class Made {
+    Made() = default;
+    friend std::shared_ptr<Shell> New(std::vector<Screen> screens, Brand brand);
+  };
+  Shell(Made, std::vector<Screen> screens, Brand brand);
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
 
@@ -95,12 +98,15 @@ class Shell {
   const std::vector<toolkit::Object>& LinkRows() const { return link_rows_; }
 
  private:
+  friend std::shared_ptr<Shell> New(std::vector<Screen> screens, Brand brand);
   struct Item {
     std::shared_ptr<parts::Button> button;
     std::shared_ptr<toolkit::Rectangle> mark;
     toolkit::Object row;
   };
   Item newItem(std::shared_ptr<parts::Button> button) const;
+  // Points the screens' buttons at the frame once it is owned.
+  void wire();
   void show(size_t index, bool current);
   toolkit::Object column();
   toolkit::Object brandMark() const;
@@ -121,6 +127,8 @@ class Shell {
   toolkit::Object content_;
 };
 
+// A row per screen and per link; opens the first screen if there is one. A
+// row's button holds the frame weakly, so the frame goes with its last owner.
 std::shared_ptr<Shell> New(std::vector<Screen> screens, Brand brand);
 
 }  // namespace vesk::shell

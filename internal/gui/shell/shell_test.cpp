@@ -262,9 +262,17 @@ TEST_F(ShellTest, TheSidebarKeepsItsWidthAndTheFootSitsAtTheBottom) {
     EXPECT_EQ(foot->y + s->Foot()->GetSize().height, 640) << width;
     EXPECT_EQ(s->Foot()->GetSize().width, SidebarWidth);
   }
-  const toolkit::Size least = s->Content()->MinSize();
-  EXPECT_GE(least.width, SidebarWidth);
-  EXPECT_GE(least.height, s->Foot()->MinSize().height + s->Stack()->MinSize().height);
+  // The least size: the screen side's least width and 220 by the taller of
+  // the screen side and the column over the foot.
+  auto wide = std::make_shared<toolkit::Rectangle>();
+  wide->min_size = {500, 10};
+  const auto sized = New({{"a", wide, "", "G", {}}, Page("b", "")}, brand);
+  const toolkit::Size least = sized->Content()->MinSize();
+  EXPECT_EQ(least.width, SidebarWidth + 500);
+  // 4 + the 34 of the brand's band + 24 over the rows, and the foot.
+  EXPECT_FLOAT_EQ(least.height, 62 + sized->Stack()->MinSize().height + sized->Foot()->MinSize().height);
+  wide->min_size = {500, 2000};
+  EXPECT_EQ(sized->Content()->MinSize().height, 2000 + 24 + sized->Title()->MinSize().height);
 }
 
 TEST_F(ShellTest, TheBrandMarkAndFootLineStartTwentyThreePixelsIn) {
@@ -311,6 +319,24 @@ TEST_F(ShellTest, ABrandWithoutANameOrPromiseLeavesItsPartsOut) {
   EXPECT_TRUE(plain->Foot()->Objects().empty());
   const auto promised = New({}, Brand{"Brinmoor", "", "fully offline", {}});
   EXPECT_EQ(FirstText(promised->Foot()), "fully offline");
+}
+
+}  // namespace
+}  // namespace vesk::shell
+
+namespace vesk::shell {
+namespace {
+
+TEST_F(ShellTest, TheFrameGoesWithItsLastOwnerEvenWhileItsContentIsShown) {
+  auto s = New({Page("a", "G"), Page("b", "G")}, Branded());
+  Show(*s);
+  const auto second = s->Buttons()[1];
+  const std::weak_ptr<Shell> held = s;
+  s.reset();
+  EXPECT_TRUE(held.expired());
+  // Its rows are still on the canvas; pressing one does nothing.
+  Canvas().Focus(second);
+  Canvas().TypeRune(U' ');
 }
 
 }  // namespace

@@ -1,0 +1,155 @@
+#include "cmd/vesk-gui/frame.h"
+
+#include <cstdlib>
+
+#include "internal/adapter/catalogyaml/catalogyaml.h"
+#include "internal/adapter/store/store.h"
+#include "internal/gui/outward/system.h"
+#include "internal/gui/parts/button.h"
+#include "internal/gui/toolkit/dialog.h"
+#include "internal/gui/toolkit/layout.h"
+
+namespace vesk::guientry {
+namespace {
+
+std::optional<std::string> homeFolder() {
+  if (const char* h = std::getenv("HOME"); h != nullptr && *h != '\0') return std::string(h);
+  return std::nullopt;
+}
+
+// The drop handler of a screen that reads the first dropped file.
+shell::Drop firstFileTo(std::function<void(const std::string&)> dropped) {
+  if (!dropped) return {};
+  return [dropped = std::move(dropped)](const std::vector<std::string>& files) {
+    if (auto path = shell::FirstFile(files)) dropped(*path);
+  };
+}
+
+// The screens' open-folder buttons are the window's own buttons.
+toolkit::Object folderButton(const std::string& label, const std::string& icon, background::Action tapped) {
+  auto b = parts::NewButton(label, std::move(tapped));
+  b->Icon = icon;
+  return b;
+}
+
+// The window is not kept alive by what shows a dialog over it.
+outward::Refused refusedOver(const std::shared_ptr<toolkit::AppWindow>& window) {
+  return [w = std::weak_ptr<toolkit::AppWindow>(window)](const std::string& title, const std::string& message) {
+    if (auto open = w.lock()) toolkit::ShowInformation(title, message, open);
+  };
+}
+
+}  // namespace
+
+View emptyPage() { return {toolkit::NewStack({}), {}}; }
+
+Views plug(const Services& s) {
+  (void)s;
+  Views v;
+  v.quick = emptyPage();
+  v.take = emptyPage();
+  v.recipe = emptyPage();
+  v.results = emptyPage();
+  v.about = emptyPage();
+  return v;
+}
+
+std::vector<shell::Screen> sidebar(const i18n::Catalogue& text, const Views& views) {
+  const std::string make = text.T("sidebar.group.make");
+  return {
+      {text.T("screen.quick"), views.quick.content, "zap", make, {}},
+      {text.T("screen.take"), views.take.content, "file-x", make, firstFileTo(views.take.dropped)},
+      {text.T("screen.recipe"), views.recipe.content, "file-cog", make, firstFileTo(views.recipe.dropped)},
+      {text.T("screen.manifest"), views.results.content, "clipboard-check", text.T("sidebar.group.check"), {}},
+      {text.T("screen.about"), views.about.content, "info", "", {}},
+  };
+}
+
+fault::Result<std::shared_ptr<shell::Shell>> assemble(const i18n::Catalogue& text,
+                                                      std::shared_ptr<toolkit::AppWindow> window, toolkit::App& app,
+                                                      bool software, kept::Store& kept, const background::Work& work,
+                                                      const DamageCatalog& damage) {
+  Services s;
+  s.text = text;
+  s.window = window;
+  s.clipboard = &app.GetClipboard();
+  s.desktop = outward::DesktopOf(app);
+  s.work = work;
+  s.refused = refusedOver(window);
+  s.folders = std::make_shared<outward::Folders>(outward::NewFolders(
+      text, outward::NewFileManager(outward::ShowInFileManager), work.Read, s.refused, folderButton));
+  auto read = damage();
+  if (!read) return fault::Fail(fault::Wrap(fault::Kind::Runtime, read.error(), "this build cannot read its own catalog of damage"));
+  s.damage = std::make_shared<const catalog::Catalog>(std::move(*read));
+  s.home = homeFolder();
+  s.report = license::Current();
+  s.report.ThirdPartyNotices = std::string(license::WindowNotices());
+  s.versions = version::Current();
+  s.software = software;
+  s.saver = saveReport(text, window, work.Read);
+  s.kept = &kept;
+  const Views views = plug(s);
+  return shell::New(sidebar(text, views), screens::WindowBrand(text, s.desktop, work.Read, s.refused));
+}
+
+std::shared_ptr<shell::Shell> catalogueFrame(const i18n::Catalogue& text, const shell::Brand& brand,
+                                             const screens::Samples& samples) {
+  (void)text;
+  (void)samples;
+  return shell::New({}, brand);
+}
+
+fault::Result<std::shared_ptr<shell::Shell>> frameFor(const Framing& f) {
+  if (f.launch.catalogue) return catalogueFrame(f.text, screens::Brand(f.text), screens::CatalogueSamples());
+  return assemble(f.text, f.window, f.app, f.renderer.software(), f.kept, f.work, catalogyaml::Load);
+}
+
+void revealOnShortcut(toolkit::AppWindow& window, const std::shared_ptr<shell::Shell>& shell,
+                      const i18n::Catalogue& text) {
+  window.GetCanvas().AddShortcut({"K", toolkit::ModControl},
+                                 [s = std::weak_ptr<shell::Shell>(shell), name = text.T("screen.quick")] {
+                                   if (auto open = s.lock()) open->Reveal(name);
+                                 });
+}
+
+Saver saveThrough(const i18n::Catalogue& text, std::shared_ptr<pick::Picker> picker, background::Read read,
+                  Write write, ShowFailure failed) {
+  return [text, picker = std::move(picker), read = std::move(read), write = std::move(write),
+          failed = std::move(failed)](std::string bytes) {
+    pick::Ask ask;
+    ask.Kind = pick::Kind::NewFile;
+    ask.Title = text.T("pick.report.title");
+    ask.Sorts = {pick::JSON(text)};
+    ask.Name = "vesk-license-report.json";
+    picker->Pick(ask, [bytes = std::move(bytes), read, write, failed](const std::string& path,
+                                                                       const std::optional<fault::Error>& failure) {
+      if (failure) {
+        failed(*failure);
+        return;
+      }
+      if (path.empty()) return;  // given up
+      read(
+          [path, bytes, write, failed]() -> background::Action {
+            auto written = write(path, bytes);
+            if (written) return {};
+            return [failed, err = written.error()] { failed(err); };
+          },
+          [failed](const fault::Error& err) -> background::Action { return [failed, err] { failed(err); }; });
+    });
+  };
+}
+
+ShowFailure failureOver(const std::shared_ptr<toolkit::AppWindow>& window) {
+  return [w = std::weak_ptr<toolkit::AppWindow>(window)](const fault::Error& err) {
+    // The toolkit's error dialog, with the failure's "try" sentence too.
+    if (auto open = w.lock()) toolkit::ShowInformation(toolkit::Localize("Error"), fault::Says(err), open);
+  };
+}
+
+Saver saveReport(const i18n::Catalogue& text, std::shared_ptr<toolkit::AppWindow> window, background::Read read) {
+  ShowFailure failed = failureOver(window);
+  Write write = [](const std::string& path, std::string_view bytes) { return store::Replace(path, bytes); };
+  return saveThrough(text, pick::On(text, std::move(window)), std::move(read), std::move(write), std::move(failed));
+}
+
+}  // namespace vesk::guientry

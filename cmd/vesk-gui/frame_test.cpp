@@ -1,0 +1,294 @@
+#include "cmd/vesk-gui/frame.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "internal/adapter/catalogyaml/catalogyaml.h"
+#include "internal/adapter/store/store.h"
+#include "internal/gui/toolkit/dialog.h"
+#include "internal/gui/toolkit/headless.h"
+#include "internal/gui/toolkittheme/toolkittheme.h"
+
+namespace vesk::guientry {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+const i18n::Catalogue& English() { return *i18n::English(); }
+
+class FrameTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    auto made = toolkit::NewHeadless("dev.halvex.vesk.frame", {1120, 780});
+    ASSERT_TRUE(made) << made.error().Text();
+    h = std::move(*made);
+    h.app->SetTheme(toolkittheme::NewVisual());
+    store = std::make_unique<kept::Store>(kept::New(nullptr, ""));
+  }
+  void TearDown() override {
+    if (h.window) h.window->SetContent(nullptr);
+    h = {};
+  }
+  toolkit::Canvas& Canvas() { return h.window->GetCanvas(); }
+
+  std::shared_ptr<shell::Shell> Framed(bool catalogue) {
+    Launch launch;
+    launch.catalogue = catalogue;
+    const Renderer renderer;
+    background::Work work;
+    work.Read = [](background::Reading, background::Crashed) {};
+    auto made = frameFor({launch, renderer, English(), work, *h.app, h.window, *store});
+    EXPECT_TRUE(made) << made.error().Text();
+    if (!made) return nullptr;
+    h.window->SetContent((*made)->Content());
+    revealOnShortcut(*h.window, *made, English());
+    return *made;
+  }
+  void ControlK() { Canvas().KeyPress("K", toolkit::ModControl); }
+
+  toolkit::Headless h;
+  std::unique_ptr<kept::Store> store;
+};
+
+TEST_F(FrameTest, TheWindowHasItsFiveScreensInOrderUnderTheBrandWithItsLinks) {
+  const auto s = Framed(false);
+  ASSERT_TRUE(s);
+  struct Row {
+    std::string name, icon, group;
+  };
+  std::vector<Row> rows;
+  for (const auto& screen : s->Screens()) rows.push_back({screen.Name, screen.Icon, screen.Group});
+  const std::vector<std::tuple<std::string, std::string, std::string>> want = {
+      {"Quick value", "zap", "Make data"},
+      {"Damage a file", "file-x", "Make data"},
+      {"Recipe", "file-cog", "Make data"},
+      {"Check results", "clipboard-check", "Verify"},
+      {"About", "info", ""},
+  };
+  ASSERT_EQ(rows.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(std::tie(rows[i].name, rows[i].icon, rows[i].group), want[i]) << i;
+  }
+  ASSERT_EQ(s->LinkButtons().size(), 2u);
+  EXPECT_EQ(s->LinkButtons()[0]->Text, "GitHub");
+  EXPECT_EQ(s->LinkButtons()[1]->Text, "Donate");
+  // Until their screens exist, every row opens a page of its own, empty.
+  for (int i = 0; i < 5; ++i) {
+    s->Open(i);
+    EXPECT_EQ(s->Showing(), std::make_pair(i, true));
+    EXPECT_EQ(s->Title()->text, std::get<0>(want[i]));
+  }
+  EXPECT_EQ(s->Showing(), std::make_pair(4, true));
+}
+
+TEST_F(FrameTest, ControlKOpensQuickValueFromAnyScreenAndWhereverTheKeyboardIs) {
+  const auto s = Framed(false);
+  ASSERT_TRUE(s);
+  for (int i = 0; i < 5; ++i) {
+    s->Open(i);
+    ControlK();
+    EXPECT_EQ(s->Showing(), std::make_pair(0, true)) << i;
+  }
+  s->Open(3);
+  Canvas().Focus(s->Buttons()[3]);
+  ControlK();
+  EXPECT_EQ(s->Showing(), std::make_pair(0, true));
+  // K alone, or with another modifier, is no shortcut.
+  s->Open(3);
+  Canvas().Unfocus();
+  Canvas().KeyPress("K", toolkit::ModNone);
+  Canvas().KeyPress("K", toolkit::ModAlt);
+  EXPECT_EQ(s->Showing(), std::make_pair(3, true));
+}
+
+TEST_F(FrameTest, TheCatalogueFrameIsBrandedWithoutLinksAndControlKDoesNothing) {
+  const auto s = Framed(true);
+  ASSERT_TRUE(s);
+  EXPECT_TRUE(s->LinkButtons().empty());
+  toolkit::RecordingSurface drawn;
+  ASSERT_TRUE(h.window->Draw(drawn));
+  std::vector<std::string> texts;
+  for (const auto& op : drawn.ops) {
+    if (op.kind == toolkit::RecordingSurface::Kind::Text) texts.push_back(op.text);
+  }
+  EXPECT_THAT(texts, ::testing::IsSupersetOf({"Brinmoor", "v0.3.0  ·  fully offline"}));
+  ControlK();
+  EXPECT_FALSE(s->Showing().second);
+}
+
+TEST_F(FrameTest, AnUnreadableDamageCatalogIsTheAssemblysOneFailure) {
+  background::Work work;
+  const auto made = assemble(English(), h.window, *h.app, false, *store, work, [] {
+    return fault::Result<catalog::Catalog>(
+        fault::Fail(fault::New(fault::Kind::Runtime, "line 3: a mutator without an id")));
+  });
+  ASSERT_FALSE(made);
+  EXPECT_EQ(made.error().Text(), "this build cannot read its own catalog of damage: line 3: a mutator without an id");
+  EXPECT_EQ(made.error().kind(), fault::Kind::Runtime);
+  // The catalog the program carries reads.
+  EXPECT_TRUE(assemble(English(), h.window, *h.app, false, *store, work, catalogyaml::Load));
+}
+
+TEST_F(FrameTest, DroppedFilesReachOnlyTheScreensThatTakeThemAsTheFirstLocalPath) {
+  std::vector<std::string> take, recipe;
+  Views v = plug({});
+  v.take.dropped = [&](const std::string& p) { take.push_back(p); };
+  v.recipe.dropped = [&](const std::string& p) { recipe.push_back(p); };
+  const auto s = shell::New(sidebar(English(), v), screens::Brand(English()));
+  h.window->SetContent(s->Content());
+  h.window->SetOnDropped([s](toolkit::Point at, const std::vector<std::string>& f) { s->Dropped(at, f); });
+  const std::vector<std::string> two = {"file:///data/people%20(2).csv", "file:///data/other.csv"};
+  struct Case {
+    int open;
+    std::vector<std::string> files;
+    size_t take, recipe;
+  };
+  const std::vector<Case> cases = {
+      {0, two, 0, 0},  // Quick value takes no files
+      {1, two, 1, 0},
+      {2, two, 1, 1},
+      {3, two, 1, 1},  // nor does Check results
+      {4, two, 1, 1},  // nor About
+      {1, {"https://example.com/a.csv"}, 1, 1},                     // no local file at all
+      {1, {"https://example.com/a.csv", "file:///b%C5%81.csv"}, 2, 1},  // the first local one
+  };
+  for (const auto& c : cases) {
+    s->Open(c.open);
+    h.window->Drop({600, 400}, c.files);
+    EXPECT_EQ(take.size(), c.take) << c.open;
+    EXPECT_EQ(recipe.size(), c.recipe) << c.open;
+    EXPECT_EQ(s->Showing(), std::make_pair(c.open, true));
+  }
+  EXPECT_THAT(take, ElementsAre("/data/people (2).csv", "/bŁ.csv"));
+  EXPECT_THAT(recipe, ElementsAre("/data/people (2).csv"));
+}
+
+// A picker that keeps the request until the test answers it.
+struct FakePicker final : pick::Picker {
+  std::vector<pick::Ask> asked;
+  pick::Answer answer;
+  bool Pick(pick::Ask ask, pick::Answer answered) override {
+    if (answer) return false;
+    asked.push_back(std::move(ask));
+    answer = std::move(answered);
+    return true;
+  }
+  void Answer(const std::string& path, std::optional<fault::Error> failure = std::nullopt) {
+    auto a = std::move(answer);
+    answer = {};
+    a(path, failure);
+  }
+};
+
+// Runs a read where it is asked, as its task and then the drawing thread would.
+background::Read Inline(int& reads) {
+  return [&reads](background::Reading read, background::Crashed crashed) {
+    ++reads;
+    background::Action told;
+    try {
+      told = read();
+    } catch (...) {
+      told = crashed(fault::FromPanic(std::current_exception()));
+    }
+    if (told) told();
+  };
+}
+
+TEST(SaveReport, AsksForANewJsonFileThenReplacesItOffTheDrawingThread) {
+  auto picker = std::make_shared<FakePicker>();
+  int reads = 0;
+  std::vector<std::pair<std::string, std::string>> written;
+  std::vector<std::string> shown;
+  std::optional<fault::Error> refuse;
+  const Saver save = saveThrough(
+      English(), picker, Inline(reads),
+      [&](const std::string& path, std::string_view bytes) -> fault::Status {
+        if (refuse) return fault::Fail(*refuse);
+        written.emplace_back(path, std::string(bytes));
+        return {};
+      },
+      [&](const fault::Error& err) { shown.push_back(err.Text()); });
+
+  save("{\"tool_version\":\"0.3.0\"}");
+  ASSERT_EQ(picker->asked.size(), 1u);
+  const pick::Ask& ask = picker->asked[0];
+  EXPECT_EQ(ask.Kind, pick::Kind::NewFile);
+  EXPECT_EQ(ask.Title, "Save the license report");
+  EXPECT_THAT(ask.Sorts, ElementsAre(pick::Sort{"JSON files", {"*.json"}}));
+  EXPECT_EQ(ask.In, "");
+  EXPECT_EQ(ask.Name, "vesk-license-report.json");
+  // A second save while the first is being chosen is not asked.
+  save("other");
+  EXPECT_EQ(picker->asked.size(), 1u);
+  picker->Answer("/home/ada/vesk-license-report.json");
+  EXPECT_EQ(reads, 1);
+  EXPECT_THAT(written, ElementsAre(std::pair<std::string, std::string>{"/home/ada/vesk-license-report.json",
+                                                                       "{\"tool_version\":\"0.3.0\"}"}));
+  EXPECT_TRUE(shown.empty());
+
+  struct Case {
+    const char* name;
+    std::string path;
+    std::optional<fault::Error> choosing, writing;
+    std::vector<std::string> shown;
+  };
+  const std::vector<Case> cases = {
+      {"given up", "", std::nullopt, std::nullopt, {}},
+      {"choosing failed", "", fault::New(fault::Kind::Runtime, "the dialog broke"), std::nullopt, {"the dialog broke"}},
+      {"writing failed", "/ro/r.json", std::nullopt, fault::New(fault::Kind::IO, "open /ro/r.json: denied"),
+       {"open /ro/r.json: denied"}},
+  };
+  for (const auto& c : cases) {
+    written.clear();
+    shown.clear();
+    refuse = c.writing;
+    save("bytes");
+    picker->Answer(c.path, c.choosing);
+    EXPECT_TRUE(written.empty()) << c.name;
+    EXPECT_EQ(shown, c.shown) << c.name;
+  }
+}
+
+TEST_F(FrameTest, AFailedWriteOfTheReportIsShownInTheErrorDialogAndTheFileIsUntouched) {
+  const fs::path dir = fs::temp_directory_path() / ("vesk-frame-save-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "taken");
+  auto picker = std::make_shared<FakePicker>();
+  int reads = 0;
+  const Saver save =
+      saveThrough(English(), picker, Inline(reads),
+                  [](const std::string& path, std::string_view bytes) { return store::Replace(path, bytes); },
+                  failureOver(h.window));
+  // Written whole onto a new path.
+  save("{\"a\":1}");
+  picker->Answer((dir / "r.json").string());
+  std::ifstream in(dir / "r.json");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{\"a\":1}");
+  EXPECT_EQ(Canvas().TopOverlay(), nullptr);
+  // A folder stands at the chosen path: the write fails and says so over the window.
+  save("{\"a\":2}");
+  picker->Answer((dir / "taken").string());
+  EXPECT_TRUE(fs::is_directory(dir / "taken"));
+  ASSERT_NE(Canvas().TopOverlay(), nullptr);
+  toolkit::RecordingSurface drawn;
+  ASSERT_TRUE(h.window->Draw(drawn));
+  std::string said;
+  for (const auto& op : drawn.ops) {
+    if (op.kind == toolkit::RecordingSurface::Kind::Text) said += op.text + " ";
+  }
+  EXPECT_THAT(said, HasSubstr("Error"));
+  EXPECT_THAT(said, HasSubstr((dir / "taken").string() + " is a folder"));
+  // Its button closes it.
+  Canvas().KeyPress(std::string(toolkit::KeyReturn), toolkit::ModNone);
+  EXPECT_EQ(Canvas().TopOverlay(), nullptr);
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace vesk::guientry
