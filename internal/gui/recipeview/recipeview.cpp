@@ -14,6 +14,7 @@
 #include "internal/gui/parts/check.h"
 #include "internal/gui/parts/command.h"
 #include "internal/gui/parts/disclosure.h"
+#include "internal/gui/parts/editor.h"
 #include "internal/gui/parts/field.h"
 #include "internal/gui/parts/keyscroll.h"
 #include "internal/gui/parts/keytable.h"
@@ -33,50 +34,51 @@ namespace {
 
 using toolkit::Object;
 
-// The interim editor: the toolkit's multi-line entry in monospace, keeping
-// its marks for the gutter it does not draw.
-class entryEditor final : public Editing {
+// The window's recipe editor behind the screen's view of it.
+class windowEditor final : public Editing {
  public:
-  explicit entryEditor(std::function<void(const std::string&)> changed)
-      : entry_(std::make_shared<toolkit::Entry>(true)) {
-    entry_->SetWrapping(toolkit::Wrapping::Word);
-    toolkit::TextStyle mono;
-    mono.monospace = true;
-    entry_->SetTextStyle(mono);
-    entry_->on_changed = std::move(changed);
-  }
-  std::string Text() const override { return entry_->Text(); }
+  explicit windowEditor(std::function<void(const std::string&)> changed)
+      : editor_(parts::NewEditor(std::move(changed))) {}
+  std::string Text() const override { return editor_->Text(); }
   void SetText(std::string text) override {
-    if (text != entry_->Text()) entry_->SetText(std::move(text));
+    if (text != editor_->Text()) editor_->SetText(std::move(text));
   }
-  void MarkLines(const std::vector<size_t>& lines) override { marks_ = lines; }
-  std::vector<size_t> Marked() const override {
-    std::set<size_t> once(marks_.begin(), marks_.end());
-    return {once.begin(), once.end()};
-  }
-  void GoToLine(long line) override {
-    const std::string& t = entry_->Text();
-    long at = 1;
-    size_t place = 0, chars = 0;
-    for (; place < t.size() && at < std::max(1L, line); ++place) {
-      if ((static_cast<unsigned char>(t[place]) & 0xC0) != 0x80) ++chars;
-      if (t[place] == '\n') ++at;
-    }
-    while (place < t.size() && t[place] == ' ') {
-      ++place;
-      ++chars;
-    }
-    entry_->SetCaretOffset(chars);
-    if (auto* app = toolkit::CurrentApp()) {
-      if (auto* canvas = app->GetDriver().CanvasForObject(*entry_)) canvas->Focus(entry_);
-    }
-  }
-  void SetPlaceHolder(std::string words) override { entry_->SetPlaceHolder(std::move(words)); }
-  Object Framed() override { return entry_; }
+  void MarkLines(const std::vector<size_t>& lines) override { editor_->MarkLines(lines); }
+  std::vector<size_t> Marked() const override { return editor_->Marked(); }
+  void GoToLine(long line) override { editor_->GoToLine(line); }
+  void SetPlaceHolder(std::string words) override { editor_->SetPlaceHolder(std::move(words)); }
+  Object Framed() override { return editor_->Framed(); }
 
  private:
-  std::shared_ptr<toolkit::Entry> entry_;
-  std::vector<size_t> marks_;
+  std::shared_ptr<parts::Editor> editor_;
+};
+
+// The window's picker made for each choice and kept only while it is open:
+// the picker holds its window, which shows this screen, which must not hold
+// the window in turn.
+class pickerOver final : public pick::Picker, public std::enable_shared_from_this<pickerOver> {
+ public:
+  pickerOver(i18n::Catalogue text, std::weak_ptr<toolkit::AppWindow> window)
+      : text_(std::move(text)), window_(std::move(window)) {}
+  bool Pick(pick::Ask ask, pick::Answer answered) override {
+    if (open_) return false;
+    auto window = window_.lock();
+    if (!window) return false;
+    open_ = pick::On(text_, window);
+    std::weak_ptr<pickerOver> weak = weak_from_this();
+    const bool taken = open_->Pick(std::move(ask), [weak, answered = std::move(answered)](
+                                                       const std::string& path, const std::optional<fault::Error>& failure) {
+      if (auto self = weak.lock()) self->open_.reset();
+      answered(path, failure);
+    });
+    if (!taken) open_.reset();
+    return taken;
+  }
+
+ private:
+  i18n::Catalogue text_;
+  std::weak_ptr<toolkit::AppWindow> window_;
+  std::shared_ptr<pick::Picker> open_;
 };
 
 // Two columns of equal width over the whole height.
@@ -168,19 +170,38 @@ float cellHeight() { return toolkit::Label("0").MinSize().height; }
 
 }  // namespace
 
-MakeEditor EntryEditor() {
+MakeEditor WindowEditor() {
   return [](std::function<void(const std::string&)> changed) {
-    return std::make_shared<entryEditor>(std::move(changed));
+    return std::make_shared<windowEditor>(std::move(changed));
   };
 }
 
 View::View() = default;
 
+namespace {
+class holding final : public toolkit::Container {
+ public:
+  explicit holding(std::shared_ptr<View> view)
+      : Container(toolkit::StackLayout(), {view->Content()}), view_(std::move(view)) {}
+
+ private:
+  std::shared_ptr<View> view_;
+};
+}  // namespace
+
+toolkit::Object Holding(std::shared_ptr<View> view) { return std::make_shared<holding>(std::move(view)); }
+
 std::shared_ptr<View> View::New(i18n::Catalogue text, Check check, Write write, background::Work work,
                                 outward::Folders folders, std::shared_ptr<toolkit::AppWindow> window,
                                 Options options) {
   auto v = std::make_shared<View>();
-  v->picker_ = options.Picker ? options.Picker : pick::On(text, window);
+  if (options.Picker) {
+    v->picker_ = options.Picker;
+  } else if (window) {
+    v->picker_ = std::make_shared<pickerOver>(text, window);
+  } else {
+    v->picker_ = pick::On(text, nullptr);
+  }
   v->cardHeading_ = toolkit::NewStack({});
   v->action_ = toolkit::NewStack({});
   v->checks_.emplace(background::NewLatest(work.Read));
@@ -195,7 +216,7 @@ std::shared_ptr<View> View::New(i18n::Catalogue text, Check check, Write write, 
   }));
   v->inTheWay_.emplace(folders.InTheWay());
   v->buildBand();
-  const MakeEditor make = options.Editor ? options.Editor : EntryEditor();
+  const MakeEditor make = options.Editor ? options.Editor : WindowEditor();
   v->editor_ = make([weak](const std::string& t) {
     if (auto s = weak.lock()) s->Recheck(t);
   });

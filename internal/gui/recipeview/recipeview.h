@@ -73,8 +73,8 @@ class Editing {
   virtual toolkit::Object Framed() = 0;
 };
 using MakeEditor = std::function<std::shared_ptr<Editing>(std::function<void(const std::string&)> changed)>;
-// A plain multi-line monospace entry with its own marks.
-MakeEditor EntryEditor();
+// The window's recipe editor, with its gutter of line numbers and marks.
+MakeEditor WindowEditor();
 
 // A recipe offered while the editor is empty.
 struct Example {
@@ -86,7 +86,7 @@ struct Example {
 // What a screen may be handed beyond the frame's services; tests give fakes.
 struct Options {
   std::shared_ptr<pick::Picker> Picker;  // none: the window's
-  MakeEditor Editor;                     // none: EntryEditor
+  MakeEditor Editor;                     // none: WindowEditor
   std::vector<Example> Examples;
 };
 
@@ -231,5 +231,9 @@ class View : public std::enable_shared_from_this<View> {
   Blocks card_;
   std::string heading_;
 };
+
+// The screen's content in a container that keeps the screen alive as long as
+// the window shows it.
+toolkit::Object Holding(std::shared_ptr<View> view);
 
 }  // namespace vesk::recipeview
