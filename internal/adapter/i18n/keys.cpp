@@ -476,8 +476,6 @@ constexpr Key windowKeys[] = {
     "recipe.dir-hint",
     "recipe.need-directory",
     "recipe.out.at-home",
-    "recipe.out.relative",
-    "recipe.out.relative.do",
     "recipe.writing",
     "recipe.stopping",
     "recipe.result.written",

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -16,6 +17,8 @@
 #include "internal/gui/parts/field.h"
 #include "internal/gui/parts/select.h"
 #include "internal/gui/parts/taprow.h"
+#include "internal/gui/parts/keytable.h"
+#include "internal/gui/toolkit/canvas.h"
 #include "internal/adapter/store/store.h"
 #include "internal/gui/screentest/screentest.h"
 #include "internal/gui/toolkit/headless.h"
@@ -481,8 +484,9 @@ TEST_F(RecipeScreen, ARelativeFolderWithNoHomeIsRefusedInTheCard) {
   s.view->Start();
   EXPECT_TRUE(s.writes.empty());
   EXPECT_EQ(s.view->stage(), stageFailed);
-  EXPECT_THAT(s.card(), HasSubstr("this folder is not a whole path, and this window knows neither your home folder nor a "
-                                  "folder of the recipe to put it under. Type the whole path of the folder, or choose it"));
+  EXPECT_THAT(s.card(), HasSubstr("marked triangle-alert state.warning\n"
+                                  "  paragraph \"Choose a directory first. This window writes nowhere until you say "
+                                  "where.\"\n"));
 }
 
 // Every tap row among the object's children, in drawing order.
@@ -616,6 +620,32 @@ TEST_F(RecipeScreen, AFailedRunNamesTheReplaceBoxAndASettingChangeForgetsIt) {
   s.view->Replace()->SetChecked(true);
   EXPECT_EQ(s.view->stage(), stageReady);
   EXPECT_FALSE(s.view->GenerateButton()->Disabled());
+}
+
+TEST_F(RecipeScreen, TabReachesTheBandTheRunButtonAndTheCard) {
+  Screen s;
+  s.editor->Type("a");
+  s.work.RunAll();
+  s.view->Out()->SetText("/o");
+  screentest::Show(*app_, s.view->Content());
+  auto& canvas = app_->window->GetCanvas();
+  std::vector<toolkit::Object> chain;
+  for (int i = 0; i < 40; ++i) {
+    canvas.FocusNext();
+    if (auto f = canvas.Focused(); f && std::find(chain.begin(), chain.end(), f) == chain.end()) chain.push_back(f);
+  }
+  auto reached = [&](const toolkit::Object& o) { return std::find(chain.begin(), chain.end(), o) != chain.end(); };
+  EXPECT_TRUE(reached(s.view->Out()));
+  EXPECT_TRUE(reached(s.view->Replace()));
+  EXPECT_TRUE(reached(s.view->Manifest()));
+  EXPECT_TRUE(reached(s.view->GenerateButton()));
+  // The preview table takes the keyboard too.
+  EXPECT_TRUE(std::any_of(chain.begin(), chain.end(),
+                          [](const toolkit::Object& o) { return std::dynamic_pointer_cast<parts::KeyTable>(o) != nullptr; }));
+  // Space on Generate starts the run.
+  canvas.Focus(s.view->GenerateButton());
+  canvas.TypeRune(U' ');
+  EXPECT_EQ(s.view->stage(), stageRunning);
 }
 
 }  // namespace

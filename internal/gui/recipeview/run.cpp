@@ -23,8 +23,7 @@ fault::Result<produce::Settings> View::runSettings() const {
   if (!store::Rooted(typed) && home_.empty()) {
     // With no home folder known a relative folder would be taken against
     // whatever folder the program started in.
-    return fault::Fail(fault::New(fault::Kind::Config, text_.T("recipe.out.relative"))
-                           .DoInstead(text_.T("recipe.out.relative.do")));
+    return fault::Fail(fault::New(fault::Kind::Config, text_.T("recipe.need-directory")));
   }
   s.Into = into();
   s.Replace = replace_->Checked;
