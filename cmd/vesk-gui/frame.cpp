@@ -4,6 +4,7 @@
 
 #include "internal/adapter/catalogyaml/catalogyaml.h"
 #include "internal/adapter/store/store.h"
+#include "internal/gui/about/about.h"
 #include "internal/gui/outward/system.h"
 #include "internal/gui/parts/button.h"
 #include "internal/gui/recipeview/recipeview.h"
@@ -61,7 +62,9 @@ Views plug(const Services& s) {
   v.take = emptyPage();
   v.recipe = recipeScreen(s);
   v.results = emptyPage();
-  v.about = emptyPage();
+  v.about = {about::Content(s.text, s.report, s.versions, s.software, about::WindowSaver(s.text, s.window, s.work.Read),
+                            s.kept ? about::KeptBy(*s.kept) : nullptr),
+             {}};
   return v;
 }
 

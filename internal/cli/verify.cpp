@@ -24,7 +24,7 @@ int compareAt(streams& s, const std::string& manifestPath, const std::string& re
   if (!promised) return fail(s, promised.error());
   auto actual = responsejson::Load(responsePath);
   if (!actual) return fail(s, actual.error());
-  auto report = verify::Compare(*promised, *actual);
+  auto report = verify::Compare(*promised, std::move(*actual));
   if (!report) return fail(s, report.error());
   say(s, *report);
   // A hard finding is the application's failure, not this tool's: the exit

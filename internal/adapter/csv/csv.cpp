@@ -1,5 +1,9 @@
 #include "internal/adapter/csv/csv.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 
@@ -17,7 +21,20 @@ namespace {
 bool HoldsSpecial(std::string_view field, std::string_view delimiter) {
   if (delimiter.size() == 1) {
     const char d = delimiter[0];
-    for (const char c : field) {
+    const char* p = field.data();
+    size_t n = field.size();
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: most fields are plain text of that length or more.
+    const __m128i vd = _mm_set1_epi8(d), vq = _mm_set1_epi8('"'), vn = _mm_set1_epi8('\n'), vr = _mm_set1_epi8('\r');
+    for (; n >= 16; p += 16, n -= 16) {
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, vd), _mm_cmpeq_epi8(b, vq)),
+                                       _mm_or_si128(_mm_cmpeq_epi8(b, vn), _mm_cmpeq_epi8(b, vr)));
+      if (_mm_movemask_epi8(hit) != 0) return true;
+    }
+#endif
+    for (; n > 0; ++p, --n) {
+      const char c = *p;
       if (c == d || c == '"' || c == '\n' || c == '\r') return true;
     }
     return false;

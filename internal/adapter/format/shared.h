@@ -19,7 +19,9 @@
 
 namespace vesk::format {
 
-inline constexpr size_t kBuffer = 4096;
+// Dataset files are written in pieces of 1 MiB: a few hundred writes for a
+// file of hundreds of megabytes.
+inline constexpr size_t kBuffer = size_t{1} << 20;
 
 // One output file.
 class WriteCloser {
@@ -43,7 +45,7 @@ fault::Status WriteAll(WriteCloser& file, std::string_view bytes);
 // failure of the file is kept and shows at Flush.
 class buffered {
  public:
-  explicit buffered(std::shared_ptr<WriteCloser> file) : file_(std::move(file)) { out_.reserve(2 * kBuffer); }
+  explicit buffered(std::shared_ptr<WriteCloser> file) : file_(std::move(file)) { out_.reserve(kBuffer + kBuffer / 8); }
 
   // Append to text(), then call spill().
   std::string& text() { return out_; }

@@ -100,12 +100,16 @@ fault::Error At(const std::vector<size_t>& lines, size_t offset, std::string_vie
 
 }  // namespace
 
+namespace {
+bool Matches(std::string_view key, std::string_view name);
+}  // namespace
+
 // Builds the tree from the reader's events, keeping the open containers on a
 // stack of its own rather than on the call stack.
 class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
  public:
-  Builder(Document& doc, std::string_view text, const rapidjson::MemoryStream& in)
-      : doc_(doc), text_(text), in_(in) {}
+  Builder(Document& doc, std::string_view text, const rapidjson::MemoryStream& in, const Elements* elements)
+      : doc_(doc), text_(text), in_(in), elements_(elements) {}
 
   bool too_deep() const { return too_deep_; }
 
@@ -115,15 +119,18 @@ class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> 
     const uint32_t i = Add(Type::Number, in_.Tell() - len);
     Keep(i, std::string_view(s, len));
     pending_.push_back(i);
+    Done();
     return true;
   }
   bool String(const char* s, rapidjson::SizeType len, bool) {
-    const uint32_t i = Add(Type::String, StringStart());
-    Keep(i, std::string_view(s, len));
-    pending_.push_back(i);
+    Text(s, len);
+    Done();
     return true;
   }
-  bool Key(const char* s, rapidjson::SizeType len, bool copy) { return String(s, len, copy); }
+  bool Key(const char* s, rapidjson::SizeType len, bool) {
+    Text(s, len);
+    return true;
+  }
   bool StartObject() { return Open(Type::Object); }
   bool StartArray() { return Open(Type::Array); }
   bool EndObject(rapidjson::SizeType) { return CloseLevel(); }
@@ -131,13 +138,35 @@ class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> 
 
   uint32_t Root() const { return pending_.empty() ? 0 : pending_.back(); }
 
-  static fault::Result<Document> Read(std::string_view text, bool whole);
+  static fault::Result<Document> Read(std::string_view text, bool whole, const Elements* elements = nullptr);
 
  private:
+  void Text(const char* s, rapidjson::SizeType len) {
+    const uint32_t i = Add(Type::String, StringStart());
+    Keep(i, std::string_view(s, len));
+    pending_.push_back(i);
+  }
+  // A value is complete: an element of a list being handed over goes to the
+  // caller and leaves the tree.
+  void Done() {
+    if (streamed_ == kNone || open_.size() != streamed_ + 1) return;
+    elements_->Each(Node(&doc_, pending_.back()));
+    pending_.pop_back();
+    doc_.cells_.resize(mark_.cells);
+    doc_.kids_.resize(mark_.kids);
+    doc_.pool_.resize(mark_.pool);
+  }
+  // Whether the list about to open is the value of a top member handed over.
+  bool HandedOver() const {
+    if (elements_ == nullptr || open_.size() != 1) return false;
+    const auto [top, from] = open_[0];
+    if (doc_.cells_[top].type != Type::Object || (pending_.size() - from) % 2 != 1) return false;
+    return Matches(Node(&doc_, pending_.back()).text(), elements_->Member);
+  }
   uint32_t Add(Type t, size_t offset) {
     Document::Cell c;
     c.type = t;
-    c.offset = offset;
+    c.offset = static_cast<uint32_t>(offset);
     doc_.cells_.push_back(c);
     return static_cast<uint32_t>(doc_.cells_.size() - 1);
   }
@@ -145,11 +174,12 @@ class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> 
     const uint32_t i = Add(t, offset);
     doc_.cells_[i].flag = flag;
     pending_.push_back(i);
+    Done();
     return true;
   }
   void Keep(uint32_t i, std::string_view s) {
     auto& c = doc_.cells_[i];
-    c.data = doc_.pool_.size();
+    c.data = static_cast<uint32_t>(doc_.pool_.size());
     if (text::ValidUTF8(s)) {
       doc_.pool_ += s;
     } else {
@@ -183,20 +213,31 @@ class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> 
       too_deep_ = true;
       return false;
     }
+    const bool handed = t == Type::Array && HandedOver();
     const uint32_t i = Add(t, in_.Tell());  // called before the bracket is taken
     open_.push_back({i, pending_.size()});
+    if (handed) {
+      streamed_ = open_.size() - 1;
+      mark_ = {doc_.cells_.size(), doc_.kids_.size(), doc_.pool_.size()};
+      elements_->Begin();
+    }
     return true;
   }
   bool CloseLevel() {
     const auto [i, from] = open_.back();
     open_.pop_back();
     auto& c = doc_.cells_[i];
-    c.data = doc_.kids_.size();
+    c.data = static_cast<uint32_t>(doc_.kids_.size());
     const size_t n = pending_.size() - from;
     doc_.kids_.insert(doc_.kids_.end(), pending_.begin() + static_cast<std::ptrdiff_t>(from), pending_.end());
     c.count = static_cast<uint32_t>(c.type == Type::Object ? n / 2 : n);
     pending_.resize(from);
     pending_.push_back(i);
+    if (streamed_ != kNone && open_.size() == streamed_) {
+      streamed_ = kNone;  // the handed-over list itself has closed
+    } else {
+      Done();
+    }
     return true;
   }
 
@@ -210,6 +251,15 @@ class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> 
   std::vector<uint32_t> pending_;  // finished values whose container is still open
   std::vector<Open_> open_;
   bool too_deep_ = false;
+  // The list being handed over: its level in open_, and the sizes the tree
+  // goes back to after each element.
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+  struct sizes {
+    size_t cells = 0, kids = 0, pool = 0;
+  };
+  const Elements* elements_ = nullptr;
+  size_t streamed_ = kNone;
+  sizes mark_;
 };
 
 namespace {
@@ -219,11 +269,16 @@ constexpr unsigned kFlags =
 
 }  // namespace
 
-fault::Result<Document> Builder::Read(std::string_view text, bool whole) {
+fault::Result<Document> Builder::Read(std::string_view text, bool whole, const Elements* elements) {
   Document doc;
   doc.lines_ = LineStarts(text);
+  // The tree keeps offsets and sizes in 32 bits; the texts it holds at most
+  // double, since invalid bytes widen to U+FFFD.
+  if (text.size() > std::numeric_limits<uint32_t>::max() / 3) {
+    return fault::Fail(At(doc.lines_, 0, "the text is larger than this reader takes"));
+  }
   rapidjson::MemoryStream in(text.data(), text.size());
-  Builder builder(doc, text, in);
+  Builder builder(doc, text, in, elements);
   rapidjson::Reader reader;
   const rapidjson::ParseResult ok = reader.Parse<kFlags>(in, builder);
   if (!ok) {
@@ -251,6 +306,12 @@ fault::Result<Document> Builder::Read(std::string_view text, bool whole) {
 
 fault::Result<Document> Parse(std::string_view text) { return Builder::Read(text, true); }
 fault::Result<Document> ParseFirst(std::string_view text) { return Builder::Read(text, false); }
+fault::Result<Document> ParseEach(std::string_view text, const Elements& elements) {
+  return Builder::Read(text, true, &elements);
+}
+fault::Result<Document> ParseFirstEach(std::string_view text, const Elements& elements) {
+  return Builder::Read(text, false, &elements);
+}
 
 fault::Result<bool> MoreFollows(std::string_view text, size_t from) {
   const size_t at = SkipBlanks(text, std::min(from, text.size()));

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -75,6 +76,7 @@ class Node {
 
  private:
   friend class Document;
+  friend class Builder;
   Node(const Document* doc, uint32_t index) : doc_(doc), index_(index) {}
   const Document* doc_;
   uint32_t index_;
@@ -90,12 +92,13 @@ class Document {
  private:
   friend class Node;
   friend class Builder;
+  // Sixteen bytes a value: texts read are at most 4 GiB (Parse refuses more).
   struct Cell {
+    uint32_t offset = 0;
+    uint32_t count = 0;  // text bytes, elements, or members
+    uint32_t data = 0;   // start in pool_ (texts, numbers) or kids_ (lists, objects)
     Type type = Type::Null;
     bool flag = false;
-    uint32_t count = 0;  // text bytes, elements, or members
-    uint64_t offset = 0;
-    uint64_t data = 0;  // start in pool_ (texts, numbers) or kids_ (lists, objects)
   };
   std::vector<Cell> cells_;
   std::vector<uint32_t> kids_;  // a list's elements; an object's names and values in pairs
@@ -110,6 +113,20 @@ class Document {
 fault::Result<Document> Parse(std::string_view text);
 // Reads the first JSON value of the text and stops after it (see End).
 fault::Result<Document> ParseFirst(std::string_view text);
+
+// The elements of the lists held by the members of the top object whose
+// names match Member (as Find matches), handed over one by one as they are
+// read and then dropped, so a long list never stands in memory as a tree.
+// Begin is called as each such list opens; the list stays in the document,
+// empty.
+struct Elements {
+  std::string_view Member;
+  std::function<void()> Begin;
+  std::function<void(Node)> Each;
+};
+// Parse and ParseFirst, with the elements of those lists handed to `elements`.
+fault::Result<Document> ParseEach(std::string_view text, const Elements& elements);
+fault::Result<Document> ParseFirstEach(std::string_view text, const Elements& elements);
 // Whether another token follows the offset: false when only white space
 // remains, true when something that starts a JSON value comes next, and the
 // reading failure when what comes next cannot start one.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include "internal/adapter/json/reader.h"
 #include "internal/text/text.h"
@@ -256,15 +257,47 @@ fault::Result<std::string> bytesOf(const std::string& path, boundedfile::Input& 
 }
 
 fault::Result<manifestDocument> decode(std::string_view raw) {
-  auto doc = json::Parse(raw);
-  if (!doc) return fault::Fail(doc.error());
   manifestDocument out;
+  // The defects are read as the text is, each into its document as soon as
+  // it is whole; only the last list of them counts, as Find would take it.
+  const Trail listed{nullptr, "defects"};
+  // A first reading counts the defects, so their list is made once at its
+  // size rather than doubled as it grows.
+  size_t count = 0;
+  const json::Elements counting{"defects", [&] { count = 0; }, [&](json::Node) { ++count; }};
+  if (!json::ParseEach(raw, counting)) count = 0;
+  std::optional<fault::Error> misread;
+  size_t index = 0;
+  const json::Elements defects{"defects",
+                               [&] {
+                                 out.Defects.clear();
+                                 out.Defects.reserve(count);
+                                 misread.reset();
+                                 index = 0;
+                               },
+                               [&](json::Node e) {
+                                 const size_t i = index++;
+                                 if (misread) return;
+                                 defectDocument& item = out.Defects.emplace_back();
+                                 if (e.IsNull()) return;
+                                 if (auto ok = DefectOf(e, Trail{&listed, {}, i, true}, item); !ok) {
+                                   misread = std::move(ok.error());
+                                   out.Defects.clear();
+                                 }
+                               }};
+  auto doc = json::ParseEach(raw, defects);
+  if (!doc) return fault::Fail(doc.error());
   const json::Node root = doc->Root();
   // A document that is null decodes to nothing at all, as a missing member does.
-  if (root.IsNull()) return out;
+  if (root.IsNull()) return manifestDocument{};
   if (auto ok = root.Expect(json::Type::Object); !ok) return fault::Fail(ok.error());
   if (auto ok = Text(root, "spec_version", nullptr, out.SpecVersion); !ok) return fault::Fail(ok.error());
-  if (auto ok = List(root, "defects", nullptr, out.Defects, DefectOf); !ok) return fault::Fail(ok.error());
+  if (const auto n = root.Find("defects")) {
+    if (auto ok = n->Expect(json::Type::Array); !ok) return fault::Fail(Misfit(listed, ok.error()));
+    if (misread) return fault::Fail(*misread);
+  } else {
+    out.Defects.clear();
+  }
   if (const auto run = root.Find("run")) {
     if (auto ok = RunOf(*run, Trail{nullptr, "run"}, out.Run); !ok) return fault::Fail(ok.error());
   }
@@ -312,7 +345,7 @@ std::pair<manifest::Manifest, std::vector<std::string>> asManifest(manifestDocum
     // A profile is read and not carried: nothing in this build uses one.
     defects.push_back(std::move(m));
   }
-  document.Defects = {};
+  std::vector<defectDocument>().swap(document.Defects);  // its room too
 
   runDocument& r = document.Run;
   manifest::Run run;
@@ -410,7 +443,7 @@ fault::Result<manifest::Manifest> Load(const std::string& path) {
                  "or pass it to verify as the response"));
     }
   }
-  raw = {};
+  std::string().swap(raw);  // its room too: the records take over from here
 
   auto [m, problems] = detail::asManifest(std::move(*document));
   if (!problems.empty()) {

@@ -17,16 +17,6 @@ namespace vesk::responsejson {
 
 namespace {
 
-struct rowDocument {
-  std::string Entity;
-  std::optional<int64_t> Row;
-  std::string Verdict;
-  std::string Code;
-  std::string Message;
-  std::optional<std::map<std::string, std::string>> Stored;
-  std::optional<std::vector<std::string>> Warnings;
-};
-
 struct datasetDocument {
   std::optional<int64_t> RowsTotal;
 };
@@ -34,7 +24,11 @@ struct datasetDocument {
 struct document {
   std::string SpecVersion;
   std::optional<datasetDocument> Dataset;
-  std::optional<std::vector<rowDocument>> Rows;
+  bool HasRows = false;
+  // The rows of the last list of rows, read as the text was: each row goes
+  // straight into its record and its piece of the tree is dropped.
+  std::vector<response::Row> Rows;
+  std::optional<fault::Error> RowsFailure;  // the first row that did not read
 };
 
 // Why a document could not be read.
@@ -74,11 +68,49 @@ class Reading {
     }
     if (const auto rows = n.Find("rows")) {
       if (auto ok = rows->Expect(json::Type::Array); !ok) return ok;
-      auto& list = out.Rows.emplace();
-      list.reserve(rows->size());
-      for (size_t i = 0; i < rows->size(); ++i) {
-        rowDocument& r = list.emplace_back();
-        if (auto ok = Row(rows->at(i), r); !ok) return ok;
+      // The last list of rows is the one found here; its rows were read as
+      // it was.
+      out.HasRows = true;
+      if (out.RowsFailure) return fault::Fail(*out.RowsFailure);
+    }
+    return {};
+  }
+
+  fault::Status Row(const json::Node& n, response::Row& out) const {
+    if (n.IsNull()) return {};
+    if (auto ok = Object(n, kRow); !ok) return ok;
+    if (auto ok = Text(n, "entity", out.Entity); !ok) return ok;
+    if (const auto v = n.Find("row")) {
+      auto r = v->AsInt();
+      if (!r) return fault::Fail(r.error());
+      out.Number = *r;
+    }
+    if (auto ok = Text(n, "verdict", out.Verdict); !ok) return ok;
+    if (auto ok = Text(n, "code", out.Code); !ok) return ok;
+    if (auto ok = Text(n, "message", out.Message); !ok) return ok;
+    if (const auto s = n.Find("stored")) {
+      // Field names, all of them accepted; a null value says nothing.
+      if (auto ok = s->Expect(json::Type::Object); !ok) return ok;
+      out.HasStored = true;
+      for (size_t i = 0; i < s->size(); ++i) {
+        const json::Node v = s->at(i);
+        if (v.IsNull()) continue;
+        auto t = v.AsString();
+        if (!t) return fault::Fail(t.error());
+        out.Stored[std::string(s->name(i))] = std::move(*t);
+      }
+    }
+    if (const auto w = n.Find("warnings")) {
+      if (auto ok = w->Expect(json::Type::Array); !ok) return ok;
+      out.HasWarnings = true;
+      out.Warnings.reserve(w->size());
+      for (size_t i = 0; i < w->size(); ++i) {
+        std::string& item = out.Warnings.emplace_back();
+        const json::Node v = w->at(i);
+        if (v.IsNull()) continue;
+        auto t = v.AsString();
+        if (!t) return fault::Fail(t.error());
+        item = std::move(*t);
       }
     }
     return {};
@@ -104,54 +136,34 @@ class Reading {
     return {};
   }
 
-  fault::Status Row(const json::Node& n, rowDocument& out) const {
-    if (n.IsNull()) return {};
-    if (auto ok = Object(n, kRow); !ok) return ok;
-    if (auto ok = Text(n, "entity", out.Entity); !ok) return ok;
-    if (const auto v = n.Find("row")) {
-      auto r = v->AsInt();
-      if (!r) return fault::Fail(r.error());
-      out.Row = *r;
-    }
-    if (auto ok = Text(n, "verdict", out.Verdict); !ok) return ok;
-    if (auto ok = Text(n, "code", out.Code); !ok) return ok;
-    if (auto ok = Text(n, "message", out.Message); !ok) return ok;
-    if (const auto s = n.Find("stored")) {
-      // Field names, all of them accepted; a null value says nothing.
-      if (auto ok = s->Expect(json::Type::Object); !ok) return ok;
-      auto& stored = out.Stored.emplace();
-      for (size_t i = 0; i < s->size(); ++i) {
-        const json::Node v = s->at(i);
-        if (v.IsNull()) continue;
-        auto t = v.AsString();
-        if (!t) return fault::Fail(t.error());
-        stored[std::string(s->name(i))] = std::move(*t);
-      }
-    }
-    if (const auto w = n.Find("warnings")) {
-      if (auto ok = w->Expect(json::Type::Array); !ok) return ok;
-      auto& warnings = out.Warnings.emplace();
-      warnings.reserve(w->size());
-      for (size_t i = 0; i < w->size(); ++i) {
-        std::string& item = warnings.emplace_back();
-        const json::Node v = w->at(i);
-        if (v.IsNull()) continue;
-        auto t = v.AsString();
-        if (!t) return fault::Fail(t.error());
-        item = std::move(*t);
-      }
-    }
-    return {};
-  }
-
   bool strict_;
 };
 
 std::expected<document, misread> documentOf(std::string_view raw, bool strict) {
-  auto doc = json::ParseFirst(raw);
-  if (!doc) return std::unexpected(misread{doc.error(), false});
   document out;
-  if (auto ok = Reading(strict).Top(doc->Root(), out); !ok) return std::unexpected(misread{ok.error(), false});
+  const Reading reading(strict);
+  // A first reading counts the rows, so their list is made once at its size
+  // rather than doubled as it grows.
+  size_t count = 0;
+  const json::Elements counting{"rows", [&] { count = 0; }, [&](json::Node) { ++count; }};
+  if (!json::ParseFirstEach(raw, counting)) count = 0;
+  const json::Elements rows{
+      "rows",
+      [&] {
+        out.Rows.clear();
+        out.Rows.reserve(count);
+        out.RowsFailure.reset();
+      },
+      [&](json::Node n) {
+        if (out.RowsFailure) return;
+        if (auto ok = reading.Row(n, out.Rows.emplace_back()); !ok) {
+          out.RowsFailure = std::move(ok.error());
+          out.Rows.clear();
+        }
+      }};
+  auto doc = json::ParseFirstEach(raw, rows);
+  if (!doc) return std::unexpected(misread{doc.error(), false});
+  if (auto ok = reading.Top(doc->Root(), out); !ok) return std::unexpected(misread{ok.error(), false});
   // Is there a second document?
   auto more = json::MoreFollows(raw, doc->End());
   if (!more) return std::unexpected(misread{more.error(), true});
@@ -185,26 +197,9 @@ response::Record asRecord(document d) {
     r.RowsTotal = *d.Dataset->RowsTotal;
     r.HasRowsTotal = true;
   }
-  if (d.Rows) {
+  if (d.HasRows) {
     r.HasRows = true;
-    r.Rows.reserve(d.Rows->size());
-    for (auto& x : *d.Rows) {
-      response::Row row;
-      row.Entity = std::move(x.Entity);
-      row.Number = x.Row.value_or(0);
-      row.Verdict = std::move(x.Verdict);
-      row.Code = std::move(x.Code);
-      row.Message = std::move(x.Message);
-      if (x.Stored) {
-        row.Stored = std::move(*x.Stored);
-        row.HasStored = true;
-      }
-      if (x.Warnings) {
-        row.Warnings = std::move(*x.Warnings);
-        row.HasWarnings = true;
-      }
-      r.Rows.push_back(std::move(row));
-    }
+    r.Rows = std::move(d.Rows);
   }
   return r;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 
 #include "internal/adapter/unicode/unicode.h"
 #include "internal/adapter/values/registry.h"
@@ -35,6 +36,9 @@ constexpr std::array<plain, 8> kPlainLetters = {{
     {U'\u00FE', "th"},  // þ
 }};
 
+// The most plain forms of names one thread keeps.
+constexpr size_t kKeptNames = 1 << 16;
+
 bool keptASCII(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 // A name from the row's agreement as it is, else one drawn at the purpose
@@ -42,7 +46,7 @@ bool keptASCII(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
 // that carries only the coordinate.
 fault::Result<std::string> nameFor(const Source& src, const generate::Request& req, std::string_view role,
                                    listed from, std::string_view part) {
-  if (auto agreed = req.Agrees.Value(role)) return std::move(*agreed);
+  if (const std::string* agreed = req.Agrees.Find(role)) return *agreed;
   generate::Request bare;
   bare.At = req.At;
   auto l = from(src, bare);
@@ -93,7 +97,26 @@ fault::Result<std::string> fitAddress(std::string local, std::string_view domain
 
 std::span<const std::string_view> emailDomains() { return kDomains; }
 
+namespace {
+
+std::string asciiNameOf(std::string_view name);
+
+}  // namespace
+
 std::string asciiName(std::string_view name) {
+  // Names repeat from row to row and their plain form takes a Unicode
+  // decomposition, so each thread keeps the forms it has made; the lists
+  // bound how many there are.
+  thread_local std::unordered_map<std::string, std::string> made;
+  if (auto it = made.find(std::string(name)); it != made.end()) return it->second;
+  std::string out = asciiNameOf(name);
+  if (made.size() < kKeptNames) made.emplace(std::string(name), out);
+  return out;
+}
+
+namespace {
+
+std::string asciiNameOf(std::string_view name) {
   std::string out;
   bool ascii = true;
   for (char c : name) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
@@ -122,6 +145,8 @@ std::string asciiName(std::string_view name) {
   }
   return out;
 }
+
+}  // namespace
 
 fault::Result<std::string> email(const Source& src, const generate::Request& req) {
   auto given = nameFor(src, req, provider::kRoleGivenName, firstNames, ":given");

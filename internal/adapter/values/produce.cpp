@@ -2,6 +2,7 @@
 // field while a run is planned: whether its type can be filled, whether a
 // listed value suits it, how many values it can take, and its column shape.
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <unordered_set>
 #include <memory>
@@ -43,11 +44,12 @@ int64_t wholeNumber(const Source& src, const Request& req, int64_t digits) {
 
 bool isFilled(std::string_view type) { return type == "uuid"; }
 
-fault::Result<std::string> fromType(const Source& src, const Request& req) {
+// The span is that of the request, worked out once per field where it is
+// asked for many values.
+fault::Result<std::string> fromTypeIn(const Source& src, const Request& req, const fault::Result<span>& s) {
   if (isFilled(req.Type)) {
     if (!req.MinValue.empty() || !req.MaxValue.empty()) {
-      auto s = spanOf(req);
-      if (!s) return fault::Fail(underField(req, std::move(s.error())));
+      if (!s) return fault::Fail(underField(req, s.error()));
     }
     auto v = Row("uuid")->produce(src, req);
     if (!v) return v;
@@ -60,8 +62,7 @@ fault::Result<std::string> fromType(const Source& src, const Request& req) {
     return v;
   }
   if (req.Type == "integer" || req.Type == "decimal") {
-    auto s = spanOf(req);
-    if (!s) return fault::Fail(underField(req, std::move(s.error())));
+    if (!s) return fault::Fail(underField(req, s.error()));
     if (req.Type == "decimal" && !s->bounded) {
       const int64_t digits = req.HasMaxLength && req.MaxLength < defaultDigits ? req.MaxLength : defaultDigits;
       const int64_t whole = wholeNumber(src, req, digits - 3);
@@ -73,6 +74,32 @@ fault::Result<std::string> fromType(const Source& src, const Request& req) {
   return fault::Fail(fault::New(fault::Kind::Config, req.At.Field + " is declared as " + req.Type +
                                                          ", and this build produces values for integer and decimal only")
                          .DoInstead("give the field a generator, or change the type"));
+}
+
+// The span is only read for the two number types and for bounds on a
+// filled type, so it is worked out only then.
+bool readsSpan(const Request& req) {
+  return req.Type == "integer" || req.Type == "decimal" ||
+         (isFilled(req.Type) && (!req.MinValue.empty() || !req.MaxValue.empty()));
+}
+
+fault::Result<std::string> fromType(const Source& src, const Request& req) {
+  if (!readsSpan(req)) return fromTypeIn(src, req, span{});
+  return fromTypeIn(src, req, spanOf(req));
+}
+
+// The length check every value passes, naming its maker.
+fault::Result<std::string> checked(std::string_view maker, fault::Result<std::string> v, const Request& req) {
+  if (!v) return v;
+  if (req.HasMaxLength) {
+    if (const int64_t m = measure(*v, req.Unit); m > req.MaxLength) {
+      return fault::Fail(fault::New(fault::Kind::Data, std::string(maker) + " produced a value of " + str(m) + " " +
+                                                           req.Unit + " for " + req.At.Field + ", which accepts " +
+                                                           str(req.MaxLength) +
+                                                           ". Raise the limit or change the generator"));
+    }
+  }
+  return v;
 }
 
 // After one leading "-", at least one character, ASCII digits only.
@@ -168,30 +195,122 @@ Shape numberShape(const Request& req, std::string_view kind) {
 }  // namespace
 
 fault::Result<std::string> Source::Produce(const Request& req) const {
-  std::string_view maker;
-  fault::Result<std::string> v;
-  if (!req.Values.empty()) {
-    maker = "the list under values";
-    v = fromValues(*this, req);
-  } else if (!req.Generator.empty()) {
+  if (!req.Values.empty()) return checked("the list under values", fromValues(*this, req), req);
+  if (!req.Generator.empty()) {
     const generator* g = Row(req.Generator);
     if (!g) return fault::Fail(fault::New(fault::Kind::Config, "no generator called " + req.Generator));
-    maker = g->name;
-    v = g->entries ? fromEntries(g->entries, *this, req) : g->produce(*this, req);
-  } else {
-    maker = req.Type;
-    v = fromType(*this, req);
+    return checked(g->name, g->entries ? fromEntries(g->entries, *this, req) : g->produce(*this, req), req);
   }
-  if (!v) return v;
-  if (req.HasMaxLength) {
-    if (const int64_t m = measure(*v, req.Unit); m > req.MaxLength) {
-      return fault::Fail(fault::New(fault::Kind::Data, std::string(maker) + " produced a value of " + str(m) + " " +
-                                                           req.Unit + " for " + req.At.Field + ", which accepts " +
-                                                           str(req.MaxLength) +
-                                                           ". Raise the limit or change the generator"));
+  return checked(req.Type, fromType(*this, req), req);
+}
+
+namespace {
+
+// One field's values for a whole table: the maker chosen, the span read and
+// the lists found once. A list generator's listing depends only on the
+// locale and on the agreed values of the roles it reads, so the listings
+// met are kept here, keyed by those values: a draw takes no lock.
+class settledField final : public generate::FieldValues {
+ public:
+  settledField(const Source& src, const Request& field) : src_(src) {
+    if (!field.Values.empty()) {
+      way_ = way::listed;
+      maker_ = "the list under values";
+    } else if (!field.Generator.empty()) {
+      row_ = Row(field.Generator);
+      if (row_ == nullptr) {
+        way_ = way::asked;
+        return;
+      }
+      maker_ = row_->name;
+      way_ = row_->entries ? way::entries : way::made;
+      if (row_->reads) roles_ = row_->reads(src.Locale());
+    } else {
+      way_ = way::typed;
+      maker_ = field.Type;
+      span_ = readsSpan(field) ? spanOf(field) : fault::Result<span>(span{});
     }
   }
-  return v;
+
+  fault::Result<std::string> Produce(const Request& req) override {
+    switch (way_) {
+      case way::listed:
+        return checked(maker_, fromValues(src_, req), req);
+      case way::made:
+        return checked(maker_, row_->produce(src_, req), req);
+      case way::typed:
+        return checked(maker_, fromTypeIn(src_, req, span_), req);
+      case way::entries:
+        return checked(maker_, fromList(req), req);
+      case way::asked:
+        break;
+    }
+    return src_.Produce(req);
+  }
+
+ private:
+  enum class way { listed, made, typed, entries, asked };
+
+  struct held {
+    std::string key;  // the agreed values of the roles read
+    bool used = false;
+    listing list;
+    corpus::Entries within;
+    std::vector<std::string_view> scratch;  // a cut made without the source's cache
+  };
+  static constexpr size_t kHeld = 8;
+
+  fault::Result<std::string> fromList(const Request& req) {
+    key_.clear();
+    for (const auto& role : roles_) {
+      // Absent, or present with its length ahead of it: no two agreements share a key.
+      if (const std::string* v = req.Agrees.Find(role)) {
+        const size_t n = v->size();
+        key_ += '\1';
+        key_.append(reinterpret_cast<const char*>(&n), sizeof n);
+        key_ += *v;
+      } else {
+        key_ += '\0';
+      }
+    }
+    held* h = nullptr;
+    for (auto& k : held_) {
+      if (k.used && k.key == key_) {
+        h = &k;
+        break;
+      }
+    }
+    if (h == nullptr) {
+      auto l = row_->entries(src_, req);
+      if (!l) return fault::Fail(std::move(l.error()));
+      h = &held_[next_];
+      next_ = (next_ + 1) % kHeld;
+      h->used = true;
+      h->key = key_;
+      h->list = *l;
+      h->scratch.clear();
+      h->within = entriesWithin(src_, h->list, req, h->scratch);
+    }
+    if (h->within.empty()) return pick(src_, h->list, req);  // the refusal, worded once
+    const int64_t at = src_.Seed().IntN(req.At, static_cast<int64_t>(h->within.size()));
+    return std::string(h->within[static_cast<size_t>(at)]);
+  }
+
+  const Source src_;
+  way way_ = way::asked;
+  std::string maker_;
+  const generator* row_ = nullptr;
+  std::vector<std::string> roles_;
+  fault::Result<span> span_ = span{};
+  std::array<held, kHeld> held_;
+  size_t next_ = 0;
+  std::string key_;
+};
+
+}  // namespace
+
+std::unique_ptr<generate::FieldValues> Source::Settle(const Request& field) const {
+  return std::make_unique<settledField>(*this, field);
 }
 
 fault::Status Source::TypeFits(const Request& req) const {

@@ -88,6 +88,9 @@ class Source final : public generate::Values, public damage::Providers, public S
   generate::Judged Accepts(const generate::Request& req, std::string_view value) const override;
   std::optional<generate::Domain> DomainOf(const generate::Request& req) const override;
   generate::Shape ShapeOf(const generate::Request& req) const override;
+  // A field's values for a whole table, settled once: the same values as
+  // Produce, with the maker, the span and the lists found ahead.
+  std::unique_ptr<generate::FieldValues> Settle(const generate::Request& field) const override;
 
  private:
   friend Source New(std::string_view locale, std::string_view from);

@@ -1,6 +1,13 @@
 #include "internal/app/generate/draw.h"
 
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "internal/app/generate/checks.h"
@@ -94,78 +101,134 @@ fault::Result<tableRun> newTableRun(const dataset::Table& planned, const recipe:
   for (size_t i = 0; i < fields.size(); ++i) {
     const recipe::Field& f = fields[i];
     run.slots_[i] = slotOf.at(f.Name);
+    if (run.slots_[i] != i) run.distinctNames_ = false;
     auto& plan = run.fields_[i];
     plan.request = requestFor(run.entity.Name, f, 0, "value");
     plan.empty = emptyShare(f, run.entity.Name, run.source);
     plan.nothing = !f.Expression.empty() || (f.Generator.empty() && !f.Values && !values.ProducesType(f.Type));
     plan.keyPart = run.key && run.key->holds(f.Name);
+    plan.bound = run.bound.contains(f.Name);
+    plan.draw = values.Settle(plan.request);
+  }
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (!run.fields_[i].bound && fields[i].Unique) run.uniques_.push_back(i);
+  }
+  for (const auto& rule : run.rules) {
+    tableRun::rulePlan plan;
+    const recipe::Field* subject = run.entity.Field(rule.Field);
+    plan.found = subject != nullptr;
+    if (plan.found) {
+      plan.field = static_cast<size_t>(subject - fields.data());
+      if (fields[plan.field].Unique) run.uniques_.push_back(plan.field);
+    }
+    const std::string_view generator = subject != nullptr ? std::string_view(subject->Generator) : std::string_view();
+    for (const auto& partner : rule.With) {
+      const recipe::Field* w = run.entity.Field(partner);
+      if (w == nullptr) continue;
+      tableRun::partnerPlan p;
+      p.slot = slotOf.at(partner);
+      p.role = values.RoleOf(w->Generator);
+      p.guarded = run.bound.contains(partner) && readsValueOf(run.entity, generator, partner, values);
+      p.name = partner;
+      plan.partners.push_back(std::move(p));
+    }
+    run.rules_.push_back(std::move(plan));
   }
   if (run.key) {
-    for (const auto& part : run.key->parts) {
-      run.keySlots_.push_back(slotOf.at(part.Name));
-    }
+    for (const auto& part : run.key->parts) run.keySlots_.push_back(slotOf.at(part.Name));
   }
   run.current_.reset(fields.size());
   return run;
 }
 
-fault::Result<drawnValue> tableRun::oneValue(size_t field, int64_t r, int attempt, const provider::Agreement& agrees) {
+fault::Status tableRun::oneValue(size_t field, int64_t r, int attempt, bool guess) {
   const recipe::Field& f = entity.Fields[field];
   fieldPlan& plan = fields_[field];
   Request& request = plan.request;
   request.At.Row = r;
   if (attempt > 0 && plan.keyPart) {
     keyPurpose(request.At.Purpose, attempt);
-  } else {
+  } else if (request.At.Purpose != "value") {
     request.At.Purpose = "value";
   }
-  request.Agrees = agrees;
-
-  if (plan.empty && plan.empty->Takes(r)) return drawnValue{};
-  if (plan.nothing) return drawnValue{};
-  if (f.Unique) {
-    auto v = uniqueValue(f, request);
-    if (!v) return fault::Fail(std::move(v.error()));
-    return drawnValue{std::move(*v), true};
+  // The value goes straight into its slot of the row.
+  const size_t slot = slots_[field];
+  current_.reached[slot] = true;
+  if ((plan.empty && plan.empty->Takes(r)) || plan.nothing) {
+    current_.values[slot].clear();
+    current_.absent[slot] = true;
+    return {};
   }
-  auto v = values->Produce(request);
+  auto v = f.Unique && !guess ? uniqueValue(field, request) : plan.draw->Produce(request);
   if (!v) return fault::Fail(std::move(v.error()));
-  return drawnValue{std::move(*v), true};
+  current_.values[slot] = std::move(*v);
+  current_.absent[slot] = false;
+  return {};
 }
 
-fault::Status tableRun::build(int64_t r, int attempt, const forcedValues& forced) {
+fault::Status tableRun::agreeFor(const recipe::Rule& rule, const rulePlan& plan) {
+  provider::Agreement& agreed = fields_[plan.field].request.Agrees;
+  agreed.Clear();
+  for (const auto& p : plan.partners) {
+    if (!current_.reached[p.slot]) {
+      if (p.guarded) {
+        return fault::Fail(fault::New(fault::Kind::Runtime, "entities." + entity.Name + ": " + rule.Field +
+                                                                " was about to be drawn before " + p.name +
+                                                                ", whose value it reads, so the rules of this "
+                                                                "table were not put in order"));
+      }
+      continue;
+    }
+    const std::string& text = current_.values[p.slot];
+    if (text.empty() || !p.role) continue;
+    agreed.Set(*p.role, text);
+  }
+  return {};
+}
+
+fault::Status tableRun::build(int64_t r, int attempt, const forcedValues& forced, bool guess) {
   current_.reset(entity.Fields.size());
-  const provider::Agreement none;
-  auto record = [&](size_t field, drawnValue v) {
-    const size_t slot = slots_[field];
-    current_.values[slot] = std::move(v.text);
-    current_.reached[slot] = true;
-    current_.absent[slot] = !v.present;
-  };
   for (size_t i = 0; i < entity.Fields.size(); ++i) {
-    const recipe::Field& f = entity.Fields[i];
-    if (bound.contains(f.Name)) continue;
+    if (fields_[i].bound) continue;
     if (!forced.empty()) {
-      if (auto it = forced.find(f.Name); it != forced.end()) {
-        record(i, drawnValue{it->second, true});
+      if (auto it = forced.find(entity.Fields[i].Name); it != forced.end()) {
+        const size_t slot = slots_[i];
+        current_.values[slot] = it->second;
+        current_.reached[slot] = true;
+        current_.absent[slot] = false;
         continue;
       }
     }
-    auto v = oneValue(i, r, attempt, none);
-    if (!v) return fault::Fail(std::move(v.error()));
-    record(i, std::move(*v));
+    if (auto s = oneValue(i, r, attempt, guess); !s) return s;
   }
-  for (const auto& rule : rules) {
-    const recipe::Field* f = entity.Field(rule.Field);
-    if (f == nullptr) continue;
-    auto agrees = agreementFor(rule, entity, current_, bound, *values);
-    if (!agrees) return fault::Fail(std::move(agrees.error()));
-    const auto i = static_cast<size_t>(f - entity.Fields.data());
-    auto v = oneValue(i, r, attempt, *agrees);
-    if (!v) return fault::Fail(std::move(v.error()));
-    record(i, std::move(*v));
+  for (size_t k = 0; k < rules.size(); ++k) {
+    const rulePlan& plan = rules_[k];
+    if (!plan.found) continue;
+    if (auto s = agreeFor(rules[k], plan); !s) return s;
+    if (auto s = oneValue(plan.field, r, attempt, guess); !s) return s;
   }
   return {};
+}
+
+void tableRun::take(dataset::Record& out) {
+  const size_t n = entity.Fields.size();
+  out.Values.resize(n);
+  out.Absent.clear();
+  for (size_t i = 0; i < n; ++i) {
+    const size_t slot = slots_[i];
+    if (!current_.reached[slot]) {
+      out.Values[i].clear();
+    } else if (distinctNames_) {
+      // The next build writes every slot afresh, so the text may move out.
+      out.Values[i].swap(current_.values[slot]);
+    } else {
+      out.Values[i] = current_.values[slot];
+    }
+    if (current_.reached[slot] && current_.absent[slot] && out.Absent.empty()) out.Absent.assign(n, false);
+  }
+  if (!out.Absent.empty()) {
+    for (size_t i = 0; i < n; ++i) out.Absent[i] = current_.reached[slots_[i]] && current_.absent[slots_[i]];
+  }
 }
 
 fault::Status tableRun::row(int64_t r, dataset::Record& out) {
@@ -187,42 +250,224 @@ fault::Status tableRun::row(int64_t r, dataset::Record& out) {
     key->claim(current_, keySlots_);
   }
   taken.keep();
-
-  const size_t n = entity.Fields.size();
-  out.Values.resize(n);
-  out.Absent.clear();
-  for (size_t i = 0; i < n; ++i) {
-    const size_t slot = slots_[i];
-    if (current_.reached[slot]) {
-      out.Values[i] = current_.values[slot];
-    } else {
-      out.Values[i].clear();
-    }
-    if (current_.reached[slot] && current_.absent[slot] && out.Absent.empty()) out.Absent.assign(n, false);
-  }
-  if (!out.Absent.empty()) {
-    for (size_t i = 0; i < n; ++i) out.Absent[i] = current_.reached[slots_[i]] && current_.absent[slots_[i]];
-  }
+  take(out);
   return {};
 }
 
-fault::Status writeTable(const dataset::Table& planned, const recipe::Entity& entity, const Values& values,
-                         Writer& writer, const seed::Source& source, Halt& stop) {
-  if (auto s = writer.Begin(planned); !s) return s;
-  auto run = newTableRun(planned, entity, values, source);
-  if (!run) return fault::Fail(std::move(run.error()));
+bool tableRun::guessRow(int64_t r, dataset::Record& out) {
+  static const forcedValues unforced;
+  try {
+    if (!build(r, 0, unforced, true)) return false;
+  } catch (...) {
+    // The row is drawn again in order, where the same fault surfaces.
+    return false;
+  }
+  take(out);
+  return true;
+}
+
+bool tableRun::claimGuess(const dataset::Record& guessed) {
+  for (size_t u : uniques_) {
+    if (!guessed.Absent.empty() && guessed.Absent[u]) continue;
+    if (!taken.claim(entity.Fields[u].Name, guessed.Values[u])) {
+      taken.release();
+      return false;
+    }
+  }
+  if (key) {
+    keyText_.clear();
+    for (size_t slot : keySlots_) appendKeyPart(keyText_, guessed.Values[slot]);
+    if (!key->taken.insert(keyText_).second) {
+      taken.release();
+      return false;
+    }
+  }
+  taken.keep();
+  return true;
+}
+
+}  // namespace vesk::generate
+
+namespace vesk::generate {
+namespace {
+
+// Rows a worker guesses at a time, and chunks in flight per worker: memory
+// stays flat whatever the row count.
+constexpr int64_t kChunkRows = 512;
+constexpr int kChunksPerWorker = 4;
+
+// A range of rows guessed by one worker, handed to the writing thread whole.
+struct chunk {
+  int64_t first = 0;
+  int64_t count = 0;
+  std::vector<dataset::Record> records;
+  std::vector<char> guessed;  // per row: the guess succeeded
+  bool ready = false;         // under the pipeline's lock
+};
+
+// The rows of one table guessed on several threads and settled on the
+// caller's: claims, the halt and the writer in row order, so the rows are
+// those of one thread. A row whose guess failed or whose unique value or key
+// an earlier row took is drawn again in order by the caller's own table run.
+class pipeline {
+ public:
+  pipeline(int64_t rows, size_t workers)
+      : rows_(rows), chunks_((rows + kChunkRows - 1) / kChunkRows), ring_(workers * kChunksPerWorker) {}
+
+  // A worker: takes the next chunk while one is left and its slot is free.
+  void work(tableRun& run) {
+    for (;;) {
+      int64_t c = 0;
+      {
+        std::unique_lock lock(mu_);
+        freed_.wait(lock, [&] { return quit_ || next_ >= chunks_ || next_ < consumed_ + ringSize(); });
+        if (quit_ || next_ >= chunks_) return;
+        c = next_++;
+      }
+      guess(run, c);
+    }
+  }
+
+  // The caller's side: every row in order.
+  fault::Status settle(tableRun& run, const dataset::Table& planned, Writer& writer, Halt& stop) {
+    const bool child = !planned.Parent.empty();
+    for (int64_t c = 0; c < chunks_; ++c) {
+      chunk& slot = ring_[static_cast<size_t>(c) % ring_.size()];
+      {
+        // While the chunk is not there, the caller's thread guesses one
+        // itself rather than wait.
+        std::unique_lock lock(mu_);
+        while (!slot.ready) {
+          if (next_ < chunks_ && next_ < consumed_ + ringSize()) {
+            const int64_t mine = next_++;
+            lock.unlock();
+            guess(run, mine);
+            lock.lock();
+            continue;
+          }
+          filled_.wait(lock);
+        }
+      }
+      for (int64_t i = 0; i < slot.count; ++i) {
+        const int64_t r = slot.first + i;
+        dataset::Record& record = slot.records[static_cast<size_t>(i)];
+        if (auto s = stop.Stopped(); !s) return s;
+        if (!slot.guessed[static_cast<size_t>(i)] || !run.claimGuess(record)) {
+          if (auto s = run.row(r, record); !s) return s;
+        }
+        record.Parent = child ? planned.Ownership.ParentOf(r) : dataset::NoParent;
+        if (auto s = writer.Write(record); !s) return s;
+      }
+      {
+        std::lock_guard lock(mu_);
+        slot.ready = false;
+        ++consumed_;
+      }
+      // One slot came free, so one worker can go on.
+      freed_.notify_one();
+    }
+    return {};
+  }
+
+  // Guesses the rows of chunk c into its slot, which is free.
+  void guess(tableRun& run, int64_t c) {
+    chunk& slot = ring_[static_cast<size_t>(c) % ring_.size()];
+    slot.first = c * kChunkRows;
+    slot.count = std::min(kChunkRows, rows_ - slot.first);
+    slot.records.resize(static_cast<size_t>(slot.count));
+    slot.guessed.assign(static_cast<size_t>(slot.count), 0);
+    for (int64_t i = 0; i < slot.count; ++i) {
+      if (quit_.load(std::memory_order_relaxed)) break;
+      slot.guessed[static_cast<size_t>(i)] = run.guessRow(slot.first + i, slot.records[static_cast<size_t>(i)]);
+    }
+    {
+      std::lock_guard lock(mu_);
+      slot.ready = true;
+    }
+    filled_.notify_one();  // only the writing thread waits for a chunk
+  }
+
+  void stop() {
+    {
+      std::lock_guard lock(mu_);
+      quit_ = true;
+    }
+    freed_.notify_all();
+  }
+
+ private:
+  int64_t ringSize() const { return static_cast<int64_t>(ring_.size()); }
+
+  const int64_t rows_;
+  const int64_t chunks_;
+  std::vector<chunk> ring_;
+  std::mutex mu_;
+  std::condition_variable filled_, freed_;
+  int64_t next_ = 0;      // the next chunk to guess
+  int64_t consumed_ = 0;  // chunks written
+  std::atomic<bool> quit_{false};
+};
+
+fault::Status drawnInOrder(tableRun& run, const dataset::Table& planned, Writer& writer, Halt& stop) {
   const bool child = !planned.Parent.empty();
   dataset::Record record;
   for (int64_t r = 0; r < planned.Rows; ++r) {
     if (auto s = stop.Stopped(); !s) return s;
-    if (auto s = run->row(r, record); !s) return s;
+    if (auto s = run.row(r, record); !s) return s;
     record.Parent = child ? planned.Ownership.ParentOf(r) : dataset::NoParent;
     if (auto s = writer.Write(record); !s) return s;
   }
+  return {};
+}
+
+fault::Status drawnOnThreads(tableRun& run, const dataset::Table& planned, const recipe::Entity& entity,
+                             const Values& values, const seed::Source& source, Writer& writer, Halt& stop,
+                             int threads) {
+  // Each worker guesses with a table run of its own: its field values and
+  // caches are its own, and it never touches the claims. The caller's thread
+  // settles and writes, and guesses a chunk itself when it would wait.
+  std::vector<tableRun> guessers;
+  for (int t = 0; t < std::max(1, threads - 1); ++t) {
+    auto g = newTableRun(planned, entity, values, source);
+    if (!g) return fault::Fail(std::move(g.error()));
+    guessers.push_back(std::move(*g));
+  }
+  pipeline line(planned.Rows, guessers.size());
+  std::vector<std::thread> workers;
+  workers.reserve(guessers.size());
+  for (auto& g : guessers) workers.emplace_back([&line, &g] { line.work(g); });
+  fault::Status got = line.settle(run, planned, writer, stop);
+  line.stop();
+  for (auto& w : workers) w.join();
+  return got;
+}
+
+}  // namespace
+
+int Cores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return std::max(1, CPU_COUNT(&set));
+}
+
+fault::Status writeTable(const dataset::Table& planned, const recipe::Entity& entity, const Values& values,
+                         Writer& writer, const seed::Source& source, Halt& stop, int threads) {
+  if (auto s = writer.Begin(planned); !s) return s;
+  auto run = newTableRun(planned, entity, values, source);
+  if (!run) return fault::Fail(std::move(run.error()));
+  fault::Status drawn;
+  if (threads > 1 && planned.Rows > kChunkRows && run->guessable()) {
+    drawn = drawnOnThreads(*run, planned, entity, values, source, writer, stop, threads);
+  } else {
+    drawn = drawnInOrder(*run, planned, writer, stop);
+  }
+  if (!drawn) return drawn;
   return writer.End(planned);
 }
 
-fault::Status Run(const Plan& plan, const recipe::Recipe& rec, const Values& values, Writer& writer, Halt& stop) {
+fault::Status RunOn(const Plan& plan, const recipe::Recipe& rec, const Values& values, Writer& writer, Halt& stop,
+                    int threads) {
   const seed::Source source(rec.Seed);
   for (const auto& table : plan.Entities) {
     if (auto s = stop.Stopped(); !s) return s;
@@ -231,9 +476,13 @@ fault::Status Run(const Plan& plan, const recipe::Recipe& rec, const Values& val
       return fault::Fail(
           fault::New(fault::Kind::Runtime, "the plan names an entity the recipe does not have: " + table.Entity));
     }
-    if (auto s = writeTable(table, *entity, values, writer, source, stop); !s) return s;
+    if (auto s = writeTable(table, *entity, values, writer, source, stop, threads); !s) return s;
   }
   return writer.Finish();
+}
+
+fault::Status Run(const Plan& plan, const recipe::Recipe& rec, const Values& values, Writer& writer, Halt& stop) {
+  return RunOn(plan, rec, values, writer, stop, Cores());
 }
 
 }  // namespace vesk::generate

@@ -5,10 +5,18 @@
 // coordinate, so a row depends only on the seed, the names, its position,
 // the earlier values of the row and the unique values and keys earlier rows
 // claimed: never on the table's row count or on later rows.
+//
+// That is what lets a table's rows be drawn on several threads: workers
+// guess ranges of rows as their first attempt would make them, claiming
+// nothing, and the caller's thread settles them in row order, claiming each
+// row's unique values and key and drawing again, in order, only a row whose
+// guess collided or failed. Memory stays flat: a fixed number of ranges is
+// in flight.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -29,14 +37,17 @@ namespace vesk::generate {
 // finishes it. The seed is the recipe's. The halt is asked before each table
 // and each row; its failure, and every other, is returned unchanged, and
 // neither the table's End nor Finish is called after one.
+// The rows of a table are drawn on as many threads as the process may use
+// (Cores); the writer still gets every call on the caller's thread, in row
+// order, and the rows are the same as on one thread.
 fault::Status Run(const Plan& plan, const recipe::Recipe& rec, const Values& values, Writer& writer, Halt& stop);
+// The same on the given number of threads; 1 draws on the caller's thread alone.
+fault::Status RunOn(const Plan& plan, const recipe::Recipe& rec, const Values& values, Writer& writer, Halt& stop,
+                    int threads);
 
-// One value: its text, and whether it is present. An absent value's text is
-// empty; a generator may also produce the empty text, which is present.
-struct drawnValue {
-  std::string text;
-  bool present = false;
-};
+// The processors this process may run on, at least 1.
+int Cores();
+
 
 // The state of one table while it is drawn.
 class tableRun {
@@ -55,15 +66,28 @@ class tableRun {
   // value is absent, else one flag per field. Parent is left to the caller.
   fault::Status row(int64_t r, dataset::Record& out);
   // Builds the row at an attempt into current(); forced values apply to
-  // fields that are not bound.
-  fault::Status build(int64_t r, int attempt, const forcedValues& forced);
+  // fields that are not bound. A guess draws each unique field once and
+  // claims nothing, so it may run apart from the table's claims.
+  fault::Status build(int64_t r, int attempt, const forcedValues& forced, bool guess = false);
   const built& current() const { return current_; }
-  // The value of the field at position field of the entity.
-  fault::Result<drawnValue> oneValue(size_t field, int64_t r, int attempt, const provider::Agreement& agrees);
+  // The value of the field at position field of the entity, into its slot of
+  // current(); a bound field's agreement is already in its request.
+  fault::Status oneValue(size_t field, int64_t r, int attempt, bool guess = false);
+
+  // Row r as its first attempt gives it when every unique value and the key
+  // it draws turn out free: the row's values without a claim. False when
+  // the attempt failed; the caller then draws the row in order.
+  bool guessRow(int64_t r, dataset::Record& out);
+  // Claims the unique values and the key of a guessed row, in the order the
+  // row's own draw would claim them; false, with nothing claimed, when one
+  // of them is taken (the row is then drawn again in order).
+  bool claimGuess(const dataset::Record& guessed);
+  // Whether the rows may be guessed apart from the claims of earlier rows.
+  bool guessable() const { return distinctNames_; }
 
   // Unique values (the request is the one oneValue made; its purpose is
   // changed for the retries and put back).
-  fault::Result<std::string> uniqueValue(const recipe::Field& field, Request& request);
+  fault::Result<std::string> uniqueValue(size_t field, Request& request);
   fault::Result<std::string> walkUnique(const recipe::Field& field, const Request& request);
   askedDomain domainOf(const recipe::Field& field, const Request& request);
 
@@ -74,23 +98,46 @@ class tableRun {
   friend fault::Result<tableRun> newTableRun(const dataset::Table& planned, const recipe::Entity& entity,
                                              const Values& values, const seed::Source& source);
 
-  // Per field, made once so a row copies no settings or lists.
+  // Per field, made once so a row copies no settings or lists and looks
+  // nothing up by name.
   struct fieldPlan {
-    Request request;                  // At holds entity and field
+    Request request;                  // At holds entity and field; Agrees that of its rule
     std::optional<seed::Share> empty;  // the share of empty values, when one applies
     bool nothing = false;             // an expression, or nothing to draw from
     bool keyPart = false;
+    bool bound = false;
+    std::unique_ptr<FieldValues> draw;
   };
+  // A rule with its partners settled: where each partner's value sits in
+  // the row and the role it plays.
+  struct partnerPlan {
+    size_t slot = 0;
+    std::optional<std::string> role;
+    bool guarded = false;  // bound, and read by the rule's field
+    std::string name;
+  };
+  struct rulePlan {
+    size_t field = 0;
+    bool found = false;  // the entity has the rule's field
+    std::vector<partnerPlan> partners;
+  };
+
+  fault::Status agreeFor(const recipe::Rule& rule, const rulePlan& plan);
+  void take(dataset::Record& out);
 
   std::vector<size_t> slots_;
   std::vector<fieldPlan> fields_;
+  std::vector<rulePlan> rules_;     // one per rule, in the order of rules
   std::vector<size_t> keySlots_;  // the slot of each key part
+  std::vector<size_t> uniques_;   // the unique fields in the order a row draws them
+  bool distinctNames_ = true;     // no two fields share a name
+  std::string keyText_;           // the key under test, reused from row to row
   built current_;
 };
 
 // One table, from Begin to End.
 fault::Status writeTable(const dataset::Table& planned, const recipe::Entity& entity, const Values& values,
-                         Writer& writer, const seed::Source& source, Halt& stop);
+                         Writer& writer, const seed::Source& source, Halt& stop, int threads);
 
 fault::Result<tableRun> newTableRun(const dataset::Table& planned, const recipe::Entity& entity,
                                     const Values& values, const seed::Source& source);

@@ -24,6 +24,21 @@ Request FieldRequest(const recipe::Field& field) {
   return r;
 }
 
+namespace {
+
+class asked final : public FieldValues {
+ public:
+  explicit asked(const Values& values) : values_(values) {}
+  fault::Result<std::string> Produce(const Request& request) override { return values_.Produce(request); }
+
+ private:
+  const Values& values_;
+};
+
+}  // namespace
+
+std::unique_ptr<FieldValues> Values::Settle(const Request&) const { return std::make_unique<asked>(*this); }
+
 int64_t Plan::TotalRows() const {
   int64_t total = 0;
   for (const auto& t : Entities) total += t.Rows;

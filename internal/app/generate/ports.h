@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -95,6 +96,16 @@ struct Judged {
   std::string Reason;
 };
 
+// The values of one field for a whole table: what Produce gives for the
+// field's requests, with what is the same for every row (its generator, its
+// bounds, its list) worked out once. One thread uses it at a time.
+class FieldValues {
+ public:
+  virtual ~FieldValues() = default;
+  // The request is the field's own, completed with coordinate and agreement.
+  virtual fault::Result<std::string> Produce(const Request& request) = 0;
+};
+
 // The value generators as the engine sees them. The implementation guards
 // whatever it caches, so one instance may answer several runs.
 class Values {
@@ -123,6 +134,9 @@ class Values {
   // its bounds and maximum length. A "try" sentence on the failure is kept.
   virtual fault::Status TypeFits(const Request& request) const = 0;
   virtual std::optional<std::string> TypeOf(std::string_view generator) const = 0;
+  // The values of the field the request is made for (its FieldRequest), for
+  // every row of one table; by default every value is asked of Produce.
+  virtual std::unique_ptr<FieldValues> Settle(const Request& field) const;
 };
 
 // The caller's stop control: no failure while the run may go on, and the

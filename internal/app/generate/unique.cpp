@@ -177,7 +177,9 @@ askedDomain tableRun::domainOf(const recipe::Field& field, const Request& reques
   return asked;
 }
 
-fault::Result<std::string> tableRun::uniqueValue(const recipe::Field& field, Request& request) {
+fault::Result<std::string> tableRun::uniqueValue(size_t at, Request& request) {
+  const recipe::Field& field = entity.Fields[at];
+  FieldValues& draw = *fields_[at].draw;
   const std::string purpose = request.At.Purpose;
   for (int t = 0; t < uniqueTries; ++t) {
     if (t > 0) {
@@ -185,7 +187,7 @@ fault::Result<std::string> tableRun::uniqueValue(const recipe::Field& field, Req
       request.At.Purpose += ":unique#";
       request.At.Purpose += std::to_string(t);
     }
-    auto v = values->Produce(request);
+    auto v = draw.Produce(request);
     if (!v) {
       request.At.Purpose = purpose;
       return v;

@@ -49,16 +49,17 @@ class Placing {
  public:
   explicit Placing(const dataset& d) : d_(d), names_(NamesOf(d)) {}
 
-  void Place(const response::Row& row) {
+  void Place(const std::vector<response::Row>& rows, size_t index) {
+    const response::Row& row = rows[index];
     const auto at = locate(row);
     if (!at) return;
     if (!row.Entity.empty()) named_.insert(row.Entity);
     const auto held = answers.find(*at);
     if (held == answers.end()) {
-      answers.emplace(*at, row);
+      answers.emplace(*at, index);
       return;
     }
-    const response::Row& first = held->second;
+    const response::Row& first = rows[held->second];
     // Only possible when the manifest names no entity; refused below.
     if (!first.Entity.empty() && !row.Entity.empty() && first.Entity != row.Entity) return;
     const std::string where = d_.several() ? at->Entity : "the dataset";
@@ -83,7 +84,7 @@ class Placing {
                        "name the entity of every row when the dataset has more than one"));
   }
 
-  std::map<response::Place, response::Row> answers;
+  std::map<response::Place, size_t> answers;
 
  private:
   std::optional<response::Place> locate(const response::Row& row) {
@@ -211,7 +212,7 @@ void addShort(Report& r, const std::string& entity, int64_t total, int64_t answe
   r.Findings.push_back(Finding{std::string(kIncomplete), entity, 0, "", "", "hard", std::move(detail)});
 }
 
-void addShortfall(Report& r, const dataset& d, const std::map<response::Place, response::Row>& answers) {
+void addShortfall(Report& r, const dataset& d, const std::map<response::Place, size_t>& answers) {
   if (!d.counted) {
     addShort(r, "", d.total, static_cast<int64_t>(answers.size()), {});
     return;
@@ -290,17 +291,17 @@ bool Report::Failed() const {
 std::optional<response::Row> Report::Answer(const manifest::Defect& defect) const {
   const auto it = answers.find(tables.key(defect.Location.Entity, defect.Location.Row));
   if (it == answers.end()) return std::nullopt;
-  return it->second;
+  return rows[it->second];
 }
 
-fault::Result<Report> Compare(const manifest::Manifest& promised, const response::Record& actual) {
+fault::Result<Report> Compare(const manifest::Manifest& promised, response::Record actual) {
   Report r;
-  const std::vector<manifest::Defect> defects = promised.Defects();
+  const std::vector<manifest::Defect>& defects = promised.Entries();
   r.tables = datasetOf(promised.Envelope(), defects);
   const dataset& d = r.tables;
 
   Placing placing(d);
-  for (const auto& row : actual.Rows) placing.Place(row);
+  for (size_t i = 0; i < actual.Rows.size(); ++i) placing.Place(actual.Rows, i);
   if (auto ok = placing.Done(); !ok) return fault::Fail(ok.error());
   r.answers = std::move(placing.answers);
 
@@ -311,7 +312,7 @@ fault::Result<Report> Compare(const manifest::Manifest& promised, const response
     ++r.Compared;
     const response::Place at = d.key(defect.Location.Entity, defect.Location.Row);
     if (const auto it = r.answers.find(at); it != r.answers.end()) {
-      judge(defect, it->second, r);
+      judge(defect, actual.Rows[it->second], r);
     } else if (missing.insert(at).second) {
       r.Findings.push_back(FindingOf(
           defect, kIncomplete, "the response record says nothing about this row, so the application neither took it nor refused it"));
@@ -319,6 +320,7 @@ fault::Result<Report> Compare(const manifest::Manifest& promised, const response
   }
   addShortfall(r, d, r.answers);
   r.Limits = limitsOf(promised, actual, d);
+  r.rows = std::move(actual.Rows);
 
   const auto position = [&](const Finding& f) {
     const auto it = d.order.find(f.Entity);

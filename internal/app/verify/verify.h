@@ -92,7 +92,9 @@ struct dataset {
 };
 
 class Report;
-fault::Result<Report> Compare(const manifest::Manifest& promised, const response::Record& actual);
+// The report keeps the record's rows, so hand the record over (std::move)
+// when it is not needed afterwards: its rows are then not copied.
+fault::Result<Report> Compare(const manifest::Manifest& promised, response::Record actual);
 
 class Report {
  public:
@@ -110,8 +112,9 @@ class Report {
   std::optional<response::Row> Answer(const manifest::Defect& defect) const;
 
  private:
-  friend fault::Result<Report> Compare(const manifest::Manifest&, const response::Record&);
-  std::map<response::Place, response::Row> answers;
+  friend fault::Result<Report> Compare(const manifest::Manifest&, response::Record);
+  std::vector<response::Row> rows;                 // the record's
+  std::map<response::Place, size_t> answers;  // the row placed at each place, by position in rows
   dataset tables;
 };
 

@@ -268,7 +268,8 @@ std::pair<Manifest, std::vector<std::string>> New(std::string specVersion, Run r
   m.specVersion_ = std::move(specVersion);
   m.run_ = std::move(run);
   m.defects_ = std::move(defects);
-  return {std::move(m), {}};
+  // Both parts named as values, so the pair moves the manifest in rather than copying it.
+  return {std::move(m), std::vector<std::string>{}};
 }
 
 }  // namespace vesk::manifest

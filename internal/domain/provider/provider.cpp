@@ -36,22 +36,51 @@ Verdict Refused(std::string reason) { return Verdict{false, false, std::move(rea
 Verdict NotChecked(std::string reason) { return Verdict{false, true, std::move(reason)}; }
 
 Agreement NewAgreement(std::map<std::string, std::string> values) {
-  return Agreement(std::make_shared<const std::map<std::string, std::string>>(std::move(values)));
+  Agreement a;
+  for (const auto& [role, value] : values) a.Set(role, value);
+  return a;
+}
+
+const std::string* Agreement::Find(std::string_view role) const {
+  for (size_t i = 0; i < used_; ++i) {
+    if (entries_[i].role == role) return &entries_[i].value;
+  }
+  return nullptr;
 }
 
 std::optional<std::string> Agreement::Value(std::string_view role) const {
-  if (!values_) return std::nullopt;
-  const auto it = values_->find(std::string(role));
-  if (it == values_->end()) return std::nullopt;
-  return it->second;
+  if (const std::string* v = Find(role)) return *v;
+  return std::nullopt;
 }
 
 std::vector<std::string> Agreement::Fields() const {
   std::vector<std::string> roles;
-  if (!values_) return roles;
-  roles.reserve(values_->size());
-  for (const auto& [role, value] : *values_) roles.push_back(role);
+  roles.reserve(used_);
+  for (size_t i = 0; i < used_; ++i) roles.push_back(entries_[i].role);
   return roles;
+}
+
+void Agreement::Set(std::string_view role, std::string_view value) {
+  size_t at = 0;
+  while (at < used_ && entries_[at].role < role) ++at;
+  if (at < used_ && entries_[at].role == role) {
+    entries_[at].value.assign(value);
+    return;
+  }
+  if (used_ == entries_.size()) entries_.emplace_back();
+  // Move the unused slot at used_ into place, keeping its room.
+  for (size_t i = used_; i > at; --i) std::swap(entries_[i], entries_[i - 1]);
+  entries_[at].role.assign(role);
+  entries_[at].value.assign(value);
+  ++used_;
+}
+
+bool Agreement::operator==(const Agreement& other) const {
+  if (used_ != other.used_) return false;
+  for (size_t i = 0; i < used_; ++i) {
+    if (entries_[i].role != other.entries_[i].role || entries_[i].value != other.entries_[i].value) return false;
+  }
+  return true;
 }
 
 std::vector<capability::Name> Unpaired(const Provider& p) {

@@ -59,23 +59,37 @@ inline constexpr std::string_view kRoleGivenName = "given_name";
 inline constexpr std::string_view kRoleSurname = "surname";
 
 // The values, from earlier fields of the same row, that a value being made
-// must agree with. Only read once made; copies share the map.
+// must agree with. A handful of roles at most, so they sit in a small sorted
+// list; the row drawer refills one agreement in place from row to row.
 class Agreement {
  public:
   Agreement() = default;
 
   // The value of a role; a role present with an empty value is found.
   std::optional<std::string> Value(std::string_view role) const;
+  // The same without a copy: null when the role is absent. Valid until the
+  // agreement changes.
+  const std::string* Find(std::string_view role) const;
   // The roles present, sorted by bytes.
   std::vector<std::string> Fields() const;
+  bool Empty() const { return used_ == 0; }
+
+  // No role; the room of the texts is kept for the next Set.
+  void Clear() { used_ = 0; }
+  // The role holds the value from now on, replacing an earlier one.
+  void Set(std::string_view role, std::string_view value);
+
+  bool operator==(const Agreement& other) const;
 
  private:
-  friend Agreement NewAgreement(std::map<std::string, std::string> values);
-  explicit Agreement(std::shared_ptr<const std::map<std::string, std::string>> values)
-      : values_(std::move(values)) {}
-
-  std::shared_ptr<const std::map<std::string, std::string>> values_;
+  struct entry {
+    std::string role;
+    std::string value;
+  };
+  std::vector<entry> entries_;  // the first used_ are present, sorted by role
+  size_t used_ = 0;
 };
+
 
 Agreement NewAgreement(std::map<std::string, std::string> values);
 

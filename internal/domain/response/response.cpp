@@ -1,7 +1,8 @@
 #include "internal/domain/response/response.h"
 
 #include <algorithm>
-#include <set>
+#include <map>
+#include <tuple>
 
 #include "internal/fault/fault.h"
 #include "internal/text/text.h"
@@ -28,13 +29,29 @@ std::vector<std::string> Record::Problems() const {
         "nothing is written as an empty list, so that leaving the list out is never read as every row going missing");
   }
 
+  // Which rows repeat the place of an earlier row: the rows' positions sorted
+  // by place once, rather than every place copied into a tree.
+  std::vector<bool> repeats(Rows.size(), false);
+  {
+    std::vector<size_t> order;
+    order.reserve(Rows.size());
+    for (size_t i = 0; i < Rows.size(); ++i) {
+      if (Rows[i].Number > 0) order.push_back(i);
+    }
+    const auto place = [&](size_t i) { return std::tie(Rows[i].Entity, Rows[i].Number); };
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return place(a) < place(b); });
+    for (size_t k = 1; k < order.size(); ++k) {
+      if (place(order[k]) == place(order[k - 1])) repeats[order[k]] = true;
+    }
+  }
+
   fault::Grouped grouped;
-  std::set<Place> met;
   std::map<int64_t, int64_t> belowOne;  // number -> rows carrying it
-  for (const auto& row : Rows) {
+  for (size_t i = 0; i < Rows.size(); ++i) {
+    const Row& row = Rows[i];
     const std::string lead = row.Entity.empty() ? "" : "of " + row.Entity + " ";
     if (row.Number > 0) {
-      if (!met.insert(row.Place()).second) {
+      if (repeats[i]) {
         fault::Reason twice{lead + "is answered twice, and the two answers cannot both be what happened",
                             lead + "are each answered twice, and two answers about one row cannot both be what happened"};
         if (row.Entity.empty()) {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "internal/domain/seed/digest.h"
 #include "internal/text/text.h"
 
 namespace vesk::seed {
@@ -14,13 +15,15 @@ namespace vesk::seed {
 namespace {
 
 inline uint8_t* PutU64(uint8_t* p, uint64_t v) {
-  for (int k = 7; k >= 0; --k) *p++ = static_cast<uint8_t>(v >> (8 * k));
-  return p;
+  v = __builtin_bswap64(v);
+  std::memcpy(p, &v, 8);
+  return p + 8;
 }
 
 inline uint8_t* PutU32(uint8_t* p, uint32_t v) {
-  for (int k = 3; k >= 0; --k) *p++ = static_cast<uint8_t>(v >> (8 * k));
-  return p;
+  v = __builtin_bswap32(v);
+  std::memcpy(p, &v, 4);
+  return p + 4;
 }
 
 inline uint8_t* PutText(uint8_t* p, std::string_view t) {
@@ -41,20 +44,19 @@ void UpdateText(sha256_ctx* ctx, std::string_view t) {
 }
 
 uint64_t ReadU64(const Digest& d) {
-  uint64_t v = 0;
-  for (int k = 0; k < 8; ++k) v = (v << 8) | d[k];
-  return v;
+  uint64_t v;
+  std::memcpy(&v, d.data(), 8);
+  return __builtin_bswap64(v);
 }
 
 }  // namespace
 
 Digest Source::Derive(CoordinateRef c, uint32_t attempt) const {
-  sha256_ctx ctx;
-  sha256_init(&ctx);
+  Digest out;
   const size_t need = 8 * 5 + 4 + text_.size() + c.Entity.size() + c.Field.size() + c.Purpose.size();
   if (need <= kMessageRoom) {
-    // The usual case: one message in a stack buffer, one update.
-    uint8_t buf[kMessageRoom];
+    // The usual case: one message in a stack buffer, padded in place.
+    uint8_t buf[kMessageRoom + kPadRoom];
     uint8_t* p = buf;
     p = PutText(p, text_);
     p = PutText(p, c.Entity);
@@ -62,19 +64,20 @@ Digest Source::Derive(CoordinateRef c, uint32_t attempt) const {
     p = PutText(p, c.Field);
     p = PutText(p, c.Purpose);
     p = PutU32(p, attempt);
-    sha256_update(&ctx, static_cast<size_t>(p - buf), buf);
-  } else {
-    // Long texts stream piece by piece; the digest is the same.
-    UpdateText(&ctx, text_);
-    UpdateText(&ctx, c.Entity);
-    UpdateU64(&ctx, static_cast<uint64_t>(c.Row));
-    UpdateText(&ctx, c.Field);
-    UpdateText(&ctx, c.Purpose);
-    uint8_t b[4];
-    PutU32(b, attempt);
-    sha256_update(&ctx, 4, b);
+    DigestPadded(buf, static_cast<size_t>(p - buf), out.data());
+    return out;
   }
-  Digest out;
+  // Long texts stream piece by piece; the digest is the same.
+  sha256_ctx ctx;
+  sha256_init(&ctx);
+  UpdateText(&ctx, text_);
+  UpdateText(&ctx, c.Entity);
+  UpdateU64(&ctx, static_cast<uint64_t>(c.Row));
+  UpdateText(&ctx, c.Field);
+  UpdateText(&ctx, c.Purpose);
+  uint8_t b[4];
+  PutU32(b, attempt);
+  sha256_update(&ctx, 4, b);
   sha256_digest(&ctx, SHA256_DIGEST_SIZE, out.data());
   return out;
 }

@@ -1,0 +1,137 @@
+#include <benchmark/benchmark.h>
+#include <sched.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "internal/adapter/recipeyaml/recipeyaml.h"
+#include "internal/adapter/values/values.h"
+#include "internal/app/generate/draw.h"
+#include "internal/produce/produce.h"
+
+// A whole run of a ten-column pl-PL table (integer, first name, last name,
+// gender, birth date, e-mail, city, IBAN, decimal, UUID) into a CSV file in
+// a temporary folder, on 1, 4, 8 and all the processors the process may use:
+// the run takes its thread count from the affinity mask, so each case narrows
+// the mask first. Rows per second and the process's peak resident memory.
+namespace {
+
+using namespace vesk;
+
+constexpr std::string_view kRecipe = R"(version: "0.1"
+seed: speed
+locale: pl-PL
+name: pl10
+entities:
+  person:
+    count: 1000
+    fields:
+      id:
+        type: integer
+      first_name:
+        generator: first_name
+      last_name:
+        generator: last_name
+      gender:
+        generator: gender
+      birth_date:
+        generator: birth_date
+      email:
+        generator: email
+      city:
+        generator: city
+      iban:
+        generator: iban
+      balance:
+        type: decimal
+      ref:
+        type: uuid
+output:
+  format: csv
+)";
+
+class Never final : public generate::Halt {
+ public:
+  fault::Status Stopped() override { return {}; }
+};
+
+double peakMiB() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+// The first n processors of the mask the process started with.
+bool narrowTo(int n, const cpu_set_t& all) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  int taken = 0;
+  for (int c = 0; c < CPU_SETSIZE && taken < n; ++c) {
+    if (CPU_ISSET(c, &all)) {
+      CPU_SET(c, &set);
+      ++taken;
+    }
+  }
+  return taken == n && sched_setaffinity(0, sizeof set, &set) == 0;
+}
+
+void BM_TenColumnsPL(benchmark::State& state) {
+  static cpu_set_t all = [] {
+    cpu_set_t s;
+    CPU_ZERO(&s);
+    sched_getaffinity(0, sizeof s, &s);
+    return s;
+  }();
+  const int cores = state.range(1) == 0 ? CPU_COUNT(&all) : static_cast<int>(state.range(1));
+  if (!narrowTo(cores, all)) {
+    state.SkipWithError("this machine has fewer processors");
+    return;
+  }
+  const int64_t rows = state.range(0);
+  recipeyaml::Result read = recipeyaml::Decode(kRecipe);
+  if (!read.Problems.empty() || read.Recipe.Entities.empty()) {
+    state.SkipWithError("the recipe did not read");
+    return;
+  }
+  read.Recipe.Entities[0].Count = rows;
+  const recipe::Recipe& rec = read.Recipe;
+  std::string dir = (std::filesystem::temp_directory_path() / "vesk-generate-bench-XXXXXX").string();
+  if (::mkdtemp(dir.data()) == nullptr) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const values::Source source = values::New(rec.Locale, rec.Seed);
+  Never never;
+  for (auto _ : state) {
+    auto ready = produce::Prepare(rec, source, never);
+    if (!ready) {
+      state.SkipWithError(ready.error().Text().c_str());
+      break;
+    }
+    auto written = ready->Write(produce::Settings{dir, true, "", {}}, never, std::chrono::system_clock::now());
+    if (!written) {
+      state.SkipWithError(written.error().Text().c_str());
+      break;
+    }
+  }
+  state.counters["threads"] = generate::Cores();
+  std::filesystem::remove_all(dir);
+  sched_setaffinity(0, sizeof all, &all);
+  state.counters["rows/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * rows), benchmark::Counter::kIsRate);
+  state.counters["peak_rss_MiB"] = peakMiB();
+}
+BENCHMARK(BM_TenColumnsPL)
+    ->ArgNames({"rows", "cores"})
+    ->Args({1'000'000, 1})
+    ->Args({1'000'000, 4})
+    ->Args({1'000'000, 8})
+    ->Args({1'000'000, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
