@@ -108,6 +108,8 @@ class View : public std::enable_shared_from_this<View> {
   // The run.
   void Start();
   void Stop();
+  // The folder chooser behind the choose button.
+  void chooseDirectory();
 
   // What is on screen, for tests and the frame.
   int stage() const { return stage_; }
@@ -122,6 +124,7 @@ class View : public std::enable_shared_from_this<View> {
   const std::shared_ptr<parts::Check>& Replace() const { return replace_; }
   const std::shared_ptr<parts::Select>& Manifest() const { return manifest_; }
   const std::shared_ptr<parts::Button>& GenerateButton() const { return generate_; }
+  const std::shared_ptr<parts::Button>& ChooseButton() const { return choose_; }
   const std::shared_ptr<parts::Button>& StopButton() const { return stop_; }
   const std::shared_ptr<parts::CommandLine>& Command() const { return commandBar_; }
   const std::string& Form() const { return form_; }
@@ -158,7 +161,6 @@ class View : public std::enable_shared_from_this<View> {
   void judge(const std::string& text);
   void finished(fault::Result<produce::Written> result);
   void setControls(bool usable);
-  void chooseDirectory();
   void putCommandInClipboard();
 
   // Card pieces.
