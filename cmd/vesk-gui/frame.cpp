@@ -7,6 +7,7 @@
 #include "internal/gui/about/about.h"
 #include "internal/gui/outward/system.h"
 #include "internal/gui/parts/button.h"
+#include "internal/gui/quickview/view.h"
 #include "internal/gui/recipeview/recipeview.h"
 #include "internal/gui/toolkit/dialog.h"
 #include "internal/gui/toolkit/layout.h"
@@ -58,7 +59,7 @@ View emptyPage() { return {toolkit::NewStack({}), {}}; }
 
 Views plug(const Services& s) {
   Views v;
-  v.quick = emptyPage();
+  v.quick = {quickview::Screen(s.text, s.clipboard, s.work.Read), {}};
   v.take = emptyPage();
   v.recipe = recipeScreen(s);
   v.results = emptyPage();

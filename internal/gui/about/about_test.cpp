@@ -32,7 +32,7 @@ std::string Slurp(const fs::path& path) {
 
 class FakeKept final : public Kept {
  public:
-  std::string Folder() const override { return "C:\\Users\\ada\\AppData\\Roaming\\fyne\\dev.halvex.vesk"; }
+  std::string Folder() const override { return "C:\\Users\\ada\\AppData\\Roaming\\dev.halvex.vesk"; }
   void Forget() override { ++forgot; }
   int forgot = 0;
 };
@@ -405,10 +405,10 @@ TEST(Forget, ClearsExactlyTheKeptKeys) {
   ASSERT_TRUE(store.SetString("fileDialogLastFolder", "/home/ada"));
   ASSERT_TRUE(store.SetString("fileDialogViewLayout", "list"));
   ASSERT_TRUE(store.SetString("somethingElse", "stays"));
-  kept::Store keptStore(&store, "\\home\\ada\\.config\\fyne\\dev.halvex.vesk");
+  kept::Store keptStore(&store, "\\home\\ada\\.config\\dev.halvex.vesk");
 
   auto p = Made(Fixture(), nullptr, KeptBy(keptStore));
-  EXPECT_EQ(p.KeptWhere()[0].value, "\\home\\ada\\.config\\fyne\\dev.halvex.vesk");
+  EXPECT_EQ(p.KeptWhere()[0].value, "\\home\\ada\\.config\\dev.halvex.vesk");
   p.Forget();
   EXPECT_TRUE(keptStore.Forgot());
   EXPECT_TRUE(keptStore.RememberSize({1500, 1000}));

@@ -13,7 +13,7 @@ namespace {
 
 class FakeKept final : public Kept {
  public:
-  std::string Folder() const override { return "/home/ada/.config/fyne/dev.halvex.vesk"; }
+  std::string Folder() const override { return "/home/ada/.config/dev.halvex.vesk"; }
   void Forget() override { ++forgot; }
   int forgot = 0;
 };

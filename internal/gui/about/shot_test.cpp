@@ -11,7 +11,7 @@ namespace {
 
 class Kept final : public about::Kept {
  public:
-  std::string Folder() const override { return "\\home\\ada\\.config\\fyne\\dev.halvex.vesk"; }
+  std::string Folder() const override { return "/home/ada/.config/dev.halvex.vesk"; }
   void Forget() override {}
 };
 
