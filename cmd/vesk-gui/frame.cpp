@@ -9,6 +9,7 @@
 #include "internal/gui/outward/system.h"
 #include "internal/gui/parts/button.h"
 #include "internal/gui/quickview/view.h"
+#include "internal/gui/recipeview/recipeview.h"
 #include "internal/gui/toolkit/dialog.h"
 #include "internal/gui/toolkit/layout.h"
 
@@ -42,6 +43,17 @@ outward::Refused refusedOver(const std::shared_ptr<toolkit::AppWindow>& window) 
   };
 }
 
+// The recipe screen, checking and writing through the built-in catalog.
+View recipeScreen(const Services& s) {
+  if (!s.damage || !s.folders) return {toolkit::NewStack({}), {}};
+  auto view = recipeview::View::New(s.text, recipeview::Checker(*s.damage), recipeview::Writer(), s.work, *s.folders,
+                                    s.window);
+  view->OfferLayersOf(*s.damage);
+  view->CopyCommandTo(s.clipboard);
+  if (s.home) view->CountFrom(*s.home);
+  return {recipeview::Holding(view), {}};
+}
+
 }  // namespace
 
 View emptyPage() { return {toolkit::NewStack({}), {}}; }
@@ -50,7 +62,7 @@ Views plug(const Services& s) {
   Views v;
   v.quick = {quickview::Screen(s.text, s.clipboard, s.work.Read), {}};
   v.take = emptyPage();
-  v.recipe = emptyPage();
+  v.recipe = recipeScreen(s);
   v.results = {manifestview::Owning(manifestview::New(s.text, s.window, manifestview::FileReaders(), s.work.Read,
                                                       s.clipboard)),
                {}};
