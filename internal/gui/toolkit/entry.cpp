@@ -471,6 +471,17 @@ void Entry::SelectAll() {
   Refresh();
 }
 
+void Entry::Select(std::size_t from, std::size_t to) {
+  Sync();
+  const std::size_t total = TotalCps();
+  anchor_ = std::min(from, total);
+  caret_ = std::min(to, total);
+  typing_open_ = false;
+  Reveal();
+  NotifyCaret();
+  Refresh();
+}
+
 // ---- Editing ----------------------------------------------------------------
 
 void Entry::ApplyReplace(std::size_t from, std::size_t to, std::string_view with) {
@@ -509,8 +520,10 @@ void Entry::ApplyReplace(std::size_t from, std::size_t to, std::string_view with
     lines_.insert(lines_.begin() + static_cast<long>(la), std::make_move_iterator(fresh.begin()),
                   std::make_move_iterator(fresh.end()));
   }
-  // The starts of the edited line stay; those after it are counted again.
+  // The starts of the edited line stay; those after it are counted again,
+  // now, so that places read next see the new lines.
   valid_ = std::min(valid_, la + 1);
+  Sync();
   if (!widest_stale_) {
     if (old_width >= widest_ && new_width < old_width) {
       widest_stale_ = true;

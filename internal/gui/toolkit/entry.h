@@ -86,6 +86,9 @@ class Entry : public DisableableWidget,
   std::optional<std::pair<std::size_t, std::size_t>> Selection() const;
   std::string SelectedText() const;
   void SelectAll();
+  // Selects the places from `from` to `to`, the caret at `to`; both are
+  // clamped to the text.
+  void Select(std::size_t from, std::size_t to);
 
   // The standard shortcuts: Control with C, X, V, A, Z, Shift+Z and Y, and
   // Control with Home and End. With a clipboard given, copy, cut and paste

@@ -255,6 +255,47 @@ TEST_F(EntryTest, UndoTakesAPasteBackAsOneStep) {
   EXPECT_FALSE(e->CanUndo());
 }
 
+TEST_F(EntryTest, ABreakOrAPasteOfLinesPutsTheCaretAfterWhatWasInserted) {
+  auto e = MultiLine(20, 5);
+  canvas().Focus(e);
+  struct Case {
+    const char* text;
+    std::size_t caret;
+    const char* key;
+    const char* want;
+    std::size_t after;
+  } cases[] = {
+      {"ab", 2, "Return", "ab\n", 3},
+      {"abcd", 2, "Return", "ab\ncd", 3},
+      {"ab\ncd", 5, "Return", "ab\ncd\n", 6},
+      {"ab", 1, "V", "a1\n2\nb", 5},
+  };
+  headless.app->GetClipboard().SetContent("1\n2\n");
+  for (const auto& c : cases) {
+    e->SetText(c.text);
+    e->SetCaretOffset(c.caret);
+    Key(c.key, c.key == std::string("V") ? ModControl : ModNone);
+    EXPECT_EQ(e->Text(), c.want) << c.text;
+    EXPECT_EQ(e->CaretOffset(), c.after) << c.text;
+    Key("Z", ModControl);
+    EXPECT_EQ(e->CaretOffset(), c.caret) << c.text;
+  }
+}
+
+TEST_F(EntryTest, SelectMarksARangeThatAPasteReplacesInOneStep) {
+  auto e = MultiLine(20, 5);
+  canvas().Focus(e);
+  e->SetText("key: na");
+  e->Select(5, 99);
+  EXPECT_EQ(e->SelectedText(), "na");
+  EXPECT_EQ(e->CaretOffset(), 7u);
+  headless.app->GetClipboard().SetContent("name");
+  Key("V", ModControl);
+  EXPECT_EQ(e->Text(), "key: name");
+  Key("Z", ModControl);
+  EXPECT_EQ(e->Text(), "key: na");
+}
+
 TEST_F(EntryTest, PasteFromAGivenClipboardLeavesTheSystemClipboardAlone) {
   auto e = Place(std::make_shared<Entry>(false), 30, 1);
   headless.app->GetClipboard().SetContent("system");
