@@ -37,6 +37,8 @@ fault::Result<std::shared_ptr<shell::Shell>> Frame(const i18n::Catalogue& text, 
   for (int p = 0; p < PageCount; ++p) {
     auto area = page(text, samples, controlsOf(p));
     if (!area) return fault::Fail(area.error());
+    // Tab passes a page by while it fits the window.
+    (*area)->StopOnlyWhenItScrolls();
     screens.push_back({text.T(pages[p].key), (*area)->Framed(), pages[p].icon, group, {}});
   }
   return shell::New(std::move(screens), std::move(brand));

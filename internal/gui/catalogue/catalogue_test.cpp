@@ -217,8 +217,9 @@ TEST_F(CatalogueTest, EveryPageIsReachedFromTheSidebarWithTheKeyboardAndScrolls)
     Canvas().KeyPress(std::string(toolkit::KeyReturn), toolkit::ModNone);
     EXPECT_EQ(s.Showing(), std::make_pair(p, true));
   }
-  // In a short window every page is taller than its area, and scrolls from
-  // the keyboard and the wheel.
+  // A page that fits is passed by; in a short window every page is taller
+  // than its area, takes the keyboard and scrolls from it and the wheel.
+  EXPECT_TRUE(AreaOf(s.Screens()[PageChecks].Content)->Disabled());
   h.window->Resize({1120, 300});
   for (int p = 0; p < PageCount; ++p) {
     s.Buttons()[static_cast<size_t>(p)]->Tapped({});
