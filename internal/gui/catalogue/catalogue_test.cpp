@@ -19,6 +19,7 @@
 #include "internal/gui/toolkit/input.h"
 #include "internal/gui/toolkit/layout.h"
 #include "internal/gui/toolkittheme/toolkittheme.h"
+#include "internal/gui/paint/icon.h"
 
 namespace vesk::catalogue {
 namespace {
@@ -311,6 +312,52 @@ TEST_F(CatalogueTest, TheValueListHoldsTheSampleValuesFourTimesAndTheTableTheSam
       ASSERT_TRUE(last);
     }
   }
+}
+
+}  // namespace
+}  // namespace vesk::catalogue
+
+namespace vesk::catalogue {
+namespace {
+
+// The first text object of exactly these words inside o.
+std::shared_ptr<toolkit::Text> TextOf(const Object& o, const std::string& words) {
+  if (auto t = std::dynamic_pointer_cast<toolkit::Text>(o); t && t->text == words) return t;
+  for (const auto& c : o->Children()) {
+    if (auto t = TextOf(c, words)) return t;
+  }
+  return nullptr;
+}
+
+TEST_F(CatalogueTest, TheRefusedFieldsNoteIsInTheDangerColourUntilItIsOutOfReach) {
+  const auto page = texts();
+  const auto& refused = page[0].variants[3];
+  ASSERT_EQ(refused.name, "catalogue.variant.refused");
+  for (int s : typeable) {
+    built b = refused.build(English(), screens::CatalogueSamples());
+    ASSERT_TRUE(catalogue::apply(s, b.control));
+    auto note = TextOf(b.placed, "1 to 100000");
+    ASSERT_TRUE(note) << s;
+    EXPECT_EQ(note->color, paint::Ink(s == disabled ? "text.secondary" : "state.danger")) << stateNames[s];
+  }
+}
+
+TEST_F(CatalogueTest, WithoutSampleValuesTheChosenChooserShowsNothingChosen) {
+  auto samples = screens::CatalogueSamples();
+  samples.Values.clear();
+  const auto page = choosers();
+  for (const auto& v : page[0].variants) {
+    if (v.alone) continue;
+    auto c = std::dynamic_pointer_cast<parts::Select>(v.build(English(), samples).control);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->Selected(), "") << v.name;
+  }
+  // With them, the first is chosen; the long chooser chooses the long sample.
+  const auto with = screens::CatalogueSamples();
+  EXPECT_EQ(std::dynamic_pointer_cast<parts::Select>(page[0].variants[1].build(English(), with).control)->Selected(),
+            with.Values.front());
+  EXPECT_EQ(std::dynamic_pointer_cast<parts::Select>(page[0].variants[2].build(English(), with).control)->Selected(),
+            with.Long);
 }
 
 }  // namespace
