@@ -4,9 +4,11 @@
 
 #include "internal/adapter/catalogyaml/catalogyaml.h"
 #include "internal/adapter/store/store.h"
+#include "internal/gui/about/about.h"
 #include "internal/gui/catalogue/catalogue.h"
 #include "internal/gui/outward/system.h"
 #include "internal/gui/parts/button.h"
+#include "internal/gui/quickview/view.h"
 #include "internal/gui/toolkit/dialog.h"
 #include "internal/gui/toolkit/layout.h"
 
@@ -47,11 +49,13 @@ View emptyPage() { return {toolkit::NewStack({}), {}}; }
 Views plug(const Services& s) {
   (void)s;
   Views v;
-  v.quick = emptyPage();
+  v.quick = {quickview::Screen(s.text, s.clipboard, s.work.Read), {}};
   v.take = emptyPage();
   v.recipe = emptyPage();
   v.results = emptyPage();
-  v.about = emptyPage();
+  v.about = {about::Content(s.text, s.report, s.versions, s.software, about::WindowSaver(s.text, s.window, s.work.Read),
+                            s.kept ? about::KeptBy(*s.kept) : nullptr),
+             {}};
   return v;
 }
 

@@ -26,7 +26,7 @@ TEST(English, ReadsAsEnglishWithExactlyTheDeclaredKeys) {
   const Catalogue& en = MustEnglish();
   EXPECT_EQ(en.Language(), "en");
   const std::vector<std::string> names = en.Names();
-  EXPECT_EQ(names.size(), 639u);
+  EXPECT_EQ(names.size(), 641u);
   EXPECT_LT(names.front(), names.back());
 
   const std::set<std::string> declared(Keys().begin(), Keys().end());
@@ -36,9 +36,9 @@ TEST(English, ReadsAsEnglishWithExactlyTheDeclaredKeys) {
 
 TEST(English, DeclaresTheWindowsKeysThenTheCatalogueOfControls) {
   const auto keys = Keys();
-  ASSERT_EQ(keys.size(), 639u);
+  ASSERT_EQ(keys.size(), 641u);
   for (size_t i = 0; i < keys.size(); ++i) {
-    EXPECT_EQ(keys[i].starts_with("catalogue."), i >= 583) << keys[i];
+    EXPECT_EQ(keys[i].starts_with("catalogue."), i >= 585) << keys[i];
   }
   // Lower-case dotted words, inner parts joined by "-" or "_"; a country keeps
   // its code in capitals.
@@ -51,7 +51,7 @@ TEST(English, HoldsTheFamiliesOfKeysAtTheirSizes) {
   for (const std::string& k : MustEnglish().Names()) ++got[k.substr(0, k.find('.'))];
   const std::map<std::string, int> want = {
       {"recipe", 126}, {"take", 122},   {"manifest", 107}, {"quick", 64},  {"catalogue", 56}, {"about", 38},
-      {"kind", 25},    {"toolkit", 23}, {"pick", 21},      {"window", 12}, {"folder", 9},     {"sidebar", 8},
+      {"kind", 25},    {"toolkit", 23}, {"pick", 23},      {"window", 12}, {"folder", 9},     {"sidebar", 8},
       {"verify", 7},   {"screen", 5},   {"purpose", 4},    {"command", 3}, {"run", 2},        {"country", 2},
       {"chooser", 5},
   };

@@ -19,6 +19,8 @@
 #include "internal/gui/parts/standing.h"
 #include "internal/gui/parts/taprow.h"
 #include "internal/gui/pick/pick.h"
+#include "internal/gui/quickview/quickview.h"
+#include "internal/gui/quickview/view.h"
 #include "internal/gui/theme/theme.h"
 #include "internal/gui/toolkit/layout.h"
 
@@ -104,13 +106,10 @@ built hinted(const i18n::Catalogue& text, const Samples&) {
   return {e, fieldPlaced(e, paint::FieldWidth(hint)), nullptr};
 }
 
-// The quick-values screen's note under its count field.
-std::string countNote(const i18n::Catalogue& text) { return parts::FillCounts(text.T("quick.note.count"), {1, 100000}); }
-
 built notedField(const i18n::Catalogue& text, const Samples& s) {
   auto e = parts::NewFieldEntry();
   e->SetText(s.Word);
-  return {e, paint::AtLeast(paint::FieldWidth(s.Word), 0, parts::Noted(e, countNote(text))), nullptr};
+  return {e, paint::AtLeast(paint::FieldWidth(s.Word), 0, parts::Noted(e, quickview::CountNote(text))), nullptr};
 }
 
 built refusedField(const i18n::Catalogue& text, const Samples& s) {
@@ -169,37 +168,15 @@ built table(const i18n::Catalogue&, const Samples& s) {
   return {t, paint::AtLeast(total, high, t->Framed()), nullptr};
 }
 
-std::string rowNumber(size_t at, int digits) {
-  std::string n = std::to_string(at + 1);
-  if (static_cast<int>(n.size()) < digits) n.insert(0, static_cast<size_t>(digits) - n.size(), ' ');
-  return n;
-}
-
-// The face of a row of a value list as the quick-values screen draws it: the
-// number at the left, the value, the hint at the right; odd positions banded.
-Object rowFace(size_t at, int digits, const std::string& value, bool hovered, const std::string& hint) {
-  Object ground = hovered ? Object(paint::Fill("bg.hover", 0))
-                          : (at % 2 == 1 ? Object(paint::Fill("bg.control", 0)) : paint::Clear());
-  auto index = paint::Mono(rowNumber(at, digits), "type.label", "text.secondary");
-  index->align = toolkit::Text::Align::Trailing;
-  auto shown = paint::Mono(value, "type.value", "text.primary");
-  Object right = hint.empty() ? paint::Clear() : Object(paint::Text(hint, "type.label", "text.secondary"));
-  Object line = toolkit::NewBorder(nullptr, nullptr, paint::Row("group", {paint::Middle(index), paint::Middle(shown)}),
-                                   paint::Middle(right), {});
-  return paint::On(ground, paint::Pad("hairline", "hairline", "group", "group", line));
-}
-
 // "quick.copy" while the pointer is on the row, else nothing.
 std::string rowHint(const std::string& copy, bool hovered) { return hovered ? copy : ""; }
-
-int digitsOf(size_t count) { return static_cast<int>(std::to_string(count).size()); }
 
 builder valueRow(size_t at) {
   return [at](const i18n::Catalogue& text, const Samples& s) {
     const std::string value = s.Values.empty() ? s.Word : s.Values.front();
     auto row = parts::NewTapRow(
         [at, value, hint = text.T("quick.copy")](bool hovered) {
-          return rowFace(at, 1, value, hovered, rowHint(hint, hovered));
+          return quickview::RowFace(at, 1, value, hovered, rowHint(hint, hovered));
         },
         nullptr);
     return same(row);
@@ -209,14 +186,13 @@ builder valueRow(size_t at) {
 built valueList(const i18n::Catalogue& text, const Samples& s) {
   std::vector<std::string> all;
   for (int i = 0; i < 4; ++i) all.insert(all.end(), s.Values.begin(), s.Values.end());
-  const int digits = digitsOf(all.size());
-  auto list = parts::NewScrolledRows(paint::CardGround(), "tight",
-                                     [] { return parts::NewTapRow([](bool) { return paint::Clear(); }, nullptr); });
+  const int digits = quickview::DigitsOf(all.size());
+  auto list = quickview::NewValueList();
   list->Hold(static_cast<int>(all.size()), 0, [all, digits, hint = text.T("quick.copy")](const Object& row, int at) {
     auto tap = std::dynamic_pointer_cast<parts::TapRow>(row);
     if (!tap) return;
     const size_t i = static_cast<size_t>(at);
-    tap->Rebind([i, digits, value = all[i], hint](bool hovered) { return rowFace(i, digits, value, hovered, rowHint(hint, hovered)); },
+    tap->Rebind([i, digits, value = all[i], hint](bool hovered) { return quickview::RowFace(i, digits, value, hovered, rowHint(hint, hovered)); },
                 nullptr);
   });
   return {list, paint::AtLeast(0, theme::CatalogueAreaRows * 34.f, list->Framed()), nullptr};

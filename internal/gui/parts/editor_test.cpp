@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "internal/gui/parts/editor_test_util.h"
+#include "internal/gui/parts/gutter.h"
 
 namespace vesk::parts {
 namespace {
@@ -241,6 +242,26 @@ TEST(EditorRules, WithoutCommentFollowsQuotesAndEscapes) {
       {"'it''s' #n", "'it''s' "}, {"a:\t#b", "a:\t"}, {"\"a\\\\\" #b", "\"a\\\\\" "},
   };
   for (const auto& c : cases) EXPECT_EQ(withoutComment(c.line), c.kept) << c.line;
+}
+
+}  // namespace
+}  // namespace vesk::parts
+
+namespace vesk::parts {
+namespace {
+
+using EditorFrame = testing::WithEditor;
+
+TEST_F(EditorFrame, FramedIsMadeOnceAndHoldsTheGutterLeftOfTheText) {
+  EXPECT_EQ(editor->Framed(), framed);
+  ASSERT_TRUE(editor->Gutter());
+  const auto text_at = Canvas().AbsolutePositionOf(*editor);
+  const auto gutter_at = Canvas().AbsolutePositionOf(*editor->Gutter());
+  ASSERT_TRUE(text_at && gutter_at);
+  EXPECT_FLOAT_EQ(text_at->x - gutter_at->x, editor->Gutter()->Room()->min_size.width);
+  EXPECT_FLOAT_EQ(text_at->y, gutter_at->y);
+  EXPECT_TRUE(editor->GetTextStyle().monospace);
+  EXPECT_EQ(editor->GetWrapping(), toolkit::Wrapping::Word);
 }
 
 }  // namespace
