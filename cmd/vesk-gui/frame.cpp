@@ -6,6 +6,7 @@
 #include "internal/adapter/store/store.h"
 #include "internal/gui/about/about.h"
 #include "internal/gui/catalogue/catalogue.h"
+#include "internal/gui/manifestview/face.h"
 #include "internal/gui/outward/system.h"
 #include "internal/gui/parts/button.h"
 #include "internal/gui/quickview/view.h"
@@ -47,12 +48,13 @@ outward::Refused refusedOver(const std::shared_ptr<toolkit::AppWindow>& window) 
 View emptyPage() { return {toolkit::NewStack({}), {}}; }
 
 Views plug(const Services& s) {
-  (void)s;
   Views v;
   v.quick = {quickview::Screen(s.text, s.clipboard, s.work.Read), {}};
   v.take = emptyPage();
   v.recipe = emptyPage();
-  v.results = emptyPage();
+  v.results = {manifestview::Owning(manifestview::New(s.text, s.window, manifestview::FileReaders(), s.work.Read,
+                                                      s.clipboard)),
+               {}};
   v.about = {about::Content(s.text, s.report, s.versions, s.software, about::WindowSaver(s.text, s.window, s.work.Read),
                             s.kept ? about::KeptBy(*s.kept) : nullptr),
              {}};
