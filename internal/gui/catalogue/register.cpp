@@ -12,7 +12,6 @@
 #include "internal/gui/parts/editor.h"
 #include "internal/gui/parts/field.h"
 #include "internal/gui/parts/keytable.h"
-#include "internal/gui/parts/panel.h"
 #include "internal/gui/parts/question.h"
 #include "internal/gui/parts/rows.h"
 #include "internal/gui/parts/select.h"
@@ -164,7 +163,7 @@ built table(const i18n::Catalogue&, const Samples& s) {
     total += w;
   }
   t->Widths(widths, -1);
-  const float high = theme::CatalogueAreaRows * 34.f;
+  const float high = theme::CatalogueAreaRows * paint::StandingHeight;
   return {t, paint::AtLeast(total, high, t->Framed()), nullptr};
 }
 
@@ -192,10 +191,13 @@ built valueList(const i18n::Catalogue& text, const Samples& s) {
     auto tap = std::dynamic_pointer_cast<parts::TapRow>(row);
     if (!tap) return;
     const size_t i = static_cast<size_t>(at);
-    tap->Rebind([i, digits, value = all[i], hint](bool hovered) { return quickview::RowFace(i, digits, value, hovered, rowHint(hint, hovered)); },
-                nullptr);
+    tap->Rebind(
+        [i, digits, value = all[i], hint](bool hovered) {
+          return quickview::RowFace(i, digits, value, hovered, rowHint(hint, hovered));
+        },
+        nullptr);
   });
-  return {list, paint::AtLeast(0, theme::CatalogueAreaRows * 34.f, list->Framed()), nullptr};
+  return {list, paint::AtLeast(0, theme::CatalogueAreaRows * paint::StandingHeight, list->Framed()), nullptr};
 }
 
 // ---- Areas --------------------------------------------------------------------
@@ -215,7 +217,7 @@ Object lines(const std::string& text) {
 
 built scroll(const i18n::Catalogue&, const Samples& s) {
   auto area = parts::NewKeyScroll(paint::PadAll("tight", lines(s.Lines)));
-  return {area, paint::AtLeast(0, theme::CatalogueAreaRows * 34.f, area->Framed()), nullptr};
+  return {area, paint::AtLeast(0, theme::CatalogueAreaRows * paint::StandingHeight, area->Framed()), nullptr};
 }
 
 builder disclosure(bool open) {
