@@ -5,6 +5,7 @@
 #include "internal/adapter/catalogyaml/catalogyaml.h"
 #include "internal/adapter/store/store.h"
 #include "internal/gui/about/about.h"
+#include "internal/gui/catalogue/catalogue.h"
 #include "internal/gui/manifestview/face.h"
 #include "internal/gui/outward/system.h"
 #include "internal/gui/parts/button.h"
@@ -110,11 +111,9 @@ fault::Result<std::shared_ptr<shell::Shell>> assemble(const i18n::Catalogue& tex
   return shell::New(sidebar(text, views), screens::WindowBrand(text, s.desktop, work.Read, s.refused));
 }
 
-std::shared_ptr<shell::Shell> catalogueFrame(const i18n::Catalogue& text, const shell::Brand& brand,
-                                             const screens::Samples& samples) {
-  (void)text;
-  (void)samples;
-  return shell::New({}, brand);
+fault::Result<std::shared_ptr<shell::Shell>> catalogueFrame(const i18n::Catalogue& text, const shell::Brand& brand,
+                                                            const screens::Samples& samples) {
+  return catalogue::Frame(text, brand, samples);
 }
 
 fault::Result<std::shared_ptr<shell::Shell>> frameFor(const Framing& f) {

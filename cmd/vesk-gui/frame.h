@@ -97,9 +97,10 @@ fault::Result<std::shared_ptr<shell::Shell>> assemble(const i18n::Catalogue& tex
                                                       bool software, kept::Store& kept, const background::Work& work,
                                                       const DamageCatalog& damage);
 
-// The catalogue of controls: its frame under Brand, with the samples.
-std::shared_ptr<shell::Shell> catalogueFrame(const i18n::Catalogue& text, const shell::Brand& brand,
-                                             const screens::Samples& samples);
+// The catalogue of controls: its frame under Brand, with the samples. The one
+// failure is a control the catalogue lists in a state it cannot take.
+fault::Result<std::shared_ptr<shell::Shell>> catalogueFrame(const i18n::Catalogue& text, const shell::Brand& brand,
+                                                            const screens::Samples& samples);
 
 // What the entry hands the frame.
 struct Framing {

@@ -117,9 +117,11 @@ TEST_F(FrameTest, TheCatalogueFrameIsBrandedWithoutLinksAndControlKDoesNothing) 
   for (const auto& op : drawn.ops) {
     if (op.kind == toolkit::RecordingSurface::Kind::Text) texts.push_back(op.text);
   }
-  EXPECT_THAT(texts, ::testing::IsSupersetOf({"Brinmoor", "v0.3.0  ·  fully offline"}));
+  EXPECT_THAT(texts, ::testing::IsSupersetOf({"Brinmoor", "v0.3.0  ·  catalogue of controls"}));
+  EXPECT_EQ(s->Screens().size(), 10u);
+  s->Open(3);
   ControlK();
-  EXPECT_FALSE(s->Showing().second);
+  EXPECT_EQ(s->Showing(), std::make_pair(3, true));
 }
 
 TEST_F(FrameTest, AnUnreadableDamageCatalogIsTheAssemblysOneFailure) {

@@ -114,13 +114,42 @@ void Saver::chooseFolder() {
       window_);
 }
 
+namespace {
+
+// Holds the question the faces built until SaveDialog hands it on: without a
+// window nothing else owns it, and the saver keeps it only weakly.
+class Keeping final : public Faces {
+ public:
+  explicit Keeping(std::shared_ptr<Faces> inner) : inner_(std::move(inner)) {}
+  std::shared_ptr<SaveField> ShowSave(const SaveSight& sight, SaveActs acts,
+                                      const std::shared_ptr<toolkit::AppWindow>& window) override {
+    shown = inner_->ShowSave(sight, std::move(acts), window);
+    return shown;
+  }
+  void ShowReplace(const ReplaceSight& sight, Action cancel, Action replace,
+                   const std::shared_ptr<toolkit::AppWindow>& window) override {
+    inner_->ShowReplace(sight, std::move(cancel), std::move(replace), window);
+  }
+  std::shared_ptr<SaveField> shown;
+
+ private:
+  std::shared_ptr<Faces> inner_;
+};
+
+}  // namespace
+
 std::shared_ptr<SaveField> SaveDialog(const i18n::Catalogue& text, const std::string& typed, const std::string& problem,
                                       std::shared_ptr<Faces> faces) {
+  auto keeping = std::make_shared<Keeping>(std::move(faces));
   auto saver = std::make_shared<Saver>(text, nullptr, Ask{Kind::NewFile, "", {}, "", ""},
                                        [](const std::string&, const std::optional<fault::Error>&) {},
-                                       background::ReadHere, std::move(faces), nullptr, 0);
+                                       background::ReadHere, keeping, nullptr, 0);
   saver->show(typed, problem);
-  return saver->field();
+  // The question holds the saver through its replies; let go of the field
+  // here, so the two do not hold each other.
+  auto field = std::move(keeping->shown);
+  keeping->shown.reset();
+  return field;
 }
 
 WaitingSight Waiting(const i18n::Catalogue& text, Action stop) {

@@ -155,6 +155,14 @@ TEST_F(Saving, TheFolderButtonPutsTheChosenFolderBeforeTheTypedName) {
   EXPECT_TRUE(answers.got.empty()) << "the save dialog stays open";
 }
 
+TEST_F(Saving, TheQuestionWithoutAWindowIsHandedOverAliveByTheToolkitFaces) {
+  // Nothing shows it, so whoever asked for it must get it whole.
+  auto field = SaveDialog(English(), "/tmp/report.json", "", ToolkitFaces());
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->Typed(), "/tmp/report.json");
+  EXPECT_NE(field->OnScreen(), nullptr);
+}
+
 TEST_F(Saving, TheCatalogueOfControlsShowsTheQuestionWithoutAWindow) {
   auto field = SaveDialog(English(), "report.json", "", faces);
   ASSERT_EQ(faces->saves.size(), 1u);
