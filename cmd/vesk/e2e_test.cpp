@@ -69,7 +69,7 @@ Child start(const std::vector<std::string>& args, const fs::path& cwd, std::chro
     ::dup2(e[1], 2);
     ::close(o[0]);
     ::close(e[0]);
-    ::execv(VESK_BINARY, argv.data());
+    ::execv(vesk::proctest::binary(), argv.data());
     ::_exit(127);
   }
   ::close(o[1]);

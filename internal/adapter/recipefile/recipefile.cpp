@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "internal/adapter/boundedfile/boundedfile.h"
 #include "internal/adapter/recipeyaml/recipeyaml.h"
 #include "internal/adapter/store/store.h"
 
@@ -100,10 +101,7 @@ fault::Result<Opened> Read(const std::string& path) {
   }
   const std::string where = absolute.string();
 
-  int fd;
-  do {
-    fd = ::open(where.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = boundedfile::OpenRead(where);
   if (fd < 0) {
     return fault::Fail(fault::Wrap(Kind::IO, systemCause("open", where, errno), "cannot open " + where)
                            .DoInstead("check that the file exists and that this account may read it"));
@@ -111,7 +109,7 @@ fault::Result<Opened> Read(const std::string& path) {
   const Held held(fd);
 
   struct stat info {};
-  if (::fstat(fd, &info) != 0) {
+  if (boundedfile::Fstat(fd, &info) != 0) {
     return fault::Fail(fault::Wrap(Kind::IO, systemCause("fstat", where, errno), "cannot open " + where));
   }
   if (S_ISDIR(info.st_mode)) {
