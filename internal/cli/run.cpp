@@ -2,10 +2,6 @@
 #include <exception>
 
 #include <sys/stat.h>
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#endif
 
 #include "internal/cli/cli.h"
 #include "internal/adapter/json/writer.h"
@@ -16,22 +12,14 @@ namespace vesk::cli {
 
 void Environment::Exit(int code) const { std::exit(code); }
 
+#ifndef _WIN32
 bool isTerminal(int fd) {
   if (fd < 0) return false;
-#ifdef _WIN32
-  // A console, and one that takes the colour codes: the character-device
-  // bit of the C library is also set for NUL and the serial ports.
-  const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-  DWORD mode = 0;
-  if (h == INVALID_HANDLE_VALUE || !GetConsoleMode(h, &mode)) return false;
-  return (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
-         SetConsoleMode(h, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
-#else
   struct stat st {};
   if (::fstat(fd, &st) != 0) return false;
   return S_ISCHR(st.st_mode);
-#endif
 }
+#endif
 
 Environment FromProcess(std::vector<std::string> args, int stdoutFd, int stderrFd, const Lookup& lookup) {
   Environment env;

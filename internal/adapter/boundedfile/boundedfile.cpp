@@ -47,6 +47,13 @@ int OpenRead(const std::string& path) {
 }
 
 int Fstat(int fd, struct stat* st) {
+#ifdef _WIN32
+  // As on other systems, and not the C library's parameter check.
+  if (fd < 0 || _get_osfhandle(fd) == -1) {
+    errno = EBADF;
+    return -1;
+  }
+#endif
   if (::fstat(fd, st) != 0) return -1;
 #ifdef _WIN32
   BY_HANDLE_FILE_INFORMATION info{};
@@ -69,6 +76,11 @@ fault::Result<size_t> Descriptor::ReadSome(std::span<char> into) {
   for (;;) {
     const ssize_t n = ::read(fd_, into.data(), into.size());
     if (n >= 0) return static_cast<size_t>(n);
+#ifdef _WIN32
+    // A folder opens on Windows, and reading it fails as it does elsewhere.
+    struct stat st {};
+    if (Fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) errno = EISDIR;
+#endif
     if (errno != EINTR) return fault::Fail(fault::System("read", errno));
   }
 }

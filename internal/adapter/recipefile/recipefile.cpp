@@ -32,8 +32,13 @@ fault::Error systemCause(std::string_view op, std::string_view path, int err) {
 }
 
 Stamp stampOf(const struct stat& info) {
+#ifdef _WIN32
+  // The C library of Windows gives whole seconds only.
+  return Stamp{static_cast<int64_t>(info.st_size), Time(std::chrono::seconds(info.st_mtime))};
+#else
   return Stamp{static_cast<int64_t>(info.st_size),
                Time(std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec))};
+#endif
 }
 
 struct Plain {
