@@ -1035,7 +1035,8 @@ TEST_F(Flow, ExistingOutputIsNotTouched) {
     EXPECT_EQ(r.out, "");
     const auto err = lines(r.err);
     ASSERT_EQ(err.size(), 2u) << r.err;
-    const std::regex refused(R"(error: out/(.+) already exists, and nothing has been written)");
+    // The Windows build joins the folder and the name with a backslash.
+    const std::regex refused(R"(error: out[/\\](.+) already exists, and nothing has been written)");
     std::smatch named;
     EXPECT_TRUE(std::regex_match(err[0], named, refused)) << err[0];
     if (!named.empty()) {
@@ -1065,8 +1066,10 @@ TEST_F(Flow, ExistingOutputIsNotTouched) {
 // nothing, not even its folder.
 TEST_F(Flow, DryRunWritesNothing) {
   const std::string all = "number.csv, expectation-manifest.json, expectation-manifest.csv and run-note.json";
-  const std::string inWay =
-      "out/number.csv, out/expectation-manifest.json, out/expectation-manifest.csv and out/run-note.json";
+  // The Windows build joins the folder and the name with a backslash.
+  const std::string out = vesk::proctest::underWine() ? "out\\" : "out/";
+  const std::string inWay = out + "number.csv, " + out + "expectation-manifest.json, " + out +
+                            "expectation-manifest.csv and " + out + "run-note.json";
   struct Case {
     std::string name;
     bool existing;  // the folder holds a whole earlier run

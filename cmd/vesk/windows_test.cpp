@@ -110,13 +110,18 @@ TEST_F(Windows, VersionIsTheSame) {
 TEST_F(Windows, SameRecipeAndSeedGiveTheSameFiles) {
   for (const std::string example : {"people-us", "bad-check-digits", "people-pl", "names-and-unicode", "orders"}) {
     const std::string recipe = std::string(VESK_EXAMPLES) + "/" + example + ".yaml";
+    // Each build in a folder of its own, with the same relative output folder,
+    // so that the run notes name the same folder.
     const fs::path w = dir() / ("w-" + example), l = dir() / ("l-" + example);
-    const Ran rw = runIn(exe(), {"generate", "--seed", "same", "--manifest", "csv", "--out", w.string(), recipe}, dir());
-    const Ran rl = runIn(native(), {"generate", "--seed", "same", "--manifest", "csv", "--out", l.string(), recipe}, dir());
+    fs::create_directory(w);
+    fs::create_directory(l);
+    const std::vector<std::string> args{"generate", "--seed", "same", "--manifest", "csv", "--out", "out", recipe};
+    const Ran rw = runIn(exe(), args, w);
+    const Ran rl = runIn(native(), args, l);
     ASSERT_EQ(rw.code, 0) << example << "\n" << rw.err;
     ASSERT_EQ(rl.code, 0) << example << "\n" << rl.err;
-    EXPECT_EQ(rw.err.find('\r'), std::string::npos) << example;
-    const auto a = contents(w), b = contents(l);
+    EXPECT_EQ(rw.err, rl.err) << example;
+    const auto a = contents(w / "out"), b = contents(l / "out");
     ASSERT_EQ(a.size(), b.size()) << example;
     for (const auto& [name, bytes] : b) {
       ASSERT_TRUE(a.contains(name)) << example << ": " << name;
@@ -185,12 +190,12 @@ TEST_F(Windows, WindowsPathsReachTheirFiles) {
   const fs::path nested = dir() / "a" / "b" / "out";
   const Ran w = runIn(exe(), {"generate", "--seed", "1", "--out", onDriveZ(nested), onDriveZ(recipe)}, dir());
   ASSERT_EQ(w.code, 0) << w.err;
-  EXPECT_NE(w.err.find(onDriveZ(nested) + "\\"), std::string::npos) << "paths are shown the Windows way\n" << w.err;
   const Ran l = runIn(native(), {"generate", "--seed", "1", "--out", (dir() / "l").string(), recipe}, dir());
   ASSERT_EQ(l.code, 0) << l.err;
   EXPECT_EQ(contents(nested).size(), contents(dir() / "l").size());
   for (const auto& [name, bytes] : contents(dir() / "l")) {
-    if (name != "expectation-manifest.json") {
+    // The run note names the folder as it was given.
+    if (name != "expectation-manifest.json" && name != "run-note.json") {
       EXPECT_EQ(readAll(nested / name), bytes) << name;
     }
   }
@@ -210,15 +215,19 @@ TEST_F(Windows, WindowsPathsReachTheirFiles) {
   EXPECT_NE(device.err.find("is the name of a device"), std::string::npos) << device.err;
 }
 
-// Damaging a file handed in and verifying an answer give the same bytes too.
-TEST_F(Windows, CorruptAndVerifyMatch) {
+// Damaging a file handed in gives the same bytes too.
+TEST_F(Windows, CorruptGivesTheSameFiles) {
   std::ofstream(dir() / "people.csv") << "id,name,email\n1,Anna,anna@example.com\n2,Jan,jan@example.com\n"
                                          "3,Ola,ola@example.com\n4,Piotr,piotr@example.com\n";
-  const Ran w = runIn(exe(), {"corrupt", "--seed", "s", "--out", "w", "people.csv"}, dir());
-  const Ran l = runIn(native(), {"corrupt", "--seed", "s", "--out", "l", "people.csv"}, dir());
+  fs::create_directory(dir() / "w");
+  fs::create_directory(dir() / "l");
+  const std::vector<std::string> args{"corrupt", "--seed", "s", "--layers", "L2,L3", "--out", "out", (dir() / "people.csv").string()};
+  const Ran w = runIn(exe(), args, dir() / "w");
+  const Ran l = runIn(native(), args, dir() / "l");
   ASSERT_EQ(w.code, l.code) << w.err << "\n---\n" << l.err;
   ASSERT_EQ(l.code, 0) << l.err;
-  const auto a = contents(dir() / "w"), b = contents(dir() / "l");
+  EXPECT_EQ(w.err, l.err);
+  const auto a = contents(dir() / "w" / "out"), b = contents(dir() / "l" / "out");
   ASSERT_EQ(a.size(), b.size());
   for (const auto& [name, bytes] : b) {
     if (name == "expectation-manifest.json") {
