@@ -8,7 +8,7 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include <climits>
+#include <cerrno>
 
 #include "internal/adapter/winapi/winapi.h"
 
@@ -112,7 +112,11 @@ std::error_code Disk::Chmod(int fd, mode_t mode) {
   return Done(SetFileInformationByHandle(h, FileBasicInfo, &info, sizeof info));
 }
 
-std::error_code Disk::Close(int fd) { return _close(fd) == 0 ? std::error_code() : winapi::Code(ERROR_INVALID_HANDLE); }
+std::error_code Disk::Close(int fd) {
+  // The handle is released whatever the result, as on other systems.
+  if (_close(fd) == 0) return {};
+  return {errno, std::generic_category()};
+}
 
 std::error_code Disk::Rename(const std::string& from, const std::string& to) {
   // Written through: the move is on the disk when the call returns.
