@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -236,6 +237,41 @@ TEST_F(Windows, CorruptGivesTheSameFiles) {
       EXPECT_EQ(a.at(name), bytes) << name;
     }
   }
+}
+
+// A reader that went away is the output failure with its exit code, worded
+// as on Linux.
+TEST_F(Windows, AClosedReaderIsAnOutputFailure) {
+  auto closedReader = [&](const char* program) {
+    Ran r;
+    int o[2];
+    if (::pipe(o) != 0) return r;
+    ::close(o[0]);
+    const std::string err = (dir() / "err").string();
+    std::vector<std::string> args{"quick", "--seed", "1", "--count", "100000", "pesel"};
+    std::vector<char*> argv{const_cast<char*>(program)};
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(o[1], 1);
+      ::dup2(e, 2);
+      ::signal(SIGPIPE, SIG_IGN);
+      ::execv(program, argv.data());
+      ::_exit(127);
+    }
+    ::close(o[1]);
+    vesk::proctest::recordExit(vesk::proctest::waitStatus(pid), r);
+    r.err = readAll(err);
+    return r;
+  };
+  const Ran w = closedReader(exe());
+  const Ran l = closedReader(native());
+  EXPECT_EQ(w.code, 6) << w.err;
+  EXPECT_EQ(l.code, 6) << l.err;
+  EXPECT_EQ(w.err, l.err);
+  EXPECT_TRUE(w.err.starts_with("error: cannot write to standard output: ")) << w.err;
 }
 
 }  // namespace

@@ -76,7 +76,6 @@ void halt::release() {
   received_ = taken.load();
   listening_ = false;
 }
-
 #endif
 
 }  // namespace vesk::cli

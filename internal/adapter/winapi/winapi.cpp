@@ -56,6 +56,8 @@ int Errno(uint32_t error) {
       return EXDEV;
     case ERROR_BROKEN_PIPE:
     case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:
+    case ERROR_BAD_PIPE:
       return EPIPE;
     case ERROR_INVALID_HANDLE:
       return EBADF;

@@ -30,6 +30,10 @@ TEST(WinapiTest, ErrorsMeetThePortableCodes) {
   EXPECT_EQ(Code(ERROR_ACCESS_DENIED), std::errc::permission_denied);
   EXPECT_EQ(Code(ERROR_PATH_NOT_FOUND), std::errc::no_such_file_or_directory);
   EXPECT_EQ(Code(ERROR_DISK_FULL), std::errc::no_space_on_device);
+  // A pipe whose reader went away, however the system words it.
+  for (const DWORD gone : {ERROR_BROKEN_PIPE, ERROR_NO_DATA, ERROR_PIPE_NOT_CONNECTED}) {
+    EXPECT_EQ(Code(gone), std::errc::broken_pipe) << gone;
+  }
   // Without a portable meaning the system's own code is kept.
   EXPECT_EQ(Code(ERROR_NOT_READY).category(), std::system_category());
 }
