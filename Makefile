@@ -1,12 +1,16 @@
 # make run: install what is missing, build both programs, generate two examples into out/ (one
 # of them damaged, with its expectation manifest and a CSV export).
 # make test: install what is missing, build with sanitizers, run every test.
+# make windows: the console for Windows x86-64 (build/windows/cmd/vesk/vesk.exe);
+# make windows-test: its tests under wine, and the Linux-side end-to-end tests
+# against it.
 JOBS ?= $(shell nproc)
 RELEASE := build/release
 CHECKED := build/checked
 TSAN := build/tsan
+WINDOWS := build/windows
 
-.PHONY: run test deps bench clean
+.PHONY: run test deps bench clean windows windows-test
 
 deps:
 	@scripts/install-deps
@@ -41,6 +45,16 @@ test: deps $(CHECKED)/build.ninja $(TSAN)/build.ninja
 bench: deps $(RELEASE)/build.ninja
 	cmake --build $(RELEASE) -j $(JOBS)
 	@for b in $(RELEASE)/bench/*_bench; do echo "== $$b"; $$b; done
+
+windows:
+	@deps=$$(scripts/windows-deps) && \
+	cmake -S . -B $(WINDOWS) -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/windows-toolchain.cmake \
+	  -DVESK_WINDOWS_DEPS=$$deps -DCMAKE_BUILD_TYPE=Release -DVESK_BENCH=OFF >/dev/null
+	cmake --build $(WINDOWS) -j $(JOBS)
+
+windows-test: deps windows $(CHECKED)/build.ninja
+	cmake --build $(CHECKED) -j $(JOBS) --target vesk vesk_e2e_test vesk_signal_test vesk_corrupt_signal_test vesk_windows_test
+	JOBS=$(JOBS) scripts/windows-test
 
 clean:
 	rm -rf build

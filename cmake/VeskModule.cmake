@@ -19,10 +19,22 @@ function(vesk_module name)
   if(VESK_TESTS AND M_TESTS)
     add_executable(${lib}_test ${M_TESTS})
     target_link_libraries(${lib}_test PRIVATE ${lib} ${M_TEST_DEPS} GTest::gmock GTest::gtest_main)
-    gtest_discover_tests(${lib}_test
-      WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-      DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS ${name})
+    if(WIN32)
+      # The POSIX calls the fixtures use, and files opened in binary as on
+      # every other system.
+      target_compile_options(${lib}_test PRIVATE -include ${PROJECT_SOURCE_DIR}/cmake/windows-test-compat.h)
+    endif()
+    if(CMAKE_CROSSCOMPILING)
+      # Under an emulator each start is costly: one test per program, which
+      # runs all of its cases.
+      add_test(NAME ${lib}_test COMMAND ${lib}_test WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+      set_tests_properties(${lib}_test PROPERTIES LABELS ${name})
+    else()
+      gtest_discover_tests(${lib}_test
+        WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES LABELS ${name})
+    endif()
   endif()
 endfunction()
 

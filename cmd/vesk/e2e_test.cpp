@@ -70,7 +70,7 @@ Child start(const std::vector<std::string>& args, const fs::path& cwd, std::chro
     ::dup2(e[1], 2);
     ::close(o[0]);
     ::close(e[0]);
-    ::execv(VESK_BINARY, argv.data());
+    ::execv(vesk::proctest::binary(), argv.data());
     ::_exit(127);
   }
   ::close(o[1]);
@@ -1036,7 +1036,8 @@ TEST_F(Flow, ExistingOutputIsNotTouched) {
     EXPECT_EQ(r.out, "");
     const auto err = lines(r.err);
     ASSERT_EQ(err.size(), 2u) << r.err;
-    const std::regex refused(R"(error: out/(.+) already exists, and nothing has been written)");
+    // The Windows build joins the folder and the name with a backslash.
+    const std::regex refused(R"(error: out[/\\](.+) already exists, and nothing has been written)");
     std::smatch named;
     EXPECT_TRUE(std::regex_match(err[0], named, refused)) << err[0];
     if (!named.empty()) {
@@ -1066,8 +1067,10 @@ TEST_F(Flow, ExistingOutputIsNotTouched) {
 // nothing, not even its folder.
 TEST_F(Flow, DryRunWritesNothing) {
   const std::string all = "number.csv, expectation-manifest.json, expectation-manifest.csv and run-note.json";
-  const std::string inWay =
-      "out/number.csv, out/expectation-manifest.json, out/expectation-manifest.csv and out/run-note.json";
+  // The Windows build joins the folder and the name with a backslash.
+  const std::string out = vesk::proctest::underWine() ? "out\\" : "out/";
+  const std::string inWay = out + "number.csv, " + out + "expectation-manifest.json, " + out +
+                            "expectation-manifest.csv and " + out + "run-note.json";
   struct Case {
     std::string name;
     bool existing;  // the folder holds a whole earlier run

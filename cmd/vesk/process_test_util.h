@@ -41,11 +41,28 @@ struct Ran {
   std::string err;
 };
 
+// The program under test: the one VESK_UNDER_TEST names when it is set (such
+// as the Windows build through a launcher), else the one built beside the
+// tests.
+inline const char* binary() {
+  static const char* const chosen = [] {
+    const char* given = std::getenv("VESK_UNDER_TEST");
+    return given != nullptr && given[0] != '\0' ? given : VESK_BINARY;
+  }();
+  return chosen;
+}
+
+// Whether the program under test is the Windows build run under wine.
+inline bool underWine() {
+  const char* given = std::getenv("VESK_UNDER_WINE");
+  return given != nullptr && given[0] == '1';
+}
+
 // The argument vector for executing the program with `args`; the strings
 // must outlive it.
 inline std::vector<char*> argvFor(const std::vector<std::string>& args) {
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(VESK_BINARY));
+  argv.push_back(const_cast<char*>(binary()));
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   return argv;
@@ -136,7 +153,7 @@ inline pid_t startWithOutputFiles(const std::vector<std::string>& args, const fs
     ::dup2(e, 2);
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
-    ::execv(VESK_BINARY, argv.data());
+    ::execv(binary(), argv.data());
     ::_exit(127);
   }
   return pid;

@@ -65,6 +65,9 @@ TEST(Signal, StopsTheWriteAndLeavesNothingBehind) {
        "       try: nothing was left behind, so the same command can simply be run again\n"},
   };
   for (const auto& c : cases) {
+    // Windows has no termination signal to send from outside; closing the
+    // console is its form, which wine cannot deliver.
+    if (vesk::proctest::underWine() && c.signal == SIGTERM) continue;
     const Stopped r = stopDuringWrite(c.signal);
     EXPECT_TRUE(r.exited) << "signal " << c.signal << (r.signalled ? ": killed by the signal" : "");
     EXPECT_EQ(r.code, c.code);

@@ -9,6 +9,7 @@
 
 namespace vesk::cli {
 
+#ifndef _WIN32
 fault::Status FileWriter::Write(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
@@ -20,6 +21,7 @@ fault::Status FileWriter::Write(std::string_view bytes) {
   }
   return {};
 }
+#endif
 
 namespace {
 

@@ -321,7 +321,9 @@ TEST(Generate, JSONPlanIsTheOnlyOutput) {
   const std::string recipe = f.put("family.yaml", kFamily);
   const auto r = generate({"--json", "--out", f.at("data"), recipe});
   ASSERT_EQ(r.code, 0) << r.err;
-  const std::string out = f.at("data");
+  // As the JSON document writes it: a Windows path's backslashes escaped.
+  std::string out;
+  for (const char c : f.at("data")) out += c == '\\' ? std::string("\\\\") : std::string(1, c);
   EXPECT_EQ(r.out,
             "{\"seed\":\"family\",\"locale\":\"en-US\",\"tables\":[{\"entity\":\"customer\",\"rows\":2,\"columns\":["
             "\"id\"]},{\"entity\":\"order\",\"rows\":3,\"columns\":[\"total\"],\"parent\":\"customer\"}],\"not_done\":"

@@ -4,6 +4,7 @@
 
 namespace vesk::cli {
 
+#ifndef _WIN32
 namespace {
 
 // The one thing the handler touches besides sigaction: a lock-free atomic is
@@ -27,6 +28,7 @@ extern "C" void onStopSignal(int signal) {
 }
 
 }  // namespace
+#endif
 
 fault::Error stopFailure(int signal) {
   if (signal == SIGTERM) {
@@ -39,6 +41,7 @@ fault::Error stopFailure(int signal) {
                     "files this run made are gone");
 }
 
+#ifndef _WIN32
 std::unique_ptr<halt> watchSignals() {
   std::unique_ptr<halt> h(new halt());
   taken.store(0);
@@ -57,6 +60,7 @@ std::unique_ptr<halt> watchSignals() {
 }
 
 int halt::received() const { return listening_ ? taken.load() : received_; }
+#endif
 
 fault::Status halt::Stopped() {
   const int signal = received();
@@ -64,6 +68,7 @@ fault::Status halt::Stopped() {
   return fault::Fail(stopFailure(signal));
 }
 
+#ifndef _WIN32
 void halt::release() {
   if (!listening_) return;
   sigaction(SIGINT, &earlierInt_, nullptr);
@@ -71,5 +76,6 @@ void halt::release() {
   received_ = taken.load();
   listening_ = false;
 }
+#endif
 
 }  // namespace vesk::cli

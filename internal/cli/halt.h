@@ -2,7 +2,10 @@
 // writing phase, and the halt that never stops for everything else.
 #pragma once
 
+#include <csignal>
+#ifndef _WIN32
 #include <signal.h>
+#endif
 
 #include <memory>
 
@@ -41,14 +44,27 @@ class halt final : public generate::Halt {
   friend std::unique_ptr<halt> watchSignals();
   halt() = default;
 
+#ifndef _WIN32
   struct sigaction earlierInt_ {};
   struct sigaction earlierTerm_ {};
+#endif
   bool listening_ = false;
   int received_ = 0;
 };
 
 // A new halt, already listening.
 std::unique_ptr<halt> watchSignals();
+
+#ifdef _WIN32
+// The console control handler of a listening halt, given one event: Ctrl+C
+// and Ctrl+Break are the interrupt, closing the console, logging off and
+// shutting down the termination signal. The first event is taken (true); a
+// termination event then never returns, so that the system waits while the
+// run stops and tidies up. Later events, and every event while no halt
+// listens, are left to the system's default handling (false), which ends the
+// process.
+bool consoleEvent(unsigned long event);
+#endif
 
 // What a run stopped by the signal ends with: TERMINATED for the termination
 // signal, INTERRUPTED for any other.

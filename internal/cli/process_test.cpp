@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <pty.h>
 #include <termios.h>
-#include <unistd.h>
+#endif
 
 #include <cstring>
 #include <map>
@@ -14,6 +18,28 @@
 namespace vesk::cli {
 namespace {
 
+#ifdef _WIN32
+TEST(Process, WhatCountsAsATerminalOnWindows) {
+  int p[2];
+  ASSERT_EQ(::_pipe(p, 4096, _O_BINARY), 0);
+  const int devNull = ::_open("NUL", _O_WRONLY);
+  ASSERT_GE(devNull, 0);
+  char dir[] = "/tmp/vesk-cli-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir), nullptr);
+  const std::string path = std::string(dir) + "/f";
+  const int file = ::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_BINARY, 0644);
+  ASSERT_GE(file, 0);
+
+  EXPECT_TRUE(isTerminal(devNull));  // any character device
+  EXPECT_FALSE(isTerminal(p[1]));
+  EXPECT_FALSE(isTerminal(file));
+  EXPECT_FALSE(isTerminal(-1));
+
+  for (int fd : {p[0], p[1], devNull, file}) ::_close(fd);
+  ::_unlink(path.c_str());
+  ::_rmdir(dir);
+}
+#else
 TEST(Process, WhatCountsAsATerminal) {
   int master = -1, slave = -1;
   ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
@@ -37,6 +63,7 @@ TEST(Process, WhatCountsAsATerminal) {
 
   for (int fd : {master, slave, p[0], p[1], devNull, file}) ::close(fd);
 }
+#endif
 
 TEST(Process, NoColorNeedsAValue) {
   const std::pair<const char*, bool> cases[] = {{nullptr, false}, {"", false}, {"1", true}, {"0", true}};
@@ -48,6 +75,7 @@ TEST(Process, NoColorNeedsAValue) {
   }
 }
 
+#ifndef _WIN32
 TEST(Process, ColourOnARealTerminal) {
   int master = -1, slave = -1;
   termios raw{};
@@ -71,6 +99,7 @@ TEST(Process, ColourOnARealTerminal) {
   ::close(master);
   ::close(out[0]);
 }
+#endif
 
 }  // namespace
 }  // namespace vesk::cli

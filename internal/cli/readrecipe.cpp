@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "internal/adapter/boundedfile/boundedfile.h"
 #include "internal/cli/generate.h"
 
 namespace vesk::cli {
@@ -32,14 +33,11 @@ class closing {
 }  // namespace
 
 fault::Result<std::string> readRecipe(const std::string& path) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = boundedfile::OpenRead(path);
   if (fd < 0) return fault::Fail(systemFailure("open"));
   const closing guard(fd);
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return fault::Fail(systemFailure("stat"));
+  if (boundedfile::Fstat(fd, &st) != 0) return fault::Fail(systemFailure("stat"));
   if (S_ISDIR(st.st_mode)) return fault::Fail(fault::Plain(std::string(errIsDirectory.name)).Marked(errIsDirectory));
 
   // The byte order mark is read in addition to the bound, so a recipe over

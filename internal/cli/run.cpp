@@ -12,12 +12,14 @@ namespace vesk::cli {
 
 void Environment::Exit(int code) const { std::exit(code); }
 
+#ifndef _WIN32
 bool isTerminal(int fd) {
   if (fd < 0) return false;
   struct stat st {};
   if (::fstat(fd, &st) != 0) return false;
   return S_ISCHR(st.st_mode);
 }
+#endif
 
 Environment FromProcess(std::vector<std::string> args, int stdoutFd, int stderrFd, const Lookup& lookup) {
   Environment env;

@@ -148,6 +148,10 @@ TEST(JSON, ReadsBackWithTheWindowNotices) {
   {
     std::ofstream(dir / "check.py") << check;
   }
+#ifdef _WIN32
+  std::filesystem::remove_all(dir);
+  GTEST_SKIP() << "the independent reader is Python, which the Windows test run does not have";
+#endif
   const std::string cmd =
       "python3 " + (dir / "check.py").string() + " " + (dir / "report.json").string() + " " + (dir / "notices.md").string();
   EXPECT_EQ(std::system(cmd.c_str()), 0);

@@ -1,8 +1,14 @@
 // Fresh seeds for requests that bring none.
+#ifdef _WIN32
+#include <windows.h>
+#include <bcrypt.h>
+#else
 #include <sys/random.h>
+#endif
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "internal/quick/drawn.h"
@@ -13,6 +19,16 @@ namespace vesk::quick {
 const std::string DrawnSeedShape(2 * drawnSeedBytes, '0');
 
 fault::Status systemRandom(std::span<uint8_t> into) {
+#ifdef _WIN32
+  const NTSTATUS status = BCryptGenRandom(nullptr, into.data(), static_cast<ULONG>(into.size()),
+                                          BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+  if (status != 0) {
+    char code[16];
+    std::snprintf(code, sizeof code, "%08lx", static_cast<unsigned long>(status));
+    return fault::Fail(fault::Plain(std::string("BCryptGenRandom: status 0x") + code));
+  }
+  return {};
+#else
   size_t filled = 0;
   while (filled < into.size()) {
     const ssize_t got = getrandom(into.data() + filled, into.size() - filled, 0);
@@ -23,6 +39,7 @@ fault::Status systemRandom(std::span<uint8_t> into) {
     filled += static_cast<size_t>(got);
   }
   return {};
+#endif
 }
 
 fault::Result<std::string> seedFrom(const RandomSource& source) {

@@ -2,6 +2,11 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+
+#include "internal/adapter/winapi/winapi.h"
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -87,6 +92,17 @@ std::vector<std::string> Outputs(std::string_view source, std::string_view form)
 
 // Against the working folder; empty when there is none to be had.
 std::string Absolute(std::string_view path) {
+#ifdef _WIN32
+  // The system's own rules: drive letters, a folder per drive, shares.
+  const std::wstring wide = winapi::Wide(path);
+  const DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return {};
+  std::wstring full(n, L'\0');
+  const DWORD got = GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
+  if (got == 0 || got >= n) return {};
+  full.resize(got);
+  return store::Clean(winapi::Narrow(full));
+#else
   if (!path.empty() && path[0] == '/') return store::Clean(path);
   std::string here(256, '\0');
   while (::getcwd(here.data(), here.size()) == nullptr) {
@@ -95,7 +111,21 @@ std::string Absolute(std::string_view path) {
   }
   here.resize(here.find('\0'));
   return store::Join(here, path);
+#endif
 }
+
+#ifdef _WIN32
+// The volume and the file's index on it name one file whatever the path.
+bool Identity(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
+  const HANDLE h = CreateFileW(winapi::Wide(path).c_str(), FILE_READ_ATTRIBUTES,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  const BOOL ok = GetFileInformationByHandle(h, &info);
+  CloseHandle(h);
+  return ok != 0;
+}
+#endif
 
 }  // namespace
 
@@ -133,12 +163,22 @@ bool sameFile(std::string_view written, std::string_view source) {
   const std::string b = Absolute(source);
   if (a.empty() || b.empty()) return false;
   if (a == b) return true;
+#ifdef _WIN32
+  // Windows paths differ in case and in short names for one file; a link or
+  // a second name meets the same volume and index.
+  BY_HANDLE_FILE_INFORMATION x{};
+  BY_HANDLE_FILE_INFORMATION y{};
+  if (!Identity(a, x) || !Identity(b, y)) return false;
+  return x.dwVolumeSerialNumber == y.dwVolumeSerialNumber && x.nFileIndexHigh == y.nFileIndexHigh &&
+         x.nFileIndexLow == y.nFileIndexLow;
+#else
   // stat follows links, so a link to the source and a second name for it
   // (a hard link, a bind mount) meet at the same device and inode.
   struct stat x {};
   struct stat y {};
   if (::stat(a.c_str(), &x) != 0 || ::stat(b.c_str(), &y) != 0) return false;
   return x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+#endif
 }
 
 std::vector<std::string> NamesIn(std::string_view written) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "internal/adapter/catalogyaml/catalogyaml.h"
+#include "internal/adapter/store/store.h"
 
 namespace vesk::take {
 namespace {
@@ -207,7 +209,12 @@ TEST(Beside, TakesOutFromTheSourcesFolder) {
     Settings s = Usable();
     s.Out = std::string(out);
     const Settings b = s.Beside(source);
-    EXPECT_EQ(b.Out, want) << out << " beside " << source;
+    std::string expected(want);
+#ifdef _WIN32
+    // Joined and cut by the Windows rules, so written with backslashes.
+    if (!store::Rooted(out)) std::replace(expected.begin(), expected.end(), '/', '\\');
+#endif
+    EXPECT_EQ(b.Out, expected) << out << " beside " << source;
     EXPECT_EQ(b.Layers, s.Layers);
   }
 }
@@ -247,7 +254,10 @@ TEST(CheckOutput, RefusesEveryWayOfNamingTheSource) {
   f.Write("data/expectation-manifest.json", "a\n1\n");
   f.Write("data/expectation-manifest.md", "a\n1\n");
   f.Write("data/people.csv", "a\n1\n");
-  fs::create_directory_symlink(f.path("data"), f.path("alias"));
+  // Not every system makes symbolic links (wine does not); the case that
+  // needs one is then left out.
+  std::error_code linked;
+  fs::create_directory_symlink(f.path("data"), f.path("alias"), linked);
   InFolder here(f.path());
 
   struct Case {
@@ -270,6 +280,7 @@ TEST(CheckOutput, RefusesEveryWayOfNamingTheSource) {
       {"source elsewhere", "data/people.csv", "other", "markdown", false},
   };
   for (const auto& c : cases) {
+    if (linked && c.out == "alias") continue;
     Settings s = Usable();
     s.Out = c.out;
     s.Manifest = c.form;
@@ -289,10 +300,12 @@ TEST(CheckOutput, RefusesACopyThatWouldLandOnTheSourceThroughALink) {
   fs::create_directories(f.path("out"));
   fs::create_directories(f.path("hard"));
   f.Write("in/people.csv", "a\n1\n");
-  fs::create_symlink(f.path("in/people.csv"), f.path("out/people.corrupted.csv"));
+  std::error_code linked;
+  fs::create_symlink(f.path("in/people.csv"), f.path("out/people.corrupted.csv"), linked);
   fs::create_hard_link(f.path("in/people.csv"), f.path("hard/people.corrupted.csv"));
   Settings s = Usable();
   for (const auto* out : {"out", "hard"}) {
+    if (linked && std::string_view(out) == "out") continue;  // no symbolic links here
     s.Out = f.path(out);
     EXPECT_EQ(CheckOutput(f.path("in/people.csv"), s),
               (Refusal{RefusalKind::WouldOverwriteSource, f.path("in/people.csv"), {}}))

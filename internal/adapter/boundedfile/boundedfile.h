@@ -1,6 +1,8 @@
 // Whole-file reads of files users hand in, under a limit in bytes.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -42,6 +44,14 @@ class Descriptor : public Input {
  private:
   int fd_;
 };
+
+// Opens path for reading, in binary on every system: the descriptor, or -1
+// with errno set. The caller closes it.
+int OpenRead(const std::string& path);
+
+// fstat of an open descriptor; on Windows a folder opened for reading is
+// reported as a folder, which the C library's own fstat does not do.
+int Fstat(int fd, struct stat* st);
 
 // Every byte of the open file fd, at most limit of them, or ErrTooLarge,
 // ErrChangedWhileRead, or the system's failure to take the status or read.

@@ -161,7 +161,9 @@ TEST(Read, FileThatChangesWhileItIsRead) {
 }
 
 TEST(Read, PipeOverAndWithinTheBound) {
+#ifndef _WIN32
   ::signal(SIGPIPE, SIG_IGN);  // the writer meets a closed pipe once the reader has had enough
+#endif
   struct Case {
     size_t delivered;
     int64_t limit;
@@ -173,7 +175,11 @@ TEST(Read, PipeOverAndWithinTheBound) {
   };
   for (const auto& c : cases) {
     int ends[2];
+#ifdef _WIN32
+    ASSERT_EQ(::_pipe(ends, 65536, _O_BINARY), 0);
+#else
     ASSERT_EQ(::pipe(ends), 0);
+#endif
     const std::string data = Bytes(c.delivered, 'p');
     std::thread writer([&, w = ends[1]] {
       std::string_view rest = data;
@@ -192,16 +198,30 @@ TEST(Read, PipeOverAndWithinTheBound) {
 }
 
 TEST(Read, DevicesAreNeverChangedWhileRead) {
+#ifdef _WIN32
+  Fd null(OpenRead("NUL"));
+  Expect(Read(null.fd, 4096), Want::Bytes, "", "NUL");
+#else
   Fd zero(::open("/dev/zero", O_RDONLY));
   Expect(Read(zero.fd, 4096), Want::TooLarge, "", "/dev/zero");
   Fd null(::open("/dev/null", O_RDONLY));
   Expect(Read(null.fd, 4096), Want::Bytes, "", "/dev/null");
+#endif
 }
 
 TEST(Read, SystemFailuresPassUnchanged) {
   Folder dir;
   fs::create_directory(dir / "sub");
+#ifdef _WIN32
+  // A folder opens for reading on Windows and is told apart by its status.
+  Fd sub(OpenRead(dir / "sub"));
+  ASSERT_GE(sub.fd, 0);
+  struct stat st {};
+  ASSERT_EQ(Fstat(sub.fd, &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+#else
   Fd sub(::open((dir / "sub").c_str(), O_RDONLY | O_DIRECTORY));
+#endif
   auto got = Read(sub.fd, 100);
   ASSERT_FALSE(got);
   EXPECT_EQ(got.error().Text(), "read: is a directory");

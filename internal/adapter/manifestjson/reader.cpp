@@ -413,7 +413,7 @@ bool looksLikeResponse(std::string_view raw) {
 fault::Result<manifest::Manifest> Load(const std::string& path) {
   std::string raw;
   {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = boundedfile::OpenRead(path);
     if (fd < 0) {
       return fault::Fail(fault::Wrap(fault::Kind::IO, fault::System("open", errno), "cannot read the manifest " + path));
     }

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "internal/adapter/boundedfile/boundedfile.h"
 #include "internal/adapter/recipeyaml/recipeyaml.h"
 #include "internal/adapter/store/store.h"
 
@@ -31,8 +32,13 @@ fault::Error systemCause(std::string_view op, std::string_view path, int err) {
 }
 
 Stamp stampOf(const struct stat& info) {
+#ifdef _WIN32
+  // The C library of Windows gives whole seconds only.
+  return Stamp{static_cast<int64_t>(info.st_size), Time(std::chrono::seconds(info.st_mtime))};
+#else
   return Stamp{static_cast<int64_t>(info.st_size),
                Time(std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec))};
+#endif
 }
 
 struct Plain {
@@ -100,10 +106,7 @@ fault::Result<Opened> Read(const std::string& path) {
   }
   const std::string where = absolute.string();
 
-  int fd;
-  do {
-    fd = ::open(where.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = boundedfile::OpenRead(where);
   if (fd < 0) {
     return fault::Fail(fault::Wrap(Kind::IO, systemCause("open", where, errno), "cannot open " + where)
                            .DoInstead("check that the file exists and that this account may read it"));
@@ -111,7 +114,7 @@ fault::Result<Opened> Read(const std::string& path) {
   const Held held(fd);
 
   struct stat info {};
-  if (::fstat(fd, &info) != 0) {
+  if (boundedfile::Fstat(fd, &info) != 0) {
     return fault::Fail(fault::Wrap(Kind::IO, systemCause("fstat", where, errno), "cannot open " + where));
   }
   if (S_ISDIR(info.st_mode)) {

@@ -87,7 +87,7 @@ TEST(RecipeFile, OpensAndSavesInTheFormFound) {
     Put(path, c.disk);
     auto opened = Read(path);
     ASSERT_TRUE(opened) << opened.error().Text();
-    EXPECT_EQ(opened->Path, path);
+    EXPECT_EQ(opened->Path, fs::absolute(path).string());
     EXPECT_EQ(opened->Text, c.text);
     EXPECT_EQ(opened->Form, c.form);
     EXPECT_EQ(opened->Stamp.Size, static_cast<int64_t>(c.disk.size()));
@@ -181,10 +181,10 @@ TEST(RecipeFile, ReadFailuresSayWhatFailed) {
     bool cause;
   } cases[] = {
       {"no path at all", "", "cannot open ", "", true},
-      {"no such file", missing, "cannot open " + missing, "check that the file exists and that this account may read it",
-       true},
-      {"a folder", dir.path(), dir.path() + " is a folder rather than a recipe file", "choose the recipe file inside it",
-       false},
+      {"no such file", missing, "cannot open " + fs::absolute(missing).string(),
+       "check that the file exists and that this account may read it", true},
+      {"a folder", dir.path(), fs::absolute(dir.path()).string() + " is a folder rather than a recipe file",
+       "choose the recipe file inside it", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -205,7 +205,7 @@ TEST(RecipeFile, ARelativePathOpensAsAbsolute) {
   auto opened = Read("r.yaml");
   fs::current_path(before);
   ASSERT_TRUE(opened) << opened.error().Text();
-  EXPECT_EQ(opened->Path, dir / "r.yaml");
+  EXPECT_EQ(opened->Path, fs::absolute(dir / "r.yaml").string());
 }
 
 TEST(RecipeFile, AFailedSaveLeavesTheFileAsItWas) {
@@ -233,15 +233,15 @@ TEST(RecipeFile, ChangedComparesSizeAndTime) {
 
   // Same size, another modification time.
   Put(path, "a: 2\n");
-  const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 123}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  const auto when = fs::last_write_time(path) - std::chrono::hours(24 * 400);
+  fs::last_write_time(path, when);
   EXPECT_TRUE(Changed(path, opened->Stamp));
 
   // Same time, another size.
   auto again = Read(path);
   ASSERT_TRUE(again);
   Put(path, "a: 22\n");
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  fs::last_write_time(path, when);
   EXPECT_TRUE(Changed(path, again->Stamp));
 
   // The empty stamp of a save that could not be described.

@@ -265,7 +265,7 @@ fault::Result<response::Record> decode(const std::string& path, std::string_view
 }  // namespace detail
 
 fault::Result<response::Record> Load(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = boundedfile::OpenRead(path);
   if (fd < 0) {
     return fault::Fail(fault::Wrap(fault::Kind::IO, fault::System("open", errno), "cannot read the response record " + path));
   }

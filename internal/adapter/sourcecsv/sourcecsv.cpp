@@ -12,6 +12,7 @@
 #include <span>
 #include <unordered_set>
 
+#include "internal/adapter/boundedfile/boundedfile.h"
 #include "internal/adapter/csv/csv.h"
 #include "internal/text/text.h"
 
@@ -167,10 +168,10 @@ fault::Result<std::unique_ptr<pass>> File::openAndReadHeader(std::vector<std::st
   if (::stat(path_.c_str(), &st) == 0) {
     if (const auto what = notRegular(st); !what.empty()) return fault::Fail(notAFile(path_, what));
   }
-  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = boundedfile::OpenRead(path_);
   if (fd < 0) return fault::Fail(cannotRead(path_, fault::System("open", errno)));
   auto p = std::make_unique<pass>(fd, delimiter_);
-  if (::fstat(fd, &st) != 0) return fault::Fail(cannotRead(path_, fault::System("stat", errno)));
+  if (boundedfile::Fstat(fd, &st) != 0) return fault::Fail(cannotRead(path_, fault::System("stat", errno)));
   if (const auto what = notRegular(st); !what.empty()) return fault::Fail(notAFile(path_, what));
 
   auto got = p->next(header);
@@ -363,7 +364,7 @@ fault::Error File::readFailure(const fault::Error& err, int64_t line, const csv:
 }
 
 bool File::holdsAZeroByte() const {
-  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = boundedfile::OpenRead(path_);
   if (fd < 0) return false;
   char buf[zeroByteWindow];
   size_t got = 0;

@@ -41,6 +41,12 @@ void Add(const std::string& path, std::string_view bytes) {
 }
 
 size_t OpenFds() {
+#ifdef _WIN32
+  // The open handles of the process stand for its descriptors.
+  DWORD handles = 0;
+  GetProcessHandleCount(GetCurrentProcess(), &handles);
+  return handles;
+#endif
   size_t n = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd")) ++n;
   return n;
@@ -326,9 +332,9 @@ TEST(Next, RefusesAFileChangedBetweenThePasses) {
   const std::vector<Change> cases = {
       {"a record appended", [](const std::string& p) { Add(p, "4,d\n"); }, 3,
        "it held 3 records when it was surveyed and has more than that now"},
-      {"a record removed", [](const std::string& p) { ::truncate(p.c_str(), 16); }, 2,
+      {"a record removed", [](const std::string& p) { fs::resize_file(p, 16); }, 2,
        "it held 3 records when it was surveyed and 2 when it was read"},
-      {"cut to nothing", [](const std::string& p) { ::truncate(p.c_str(), 0); }, 0, "",
+      {"cut to nothing", [](const std::string& p) { fs::resize_file(p, 0); }, 0, "",
        " is empty. This mode reads a header row and then the records under it, so give a file that has both"},
       {"replaced by a folder",
        [](const std::string& p) {

@@ -1,6 +1,7 @@
 #include "internal/adapter/store/disk.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,6 +115,10 @@ std::error_code LinkInstead(const std::string& from, const std::string& to) {
     return ec;
   }
   return {};
+}
+
+bool RandomBytes(void* into, size_t size) {
+  return ::getrandom(into, size, 0) == static_cast<ssize_t>(size);
 }
 
 }  // namespace vesk::store

@@ -53,4 +53,7 @@ Disk& System();
 // a hard link under the new name, then the old name removed.
 std::error_code LinkInstead(const std::string& from, const std::string& to);
 
+// Fills size bytes from the system's random source; false when it fails.
+bool RandomBytes(void* into, size_t size);
+
 }  // namespace vesk::store

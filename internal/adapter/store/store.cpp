@@ -1,7 +1,5 @@
 #include "internal/adapter/store/store.h"
 
-#include <sys/random.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -80,7 +78,7 @@ std::expected<void, SysFail> MakeDirs(Disk& disk, const std::string& path) {
 
 uint32_t Draw() {
   uint32_t v = 0;
-  if (::getrandom(&v, sizeof v, 0) == static_cast<ssize_t>(sizeof v)) return v;
+  if (RandomBytes(&v, sizeof v)) return v;
   // Without the random source, time and a counter still differ per call.
   static std::atomic<uint32_t> counter{0};
   const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
