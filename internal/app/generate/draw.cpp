@@ -1,7 +1,5 @@
 #include "internal/app/generate/draw.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -443,13 +441,6 @@ fault::Status drawnOnThreads(tableRun& run, const dataset::Table& planned, const
 }
 
 }  // namespace
-
-int Cores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  return std::max(1, CPU_COUNT(&set));
-}
 
 fault::Status writeTable(const dataset::Table& planned, const recipe::Entity& entity, const Values& values,
                          Writer& writer, const seed::Source& source, Halt& stop, int threads) {
