@@ -1,5 +1,6 @@
 #include "internal/gui/takeview/takeview.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 
@@ -103,6 +104,36 @@ void Presenter::SetOut(std::string out) {
   chosen_.Out = std::move(out);
   ForgetLastRun();
   redraw();
+}
+
+void Presenter::SetLayer(const std::string& code, bool on) {
+  auto& layers = chosen_.Layers;
+  auto at = std::find(layers.begin(), layers.end(), code);
+  if (on == (at != layers.end())) return;
+  if (on) {
+    layers.push_back(code);
+    // The controls' order, whatever the order of the ticks.
+    std::vector<std::string> ordered;
+    for (const auto& l : Layers()) {
+      if (std::find(layers.begin(), layers.end(), l) != layers.end()) ordered.push_back(l);
+    }
+    layers = std::move(ordered);
+  } else {
+    layers.erase(at);
+  }
+  ForgetLastRun();
+  redraw();
+}
+
+void Presenter::SetOverwrite(bool on) {
+  if (on == chosen_.Overwrite) return;
+  chosen_.Overwrite = on;
+  ForgetLastRun();
+  redraw();
+}
+
+std::vector<std::string> Presenter::Layers() const {
+  return s_.described ? take::LayersIn(*s_.described) : std::vector<std::string>{};
 }
 
 std::string Cleaned(std::string_view path) {

@@ -150,6 +150,11 @@ class Presenter : public std::enable_shared_from_this<Presenter> {
   void SetDelimiter(std::string delimiter);
   void SetLocale(std::string locale);
   void SetOut(std::string out);
+  // The other settings change only what a run would do.
+  void SetLayer(const std::string& code, bool on);
+  void SetOverwrite(bool on);
+  // The catalog's layers, in byte order.
+  std::vector<std::string> Layers() const;
 
   // The state, for the view and the tests.
   const take::Settings& Chosen() const { return chosen_; }

@@ -1,0 +1,325 @@
+#include "internal/gui/takeview/view.h"
+
+#include <algorithm>
+
+#include "internal/gui/damageparts/damageparts.h"
+#include "internal/gui/paint/box.h"
+#include "internal/gui/paint/hug.h"
+#include "internal/gui/paint/icon.h"
+#include "internal/gui/paint/paint.h"
+#include "internal/gui/paint/stack.h"
+#include "internal/gui/paint/text.h"
+#include "internal/gui/parts/faced.h"
+#include "internal/gui/parts/standing.h"
+#include "internal/gui/theme/theme.h"
+#include "internal/gui/toolkit/label.h"
+#include "internal/gui/toolkit/scroll.h"
+
+namespace vesk::takeview {
+
+using toolkit::Object;
+
+namespace {
+
+Object paragraph(std::string words) { return paint::Paragraph(std::move(words)); }
+
+Object notice(std::string words) {
+  return paint::Marked("triangle-alert", "state.warning", paint::Paragraph(std::move(words)));
+}
+
+Object heading(const std::string& words) {
+  return paint::Pad("hairline", "related", "hairline", "hairline", paint::SectionHeading(words, toolkit::NewSpacer()));
+}
+
+// A box at least as high as a standard control, its object centred in it.
+Object standing(Object o) { return toolkit::NewStack({paint::AtLeast(0, 34, paint::Clear()), paint::Middle(std::move(o))}); }
+
+void put(const std::shared_ptr<toolkit::Container>& region, std::vector<Object> objects) {
+  region->SetObjects(std::move(objects));
+  region->Refresh();
+}
+
+Object words(const damageparts::Words& w) {
+  switch (w.Look) {
+    case damageparts::Face::Strong:
+      return paint::Strong(w.Text, w.Rung, w.Colour);
+    case damageparts::Face::Mono:
+      return paint::Mono(w.Text, w.Rung, w.Colour);
+    case damageparts::Face::Plain:
+      break;
+  }
+  return paint::Text(w.Text, w.Rung, w.Colour);
+}
+
+// Lays the tree out again from the top: a wrapped text's height follows its
+// width, which is known only once its container has placed it.
+void settle(const Object& o) {
+  if (!o) return;
+  if (auto c = std::dynamic_pointer_cast<toolkit::Container>(o)) c->Relayout();
+  if (auto sc = std::dynamic_pointer_cast<toolkit::Scroll>(o)) {
+    sc->Refit();
+    settle(sc->Content());
+    return;
+  }
+  for (const auto& child : o->Children()) settle(child);
+}
+
+void enable(toolkit::Disableable& d, bool on) {
+  if (on) {
+    d.Enable();
+  } else {
+    d.Disable();
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<View> New(Services services) {
+  auto v = std::make_shared<View>(std::move(services));
+  v->build();
+  return v;
+}
+
+View::View(Services services) : model(NewPresenter(std::move(services))) {}
+
+void View::build() {
+  const auto& text = model->Text();
+  Presenter* p = model.get();
+  facts = toolkit::NewStack({});
+  action = toolkit::NewStack({});
+  cardHeading = toolkit::NewStack({});
+  planBox = toolkit::NewStack({});
+  runBox = toolkit::NewStack({});
+  fileBox = toolkit::NewStack({});
+  panel = toolkit::NewStack({});
+
+  chooseFile = parts::NewButton(text.T("take.choose"), [p] { p->Choose(); });
+  chooseFile->Icon = "folder-open";
+  chooseOut = parts::NewButton(text.T("recipe.choose-dir"), [p] { p->ChooseDirectory(); });
+  chooseOut->Icon = "folder-open";
+  damage = parts::NewPrimaryButton(text.T("take.run"), [] {});
+  stop = parts::NewButton(text.T("take.stop"), [] {});
+
+  for (const auto& code : model->Layers()) {
+    layers[code] = parts::NewCheck(damageparts::LayerLabel(text, code), [p, code](bool on) { p->SetLayer(code, on); });
+  }
+  bool* syncing = &syncing_;
+  auto typed = [syncing](std::function<void(const std::string&)> then) {
+    return [syncing, then = std::move(then)](const std::string& v) {
+      if (!*syncing) then(v);
+    };
+  };
+  delimiter = parts::NewFieldEntry();
+  delimiter->SetText(model->Chosen().Delimiter);
+  delimiter->on_changed = typed([p](const std::string& t) { p->SetDelimiter(t); });
+  seed = parts::NewFieldEntry();
+  seed->SetText(model->Chosen().Seed);
+  seed->on_changed = typed([p](const std::string& t) { p->SetSeed(t); });
+  out = parts::NewFieldEntry();
+  out->SetPlaceHolder(text.T("take.setting.out-hint"));
+  out->on_changed = typed([p](const std::string& t) { p->SetOut(t); });
+  locale = parts::NewSelect(take::Locales(), [syncing, p](const std::string& l) {
+    if (!*syncing) p->SetLocale(l);
+  });
+  syncing_ = true;
+  locale->SetSelected(model->Chosen().Locale);
+  syncing_ = false;
+  overwrite = parts::NewCheck(text.T("take.setting.overwrite"), [p](bool on) { p->SetOverwrite(on); });
+  options = parts::NewDisclosure(
+      text.T("take.more"),
+      paint::Row("related", {paint::FieldLabel(text.T("take.setting.delimiter"),
+                                               paint::AtLeast(paint::FieldWidth("; ;"), 0, parts::Standing(parts::Field(delimiter)))),
+                             paint::FieldLabel(text.T("take.setting.locale"), locale),
+                             paint::FieldLabel(text.T("take.setting.seed"),
+                                               paint::AtLeast(paint::FieldWidth("sprint-2026-10"), 0,
+                                                              parts::Standing(parts::Field(seed))))}));
+
+  lay();
+  model->Changed = [this](unsigned what) { changed(what); };
+  changed(Presenter::Full);
+}
+
+Object View::stepsColumn() {
+  const auto& text = model->Text();
+  Object fileRow = parts::WithNote(
+      toolkit::NewBorder(nullptr, nullptr, chooseFile, nullptr, {paint::PadLeft("related", standing(facts))}),
+      text.T("take.choose.note"));
+  std::vector<Object> kinds;
+  for (const auto& [code, box] : layers) kinds.push_back(box);
+  const float cell = [&] {
+    float w = 0;
+    for (const auto& [code, box] : layers) w = std::max(w, box->MinSize().width);
+    return w;
+  }();
+  // Three to a row, whatever the width, so the steps keep their height.
+  std::vector<Object> lines;
+  for (size_t at = 0; at < kinds.size(); at += 3) {
+    std::vector<Object> line;
+    for (size_t i = at; i < std::min(kinds.size(), at + 3); ++i) {
+      line.push_back(toolkit::NewStack({paint::AtLeast(cell, 34, paint::Clear()), paint::Middle(kinds[i])}));
+    }
+    line.push_back(toolkit::NewSpacer());
+    lines.push_back(paint::Row("group", std::move(line)));
+  }
+  Object grid = paint::FieldLabel(text.T("take.setting.layers"), paint::Column("hairline", std::move(lines)));
+  Object outRow = toolkit::NewBorder(
+      nullptr, nullptr, nullptr, paint::PadLeft("related", paint::Unlabelled(chooseOut)),
+      {paint::FieldLabel(text.T("take.setting.out"), parts::Standing(parts::Field(out)))});
+  Object write = paint::Column(
+      "related", {outRow, standing(overwrite), toolkit::NewHBox({action, toolkit::NewSpacer()})});
+  Object steps = paint::Steps("major", {{text.T("take.step.file"), fileRow},
+                                        {text.T("take.heading.settings"), paint::Column("related", {grid, options->OnScreen()})},
+                                        {text.T("take.step.write"), write}});
+  return paint::Pad("hairline", "hairline", "hairline", "group", steps);
+}
+
+void View::lay() {
+  const auto& text = model->Text();
+  Object purpose = paint::Band("below", "group", "major", paragraph(text.T("purpose.take")));
+  auto steps = parts::NewKeyScroll(stepsColumn());
+  steps->SetDirection(toolkit::ScrollDirection::Vertical);
+  Object card = paint::Card("group", paint::Column("related", {planBox, runBox}));
+  cardScroll = parts::NewKeyScroll(card)->StopOnlyWhenItScrolls();
+  cardScroll->SetDirection(toolkit::ScrollDirection::Vertical);
+  fileScroll = parts::NewKeyScroll(fileBox);
+  fileScroll->SetDirection(toolkit::ScrollDirection::Vertical);
+  Object filePanel = paint::Pad("section", "hairline", "hairline", "hairline", paint::AtLeast(panelWidth, 0, panel));
+  Object shownCard = cardScroll->Framed();
+  const float floor = panelLines * paint::BodyLine();
+  aside = toolkit::NewBorder(cardHeading, nullptr, nullptr, nullptr, {paint::HugOver(shownCard, card, floor, filePanel)});
+  Object body = paint::Pad("section", "section", "major", "major",
+                           toolkit::NewBorder(nullptr, nullptr, nullptr, paint::PadLeft("section", aside), {steps->Framed()}));
+  content = toolkit::NewBorder(purpose, nullptr, nullptr, nullptr, {body});
+}
+
+void View::changed(unsigned what) {
+  if (what & Presenter::OutField) {
+    syncing_ = true;
+    out->SetText(model->Chosen().Out);
+    syncing_ = false;
+  }
+  if (what & Presenter::Full) {
+    drawFacts();
+    drawFile();
+    setControls();
+    drawPlan();
+    drawRun();
+  } else if (what & Presenter::Reading) {
+    drawFacts();
+    drawPlan();
+    drawRun();
+  }
+  if (what & (Presenter::Full | Presenter::Reading)) {
+    parts::RelayoutWindowOf(*content);
+    settle(content);
+    settle(content);
+  }
+}
+
+void View::drawFacts() {
+  Facts f = model->FactsLine();
+  if (f.Kind == Facts::None) {
+    put(facts, {paint::Cut(f.Words)});
+    return;
+  }
+  put(facts, {paint::Row("tight", {paint::Strong(f.Name, "type.body", "text.primary"), paint::Text(f.Words, "type.body", f.Ink)})});
+}
+
+Object View::account(const Account& a) {
+  std::vector<Object> blocks;
+  blocks.push_back(paint::Column("hairline", {paint::Strong(a.Entity, "type.body", "text.primary"), paragraph(a.Counts)}));
+  for (const auto& w : a.Warnings) blocks.push_back(notice(w));
+  std::vector<Object> told;
+  for (const auto& g : a.Groups) {
+    for (const auto& r : g.Rows) {
+      told.push_back(paint::Row("tight", {paint::Strong(r.Field, "type.body", "text.primary"),
+                                          paint::Text(r.ReadAs, "type.body", "text.secondary")}));
+    }
+    if (!g.Because.empty()) told.push_back(paragraph(g.Because));
+  }
+  if (!a.More.empty()) told.push_back(paragraph(a.More));
+  if (!a.NothingRecognised.empty()) told.push_back(notice(a.NothingRecognised));
+  for (const auto& r : a.Relations) told.push_back(paragraph(r));
+  blocks.push_back(paint::Column("tight", {paint::Caption(a.ColumnsCaption), paint::Column("tight", std::move(told))}));
+  blocks.push_back(paragraph(a.NothingDeclared));
+  blocks.push_back(paint::Hairline("line.quiet"));
+  if (!notWorkedOut) {
+    std::vector<Object> points;
+    for (const auto& s : a.NotTold) points.push_back(paragraph(s));
+    notWorkedOut = parts::NewDisclosure(
+        a.NotToldTitle, paint::Column("tight", {paragraph(a.NotToldIntro), paint::Points(a.Point, std::move(points))}));
+  }
+  blocks.push_back(notWorkedOut->OnScreen());
+  return paint::Column("group", std::move(blocks));
+}
+
+void View::drawFile() {
+  FileCard card = model->Card();
+  Object title = paint::Row("tight", {paint::Middle(paint::Icon("file-code", "text.accent", 17)),
+                                      paint::Middle(paint::Strong(card.Title, "type.section", "text.primary"))});
+  Object blocks = card.Account ? account(*card.Account) : paint::Column("group", {title, paragraph(card.Words)});
+  if (card.Account) blocks = paint::Column("group", {title, blocks});
+  Object shown;
+  if (card.Kind == FileCard::Waiting) {
+    put(fileBox, {});
+    shown = toolkit::NewVBox({paint::Card("group", blocks)});
+  } else {
+    put(fileBox, {blocks});
+    shown = paint::Card("group", fileScroll->Framed());
+  }
+  put(panel, {shown});
+}
+
+void View::setControls() {
+  const bool on = model->ControlsEnabled();
+  enable(*chooseFile, on);
+  enable(*chooseOut, on);
+  enable(*overwrite, on);
+  for (auto& [code, box] : layers) enable(*box, on);
+  enable(*delimiter, on);
+  enable(*seed, on);
+  enable(*out, on);
+  enable(*locale, on);
+}
+
+void View::drawPlan() {
+  const auto& text = model->Text();
+  PlanBox box = model->Box();
+  if (box.Kind == PlanBox::Unreadable) {
+    std::vector<Object> said;
+    for (auto& s : box.Paragraphs) said.push_back(paragraph(s));
+    put(planBox, {paint::Column("tight", std::move(said))});
+    return;
+  }
+  if (box.Kind != PlanBox::Plan) {
+    put(planBox, {paragraph(box.Paragraphs.at(0))});
+    return;
+  }
+  auto plan = model->PlanNow();
+  if (!plan) {
+    put(planBox, {paragraph(fault::Says(plan.error()))});
+    return;
+  }
+  std::vector<std::string> codes;
+  for (const auto& l : plan->Planned.ByLayer) codes.push_back(l.Layer);
+  const float names = damageparts::NameWidth(text, codes, [](const damageparts::Words& w) {
+    return words(w)->MinSize().width;
+  });
+  auto piece = damageparts::PlanRows(text, plan->Planned, names);
+  std::vector<Object> rows{paint::Caption(piece.Caption)};
+  for (const auto& r : piece.Rows) {
+    rows.push_back(paint::Row(r.Between, {toolkit::NewStack({paint::AtLeast(r.Floor, 0, paint::Clear()), words(r.Name)}),
+                                          words(r.Figures)}));
+  }
+  put(planBox, {paint::Column(piece.Step, std::move(rows))});
+}
+
+void View::drawRun() {
+  const auto& text = model->Text();
+  put(cardHeading, {heading(text.T("take.heading.plan"))});
+  put(runBox, {});
+  enable(*damage, model->Opened() != nullptr && !model->ReadingNow() && !model->Chosen().Layers.empty());
+  put(action, {damage});
+}
+
+}  // namespace vesk::takeview

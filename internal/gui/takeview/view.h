@@ -1,0 +1,66 @@
+// The take screen drawn with the window's controls: the purpose band, the
+// steps column in a scroll (your file, what to damage, write the copy), and
+// at the right the plan card hugging over "What this file holds". Every
+// control forwards to the Presenter; the view redraws the regions it reports,
+// always in the same order. Drawing thread only.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "internal/gui/parts/button.h"
+#include "internal/gui/parts/check.h"
+#include "internal/gui/parts/disclosure.h"
+#include "internal/gui/parts/field.h"
+#include "internal/gui/parts/keyscroll.h"
+#include "internal/gui/parts/select.h"
+#include "internal/gui/takeview/takeview.h"
+#include "internal/gui/toolkit/layout.h"
+
+namespace vesk::takeview {
+
+class View {
+ public:
+  // Use New.
+  explicit View(Services services);
+
+  toolkit::Object Content() const { return content; }
+  void Open(const std::string& path) { model->Open(path); }
+  // The frame's drop: the first dropped file's path.
+  void Dropped(const std::vector<std::string>& files) { model->Dropped(files); }
+
+  std::shared_ptr<Presenter> model;
+
+  // The controls, for the frame and the tests.
+  std::shared_ptr<parts::Button> chooseFile, chooseOut, damage, stop;
+  std::map<std::string, std::shared_ptr<parts::Check>> layers;
+  std::shared_ptr<parts::FieldEntry> delimiter, seed, out;
+  std::shared_ptr<parts::Select> locale;
+  std::shared_ptr<parts::Check> overwrite;
+  std::shared_ptr<parts::Disclosure> options, notWorkedOut;
+
+  // The regions.
+  std::shared_ptr<toolkit::Container> facts, action, cardHeading, planBox, runBox, fileBox, panel;
+  std::shared_ptr<parts::KeyScroll> fileScroll, cardScroll;
+  toolkit::Object aside, content;
+
+ private:
+  friend std::shared_ptr<View> New(Services services);
+  void build();
+  void lay();
+  void changed(unsigned what);
+  void drawFacts();
+  void drawFile();
+  void setControls();
+  void drawPlan();
+  void drawRun();
+  toolkit::Object account(const Account& a);
+  toolkit::Object stepsColumn();
+  bool syncing_ = false;
+};
+
+std::shared_ptr<View> New(Services services);
+
+}  // namespace vesk::takeview
