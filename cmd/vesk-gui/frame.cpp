@@ -6,6 +6,7 @@
 #include "internal/adapter/store/store.h"
 #include "internal/gui/outward/system.h"
 #include "internal/gui/parts/button.h"
+#include "internal/gui/takeview/view.h"
 #include "internal/gui/toolkit/dialog.h"
 #include "internal/gui/toolkit/layout.h"
 
@@ -44,10 +45,10 @@ outward::Refused refusedOver(const std::shared_ptr<toolkit::AppWindow>& window) 
 View emptyPage() { return {toolkit::NewStack({}), {}}; }
 
 Views plug(const Services& s) {
-  (void)s;
   Views v;
   v.quick = emptyPage();
-  v.take = emptyPage();
+  auto take = takeview::New(s.text, s.window, s.damage, s.work);
+  v.take = {take->Content(), [take](const std::string& path) { take->Dropped({path}); }};
   v.recipe = emptyPage();
   v.results = emptyPage();
   v.about = emptyPage();

@@ -80,6 +80,24 @@ std::shared_ptr<View> New(Services services) {
   return v;
 }
 
+std::shared_ptr<View> New(i18n::Catalogue text, std::shared_ptr<toolkit::AppWindow> window,
+                          std::shared_ptr<const catalog::Catalog> described, background::Work work) {
+  Services s;
+  s.picker = pick::On(text, window);
+  s.text = std::move(text);
+  s.described = std::move(described);
+  s.openFile = [](const std::string& path, const take::Settings& settings, corrupt::Halt& halt) {
+    return take::Open(path, settings, halt);
+  };
+  s.work = std::move(work);
+  auto asking = std::make_shared<parts::Asking>();
+  asking->window = window;
+  s.ask = [asking](const std::string& title, const std::string& sentence, std::vector<parts::Reply> replies) {
+    asking->Ask(title, sentence, std::move(replies));
+  };
+  return New(std::move(s));
+}
+
 View::View(Services services) : model(NewPresenter(std::move(services))) {}
 
 void View::build() {

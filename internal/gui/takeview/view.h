@@ -17,6 +17,7 @@
 #include "internal/gui/parts/keyscroll.h"
 #include "internal/gui/parts/select.h"
 #include "internal/gui/takeview/takeview.h"
+#include "internal/gui/toolkit/app.h"
 #include "internal/gui/toolkit/layout.h"
 
 namespace vesk::takeview {
@@ -48,6 +49,10 @@ class View {
 
  private:
   friend std::shared_ptr<View> New(Services services);
+// The window's: its picker and questions over the window (none: nothing
+// opens), take's Open as the reader.
+std::shared_ptr<View> New(i18n::Catalogue text, std::shared_ptr<toolkit::AppWindow> window,
+                          std::shared_ptr<const catalog::Catalog> described, background::Work work);
   void build();
   void lay();
   void changed(unsigned what);
@@ -62,5 +67,9 @@ class View {
 };
 
 std::shared_ptr<View> New(Services services);
+// The window's: its picker and questions over the window (none: nothing
+// opens), take's Open as the reader.
+std::shared_ptr<View> New(i18n::Catalogue text, std::shared_ptr<toolkit::AppWindow> window,
+                          std::shared_ptr<const catalog::Catalog> described, background::Work work);
 
 }  // namespace vesk::takeview
