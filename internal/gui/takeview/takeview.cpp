@@ -13,8 +13,20 @@ Presenter::Presenter(Services services)
   chosen_.Out.clear();
 }
 
+
+
 std::shared_ptr<Presenter> NewPresenter(Services services) {
-  return std::make_shared<Presenter>(std::move(services));
+  auto folders = services.folders;
+  auto p = std::make_shared<Presenter>(std::move(services));
+  if (folders) {
+    std::weak_ptr<Presenter> weak = p;
+    p->openFolder_ = folders->Opener([weak] {
+      auto self = weak.lock();
+      return self ? self->ranInto_ : std::string();
+    });
+    p->inTheWay_ = folders->InTheWay();
+  }
+  return p;
 }
 
 take::Settings Presenter::Asked() const { return chosen_.Beside(path_); }
@@ -24,6 +36,7 @@ void Presenter::ForgetLastRun() {
   stage_ = stageReady;
   result_.reset();
   failed_.reset();
+  if (openFolder_) openFolder_->Forget();
 }
 
 void Presenter::showUnreadable(fault::Error failure) {
@@ -121,6 +134,13 @@ void Presenter::SetLayer(const std::string& code, bool on) {
   } else {
     layers.erase(at);
   }
+  ForgetLastRun();
+  redraw();
+}
+
+void Presenter::SetShare(std::string share) {
+  if (share == chosen_.Rows) return;
+  chosen_.Rows = std::move(share);
   ForgetLastRun();
   redraw();
 }

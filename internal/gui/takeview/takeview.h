@@ -22,6 +22,8 @@
 #include "internal/fault/fault.h"
 #include "internal/gui/background/background.h"
 #include "internal/gui/background/latest.h"
+#include "internal/gui/damageparts/damageparts.h"
+#include "internal/gui/outward/outward.h"
 #include "internal/gui/parts/question.h"
 #include "internal/gui/pick/pick.h"
 #include "internal/take/settings.h"
@@ -125,6 +127,8 @@ struct Services {
   Opener openFile;
   background::Work work;
   takeview::Ask ask;
+  // The open-folder button and the files-in-the-way watcher; may be none.
+  std::shared_ptr<outward::Folders> folders;
 };
 
 class Presenter : public std::enable_shared_from_this<Presenter> {
@@ -134,7 +138,8 @@ class Presenter : public std::enable_shared_from_this<Presenter> {
 
   // What the view redraws. Full: facts, file card, command band, controls,
   // plan box, run, in that order. Reading: facts, plan box, run.
-  enum Redraw : unsigned { Full = 1, Reading = 2, Command = 4, OutField = 8 };
+  // Run: the controls' enabling and the run area.
+  enum Redraw : unsigned { Full = 1, Reading = 2, Command = 4, OutField = 8, Run = 16 };
   std::function<void(unsigned what)> Changed;
 
   // The file button, the output folder button, a file handed in, dropped files.
@@ -153,6 +158,7 @@ class Presenter : public std::enable_shared_from_this<Presenter> {
   // The other settings change only what a run would do.
   void SetLayer(const std::string& code, bool on);
   void SetOverwrite(bool on);
+  void SetShare(std::string share);
   // The catalog's layers, in byte order.
   std::vector<std::string> Layers() const;
 
@@ -179,14 +185,29 @@ class Presenter : public std::enable_shared_from_this<Presenter> {
   const i18n::Catalogue& Text() const { return s_.text; }
   const catalog::Catalog* Described() const { return s_.described.get(); }
 
-  // For the run's Part: back to no run.
+  // The Damage and Stop buttons. Stop is also what the window's closing calls.
+  void Start();
+  void Stop();
+  // Whether a run would be refused now: no file, or refused settings.
+  bool RefusedNow() const;
+  const std::optional<take::Result>& LastResult() const { return result_; }
+  const std::optional<fault::Error>& Failed() const { return failed_; }
+  const std::string& RanInto() const { return ranInto_; }
+  // The records-written line of the running job; none outside a run.
+  const std::shared_ptr<damageparts::Progress>& ProgressLine() const { return progress_; }
+  outward::Opener* FolderButton() { return openFolder_ ? &*openFolder_ : nullptr; }
+  outward::InTheWay* Watcher() { return inTheWay_ ? &*inTheWay_ : nullptr; }
+
+  // Back to no run; not while one is under way.
   void ForgetLastRun();
 
  private:
+  friend std::shared_ptr<Presenter> NewPresenter(Services services);
   using Answer = std::function<void(fault::Result<take::Opened>)>;
   void startReading(const std::string& path, Answer answer);
   void refuseDrop(const Dropping& drop, const fault::Error& failure);
   void showUnreadable(fault::Error failure);
+  void finished(fault::Result<take::Result> answer);
   void redraw() { tell(Full); }
   void drawReading() { tell(Reading); }
   void tell(unsigned what) {
@@ -204,6 +225,11 @@ class Presenter : public std::enable_shared_from_this<Presenter> {
   std::optional<take::Result> result_;
   std::optional<fault::Error> failed_;
   std::string ranInto_;
+  std::shared_ptr<background::Stopper> halt_;
+  std::shared_ptr<damageparts::Progress> progress_;
+  background::Action looking_, letGo_;
+  std::optional<outward::Opener> openFolder_;
+  std::optional<outward::InTheWay> inTheWay_;
 };
 
 std::shared_ptr<Presenter> NewPresenter(Services services);

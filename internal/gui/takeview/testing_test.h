@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include <unistd.h>
+
 #include "internal/adapter/catalogyaml/catalogyaml.h"
 #include "internal/gui/screentest/screentest.h"
 #include "internal/gui/takeview/takeview.h"
@@ -19,9 +21,12 @@ namespace vesk::takeview::testing {
 
 struct Folder {
   std::filesystem::path dir;
-  Folder() {
-    dir = std::filesystem::temp_directory_path() /
-          ("vesk-takeview-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
+  Folder() : Folder("vesk-takeview-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++)) {}
+  // A folder of that name in the temporary folder, emptied first.
+  explicit Folder(const std::string& name) {
+    dir = std::filesystem::temp_directory_path() / name;
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
     std::filesystem::create_directories(dir);
   }
   ~Folder() {
@@ -71,8 +76,12 @@ struct Screen {
   std::vector<unsigned> drawn;
   std::shared_ptr<Presenter> view;
 
-  Screen() {
+  Screen() { Rebuild(nullptr); }
+
+  // The screen made again, with the frame's folders.
+  void Rebuild(std::shared_ptr<outward::Folders> folders) {
     Services s;
+    s.folders = std::move(folders);
     s.text = English();
     s.picker = picker;
     s.described = Embedded();

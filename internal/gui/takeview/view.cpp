@@ -1,6 +1,7 @@
 #include "internal/gui/takeview/view.h"
 
 #include <algorithm>
+#include <variant>
 
 #include "internal/gui/damageparts/damageparts.h"
 #include "internal/gui/paint/box.h"
@@ -81,8 +82,10 @@ std::shared_ptr<View> New(Services services) {
 }
 
 std::shared_ptr<View> New(i18n::Catalogue text, std::shared_ptr<toolkit::AppWindow> window,
-                          std::shared_ptr<const catalog::Catalog> described, background::Work work) {
+                          std::shared_ptr<const catalog::Catalog> described, background::Work work,
+                          std::shared_ptr<outward::Folders> folders) {
   Services s;
+  s.folders = std::move(folders);
   s.picker = pick::On(text, window);
   s.text = std::move(text);
   s.described = std::move(described);
@@ -115,8 +118,8 @@ void View::build() {
   chooseFile->Icon = "folder-open";
   chooseOut = parts::NewButton(text.T("recipe.choose-dir"), [p] { p->ChooseDirectory(); });
   chooseOut->Icon = "folder-open";
-  damage = parts::NewPrimaryButton(text.T("take.run"), [] {});
-  stop = parts::NewButton(text.T("take.stop"), [] {});
+  damage = parts::NewPrimaryButton(text.T("take.run"), [p] { p->Start(); });
+  stop = parts::NewButton(text.T("take.stop"), [p] { p->Stop(); });
 
   for (const auto& code : model->Layers()) {
     layers[code] = parts::NewCheck(damageparts::LayerLabel(text, code), [p, code](bool on) { p->SetLayer(code, on); });
@@ -216,6 +219,10 @@ void View::changed(unsigned what) {
     out->SetText(model->Chosen().Out);
     syncing_ = false;
   }
+  if ((what & Presenter::Run) && !(what & Presenter::Full)) {
+    setControls();
+    drawRun();
+  }
   if (what & Presenter::Full) {
     drawFacts();
     drawFile();
@@ -227,7 +234,7 @@ void View::changed(unsigned what) {
     drawPlan();
     drawRun();
   }
-  if (what & (Presenter::Full | Presenter::Reading)) {
+  if (what & (Presenter::Full | Presenter::Reading | Presenter::Run)) {
     parts::RelayoutWindowOf(*content);
     settle(content);
     settle(content);
@@ -332,12 +339,101 @@ void View::drawPlan() {
   put(planBox, {paint::Column(piece.Step, std::move(rows))});
 }
 
+namespace {
+
+Object told(const std::string& words, std::string_view icon, std::string_view ink) {
+  return paint::Marked(icon, ink, paint::Strong(words, "type.body", "text.primary"));
+}
+
+Object line(const damageparts::Line& l) {
+  if (const auto* pair = std::get_if<damageparts::PairLine>(&l)) {
+    return paint::Row(pair->Step, {words(pair->Label), words(pair->Value)});
+  }
+  if (const auto* warning = std::get_if<damageparts::WarningLine>(&l)) {
+    return paint::Marked(warning->Icon, warning->Colour, paint::Paragraph(warning->Text));
+  }
+  return paragraph(std::get<damageparts::ParagraphLine>(l).Text);
+}
+
+// "a, b and c".
+std::string listOf(const std::vector<std::string>& names) {
+  std::string out;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += i + 1 == names.size() ? " and " : ", ";
+    out += names[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+Object View::runContent() {
+  const auto& text = model->Text();
+  const Stage stage = model->StageNow();
+  if (model->Busy()) {
+    std::vector<Object> col{paragraph(text.T(stage == stageStopping ? "take.running.stopping" : "take.running"))};
+    if (const auto& progress = model->ProgressLine()) {
+      const auto& pair = progress->OnScreen();
+      auto value = paint::Text(pair.Value.Text, pair.Value.Rung, pair.Value.Colour);
+      progress->Redraw([value](const std::string& now) {
+        value->text = now;
+        value->Refresh();
+      });
+      col.push_back(paint::Row(pair.Step, {words(pair.Label), value}));
+    }
+    return paint::Marked("info", "text.accent", paint::Column("tight", std::move(col)));
+  }
+  auto* folder = model->FolderButton();
+  switch (stage) {
+    case stageWritten: {
+      const auto& r = *model->LastResult();
+      std::vector<Object> col{paint::Column("hairline", {paint::Caption(text.T("take.result.written")),
+                                                         paragraph(listOf(r.Written) + " " + text.T("take.result.in") +
+                                                                   " " + r.Out)})};
+      if (folder) col.push_back(toolkit::NewHBox({folder->OnScreen(), toolkit::NewSpacer()}));
+      for (const auto& l : damageparts::Counts(text, r.Counts, r.Oversized, {"take.result.none", "take.none.do"})) {
+        col.push_back(line(l));
+      }
+      return paint::Column("tight", std::move(col));
+    }
+    case stageStopped:
+      return paint::Column("tight", {told(text.T("take.result.stopped"), "info", "text.accent"),
+                                     paragraph(text.T("take.result.stopped.why"))});
+    case stageFailed: {
+      const auto& failure = *model->Failed();
+      const std::string box = text.T("take.setting.overwrite");
+      auto* watcher = model->Watcher();
+      std::vector<Object> col{told(text.T("take.result.failed"), "triangle-alert", "state.warning"),
+                              paragraph(watcher ? watcher->Failure(failure, box) : fault::Says(failure)),
+                              paragraph(text.T("take.result.failed.why"))};
+      if (folder && folder->Shown()) col.push_back(toolkit::NewHBox({folder->OnScreen(), toolkit::NewSpacer()}));
+      return paint::Column("tight", std::move(col));
+    }
+    default:
+      return nullptr;
+  }
+}
+
 void View::drawRun() {
   const auto& text = model->Text();
-  put(cardHeading, {heading(text.T("take.heading.plan"))});
-  put(runBox, {});
-  enable(*damage, model->Opened() != nullptr && !model->ReadingNow() && !model->Chosen().Layers.empty());
-  put(action, {damage});
+  if (model->Busy()) {
+    enable(*stop, model->StageNow() == stageRunning);
+    put(action, {stop});
+  } else {
+    enable(*damage, !model->RefusedNow() && !model->ReadingNow());
+    put(action, {damage});
+  }
+  Object run = runContent();
+  std::string words = text.T("take.heading.plan");
+  if (run) {
+    put(runBox, {run});
+    planBox->Hide();
+    if (!model->Busy()) words = text.T("take.heading.result");
+  } else {
+    put(runBox, {});
+    planBox->Show();
+  }
+  put(cardHeading, {heading(words)});
 }
 
 }  // namespace vesk::takeview

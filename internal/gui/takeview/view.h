@@ -52,7 +52,8 @@ class View {
 // The window's: its picker and questions over the window (none: nothing
 // opens), take's Open as the reader.
 std::shared_ptr<View> New(i18n::Catalogue text, std::shared_ptr<toolkit::AppWindow> window,
-                          std::shared_ptr<const catalog::Catalog> described, background::Work work);
+                          std::shared_ptr<const catalog::Catalog> described, background::Work work,
+                          std::shared_ptr<outward::Folders> folders = nullptr);
   void build();
   void lay();
   void changed(unsigned what);
@@ -61,6 +62,7 @@ std::shared_ptr<View> New(i18n::Catalogue text, std::shared_ptr<toolkit::AppWind
   void setControls();
   void drawPlan();
   void drawRun();
+  toolkit::Object runContent();
   toolkit::Object account(const Account& a);
   toolkit::Object stepsColumn();
   bool syncing_ = false;
@@ -70,6 +72,7 @@ std::shared_ptr<View> New(Services services);
 // The window's: its picker and questions over the window (none: nothing
 // opens), take's Open as the reader.
 std::shared_ptr<View> New(i18n::Catalogue text, std::shared_ptr<toolkit::AppWindow> window,
-                          std::shared_ptr<const catalog::Catalog> described, background::Work work);
+                          std::shared_ptr<const catalog::Catalog> described, background::Work work,
+                          std::shared_ptr<outward::Folders> folders = nullptr);
 
 }  // namespace vesk::takeview

@@ -1,6 +1,7 @@
 // The screen in the real window under Xvfb in its three looks of the file,
 // stacked into one picture that a person has looked at and that later runs
-// are compared with: waiting for a file, a file being read, a file open.
+// are compared with: waiting for a file, a file being read, a file open;
+// then a damage run under way and what it did.
 #include <gtest/gtest.h>
 
 #include "internal/gui/screentest/shot.h"
@@ -37,7 +38,8 @@ TEST(TakeShot, WaitingReadingAndOpenMatchTheReference) {
   auto shooter = screentest::Shooter::Open({1240, 760});
   ASSERT_TRUE(shooter) << shooter.error().Text();
   if ((*shooter)->Scale() != 1) GTEST_SKIP() << "the reference is drawn at scale 1";
-  testing::Folder f;
+  // A fixed folder, since the written account names it.
+  testing::Folder f("vesk-take-shot");
   auto path = f.Put("people.csv", People());
   screentest::FakeWork work;
   Services s;
@@ -67,6 +69,17 @@ TEST(TakeShot, WaitingReadingAndOpenMatchTheReference) {
 
   const toolkit::Bitmap sheet = Stack(shots);
   EXPECT_EQ(screentest::LikeReference(sheet, "testdata/take.png", "VESK_TAKE_SHOT_WRITE", "vesk-take-actual.png"), "");
+
+  // A run under way, then its account.
+  shots.clear();
+  view->model->SetShare("100%");
+  view->damage->OnTapped();
+  take();
+  work.RunAll();
+  take();
+  EXPECT_EQ(screentest::LikeReference(Stack(shots), "testdata/take-run.png", "VESK_TAKE_RUN_SHOT_WRITE",
+                                      "vesk-take-run-actual.png"),
+            "");
   (*shooter)->Show(nullptr);
 }
 
