@@ -47,7 +47,7 @@ View emptyPage() { return {toolkit::NewStack({}), {}}; }
 Views plug(const Services& s) {
   Views v;
   v.quick = emptyPage();
-  auto take = takeview::New(s.text, s.window, s.damage, s.work, s.folders);
+  auto take = takeview::New(s.text, s.window, s.damage, s.work, s.folders, s.clipboard);
   v.take = {take->Content(), [take](const std::string& path) { take->Dropped({path}); }};
   v.recipe = emptyPage();
   v.results = emptyPage();

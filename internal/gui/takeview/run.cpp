@@ -9,8 +9,7 @@ namespace vesk::takeview {
 
 bool Presenter::RefusedNow() const {
   if (!opened_ || !s_.described) return true;
-  const take::Settings asked = Asked();
-  return take::Check(asked, *s_.described).Refused() || take::CheckOutput(path_, asked).Refused();
+  return RefusalNow().has_value();
 }
 
 void Presenter::Start() {

@@ -26,6 +26,7 @@
 #include "internal/gui/outward/outward.h"
 #include "internal/gui/parts/question.h"
 #include "internal/gui/pick/pick.h"
+#include "internal/gui/toolkit/app.h"
 #include "internal/take/settings.h"
 #include "internal/take/take.h"
 
@@ -109,6 +110,13 @@ struct PlanBox {
   std::vector<std::string> Paragraphs;  // every look but Plan
 };
 
+// The refusal card: headline, why, what can be chosen (may be empty), what to do.
+struct RefusalCard {
+  std::string Headline, Why, Allowed, Instead;
+  bool operator==(const RefusalCard&) const = default;
+};
+RefusalCard RefusalOf(const i18n::Catalogue& text, const take::Refusal& refused);
+
 // The columns a card names one by one.
 inline constexpr size_t columnsListed = 50;
 
@@ -129,6 +137,8 @@ struct Services {
   takeview::Ask ask;
   // The open-folder button and the files-in-the-way watcher; may be none.
   std::shared_ptr<outward::Folders> folders;
+  // Where Copy command writes; may be none.
+  toolkit::Clipboard* clipboard = nullptr;
 };
 
 class Presenter : public std::enable_shared_from_this<Presenter> {
@@ -188,6 +198,14 @@ class Presenter : public std::enable_shared_from_this<Presenter> {
   // The Damage and Stop buttons. Stop is also what the window's closing calls.
   void Start();
   void Stop();
+  // The first refusal of the asked settings for the open file; none without a file.
+  std::optional<take::Refusal> RefusalNow() const;
+  // The vesk corrupt line of the asked settings; empty (and the band
+  // hidden) while no file is open.
+  std::string CommandText() const;
+  bool CommandShown() const { return !path_.empty(); }
+  // Puts the line on the clipboard; false when there is none or no line.
+  bool CopyCommand();
   // Whether a run would be refused now: no file, or refused settings.
   bool RefusedNow() const;
   const std::optional<take::Result>& LastResult() const { return result_; }

@@ -79,9 +79,10 @@ struct Screen {
   Screen() { Rebuild(nullptr); }
 
   // The screen made again, with the frame's folders.
-  void Rebuild(std::shared_ptr<outward::Folders> folders) {
+  void Rebuild(std::shared_ptr<outward::Folders> folders, toolkit::Clipboard* clipboard = nullptr) {
     Services s;
     s.folders = std::move(folders);
+    s.clipboard = clipboard;
     s.text = English();
     s.picker = picker;
     s.described = Embedded();

@@ -83,8 +83,9 @@ std::shared_ptr<View> New(Services services) {
 
 std::shared_ptr<View> New(i18n::Catalogue text, std::shared_ptr<toolkit::AppWindow> window,
                           std::shared_ptr<const catalog::Catalog> described, background::Work work,
-                          std::shared_ptr<outward::Folders> folders) {
+                          std::shared_ptr<outward::Folders> folders, toolkit::Clipboard* clipboard) {
   Services s;
+  s.clipboard = clipboard;
   s.folders = std::move(folders);
   s.picker = pick::On(text, window);
   s.text = std::move(text);
@@ -155,6 +156,10 @@ void View::build() {
                                                paint::AtLeast(paint::FieldWidth("sprint-2026-10"), 0,
                                                               parts::Standing(parts::Field(seed))))}));
 
+  commandBar = parts::NewCommandLine(text.T("command.copy"), text.T("command.copied"), [this] {
+    if (model->CopyCommand()) commandBar->Copy->Confirm();
+  });
+
   lay();
   model->Changed = [this](unsigned what) { changed(what); };
   changed(Presenter::Full);
@@ -210,7 +215,8 @@ void View::lay() {
   aside = toolkit::NewBorder(cardHeading, nullptr, nullptr, nullptr, {paint::HugOver(shownCard, card, floor, filePanel)});
   Object body = paint::Pad("section", "section", "major", "major",
                            toolkit::NewBorder(nullptr, nullptr, nullptr, paint::PadLeft("section", aside), {steps->Framed()}));
-  content = toolkit::NewBorder(purpose, nullptr, nullptr, nullptr, {body});
+  terminal = commandBar->OnScreen();
+  content = toolkit::NewBorder(purpose, terminal, nullptr, nullptr, {body});
 }
 
 void View::changed(unsigned what) {
@@ -223,9 +229,11 @@ void View::changed(unsigned what) {
     setControls();
     drawRun();
   }
+  if ((what & Presenter::Command) && !(what & Presenter::Full)) drawCommand();
   if (what & Presenter::Full) {
     drawFacts();
     drawFile();
+    drawCommand();
     setControls();
     drawPlan();
     drawRun();
@@ -234,10 +242,21 @@ void View::changed(unsigned what) {
     drawPlan();
     drawRun();
   }
-  if (what & (Presenter::Full | Presenter::Reading | Presenter::Run)) {
+  if (what & (Presenter::Full | Presenter::Reading | Presenter::Run | Presenter::Command)) {
     parts::RelayoutWindowOf(*content);
     settle(content);
     settle(content);
+  }
+}
+
+void View::drawCommand() {
+  if (!terminal) return;
+  if (model->CommandShown()) {
+    commandBar->SetText(model->CommandText());
+    terminal->Show();
+  } else {
+    commandBar->SetText("");
+    terminal->Hide();
   }
 }
 
@@ -318,6 +337,15 @@ void View::drawPlan() {
   }
   if (box.Kind != PlanBox::Plan) {
     put(planBox, {paragraph(box.Paragraphs.at(0))});
+    return;
+  }
+  if (auto refused = model->RefusalNow()) {
+    RefusalCard card = RefusalOf(text, *refused);
+    std::vector<Object> col{paint::Marked("triangle-alert", "state.warning", paint::Strong(card.Headline, "type.body", "text.primary")),
+                            paragraph(card.Why)};
+    if (!card.Allowed.empty()) col.push_back(paragraph(card.Allowed));
+    col.push_back(paragraph(card.Instead));
+    put(planBox, {paint::Column("tight", std::move(col))});
     return;
   }
   auto plan = model->PlanNow();

@@ -12,6 +12,7 @@
 
 #include "internal/gui/parts/button.h"
 #include "internal/gui/parts/check.h"
+#include "internal/gui/parts/command.h"
 #include "internal/gui/parts/disclosure.h"
 #include "internal/gui/parts/field.h"
 #include "internal/gui/parts/keyscroll.h"
@@ -41,11 +42,12 @@ class View {
   std::shared_ptr<parts::Select> locale;
   std::shared_ptr<parts::Check> overwrite;
   std::shared_ptr<parts::Disclosure> options, notWorkedOut;
+  std::shared_ptr<parts::CommandLine> commandBar;
 
   // The regions.
   std::shared_ptr<toolkit::Container> facts, action, cardHeading, planBox, runBox, fileBox, panel;
   std::shared_ptr<parts::KeyScroll> fileScroll, cardScroll;
-  toolkit::Object aside, content;
+  toolkit::Object aside, content, terminal;
 
  private:
   friend std::shared_ptr<View> New(Services services);
@@ -53,7 +55,7 @@ class View {
 // opens), take's Open as the reader.
 std::shared_ptr<View> New(i18n::Catalogue text, std::shared_ptr<toolkit::AppWindow> window,
                           std::shared_ptr<const catalog::Catalog> described, background::Work work,
-                          std::shared_ptr<outward::Folders> folders = nullptr);
+                          std::shared_ptr<outward::Folders> folders = nullptr, toolkit::Clipboard* clipboard = nullptr);
   void build();
   void lay();
   void changed(unsigned what);
@@ -61,6 +63,7 @@ std::shared_ptr<View> New(i18n::Catalogue text, std::shared_ptr<toolkit::AppWind
   void drawFile();
   void setControls();
   void drawPlan();
+  void drawCommand();
   void drawRun();
   toolkit::Object runContent();
   toolkit::Object account(const Account& a);
@@ -73,6 +76,6 @@ std::shared_ptr<View> New(Services services);
 // opens), take's Open as the reader.
 std::shared_ptr<View> New(i18n::Catalogue text, std::shared_ptr<toolkit::AppWindow> window,
                           std::shared_ptr<const catalog::Catalog> described, background::Work work,
-                          std::shared_ptr<outward::Folders> folders = nullptr);
+                          std::shared_ptr<outward::Folders> folders = nullptr, toolkit::Clipboard* clipboard = nullptr);
 
 }  // namespace vesk::takeview

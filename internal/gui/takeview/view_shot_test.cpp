@@ -1,7 +1,7 @@
 // The screen in the real window under Xvfb in its three looks of the file,
 // stacked into one picture that a person has looked at and that later runs
 // are compared with: waiting for a file, a file being read, a file open;
-// then a damage run under way and what it did.
+// then the refusal card, a damage run under way and what it did.
 #include <gtest/gtest.h>
 
 #include "internal/gui/screentest/shot.h"
@@ -70,8 +70,13 @@ TEST(TakeShot, WaitingReadingAndOpenMatchTheReference) {
   const toolkit::Bitmap sheet = Stack(shots);
   EXPECT_EQ(screentest::LikeReference(sheet, "testdata/take.png", "VESK_TAKE_SHOT_WRITE", "vesk-take-actual.png"), "");
 
-  // A run under way, then its account.
+  // No kind of damage ticked: the refusal card; then a run under way and its account.
   shots.clear();
+  view->layers.at("L3")->SetChecked(false);
+  view->layers.at("UNI")->SetChecked(false);
+  take();
+  view->layers.at("L3")->SetChecked(true);
+  view->layers.at("UNI")->SetChecked(true);
   view->model->SetShare("100%");
   view->damage->OnTapped();
   take();
