@@ -115,8 +115,7 @@ void Presenter::SetLocale(std::string locale) {
 void Presenter::SetOut(std::string out) {
   if (out == chosen_.Out) return;
   chosen_.Out = std::move(out);
-  ForgetLastRun();
-  redraw();
+  settingChanged();
 }
 
 void Presenter::SetLayer(const std::string& code, bool on) {
@@ -134,22 +133,18 @@ void Presenter::SetLayer(const std::string& code, bool on) {
   } else {
     layers.erase(at);
   }
-  ForgetLastRun();
-  redraw();
+  settingChanged();
 }
 
 void Presenter::SetShare(std::string share) {
-  if (share == chosen_.Rows) return;
   chosen_.Rows = std::move(share);
-  ForgetLastRun();
-  redraw();
+  settingChanged();
 }
 
 void Presenter::SetOverwrite(bool on) {
   if (on == chosen_.Overwrite) return;
   chosen_.Overwrite = on;
-  ForgetLastRun();
-  redraw();
+  settingChanged();
 }
 
 std::vector<std::string> Presenter::Layers() const {

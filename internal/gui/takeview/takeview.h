@@ -117,6 +117,21 @@ struct RefusalCard {
 };
 RefusalCard RefusalOf(const i18n::Catalogue& text, const take::Refusal& refused);
 
+// "What would happen" for settings that are not refused.
+struct PlanCard {
+  std::string FileCaption;               // "In this file"
+  std::vector<damageparts::Line> Lines;  // records chosen, then defects or the none-chosen warning
+  damage::Planned Planned;
+  std::string WritesCaption;  // "Files this would write"
+  std::string Writes;         // "a.corrupted.csv and expectation-manifest.json in /x"
+  std::string There;          // the files-in-the-way warning; empty when none is there
+  std::string EveryOrder;
+};
+
+// The per-record choices by name, and a name back to its word.
+std::vector<std::string> PerRowLabels(const i18n::Catalogue& text);
+std::string ValueOfPerRowLabel(const i18n::Catalogue& text, const std::string& label);
+
 // The columns a card names one by one.
 inline constexpr size_t columnsListed = 50;
 
@@ -169,6 +184,13 @@ class Presenter : public std::enable_shared_from_this<Presenter> {
   void SetLayer(const std::string& code, bool on);
   void SetOverwrite(bool on);
   void SetShare(std::string share);
+  // The exclude field's text, the per-record chooser's name, the form chooser's choice.
+  void SetExclude(const std::string& typed);
+  void SetPerRowLabel(const std::string& label);
+  void SetManifestChoice(const std::string& picked);
+  // The plan card; none without a file, when refused, or when planning fails
+  // (the view then shows the refusal card, or the unnamed one).
+  std::optional<PlanCard> PlanCardNow();
   // The catalog's layers, in byte order.
   std::vector<std::string> Layers() const;
 
@@ -226,6 +248,7 @@ class Presenter : public std::enable_shared_from_this<Presenter> {
   void refuseDrop(const Dropping& drop, const fault::Error& failure);
   void showUnreadable(fault::Error failure);
   void finished(fault::Result<take::Result> answer);
+  void settingChanged();
   void redraw() { tell(Full); }
   void drawReading() { tell(Reading); }
   void tell(unsigned what) {

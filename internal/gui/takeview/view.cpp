@@ -5,6 +5,8 @@
 
 #include "internal/gui/damageparts/damageparts.h"
 #include "internal/gui/paint/box.h"
+#include "internal/gui/paint/check.h"
+#include "internal/gui/paint/control.h"
 #include "internal/gui/paint/hug.h"
 #include "internal/gui/paint/icon.h"
 #include "internal/gui/paint/paint.h"
@@ -131,30 +133,46 @@ void View::build() {
       if (!*syncing) then(v);
     };
   };
-  delimiter = parts::NewFieldEntry();
-  delimiter->SetText(model->Chosen().Delimiter);
-  delimiter->on_changed = typed([p](const std::string& t) { p->SetDelimiter(t); });
-  seed = parts::NewFieldEntry();
-  seed->SetText(model->Chosen().Seed);
-  seed->on_changed = typed([p](const std::string& t) { p->SetSeed(t); });
-  out = parts::NewFieldEntry();
+  auto entry = [&](const std::string& start, std::function<void(const std::string&)> keep) {
+    auto f = parts::NewFieldEntry();
+    f->SetText(start);
+    f->on_changed = typed(std::move(keep));
+    return f;
+  };
+  auto sized = [](const std::shared_ptr<parts::FieldEntry>& f, std::string_view sample) {
+    return paint::AtLeast(paint::FieldWidth(sample), 34, parts::Standing(parts::Field(f)));
+  };
+  share = entry(model->Chosen().Rows, [p](const std::string& t) { p->SetShare(t); });
+  share->SetPlaceHolder(take::Defaults().Rows);
+  exclude = entry("", [p](const std::string& t) { p->SetExclude(t); });
+  locale = parts::NewSelect(take::Locales(), typed([p](const std::string& l) { p->SetLocale(l); }));
+  seed = entry(model->Chosen().Seed, [p](const std::string& t) { p->SetSeed(t); });
+  out = entry("", [p](const std::string& t) { p->SetOut(t); });
   out->SetPlaceHolder(text.T("take.setting.out-hint"));
-  out->on_changed = typed([p](const std::string& t) { p->SetOut(t); });
-  locale = parts::NewSelect(take::Locales(), [syncing, p](const std::string& l) {
-    if (!*syncing) p->SetLocale(l);
-  });
+  delimiter = entry(model->Chosen().Delimiter, [p](const std::string& t) { p->SetDelimiter(t); });
+  perRow = parts::NewSelect(PerRowLabels(text), typed([p](const std::string& l) { p->SetPerRowLabel(l); }));
+  manifest = parts::NewSelect(damageparts::FormChoices(text), typed([p](const std::string& m) { p->SetManifestChoice(m); }));
   syncing_ = true;
   locale->SetSelected(model->Chosen().Locale);
+  perRow->SetSelected(damageparts::PerRowLabel(text, model->Chosen().PerRow));
+  manifest->SetSelected(text.T("take.setting.none"));
   syncing_ = false;
   overwrite = parts::NewCheck(text.T("take.setting.overwrite"), [p](bool on) { p->SetOverwrite(on); });
-  options = parts::NewDisclosure(
-      text.T("take.more"),
-      paint::Row("related", {paint::FieldLabel(text.T("take.setting.delimiter"),
-                                               paint::AtLeast(paint::FieldWidth("; ;"), 0, parts::Standing(parts::Field(delimiter)))),
-                             paint::FieldLabel(text.T("take.setting.locale"), locale),
-                             paint::FieldLabel(text.T("take.setting.seed"),
-                                               paint::AtLeast(paint::FieldWidth("sprint-2026-10"), 0,
-                                                              parts::Standing(parts::Field(seed))))}));
+  Object body = paint::Pad(
+      "tight", "hairline", "hairline", "hairline",
+      paint::Column(
+          "group",
+          {paint::Row("related", {paint::FieldLabel(text.T("take.setting.rows"), sized(share, "100%")),
+                                  paint::FieldLabel(text.T("take.setting.per-row"), perRow),
+                                  paint::FieldLabel(text.T("take.setting.seed"), sized(seed, "sprint-2026-10")),
+                                  toolkit::NewSpacer()}),
+           toolkit::NewHBox({paint::FieldLabel(text.T("take.setting.exclude"),
+                                               sized(exclude, "first_name, last_name, email, phone")),
+                             toolkit::NewSpacer()}),
+           paint::Row("related", {paint::FieldLabel(text.T("take.setting.delimiter"), sized(delimiter, ",,")),
+                                  paint::FieldLabel(text.T("take.setting.locale"), locale),
+                                  paint::FieldLabel(text.T("take.setting.manifest"), manifest), toolkit::NewSpacer()})}));
+  options = parts::NewDisclosure(text.T("take.more"), body);
 
   commandBar = parts::NewCommandLine(text.T("command.copy"), text.T("command.copied"), [this] {
     if (model->CopyCommand()) commandBar->Copy->Confirm();
@@ -172,11 +190,9 @@ Object View::stepsColumn() {
       text.T("take.choose.note"));
   std::vector<Object> kinds;
   for (const auto& [code, box] : layers) kinds.push_back(box);
-  const float cell = [&] {
-    float w = 0;
-    for (const auto& [code, box] : layers) w = std::max(w, box->MinSize().width);
-    return w;
-  }();
+  std::vector<std::string> labels;
+  for (const auto& [code, box] : layers) labels.push_back(box->Text);
+  const float cell = paint::CheckWidth(labels) + theme::StepOf("related");
   // Three to a row, whatever the width, so the steps keep their height.
   std::vector<Object> lines;
   for (size_t at = 0; at < kinds.size(); at += 3) {
@@ -316,55 +332,12 @@ void View::drawFile() {
 
 void View::setControls() {
   const bool on = model->ControlsEnabled();
-  enable(*chooseFile, on);
-  enable(*chooseOut, on);
-  enable(*overwrite, on);
   for (auto& [code, box] : layers) enable(*box, on);
-  enable(*delimiter, on);
-  enable(*seed, on);
-  enable(*out, on);
-  enable(*locale, on);
-}
-
-void View::drawPlan() {
-  const auto& text = model->Text();
-  PlanBox box = model->Box();
-  if (box.Kind == PlanBox::Unreadable) {
-    std::vector<Object> said;
-    for (auto& s : box.Paragraphs) said.push_back(paragraph(s));
-    put(planBox, {paint::Column("tight", std::move(said))});
-    return;
+  for (toolkit::Disableable* c : std::initializer_list<toolkit::Disableable*>{
+           share.get(), perRow.get(), exclude.get(), delimiter.get(), locale.get(), seed.get(), out.get(),
+           chooseOut.get(), manifest.get(), overwrite.get(), chooseFile.get()}) {
+    enable(*c, on);
   }
-  if (box.Kind != PlanBox::Plan) {
-    put(planBox, {paragraph(box.Paragraphs.at(0))});
-    return;
-  }
-  if (auto refused = model->RefusalNow()) {
-    RefusalCard card = RefusalOf(text, *refused);
-    std::vector<Object> col{paint::Marked("triangle-alert", "state.warning", paint::Strong(card.Headline, "type.body", "text.primary")),
-                            paragraph(card.Why)};
-    if (!card.Allowed.empty()) col.push_back(paragraph(card.Allowed));
-    col.push_back(paragraph(card.Instead));
-    put(planBox, {paint::Column("tight", std::move(col))});
-    return;
-  }
-  auto plan = model->PlanNow();
-  if (!plan) {
-    put(planBox, {paragraph(fault::Says(plan.error()))});
-    return;
-  }
-  std::vector<std::string> codes;
-  for (const auto& l : plan->Planned.ByLayer) codes.push_back(l.Layer);
-  const float names = damageparts::NameWidth(text, codes, [](const damageparts::Words& w) {
-    return words(w)->MinSize().width;
-  });
-  auto piece = damageparts::PlanRows(text, plan->Planned, names);
-  std::vector<Object> rows{paint::Caption(piece.Caption)};
-  for (const auto& r : piece.Rows) {
-    rows.push_back(paint::Row(r.Between, {toolkit::NewStack({paint::AtLeast(r.Floor, 0, paint::Clear()), words(r.Name)}),
-                                          words(r.Figures)}));
-  }
-  put(planBox, {paint::Column(piece.Step, std::move(rows))});
 }
 
 namespace {
@@ -394,6 +367,56 @@ std::string listOf(const std::vector<std::string>& names) {
 }
 
 }  // namespace
+
+void View::drawPlan() {
+  const auto& text = model->Text();
+  PlanBox box = model->Box();
+  if (box.Kind == PlanBox::Unreadable) {
+    std::vector<Object> said;
+    for (auto& s : box.Paragraphs) said.push_back(paragraph(s));
+    put(planBox, {paint::Column("tight", std::move(said))});
+    return;
+  }
+  if (box.Kind != PlanBox::Plan) {
+    put(planBox, {paragraph(box.Paragraphs.at(0))});
+    return;
+  }
+  if (auto refused = model->RefusalNow()) {
+    RefusalCard card = RefusalOf(text, *refused);
+    std::vector<Object> col{paint::Marked("triangle-alert", "state.warning", paint::Strong(card.Headline, "type.body", "text.primary")),
+                            paragraph(card.Why)};
+    if (!card.Allowed.empty()) col.push_back(paragraph(card.Allowed));
+    col.push_back(paragraph(card.Instead));
+    put(planBox, {paint::Column("tight", std::move(col))});
+    return;
+  }
+  auto card = model->PlanCardNow();
+  if (!card) {
+    // Planning failed: the unnamed refusal, without the failure's own text.
+    RefusalCard unnamed = RefusalOf(text, take::Refusal{});
+    put(planBox, {paint::Column("tight", {paint::Marked("triangle-alert", "state.warning",
+                                                         paint::Strong(unnamed.Headline, "type.body", "text.primary")),
+                                          paragraph(unnamed.Why), paragraph(unnamed.Instead)})});
+    return;
+  }
+  std::vector<Object> chosen{paint::Caption(card->FileCaption)};
+  for (const auto& l : card->Lines) chosen.push_back(line(l));
+  // The name column is as wide as every layer's label, so it keeps still as kinds are ticked.
+  const float names = damageparts::NameWidth(text, model->Layers(), [](const damageparts::Words& w) {
+    return words(w)->MinSize().width;
+  });
+  auto piece = damageparts::PlanRows(text, card->Planned, names);
+  std::vector<Object> rows{paint::Caption(piece.Caption)};
+  for (const auto& r : piece.Rows) {
+    rows.push_back(paint::Row(r.Between, {toolkit::NewStack({paint::AtLeast(r.Floor, 0, paint::Clear()), words(r.Name)}),
+                                          words(r.Figures)}));
+  }
+  Object writes = paint::Column("hairline", {paint::Caption(card->WritesCaption), paragraph(card->Writes)});
+  if (!card->There.empty()) writes = paint::Column("tight", {writes, notice(card->There)});
+  put(planBox, {paint::Column("related", {paint::Column("tight", std::move(chosen)), paint::Hairline("line.quiet"),
+                                          paint::Column(piece.Step, std::move(rows)), paint::Hairline("line.quiet"),
+                                          writes, paragraph(card->EveryOrder)})});
+}
 
 Object View::runContent() {
   const auto& text = model->Text();

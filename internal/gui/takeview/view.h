@@ -38,8 +38,8 @@ class View {
   // The controls, for the frame and the tests.
   std::shared_ptr<parts::Button> chooseFile, chooseOut, damage, stop;
   std::map<std::string, std::shared_ptr<parts::Check>> layers;
-  std::shared_ptr<parts::FieldEntry> delimiter, seed, out;
-  std::shared_ptr<parts::Select> locale;
+  std::shared_ptr<parts::FieldEntry> share, exclude, delimiter, seed, out;
+  std::shared_ptr<parts::Select> perRow, locale, manifest;
   std::shared_ptr<parts::Check> overwrite;
   std::shared_ptr<parts::Disclosure> options, notWorkedOut;
   std::shared_ptr<parts::CommandLine> commandBar;

@@ -65,7 +65,9 @@ TEST(TakeShot, WaitingReadingAndOpenMatchTheReference) {
   work.RunAll();
   view->layers.at("L3")->SetChecked(true);
   view->layers.at("UNI")->SetChecked(true);
+  view->options->Open();
   take();
+  view->options->Close();
 
   const toolkit::Bitmap sheet = Stack(shots);
   EXPECT_EQ(screentest::LikeReference(sheet, "testdata/take.png", "VESK_TAKE_SHOT_WRITE", "vesk-take-actual.png"), "");
