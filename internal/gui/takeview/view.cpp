@@ -178,6 +178,7 @@ void View::build() {
     if (model->CopyCommand()) commandBar->Copy->Confirm();
   });
 
+  keys.Anchor = chooseFile;
   lay();
   model->Changed = [this](unsigned what) { changed(what); };
   changed(Presenter::Full);
@@ -244,6 +245,10 @@ void View::changed(unsigned what) {
   if ((what & Presenter::Run) && !(what & Presenter::Full)) {
     setControls();
     drawRun();
+    // The keyboard goes to Stop when a run starts, and back to Damage after.
+    if (model->Busy() && !wasBusy_) keys.Begin(stop, {damage});
+    if (!model->Busy() && wasBusy_) keys.End(damage, {stop});
+    wasBusy_ = model->Busy();
   }
   if ((what & Presenter::Command) && !(what & Presenter::Full)) drawCommand();
   if (what & Presenter::Full) {

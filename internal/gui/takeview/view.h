@@ -69,6 +69,8 @@ std::shared_ptr<View> New(i18n::Catalogue text, std::shared_ptr<toolkit::AppWind
   toolkit::Object account(const Account& a);
   toolkit::Object stepsColumn();
   bool syncing_ = false;
+  bool wasBusy_ = false;
+  parts::Handover keys;
 };
 
 std::shared_ptr<View> New(Services services);
