@@ -4,6 +4,9 @@
 // then the refusal card, a damage run under way and what it did.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "internal/gui/screentest/shot.h"
 #include "internal/gui/takeview/testing_test.h"
 #include "internal/gui/takeview/view.h"
@@ -80,10 +83,16 @@ TEST(TakeShot, WaitingReadingAndOpenMatchTheReference) {
   view->layers.at("L3")->SetChecked(true);
   view->layers.at("UNI")->SetChecked(true);
   view->model->SetShare("100%");
+  // The buttons that arrive stay out of reach for a moment; the pictures show them settled.
+  auto settled = [&] {
+    (void)(*shooter)->Take();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    take();
+  };
   view->damage->OnTapped();
-  take();
+  settled();
   work.RunAll();
-  take();
+  settled();
   EXPECT_EQ(screentest::LikeReference(Stack(shots), "testdata/take-run.png", "VESK_TAKE_RUN_SHOT_WRITE",
                                       "vesk-take-run-actual.png"),
             "");
