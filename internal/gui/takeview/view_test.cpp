@@ -101,5 +101,21 @@ TEST(TakeView, TheCommandBandShowsOnlyWithAFile) {
   EXPECT_EQ(s.clipboard.Last(), s.view->model->CommandText());
 }
 
+TEST(TakeView, AReadKeepsTheFileCardAndItsDisclosureCarriesOver) {
+  Folder f;
+  Shown s;
+  s.view->Open(f.Put("a.csv", "id,name\n1,Anna\n"));
+  s.Settle();
+  ASSERT_NE(s.view->notWorkedOut, nullptr);
+  s.view->notWorkedOut->Open();
+  const auto card = s.view->panel->Objects().at(0);
+  s.view->Open(f.Put("b.csv", "x\n1\n2\n"));
+  // The reading view leaves the card of the open file in place.
+  EXPECT_EQ(s.view->panel->Objects().at(0), card);
+  s.Settle();
+  EXPECT_NE(s.view->panel->Objects().at(0), card);
+  EXPECT_TRUE(s.view->notWorkedOut->IsOpen());
+}
+
 }  // namespace
 }  // namespace vesk::takeview
