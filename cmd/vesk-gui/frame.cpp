@@ -11,6 +11,7 @@
 #include "internal/gui/parts/button.h"
 #include "internal/gui/quickview/view.h"
 #include "internal/gui/recipeview/recipeview.h"
+#include "internal/gui/takeview/view.h"
 #include "internal/gui/toolkit/dialog.h"
 #include "internal/gui/toolkit/layout.h"
 
@@ -62,7 +63,8 @@ View emptyPage() { return {toolkit::NewStack({}), {}}; }
 Views plug(const Services& s) {
   Views v;
   v.quick = {quickview::Screen(s.text, s.clipboard, s.work.Read), {}};
-  v.take = emptyPage();
+  auto take = takeview::New(s.text, s.window, s.damage, s.work, s.folders, s.clipboard);
+  v.take = {take->Content(), [take](const std::string& path) { take->Dropped({path}); }};
   v.recipe = recipeScreen(s);
   v.results = {manifestview::Owning(manifestview::New(s.text, s.window, manifestview::FileReaders(), s.work.Read,
                                                       s.clipboard)),

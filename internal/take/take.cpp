@@ -49,7 +49,7 @@ fault::Result<Opened> Open(std::string_view path, const Settings& settings, corr
   const auto delimiter = dataset::UsableSeparator(settings.Delimiter);
   if (!delimiter) {
     return fault::Fail(fault::New(fault::Kind::Config,
-                                  "the field separator has to be one character other than a quote or a line end, "
+                                  "the field separator has to be one character other than NUL, U+FFFD, a double quote or a line end, "
                                   "and this run was given " +
                                       text::Quote(settings.Delimiter)));
   }

@@ -418,7 +418,16 @@ TEST(Corrupt, AWideFileDescribesItsFirstTenThousandColumns) {
 TEST(Open, RefusesAnUnusableDelimiterBeforeTouchingTheFile) {
   Folder f;
   f.Write("people.csv", People(3));
-  for (const char* given : {"||", "", "\"", "\r"}) {
+  // The same rule as the settings' check: NUL and U+FFFD are refused too.
+  for (const std::string given : {std::string("||"), std::string(), std::string("\""), std::string("\r"),
+                                  std::string(1, '\0'), std::string("\xEF\xBF\xBD")}) {
+    EXPECT_EQ(Check([&] {
+                Settings s = Defaults();
+                s.Layers = {"L3"};
+                s.Delimiter = given;
+                return s;
+              }(), Embedded()).Kind,
+              RefusalKind::UnreadableDelimiter);
     for (const std::string& path : {f.path("people.csv"), f.path("missing.csv")}) {
       Settings s = Damaging(f);
       s.Delimiter = given;
@@ -427,7 +436,8 @@ TEST(Open, RefusesAnUnusableDelimiterBeforeTouchingTheFile) {
       ASSERT_FALSE(opened) << given;
       EXPECT_EQ(opened.error().kind(), fault::Kind::Config);
       EXPECT_EQ(opened.error().message(),
-                "the field separator has to be one character other than a quote or a line end, and this run was "
+                "the field separator has to be one character other than NUL, U+FFFD, a double quote or a line end, "
+                "and this run was "
                 "given " +
                     text::Quote(given));
       EXPECT_TRUE(opened.error().instead().empty());

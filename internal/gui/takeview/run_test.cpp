@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "internal/gui/takeview/takeview.h"
+#include "internal/gui/takeview/testing_test.h"
+
+namespace vesk::takeview {
+namespace {
+
+using testing::Folder;
+using testing::Screen;
+
+std::string TenRecords() {
+  std::string out = "id,name,city\n";
+  for (int i = 1; i <= 10; ++i) out += std::to_string(i) + ",Anna" + std::to_string(i) + ",Krakow\n";
+  return out;
+}
+
+// A file open, with L2 ticked and every record chosen.
+void Ready(Screen& s, const std::string& path) {
+  s.view->Open(path);
+  s.work.RunAll();
+  s.view->SetLayer("L2", true);
+  s.view->SetShare("100%");
+}
+
+TEST(TakeRun, NothingStartsUntilARunIsAllowed) {
+  struct Case {
+    const char* name;
+    std::function<void(Screen&, const Folder&, const std::string&)> arrange;
+  };
+  const Case cases[] = {
+      {"no file", [](Screen&, const Folder&, const std::string&) {}},
+      {"no kind of damage",
+       [](Screen& s, const Folder&, const std::string& path) {
+         s.view->Open(path);
+         s.work.RunAll();
+       }},
+      {"a read under way",
+       [](Screen& s, const Folder&, const std::string& path) {
+         Ready(s, path);
+         s.view->SetSeed("other");
+       }},
+      {"the copy would be the file itself",
+       [](Screen& s, const Folder& f, const std::string&) {
+         // The manifest written beside it would take its name.
+         Ready(s, f.Put("expectation-manifest.json", TenRecords()));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder f;
+    Screen s;
+    auto path = f.Put("people.csv", TenRecords());
+    c.arrange(s, f, path);
+    const size_t waiting = s.work.Waiting();
+    EXPECT_TRUE(s.view->RefusedNow() || s.view->ReadingNow());
+    s.view->Start();
+    EXPECT_EQ(s.view->StageNow(), stageReady);
+    EXPECT_EQ(s.work.Waiting(), waiting);
+  }
+}
+
+TEST(TakeRun, ARunWritesTheCopyAndItsManifest) {
+  Folder f;
+  Screen s;
+  auto path = f.Put("people.csv", TenRecords());
+  Ready(s, path);
+  ASSERT_FALSE(s.view->RefusedNow());
+  s.view->Start();
+  EXPECT_EQ(s.view->StageNow(), stageRunning);
+  EXPECT_TRUE(s.view->Busy());
+  EXPECT_FALSE(s.view->ControlsEnabled());
+  ASSERT_NE(s.view->ProgressLine(), nullptr);
+  EXPECT_EQ(s.view->ProgressLine()->OnScreen().Value.Text, "0 of 10");
+  EXPECT_EQ(s.work.Held(), 1);
+  EXPECT_EQ(s.view->RanInto(), f.dir.string());
+  // While it runs, files are neither opened nor dropped.
+  s.view->Dropped({path});
+  s.view->Open(path);
+  EXPECT_EQ(s.work.Waiting(), 1u);
+
+  s.work.RunAll();
+  EXPECT_EQ(s.view->StageNow(), stageWritten);
+  EXPECT_EQ(s.work.Held(), 0);
+  EXPECT_EQ(s.view->ProgressLine(), nullptr);
+  ASSERT_TRUE(s.view->LastResult().has_value());
+  EXPECT_EQ(s.view->LastResult()->Written,
+            (std::vector<std::string>{"people.corrupted.csv", "expectation-manifest.json"}));
+  EXPECT_TRUE(std::filesystem::exists(f.dir / "people.corrupted.csv"));
+  EXPECT_TRUE(std::filesystem::exists(f.dir / "expectation-manifest.json"));
+  EXPECT_TRUE(s.view->ControlsEnabled());
+
+  // A setting changed brings the plan back.
+  s.view->SetLayer("L3", true);
+  EXPECT_EQ(s.view->StageNow(), stageReady);
+  EXPECT_FALSE(s.view->LastResult().has_value());
+}
+
+TEST(TakeRun, StoppedRunsLeaveNothingBehind) {
+  struct Case {
+    const char* name;
+    std::function<void(Screen&)> stop;
+  };
+  const Case cases[] = {
+      {"the Stop button",
+       [](Screen& s) {
+         s.view->Stop();
+         EXPECT_EQ(s.view->StageNow(), stageStopping);
+         s.view->Stop();  // once only
+         EXPECT_EQ(s.view->StageNow(), stageStopping);
+       }},
+      {"the window closing", [](Screen& s) { s.work.StopHeld(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder f;
+    Screen s;
+    auto path = f.Put("people.csv", TenRecords());
+    Ready(s, path);
+    s.view->Start();
+    c.stop(s);
+    s.work.RunAll();
+    EXPECT_EQ(s.view->StageNow(), stageStopped);
+    EXPECT_EQ(s.work.Held(), 0);
+    ASSERT_TRUE(s.view->Failed().has_value());
+    EXPECT_TRUE(fault::Is(*s.view->Failed(), background::ErrStopped));
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(f.dir)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, (std::vector<std::string>{"people.csv"}));
+  }
+}
+
+TEST(TakeRun, AFileInTheWayFailsTheRunAndNamesTheReplaceBox) {
+  Folder f;
+  Screen s;
+  screentest::FakeFolders disk;
+  auto manager = std::make_shared<screentest::FoldersAs<outward::FileManager>>(disk);
+  auto folders = std::make_shared<outward::Folders>(
+      outward::NewFolders(testing::English(), manager, s.work.Read(), [](const std::string&, const std::string&) {}));
+  s.Rebuild(folders);
+  auto path = f.Put("people.csv", TenRecords());
+  f.Put("people.corrupted.csv", "already here\n");
+  Ready(s, path);
+  s.view->Start();
+  s.work.RunAll();
+  EXPECT_EQ(s.view->StageNow(), stageFailed);
+  ASSERT_TRUE(s.view->Failed().has_value());
+  ASSERT_NE(s.view->Watcher(), nullptr);
+  auto said = s.view->Watcher()->Failure(*s.view->Failed(), "Replace files already there");
+  EXPECT_NE(said.find("Delete it, choose another directory, or tick Replace files already there."), std::string::npos)
+      << said;
+  // The folder is not known to the fake file manager: no open-folder button.
+  EXPECT_FALSE(s.view->FolderButton()->Shown());
+  EXPECT_EQ(std::filesystem::file_size(f.dir / "people.corrupted.csv"), 13u);
+}
+
+}  // namespace
+}  // namespace vesk::takeview

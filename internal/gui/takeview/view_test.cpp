@@ -1,0 +1,121 @@
+#include "internal/gui/takeview/view.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "internal/gui/takeview/testing_test.h"
+#include "internal/gui/toolkit/input.h"
+
+namespace vesk::takeview {
+namespace {
+
+using testing::Folder;
+
+struct Shown {
+  screentest::FakeWork work;
+  screentest::FakeClipboard clipboard;
+  toolkit::Headless h;
+  std::shared_ptr<View> view;
+
+  Shown() {
+    auto made = screentest::Headless({1240, 900});
+    EXPECT_TRUE(made) << made.error().Text();
+    h = std::move(*made);
+    Services s;
+    s.text = testing::English();
+    s.described = testing::Embedded();
+    s.openFile = [](const std::string& p, const take::Settings& settings, corrupt::Halt& halt) {
+      return take::Open(p, settings, halt);
+    };
+    s.work = work.Work();
+    s.clipboard = &clipboard;
+    view = New(std::move(s));
+    screentest::Show(h, view->Content());
+  }
+  ~Shown() {
+    h.window->SetContent(nullptr);
+    view.reset();
+  }
+  toolkit::Canvas& Canvas() { return h.window->GetCanvas(); }
+  void Settle() {
+    work.RunAll();
+    h.driver->Step();
+  }
+  void Key(std::string_view name) {
+    Canvas().KeyPress(std::string(name), toolkit::ModNone);
+    Canvas().KeyRelease(std::string(name), toolkit::ModNone);
+  }
+};
+
+TEST(TakeView, TheKeyboardReachesEveryControlWithTab) {
+  Folder f;
+  Shown s;
+  s.view->Open(f.Put("a.csv", "id,name\n1,Anna\n"));
+  s.Settle();
+  s.view->options->Open();
+  s.Settle();
+  std::vector<toolkit::Object> wanted{s.view->chooseFile, s.view->share,   s.view->perRow,   s.view->seed,
+                                      s.view->exclude,    s.view->delimiter, s.view->locale, s.view->manifest,
+                                      s.view->out,        s.view->chooseOut, s.view->overwrite, s.view->commandBar->Copy};
+  for (const auto& [code, box] : s.view->layers) wanted.push_back(box);
+  std::vector<toolkit::Object> reached;
+  s.Canvas().Focus(s.view->chooseFile);
+  for (int i = 0; i < 60; ++i) {
+    reached.push_back(s.Canvas().Focused());
+    s.Key(toolkit::KeyTab);
+  }
+  for (const auto& w : wanted) {
+    EXPECT_NE(std::find(reached.begin(), reached.end(), w), reached.end());
+  }
+}
+
+TEST(TakeView, TheRunTakesTheKeyboardToStopAndBack) {
+  Folder f;
+  Shown s;
+  s.view->Open(f.Put("a.csv", "id,name\n1,Anna\n2,Jan\n"));
+  s.Settle();
+  s.view->layers.at("L2")->SetChecked(true);
+  s.Settle();
+  EXPECT_FALSE(s.view->damage->Disabled());
+  s.Canvas().Focus(s.view->damage);
+  s.view->damage->OnTapped();
+  EXPECT_EQ(s.Canvas().Focused(), toolkit::Object(s.view->stop));
+  EXPECT_TRUE(s.view->chooseFile->Disabled());
+  s.Settle();
+  EXPECT_EQ(s.view->model->StageNow(), stageWritten);
+  EXPECT_EQ(s.Canvas().Focused(), toolkit::Object(s.view->damage));
+  EXPECT_FALSE(s.view->chooseFile->Disabled());
+}
+
+TEST(TakeView, TheCommandBandShowsOnlyWithAFile) {
+  Folder f;
+  Shown s;
+  EXPECT_FALSE(s.view->terminal->Visible());
+  s.view->commandBar->Copy->OnTapped();
+  EXPECT_TRUE(s.clipboard.Put().empty());
+  s.view->Open(f.Put("a.csv", "id\n1\n"));
+  s.Settle();
+  EXPECT_TRUE(s.view->terminal->Visible());
+  s.view->commandBar->Copy->OnTapped();
+  EXPECT_EQ(s.clipboard.Last(), s.view->model->CommandText());
+}
+
+TEST(TakeView, AReadKeepsTheFileCardAndItsDisclosureCarriesOver) {
+  Folder f;
+  Shown s;
+  s.view->Open(f.Put("a.csv", "id,name\n1,Anna\n"));
+  s.Settle();
+  ASSERT_NE(s.view->notWorkedOut, nullptr);
+  s.view->notWorkedOut->Open();
+  const auto card = s.view->panel->Objects().at(0);
+  s.view->Open(f.Put("b.csv", "x\n1\n2\n"));
+  // The reading view leaves the card of the open file in place.
+  EXPECT_EQ(s.view->panel->Objects().at(0), card);
+  s.Settle();
+  EXPECT_NE(s.view->panel->Objects().at(0), card);
+  EXPECT_TRUE(s.view->notWorkedOut->IsOpen());
+}
+
+}  // namespace
+}  // namespace vesk::takeview
