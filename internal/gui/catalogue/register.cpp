@@ -117,9 +117,12 @@ built refusedField(const i18n::Catalogue& text, const Samples& s) {
   return b;
 }
 
+// Tall enough to show a recipe's first lines, as the recipe screen's editor does.
+constexpr float EditorSampleHeight = 150;
+
 Object editorSized(const std::shared_ptr<parts::Editor>& e, const Samples& s) {
   Object framed = e->Framed();
-  return paint::AtLeast(paint::FieldWidth(s.Word) + framed->MinSize().width, 0, framed);
+  return paint::AtLeast(paint::FieldWidth(s.Word) + framed->MinSize().width, EditorSampleHeight, framed);
 }
 
 builder editor(textPicker pick) {
