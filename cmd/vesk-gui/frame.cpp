@@ -7,6 +7,7 @@
 #include "internal/gui/about/about.h"
 #include "internal/gui/outward/system.h"
 #include "internal/gui/parts/button.h"
+#include "internal/gui/recipeview/recipeview.h"
 #include "internal/gui/toolkit/dialog.h"
 #include "internal/gui/toolkit/layout.h"
 
@@ -40,16 +41,26 @@ outward::Refused refusedOver(const std::shared_ptr<toolkit::AppWindow>& window) 
   };
 }
 
+// The recipe screen, checking and writing through the built-in catalog.
+View recipeScreen(const Services& s) {
+  if (!s.damage || !s.folders) return {toolkit::NewStack({}), {}};
+  auto view = recipeview::View::New(s.text, recipeview::Checker(*s.damage), recipeview::Writer(), s.work, *s.folders,
+                                    s.window);
+  view->OfferLayersOf(*s.damage);
+  view->CopyCommandTo(s.clipboard);
+  if (s.home) view->CountFrom(*s.home);
+  return {recipeview::Holding(view), {}};
+}
+
 }  // namespace
 
 View emptyPage() { return {toolkit::NewStack({}), {}}; }
 
 Views plug(const Services& s) {
-  (void)s;
   Views v;
   v.quick = emptyPage();
   v.take = emptyPage();
-  v.recipe = emptyPage();
+  v.recipe = recipeScreen(s);
   v.results = emptyPage();
   v.about = {about::Content(s.text, s.report, s.versions, s.software, about::WindowSaver(s.text, s.window, s.work.Read),
                             s.kept ? about::KeptBy(*s.kept) : nullptr),

@@ -65,7 +65,8 @@ class FakeWork {
   FakeWork(const FakeWork&) = delete;
   FakeWork& operator=(const FakeWork&) = delete;
 
-  // The six operations, all bound to this fake; it must outlive them.
+  // The six operations, all bound to this fake. Jobs handed to them once the
+  // fake is gone are dropped; Every must not be called then.
   background::Work Work();
   background::Read Read();
 

@@ -14,8 +14,11 @@ FakeWork::FakeWork()
       looks_(std::make_shared<std::map<int, Action>>()) {}
 
 background::Read FakeWork::Read() {
-  auto jobs = jobs_;
-  return [jobs](background::Reading read, background::Crashed crashed) {
+  // Weak: a job waiting in the queue may hold what holds this Read.
+  std::weak_ptr<std::deque<Job>> weak = jobs_;
+  return [weak](background::Reading read, background::Crashed crashed) {
+    auto jobs = weak.lock();
+    if (!jobs) return;
     jobs->push_back([read = std::move(read), crashed = std::move(crashed)]() -> Action {
       auto got = background::caught<Action>([&]() -> fault::Result<Action> { return read(); });
       return got ? std::move(*got) : crashed(got.error());
@@ -38,12 +41,12 @@ std::function<Action()> Answering(background::Job<T> work, background::Done<T> d
 
 background::Work FakeWork::Work() {
   background::Work w;
-  auto jobs = jobs_;
+  std::weak_ptr<std::deque<Job>> jobs = jobs_;
   w.Run = [jobs](background::Job<take::Result> work, background::Done<take::Result> done) {
-    jobs->push_back(Answering<take::Result>(std::move(work), std::move(done)));
+    if (auto q = jobs.lock()) q->push_back(Answering<take::Result>(std::move(work), std::move(done)));
   };
   w.Produce = [jobs](background::Job<produce::Written> work, background::Done<produce::Written> done) {
-    jobs->push_back(Answering<produce::Written>(std::move(work), std::move(done)));
+    if (auto q = jobs.lock()) q->push_back(Answering<produce::Written>(std::move(work), std::move(done)));
   };
   w.Read = Read();
   auto held = held_;

@@ -1,0 +1,147 @@
+// The screen drawn with the window's controls on the headless window: what
+// the controls show after the presenter's changes, and the keyboard's road
+// through them.
+#include <gtest/gtest.h>
+
+#include "internal/gui/quickview/testing_test.h"
+#include "internal/gui/quickview/view.h"
+#include "internal/gui/toolkit/input.h"
+#include "internal/gui/toolkit/layout.h"
+
+namespace vesk::quickview {
+namespace {
+
+using testing::English;
+
+struct Shown {
+  screentest::FakeWork work;
+  screentest::FakeClipboard clipboard;
+  toolkit::Headless h;
+  std::shared_ptr<View> view;
+
+  Shown() {
+    auto made = screentest::Headless({1280, 800});
+    EXPECT_TRUE(made) << made.error().Text();
+    h = std::move(*made);
+    Services s;
+    s.Text = English();
+    s.Clipboard = &clipboard;
+    s.Read = work.Read();
+    view = New(std::move(s));
+    screentest::Show(h, view->Content());
+  }
+  ~Shown() {
+    h.window->SetContent(nullptr);
+    view.reset();
+  }
+  toolkit::Canvas& Canvas() { return h.window->GetCanvas(); }
+  void Settle() {
+    work.RunAll();
+    h.driver->Step();
+  }
+  void Key(std::string_view name, toolkit::Modifier mods = toolkit::ModNone) {
+    Canvas().KeyPress(std::string(name), mods);
+    Canvas().KeyRelease(std::string(name), mods);
+  }
+  void Type(const std::string& s) {
+    for (char c : s) Canvas().TypeRune(static_cast<char32_t>(c));
+  }
+};
+
+TEST(View, OpensWithTheFirstChoicesInItsControlsAndFillsTheListWhenReady) {
+  Shown s;
+  EXPECT_EQ(s.view->chooser->Selected(), "ssn");
+  EXPECT_EQ(s.view->locales->Selected(), "en-US");
+  EXPECT_EQ(s.view->gender->Selected(), "any");
+  EXPECT_EQ(s.view->howMany->Text(), "10");
+  EXPECT_EQ(s.view->list->Count(), 0);
+  s.Settle();
+  EXPECT_EQ(s.view->list->Count(), 10);
+  EXPECT_EQ(s.view->seedBox->Text(), s.view->model->Seed());
+  EXPECT_EQ(s.view->told->Text(), "Each value is drawn on its own, so some may repeat.");
+  EXPECT_EQ(s.view->commandBar->Line->Text(), "vesk quick --count 10 --seed " + s.view->model->Seed() + " ssn");
+  EXPECT_TRUE(s.view->terminal->Visible());
+  // The chooser lists the ranked choices.
+  EXPECT_EQ(s.view->chooser->Options().front(), "aba");
+  EXPECT_EQ(s.view->chooser->Options().size(), 25u);
+  // The aside describes ssn.
+  EXPECT_EQ(s.view->about->Objects().size(), 1u);
+}
+
+TEST(View, EnterInAFieldAppliesAndARefusalHidesTheBand) {
+  Shown s;
+  s.Settle();
+  s.Canvas().Focus(s.view->howMany);
+  s.view->howMany->SetText("");
+  s.Key(toolkit::KeyReturn);
+  s.Settle();
+  EXPECT_TRUE(s.view->howMany->Invalid());
+  EXPECT_EQ(s.view->told->Text(), "How many is a whole number, such as 10. These are the values from before.");
+  EXPECT_TRUE(s.Canvas().Holds(*s.view->listShown));
+  s.view->chooser->SetSelected("uuid");
+  s.Settle();
+  EXPECT_FALSE(s.Canvas().Holds(*s.view->listShown));
+  EXPECT_FALSE(s.view->terminal->Visible());
+}
+
+TEST(View, AgainDrawsAFreshSeedIntoTheSeedField) {
+  Shown s;
+  s.Settle();
+  const std::string seed = s.view->seedBox->Text();
+  s.view->again->OnTapped();
+  EXPECT_EQ(s.view->seedBox->Text(), "");
+  s.Settle();
+  EXPECT_NE(s.view->seedBox->Text(), seed);
+  EXPECT_EQ(s.view->seedBox->Text(), s.view->model->Shown().Seed);
+}
+
+TEST(View, TheRowsOfTheSettingsBandFollowTheGenerator) {
+  Shown s;
+  s.Settle();
+  auto holds = [&](const toolkit::Object& o) { return s.Canvas().AbsolutePositionOf(*o).has_value(); };
+  EXPECT_FALSE(holds(s.view->gender));
+  s.view->chooser->SetSelected("pesel");
+  s.Settle();
+  EXPECT_TRUE(holds(s.view->gender));
+  EXPECT_TRUE(holds(s.view->born));
+  EXPECT_FALSE(holds(s.view->locales));
+  s.view->chooser->SetSelected("sku");
+  s.Settle();
+  EXPECT_TRUE(holds(s.view->settingBoxes.at("pattern")));
+  EXPECT_EQ(s.view->settingBoxes.at("pattern")->PlaceHolder(), "?\?\?-#####");
+}
+
+TEST(View, TheKeyboardReachesEveryControlWithTab) {
+  Shown s;
+  s.view->chooser->SetSelected("pesel");
+  s.Settle();
+  std::vector<toolkit::Object> wanted{s.view->chooser, s.view->howMany, s.view->seedBox, s.view->generate,
+                                      s.view->gender,  s.view->born,    s.view->copy,    s.view->again,
+                                      s.view->commandBar->Copy};
+  std::vector<toolkit::Object> reached;
+  s.Canvas().Focus(s.view->chooser);
+  for (int i = 0; i < 30; ++i) {
+    reached.push_back(s.Canvas().Focused());
+    s.Key(toolkit::KeyTab);
+  }
+  for (const auto& w : wanted) {
+    EXPECT_NE(std::find(reached.begin(), reached.end(), w), reached.end());
+  }
+}
+
+TEST(View, CopyAllAndATappedRowGoToTheClipboardOneConfirmationAtATime) {
+  Shown s;
+  s.Settle();
+  s.view->copy->OnTapped();
+  EXPECT_EQ(s.clipboard.Last(), s.view->Value());
+  EXPECT_TRUE(s.view->copy->Confirming());
+  auto row = std::dynamic_pointer_cast<parts::TapRow>(s.view->list->Built().at(0));
+  ASSERT_TRUE(row);
+  row->OnTapped();
+  EXPECT_EQ(s.clipboard.Last(), s.view->model->Values()[0]);
+  EXPECT_FALSE(s.view->copy->Confirming());
+  EXPECT_TRUE(row->Confirmed());
+}
+
+}  // namespace
+}  // namespace vesk::quickview

@@ -1,0 +1,239 @@
+// The recipe screen: a recipe written or pasted on the left is checked after
+// every edit (the newest edit wins, typing never waits for a check), and the
+// card on the right tells what it describes, its preview rows among it; the
+// generate step writes its dataset into a folder. Built once, touched on the
+// drawing thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "internal/adapter/i18n/i18n.h"
+#include "internal/domain/catalog/catalog.h"
+#include "internal/fault/fault.h"
+#include "internal/gui/background/background.h"
+#include "internal/gui/background/latest.h"
+#include "internal/gui/damageparts/damageparts.h"
+#include "internal/gui/outward/outward.h"
+#include "internal/gui/pick/pick.h"
+#include "internal/gui/recipeview/checker.h"
+#include "internal/gui/recipeview/labels.h"
+#include "internal/gui/recipeview/write.h"
+#include "internal/gui/toolkit/object.h"
+
+namespace vesk::toolkit {
+class AppWindow;
+class Clipboard;
+class Container;
+class Entry;
+}  // namespace vesk::toolkit
+
+namespace vesk::parts {
+class Button;
+class Check;
+class CommandLine;
+class FieldEntry;
+class KeyScroll;
+class Select;
+class Disclosure;
+class Handover;
+}  // namespace vesk::parts
+
+namespace vesk::recipeview {
+
+enum Stage : int {
+  stageReady = 0,
+  stageRunning = 1,
+  stageStopping = 2,
+  stageWritten = 3,
+  stageStopped = 4,
+  stageFailed = 5,
+};
+inline bool busy(int stage) { return stage == stageRunning || stage == stageStopping; }
+
+// The recipe editor as the screen uses it: its text, its problem marks in the
+// gutter and the caret put on a line.
+class Editing {
+ public:
+  virtual ~Editing() = default;
+  virtual std::string Text() const = 0;
+  // Reports the change when the text differs.
+  virtual void SetText(std::string text) = 0;
+  virtual void MarkLines(const std::vector<size_t>& lines) = 0;
+  virtual std::vector<size_t> Marked() const = 0;
+  // The caret on the line's first character that is not a space; the editor
+  // takes the keyboard.
+  virtual void GoToLine(long line) = 0;
+  virtual void SetPlaceHolder(std::string words) = 0;
+  // The editor ready to place.
+  virtual toolkit::Object Framed() = 0;
+};
+using MakeEditor = std::function<std::shared_ptr<Editing>(std::function<void(const std::string&)> changed)>;
+// The window's recipe editor, with its gutter of line numbers and marks.
+MakeEditor WindowEditor();
+
+// A recipe offered while the editor is empty.
+struct Example {
+  std::string Name;
+  std::string Summary;
+  std::string Recipe;
+};
+
+// What a screen may be handed beyond the frame's services; tests give fakes.
+struct Options {
+  std::shared_ptr<pick::Picker> Picker;  // none: the window's
+  MakeEditor Editor;                     // none: WindowEditor
+  std::vector<Example> Examples;
+};
+
+class View : public std::enable_shared_from_this<View> {
+ public:
+  static std::shared_ptr<View> New(i18n::Catalogue text, Check check, Write write, background::Work work,
+                                   outward::Folders folders, std::shared_ptr<toolkit::AppWindow> window,
+                                   Options options = {});
+  View(const View&) = delete;
+  View& operator=(const View&) = delete;
+
+  toolkit::Object Content() const { return content_; }
+  void OfferLayersOf(const catalog::Catalog& described);
+  void CopyCommandTo(toolkit::Clipboard* clipboard);
+  void CountFrom(std::string home);
+  // The editor's change callback.
+  void Recheck(const std::string& text);
+
+  // The run.
+  void Start();
+  void Stop();
+
+  // What is on screen, for tests and the frame.
+  int stage() const { return stage_; }
+  bool Checking() const { return checking_; }
+  bool Checked() const { return checked_; }
+  const Answer& Answered() const { return answer_; }
+  const std::optional<fault::Error>& Crashed() const { return crashed_; }
+  const Blocks& Card() const { return card_; }
+  const std::string& CardHeading() const { return heading_; }
+  Editing& Editor() const { return *editor_; }
+  const std::shared_ptr<parts::FieldEntry>& Out() const { return out_; }
+  const std::shared_ptr<parts::Check>& Replace() const { return replace_; }
+  const std::shared_ptr<parts::Select>& Manifest() const { return manifest_; }
+  const std::shared_ptr<parts::Button>& GenerateButton() const { return generate_; }
+  const std::shared_ptr<parts::Button>& StopButton() const { return stop_; }
+  const std::shared_ptr<parts::CommandLine>& Command() const { return commandBar_; }
+  const std::string& Form() const { return form_; }
+  // Whether a run may start now.
+  bool canRun() const;
+  // The folder a run writes into; empty when none is given.
+  std::string into() const;
+  // The settings a run is handed, or why a run cannot start.
+  fault::Result<produce::Settings> runSettings() const;
+  // The lines the editor marks.
+  std::vector<size_t> problemLines() const;
+  // The command line as drawn.
+  std::string commandLine() const;
+
+  // The card's blocks by stage.
+  Blocks answerContent();
+  Blocks runningContent() const;
+  Blocks outcome() const;
+
+  // Only New makes one.
+  View();
+
+ private:
+  void buildBand();
+  void buildCommand();
+  void lay();
+  void draw();
+  void drawCard();
+  void markProblems();
+  void drawAction();
+  void drawCommand();
+  void settingChanged();
+  void forgetLastRun();
+  void judge(const std::string& text);
+  void finished(fault::Result<produce::Written> result);
+  void setControls(bool usable);
+  void chooseDirectory();
+  void putCommandInClipboard();
+
+  // Card pieces.
+  Blocks empty() const;
+  Blocks crash() const;
+  Blocks refusal() const;
+  Blocks problems() const;
+  Block problem(const recipe::Problem& p) const;
+  Blocks clean();
+  std::optional<Block> wouldWrite();
+  std::optional<Block> damageOrdered() const;
+  Block formUnused() const;
+  std::optional<Block> willNotDo() const;
+  std::optional<Block> unchecked() const;
+  bool countedAtHome() const;
+
+  toolkit::Object paint(const Block& b);
+  toolkit::Object heading(const std::string& key) const;
+  toolkit::Object exampleRows();
+
+  i18n::Catalogue text_;
+  Check check_;
+  Write write_;
+  background::Work work_;
+  std::shared_ptr<pick::Picker> picker_;
+  toolkit::Clipboard* clipboard_ = nullptr;
+  std::string home_;
+
+  std::shared_ptr<Editing> editor_;
+  Answer answer_;
+  std::optional<fault::Error> crashed_;
+  bool checked_ = false;
+  bool checking_ = false;
+  std::optional<background::Latest> checks_;
+  // Kept for the completion's layers.
+  catalog::Catalog described_;
+
+  std::shared_ptr<toolkit::Container> cardHeading_;
+  std::shared_ptr<toolkit::Container> cardBox_;
+  std::shared_ptr<parts::KeyScroll> card_scroll_;
+  toolkit::Object content_;
+  std::vector<Example> examples_;
+  std::vector<std::shared_ptr<parts::Button>> exampleButtons_;
+  std::shared_ptr<parts::Disclosure> generators_;
+
+  std::shared_ptr<parts::FieldEntry> out_;
+  std::shared_ptr<parts::Button> choose_;
+  std::shared_ptr<parts::Check> replace_;
+  std::shared_ptr<parts::Select> manifest_;
+  std::string form_;
+  std::shared_ptr<parts::Button> generate_;
+  std::shared_ptr<parts::Button> stop_;
+  std::shared_ptr<toolkit::Container> action_;
+  std::shared_ptr<parts::Handover> keys_;
+
+  int stage_ = stageReady;
+  std::shared_ptr<background::Stopper> halt_;
+  produce::Written written_;
+  std::optional<fault::Error> failed_;
+  std::shared_ptr<damageparts::Progress> progress_;
+  background::Action looking_;
+  std::string ranInto_;
+  std::optional<outward::Opener> openFolder_;
+  std::optional<outward::InTheWay> inTheWay_;
+  background::Action letGo_;
+
+  std::shared_ptr<parts::CommandLine> commandBar_;
+  toolkit::Object command_;
+
+  Blocks card_;
+  std::string heading_;
+};
+
+// The screen's content in a container that keeps the screen alive as long as
+// the window shows it.
+toolkit::Object Holding(std::shared_ptr<View> view);
+
+}  // namespace vesk::recipeview

@@ -1,0 +1,652 @@
+#include "internal/gui/recipeview/recipeview.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "internal/adapter/catalogyaml/catalogyaml.h"
+#include "internal/gui/background/background.h"
+#include "internal/gui/parts/button.h"
+#include "internal/gui/parts/check.h"
+#include "internal/gui/parts/command.h"
+#include "internal/gui/parts/field.h"
+#include "internal/gui/parts/select.h"
+#include "internal/gui/parts/taprow.h"
+#include "internal/gui/parts/keytable.h"
+#include "internal/gui/toolkit/canvas.h"
+#include "internal/adapter/store/store.h"
+#include "internal/gui/screentest/screentest.h"
+#include "internal/gui/toolkit/headless.h"
+#include "internal/gui/toolkit/label.h"
+#include "internal/gui/toolkit/layout.h"
+
+namespace vesk::recipeview {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+// The editor as the screen sees it: its text, its marks and where the caret
+// was sent.
+class FakeEditor final : public Editing {
+ public:
+  explicit FakeEditor(std::function<void(const std::string&)> changed) : changed_(std::move(changed)) {}
+  std::string Text() const override { return text_; }
+  void SetText(std::string text) override {
+    if (text == text_) return;
+    text_ = std::move(text);
+    changed_(text_);
+  }
+  // Typing: every keystroke reports the whole text.
+  void Type(std::string_view more) {
+    for (char c : more) SetText(text_ + c);
+  }
+  void MarkLines(const std::vector<size_t>& lines) override { marks = lines; }
+  std::vector<size_t> Marked() const override { return marks; }
+  void GoToLine(long line) override { went.push_back(line); }
+  void SetPlaceHolder(std::string words) override { placeholder = std::move(words); }
+  toolkit::Object Framed() override { return toolkit::NewVBox({}); }
+
+  std::vector<size_t> marks;
+  std::vector<long> went;
+  std::string placeholder;
+
+ private:
+  std::function<void(const std::string&)> changed_;
+  std::string text_;
+};
+
+// A check that answers from a table of texts and keeps what it was asked.
+struct Judge {
+  std::vector<std::string> asked;
+  std::map<std::string, Answer> answers;
+  bool crash = false;
+};
+
+Answer clean(int64_t entities, int64_t fields) {
+  Answer a;
+  a.Report.Entities = entities;
+  a.Report.Fields = fields;
+  produce::Table t;
+  t.Entity = "customer";
+  t.Columns = {"id", "name"};
+  t.Rows = {{"1", "Ada"}, {"2", "Grace"}};
+  t.Total = 50;
+  a.Sample.Tables = {t};
+  a.Sample.Files = {{"customer.csv", "id,name\n1,Ada\n2,Grace\n"}};
+  a.Sample.Total = 50;
+  return a;
+}
+
+Answer withProblems() {
+  Answer a;
+  a.Report.Problems = {
+      {"entities.customer.count", "must be a whole number", "", "write 10", 4},
+      {"entities.customer.fields.name.generator", "is not a generator", "first_name, last_name", "", 4},
+      {"", "the recipe has no version", "", "", 0},
+  };
+  return a;
+}
+
+struct Screen {
+  screentest::FakeWork work;
+  screentest::FakeFolders disk;
+  screentest::FakeClipboard clipboard;
+  std::shared_ptr<screentest::FoldersAs<outward::FileManager>> manager =
+      std::make_shared<screentest::FoldersAs<outward::FileManager>>(disk);
+  Judge judge;
+  std::vector<std::tuple<std::string, produce::Settings>> writes;
+  std::optional<fault::Result<produce::Written>> writeGives;
+  std::shared_ptr<View> view;
+  FakeEditor* editor = nullptr;
+
+  Screen() {
+    i18n::Catalogue text = *i18n::English();
+    Check check = [this](std::string_view, std::string_view recipe, generate::Halt&) {
+      judge.asked.emplace_back(recipe);
+      if (judge.crash) throw std::runtime_error("the checker fell over");
+      auto it = judge.answers.find(std::string(recipe));
+      return it == judge.answers.end() ? clean(1, 2) : it->second;
+    };
+    Write write = [this](std::string_view recipe, produce::Settings settings,
+                         generate::Halt& stop) -> fault::Result<produce::Written> {
+      writes.emplace_back(std::string(recipe), settings);
+      if (auto s = stop.Stopped(); !s) return fault::Fail(s.error());
+      if (writeGives) return *writeGives;
+      produce::Written w;
+      w.Files = {"customer.csv", "run-note.json"};
+      w.Rows = 50;
+      return w;
+    };
+    auto folders = outward::NewFolders(text, manager, work.Read(), [](const std::string&, const std::string&) {});
+    Options options;
+    options.Editor = [this](std::function<void(const std::string&)> changed) {
+      auto e = std::make_shared<FakeEditor>(std::move(changed));
+      editor = e.get();
+      return e;
+    };
+    options.Examples = {{"orders.yaml", "Orders and their lines", "version: \"0.1\"\n"}};
+    view = View::New(text, check, write, work.Work(), folders, nullptr, options);
+    view->CopyCommandTo(&clipboard);
+  }
+
+  std::string card() const { return Dump(view->Card()); }
+};
+
+class RecipeScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto h = screentest::Headless({1200, 800});
+    ASSERT_TRUE(h) << h.error().Text();
+    app_.emplace(std::move(*h));
+  }
+  std::optional<toolkit::Headless> app_;
+};
+
+TEST_F(RecipeScreen, StartsEmptyWithTheExamples) {
+  Screen s;
+  EXPECT_EQ(s.view->stage(), stageReady);
+  EXPECT_EQ(s.view->CardHeading(), "recipe.heading.describes");
+  EXPECT_EQ(s.editor->placeholder, "A recipe, in YAML");
+  EXPECT_EQ(s.card(),
+            "paragraph \"Write or paste a recipe on the left. It is checked as you type, and nothing is written to "
+            "disk until you ask for it.\"\n"
+            "column tight\n"
+            "  caption \"Or start from an example\"\n"
+            "  examples\n"
+            "hairline line.quiet\n"
+            "generators\n");
+  EXPECT_EQ(s.work.Waiting(), 0u) << "no check is asked for an empty text";
+}
+
+TEST_F(RecipeScreen, TheFirstKeystrokeShowsCheckingUntilTheAnswer) {
+  Screen s;
+  s.editor->Type("v");
+  EXPECT_TRUE(s.view->Checking());
+  EXPECT_EQ(s.card(), "paragraph \"Checking this recipe.\"\nhairline line.quiet\ngenerators\n");
+  s.work.RunAll();
+  EXPECT_FALSE(s.view->Checking());
+  EXPECT_TRUE(s.view->Checked());
+  EXPECT_THAT(s.card(), HasSubstr("told check state.success \"No objections. This recipe can be used as it stands.\""));
+  EXPECT_THAT(s.card(), HasSubstr("paragraph \"1 entity, 2 fields\""));
+}
+
+TEST_F(RecipeScreen, TypingQuicklyChecksOnlyTheFirstAndTheNewestText) {
+  Screen s;
+  s.judge.answers["ab"] = withProblems();
+  s.editor->Type("a");
+  s.work.RunAll();
+  const std::string verdict = s.card();
+  s.judge.answers["abcd"] = withProblems();
+  s.judge.answers["abcd"].Report.Problems.resize(1);
+  s.editor->Type("bcd");  // "ab" runs, "abc" waits and is replaced by "abcd"
+  // The earlier verdict stays while the newer check is pending, also when
+  // the stopped check of "ab" ends.
+  EXPECT_EQ(s.card(), verdict);
+  EXPECT_TRUE(s.view->Checking());
+  ASSERT_TRUE(s.work.RunNext());
+  EXPECT_EQ(s.card(), verdict);
+  s.work.RunAll();
+  EXPECT_EQ(s.judge.asked, (std::vector<std::string>{"a", "ab", "abcd"}));
+  EXPECT_THAT(s.card(), HasSubstr("\"Problems (1)\""));
+}
+
+TEST_F(RecipeScreen, AnAnswerOfAStoppedCheckIsNeverShown) {
+  Screen s;
+  s.editor->Type("ab");  // "a" runs, "ab" waits
+  s.judge.answers["a"] = withProblems();
+  ASSERT_TRUE(s.work.RunNext());  // the stale "a" ends: its answer is dropped
+  EXPECT_THAT(s.card(), Not(HasSubstr("Problems")));
+  EXPECT_TRUE(s.view->Checking());
+  s.work.RunAll();
+  EXPECT_THAT(s.card(), HasSubstr("No objections"));
+}
+
+TEST_F(RecipeScreen, ClearingTheTextDuringACheckShowsTheEmptyStateAtOnce) {
+  Screen s;
+  s.editor->Type("abc");
+  s.work.RunAll();
+  s.editor->Type("d");
+  ASSERT_EQ(s.work.Waiting(), 1u);
+  s.judge.answers["abcd"] = withProblems();
+  s.editor->SetText("");
+  EXPECT_FALSE(s.view->Checking());
+  EXPECT_FALSE(s.view->Checked());
+  EXPECT_THAT(s.card(), HasSubstr("examples"));
+  s.work.RunAll();  // the forgotten check ends; nothing of it shows
+  EXPECT_THAT(s.card(), HasSubstr("examples"));
+  EXPECT_THAT(s.card(), Not(HasSubstr("Problems")));
+  EXPECT_THAT(s.editor->marks, IsEmpty());
+}
+
+TEST_F(RecipeScreen, ACrashingCheckShowsTheDefectAndCountsAsJudged) {
+  Screen s;
+  s.judge.answers["x"] = withProblems();
+  s.editor->Type("x");
+  s.work.RunAll();
+  EXPECT_THAT(s.editor->marks, ElementsAre(4, 4));
+  s.judge.crash = true;
+  s.editor->Type("y");
+  s.work.RunAll();
+  ASSERT_TRUE(s.view->Crashed());
+  EXPECT_TRUE(s.view->Checked());
+  EXPECT_EQ(s.card(),
+            "marked bug state.danger\n"
+            "  sentence \"internal defect: the run stopped unexpectedly: the checker fell over\"\n"
+            "paragraph \"This is a defect in this build rather than a problem with the recipe. Report it together "
+            "with the recipe that produced it.\"\n"
+            "hairline line.quiet\n"
+            "generators\n");
+  EXPECT_THAT(s.editor->marks, IsEmpty());
+  // A crash judged nothing: there is nothing to run.
+  s.view->Out()->SetText("/tmp/out");
+  EXPECT_FALSE(s.view->canRun());
+  EXPECT_TRUE(s.view->GenerateButton()->Disabled());
+}
+
+TEST_F(RecipeScreen, ProblemsAreListedMarkedAndGoToTheirLine) {
+  Screen s;
+  s.judge.answers["p"] = withProblems();
+  s.editor->Type("p");
+  s.work.RunAll();
+  EXPECT_EQ(s.card(),
+            "told circle-alert state.danger \"Problems (3)\"\n"
+            "paragraph \"Click a problem to go to its line in the recipe.\"\n"
+            "tap line 4\n"
+            "  column hairline\n"
+            "    sentence \"entities.customer.count (line 4): must be a whole number\"\n"
+            "    paragraph \"try: write 10\"\n"
+            "tap line 4\n"
+            "  column hairline\n"
+            "    sentence \"entities.customer.fields.name.generator (line 4): is not a generator\"\n"
+            "    paragraph \"allowed: first_name, last_name\"\n"
+            "column hairline\n"
+            "  sentence \"the recipe has no version\"\n"
+            "hairline line.quiet\n"
+            "generators\n");
+  EXPECT_THAT(s.view->problemLines(), ElementsAre(4, 4));
+  EXPECT_THAT(s.editor->marks, ElementsAre(4, 4));
+}
+
+TEST_F(RecipeScreen, ProblemsWithoutLinesAreNotTappableNorMarked) {
+  Screen s;
+  Answer a;
+  a.Report.Problems = {{"output.format", "is not a format", "csv, json, sql", "", 0}};
+  s.judge.answers["q"] = a;
+  s.editor->Type("q");
+  s.work.RunAll();
+  EXPECT_EQ(s.card(),
+            "told circle-alert state.danger \"Problems (1)\"\n"
+            "column hairline\n"
+            "  sentence \"output.format: is not a format\"\n"
+            "  paragraph \"allowed: csv, json, sql\"\n"
+            "hairline line.quiet\n"
+            "generators\n");
+  EXPECT_THAT(s.editor->marks, IsEmpty());
+}
+
+TEST_F(RecipeScreen, ARefusalShowsItsReasonAndWhatWasNotChecked) {
+  Screen s;
+  Answer a;
+  a.Refused = fault::New(fault::Kind::Config, "the key of customer repeats").DoInstead("make it unique");
+  a.Report.Unchecked = {{"entities.customer.fields.ssn", "the scheme", "only the generator knows"}};
+  s.judge.answers["r"] = a;
+  s.editor->Type("r");
+  s.work.RunAll();
+  EXPECT_EQ(s.card(),
+            "told circle-alert state.warning \"This recipe reads correctly and still cannot be run.\"\n"
+            "paragraph \"the key of customer repeats. Make it unique\"\n"
+            "column hairline\n"
+            "  caption \"What was not checked (1)\"\n"
+            "  paragraph \"entities.customer.fields.ssn: the scheme - only the generator knows\"\n"
+            "hairline line.quiet\n"
+            "generators\n");
+}
+
+TEST_F(RecipeScreen, ACleanRecipeTellsItsFilesFolderAndPreview) {
+  Screen s;
+  s.editor->Type("c");
+  s.work.RunAll();
+  // No folder yet.
+  EXPECT_THAT(s.card(), HasSubstr("column hairline\n"
+                                  "  caption \"Files this would write\"\n"
+                                  "  paragraph \"customer.csv and run-note.json\"\n"
+                                  "  paragraph \"Choose a directory first. This window writes nowhere until you say "
+                                  "where.\"\n"));
+  EXPECT_THAT(s.card(), HasSubstr("row tight\n    strong \"customer\"\n    secondary \"showing 2 of 50 rows\"\n"));
+  EXPECT_THAT(s.card(), HasSubstr("table #0 widths 96 96 strut"));
+  // A relative folder with the home folder known, then files in the way.
+  s.view->CountFrom("/home/me");
+  s.disk.AddFile("/home/me/out", "customer.csv");
+  s.view->Out()->SetText("out");
+  EXPECT_THAT(s.card(), HasSubstr("column tight\n"
+                                  "  column hairline\n"
+                                  "    caption \"Files this would write\"\n"
+                                  "    paragraph \"customer.csv and run-note.json in /home/me/out\"\n"
+                                  "  paragraph \"A folder named without its whole path goes inside your home "
+                                  "folder.\"\n"));
+  EXPECT_THAT(s.card(), Not(HasSubstr("Already in this folder")));
+  s.work.RunAll();  // the watcher answers and the screen draws again
+  EXPECT_THAT(s.card(), HasSubstr("paragraph \"Already in this folder: customer.csv. A run stops without writing "
+                                  "anything unless you tick Replace files already there.\""));
+  s.view->Replace()->SetChecked(true);
+  EXPECT_THAT(s.card(), HasSubstr("A run replaces what is there, because you ticked Replace files already there."));
+}
+
+TEST_F(RecipeScreen, ADamagedRecipeListsItsManifestAndPlan) {
+  Screen s;
+  Answer a = clean(1, 2);
+  a.Damaged = true;
+  a.Planned = {3, 2, {{"L2", 2, 2}, {"L3", 1, 0}}};
+  s.judge.answers["d"] = a;
+  s.view->Manifest()->SetSelected("csv");
+  EXPECT_EQ(s.view->Form(), "csv");
+  s.view->Out()->SetText("/data/out");
+  s.editor->Type("d");
+  s.work.RunAll();
+  EXPECT_THAT(s.card(), HasSubstr("customer.csv, expectation-manifest.json, expectation-manifest.csv and "
+                                  "run-note.json in /data/out"));
+  EXPECT_THAT(s.card(), HasSubstr("column related\n  plan\n    \"Defects this build can make, of those described\"\n"
+                                  "    Field format (L2) | 2 of 2\n    Value meaning (L3) | 0 of 1\n"));
+  EXPECT_THAT(s.card(), HasSubstr("The rows below are shown before the policy damages them."));
+  EXPECT_THAT(s.card(), Not(HasSubstr("No manifest is written")));
+}
+
+TEST_F(RecipeScreen, AFormWithoutDamageIsNotedAsUnused) {
+  Screen s;
+  s.view->Manifest()->SetSelected("markdown");
+  s.editor->Type("u");
+  s.work.RunAll();
+  EXPECT_THAT(s.card(), HasSubstr("customer.csv and run-note.json"));
+  EXPECT_THAT(s.card(), HasSubstr("marked triangle-alert state.warning\n  paragraph \"No manifest is written"));
+}
+
+TEST_F(RecipeScreen, AnEditDuringARunLeavesTheRunOnTheCard) {
+  Screen s;
+  s.editor->Type("first");
+  s.work.RunAll();
+  s.view->Out()->SetText("/data/out");
+  ASSERT_TRUE(s.view->canRun());
+  s.view->Start();
+  EXPECT_EQ(s.view->stage(), stageRunning);
+  EXPECT_EQ(s.view->CardHeading(), "recipe.heading.result");
+  s.judge.answers["firstly"] = withProblems();
+  s.editor->Type("ly");
+  EXPECT_EQ(s.view->stage(), stageRunning);
+  EXPECT_THAT(s.card(), HasSubstr("Writing this dataset."));
+  // The check is answered during the run (the write still waits).
+  ASSERT_GE(s.work.Waiting(), 2u);
+  s.work.RunAll();
+  EXPECT_EQ(s.view->stage(), stageWritten);
+  EXPECT_EQ(std::get<0>(s.writes.at(0)), "first") << "the run writes the text it started with";
+  EXPECT_THAT(s.card(), HasSubstr("told check state.success \"Files written\""));
+  EXPECT_TRUE(s.view->Answered().Report.Problems.size() == 3);
+  // The next edit returns to the answer card at once.
+  s.editor->Type("!");
+  EXPECT_EQ(s.view->stage(), stageReady);
+  EXPECT_EQ(s.view->CardHeading(), "recipe.heading.describes");
+  EXPECT_THAT(s.card(), HasSubstr("Problems (3)"));
+}
+
+TEST_F(RecipeScreen, StageAndControls) {
+  struct Case {
+    const char* name;
+    std::function<void(Screen&)> reach;
+    int stage;
+    bool bandUsable;
+    bool showsStop;
+    bool actionEnabled;
+  };
+  const std::vector<Case> cases = {
+      {"ready, nothing checked", [](Screen&) {}, stageReady, true, false, false},
+      {"ready, checked, no folder",
+       [](Screen& s) {
+         s.editor->Type("a");
+         s.work.RunAll();
+       },
+       stageReady, true, false, false},
+      {"ready, checked, folder",
+       [](Screen& s) {
+         s.editor->Type("a");
+         s.work.RunAll();
+         s.view->Out()->SetText("/o");
+       },
+       stageReady, true, false, true},
+      {"check pending",
+       [](Screen& s) {
+         s.view->Out()->SetText("/o");
+         s.editor->Type("a");
+       },
+       stageReady, true, false, false},
+      {"running",
+       [](Screen& s) {
+         s.editor->Type("a");
+         s.work.RunAll();
+         s.view->Out()->SetText("/o");
+         s.view->Start();
+       },
+       stageRunning, false, true, true},
+      {"stopping",
+       [](Screen& s) {
+         s.editor->Type("a");
+         s.work.RunAll();
+         s.view->Out()->SetText("/o");
+         s.view->Start();
+         s.view->Stop();
+         s.view->Stop();
+       },
+       stageStopping, false, true, false},
+      {"stopped",
+       [](Screen& s) {
+         s.editor->Type("a");
+         s.work.RunAll();
+         s.view->Out()->SetText("/o");
+         s.view->Start();
+         s.view->Stop();
+         s.work.RunAll();
+       },
+       stageStopped, true, false, true},
+      {"failed",
+       [](Screen& s) {
+         s.writeGives = fault::Fail(fault::New(fault::Kind::IO, "the disk is full"));
+         s.editor->Type("a");
+         s.work.RunAll();
+         s.view->Out()->SetText("/o");
+         s.view->Start();
+         s.work.RunAll();
+       },
+       stageFailed, true, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen s;
+    c.reach(s);
+    EXPECT_EQ(s.view->stage(), c.stage);
+    EXPECT_EQ(!s.view->Out()->Disabled(), c.bandUsable);
+    EXPECT_EQ(!s.view->Replace()->Disabled(), c.bandUsable);
+    const auto& shown = c.showsStop ? s.view->StopButton() : s.view->GenerateButton();
+    EXPECT_EQ(!shown->Disabled(), c.actionEnabled);
+  }
+}
+
+TEST_F(RecipeScreen, ARelativeFolderWithNoHomeIsRefusedInTheCard) {
+  Screen s;
+  s.editor->Type("a");
+  s.work.RunAll();
+  s.view->Out()->SetText("out");
+  s.view->Start();
+  EXPECT_TRUE(s.writes.empty());
+  EXPECT_EQ(s.view->stage(), stageFailed);
+  EXPECT_THAT(s.card(), HasSubstr("marked triangle-alert state.warning\n"
+                                  "  paragraph \"Choose a directory first. This window writes nowhere until you say "
+                                  "where.\"\n"));
+}
+
+// Every tap row among the object's children, in drawing order.
+void tapRows(const toolkit::Object& o, std::vector<std::shared_ptr<parts::TapRow>>& out) {
+  if (!o) return;
+  if (auto row = std::dynamic_pointer_cast<parts::TapRow>(o)) out.push_back(row);
+  for (const auto& c : o->Children()) tapRows(c, out);
+}
+
+TEST_F(RecipeScreen, TappingAProblemTakesTheCaretToItsLine) {
+  Screen s;
+  screentest::Show(*app_, s.view->Content());
+  Answer a = withProblems();
+  a.Report.Problems[1].Line = 9;
+  s.judge.answers["p"] = a;
+  s.editor->Type("p");
+  s.work.RunAll();
+  std::vector<std::shared_ptr<parts::TapRow>> rows;
+  tapRows(s.view->Content(), rows);
+  ASSERT_EQ(rows.size(), 2u) << "the problem without a line is no tap row";
+  for (const auto& r : rows) r->Tapped({});
+  EXPECT_EQ(s.editor->went, (std::vector<long>{4, 9}));
+  EXPECT_THAT(s.editor->marks, ElementsAre(4, 9));
+}
+
+TEST_F(RecipeScreen, TheCommandLineFollowsTheSettings) {
+  struct Case {
+    const char* name;
+    std::string home;
+    std::string out;
+    bool replace;
+    std::string form;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"nothing set", "", "", false, "none", "vesk generate your-recipe.yaml"},
+      {"relative under home", "/home/me", "out", false, "none", "vesk generate --out /home/me/out your-recipe.yaml"},
+      {"rooted stands", "/home/me", "/srv/data", false, "none", "vesk generate --out /srv/data your-recipe.yaml"},
+      {"relative without home", "", "out/./a", false, "none", "vesk generate --out out/a your-recipe.yaml"},
+      {"replace and form", "", "/o", true, "csv", "vesk generate --out /o --overwrite --manifest csv your-recipe.yaml"},
+      {"a blank and an apostrophe", "", "/tmp/Tom's data", false, "none",
+       "vesk generate --out '/tmp/Tom'\\''s data' your-recipe.yaml"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen s;
+    if (!c.home.empty()) s.view->CountFrom(c.home);
+    s.view->Out()->SetText(c.out);
+    s.view->Replace()->SetChecked(c.replace);
+    s.view->Manifest()->SetSelected(c.form);
+    EXPECT_EQ(s.view->commandLine(), c.line);
+    EXPECT_EQ(s.view->Command()->Line->Text(), c.line);
+    EXPECT_TRUE(s.view->Command()->Copy->Disabled()) << "no kept file to name yet";
+  }
+  // Choosing none after csv drops the manifest flag.
+  Screen s;
+  s.view->Manifest()->SetSelected("csv");
+  s.view->Manifest()->SetSelected("none");
+  EXPECT_EQ(s.view->commandLine(), "vesk generate your-recipe.yaml");
+}
+
+TEST_F(RecipeScreen, ARunIsHandedItsSettingsAndFollowsItsProgress) {
+  Screen s;
+  s.editor->Type("r");
+  s.work.RunAll();
+  s.view->CountFrom("/home/me");
+  s.view->Out()->SetText("data");
+  s.view->Replace()->SetChecked(true);
+  s.view->Manifest()->SetSelected("gherkin");
+  s.view->Start();
+  EXPECT_EQ(s.work.Ticking(), 1);
+  EXPECT_EQ(s.work.Held(), 1);
+  EXPECT_THAT(s.card(), HasSubstr("progress"));
+  s.work.Tick();
+  s.work.RunAll();
+  ASSERT_EQ(s.writes.size(), 1u);
+  const auto& settings = std::get<1>(s.writes[0]);
+  EXPECT_EQ(settings.Into, "/home/me/data");
+  EXPECT_TRUE(settings.Replace);
+  EXPECT_EQ(settings.Manifest, "gherkin");
+  EXPECT_TRUE(settings.Overrides.empty());
+  EXPECT_EQ(s.work.Ticking(), 0);
+  EXPECT_EQ(s.work.Held(), 0);
+  EXPECT_EQ(s.card(),
+            "told check state.success \"Files written\"\n"
+            "paragraph \"customer.csv and run-note.json in /home/me/data\"\n"
+            "opener\n"
+            "column hairline\n"
+            "  caption \"Rows written\"\n"
+            "  paragraph \"50\"\n"
+            "marked triangle-alert state.warning\n"
+            "  paragraph \"No manifest is written, because this recipe orders no damage. Add a policy section to the "
+            "recipe to get one, or choose none.\"\n");
+  // A new run may start from the outcome without an edit.
+  EXPECT_TRUE(s.view->canRun());
+}
+
+TEST_F(RecipeScreen, ClosingTheWindowDuringARunStopsItThroughTheHold) {
+  Screen s;
+  s.editor->Type("r");
+  s.work.RunAll();
+  s.view->Out()->SetText("/o");
+  s.view->Start();
+  ASSERT_EQ(s.work.Held(), 1);
+  s.work.StopHeld();  // the window closes
+  EXPECT_EQ(s.view->stage(), stageStopping);
+  EXPECT_THAT(s.card(), HasSubstr("Stopping. The run ends after the record it is on"));
+  s.view->Stop();  // a second stop changes nothing
+  EXPECT_EQ(s.view->stage(), stageStopping);
+  s.work.RunAll();
+  EXPECT_EQ(s.view->stage(), stageStopped);
+  EXPECT_EQ(s.work.Held(), 0) << "the hold is let go, so the window can close";
+  EXPECT_EQ(s.card(),
+            "marked info text.accent\n"
+            "  paragraph \"You stopped this run. Nothing was written, because every file gets its real name only once "
+            "a whole run has succeeded.\"\n");
+}
+
+TEST_F(RecipeScreen, AFailedRunNamesTheReplaceBoxAndASettingChangeForgetsIt) {
+  Screen s;
+  s.writeGives = fault::Fail(
+      fault::New(fault::Kind::IO, "customer.csv is already there").Marked(store::ErrTaken));
+  s.editor->Type("r");
+  s.work.RunAll();
+  s.view->Out()->SetText("/o");
+  s.view->Start();
+  s.work.RunAll();
+  EXPECT_EQ(s.view->stage(), stageFailed);
+  EXPECT_THAT(s.card(), HasSubstr("customer.csv is already there. Delete it, choose another directory, or tick "
+                                  "Replace files already there."));
+  s.view->Replace()->SetChecked(true);
+  EXPECT_EQ(s.view->stage(), stageReady);
+  EXPECT_FALSE(s.view->GenerateButton()->Disabled());
+}
+
+TEST_F(RecipeScreen, TabReachesTheBandTheRunButtonAndTheCard) {
+  Screen s;
+  s.editor->Type("a");
+  s.work.RunAll();
+  s.view->Out()->SetText("/o");
+  screentest::Show(*app_, s.view->Content());
+  auto& canvas = app_->window->GetCanvas();
+  std::vector<toolkit::Object> chain;
+  for (int i = 0; i < 40; ++i) {
+    canvas.FocusNext();
+    if (auto f = canvas.Focused(); f && std::find(chain.begin(), chain.end(), f) == chain.end()) chain.push_back(f);
+  }
+  auto reached = [&](const toolkit::Object& o) { return std::find(chain.begin(), chain.end(), o) != chain.end(); };
+  EXPECT_TRUE(reached(s.view->Out()));
+  EXPECT_TRUE(reached(s.view->Replace()));
+  EXPECT_TRUE(reached(s.view->Manifest()));
+  EXPECT_TRUE(reached(s.view->GenerateButton()));
+  // The preview table takes the keyboard too.
+  EXPECT_TRUE(std::any_of(chain.begin(), chain.end(),
+                          [](const toolkit::Object& o) { return std::dynamic_pointer_cast<parts::KeyTable>(o) != nullptr; }));
+  // Space on Generate starts the run.
+  canvas.Focus(s.view->GenerateButton());
+  canvas.TypeRune(U' ');
+  EXPECT_EQ(s.view->stage(), stageRunning);
+}
+
+}  // namespace
+}  // namespace vesk::recipeview
