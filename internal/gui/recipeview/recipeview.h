@@ -150,6 +150,7 @@ class View : public std::enable_shared_from_this<View> {
   const std::vector<Example>& Examples() const { return examples_; }
   const std::vector<std::shared_ptr<parts::Button>>& ExampleButtons() const { return exampleButtons_; }
   const std::shared_ptr<parts::Disclosure>& Generators() const { return generators_; }
+  const std::shared_ptr<parts::KeyScroll>& CardScroll() const { return card_scroll_; }
   void startFrom(const std::string& recipe);
 
   // What is on screen, for tests and the frame.
