@@ -8,11 +8,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "internal/adapter/manifestjson/reader.h"
 #include "internal/adapter/responsejson/reader.h"
+#include "internal/gui/manifestview/face.h"
+#include "internal/gui/paint/box.h"
 #include "internal/gui/manifestview/screen.h"
+#include "internal/gui/screentest/screentest.h"
+#include "internal/gui/toolkit/headless.h"
 
 namespace {
 
@@ -215,5 +220,103 @@ void BM_Build48MiBWithComparison(benchmark::State& state) { Build(state, true); 
 void BM_Build48MiBAlone(benchmark::State& state) { Build(state, false); }
 BENCHMARK(BM_Build48MiBWithComparison)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Build48MiBAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// ---- The screen: a 48 MiB manifest opened and scrolled --------------------------
+
+// The manifest file, written once and kept while the bench runs.
+const std::string& ManifestFile(int64_t& defects) {
+  static int64_t n = 0, bytes = 0;
+  static const std::string path = WriteManifest(n, bytes);
+  defects = n;
+  return path;
+}
+
+struct Window {
+  std::optional<toolkit::Headless> on;
+  std::string failure;
+};
+
+Window& Headless() {
+  static Window w = [] {
+    Window w;
+    auto h = screentest::Headless({1180, 860});
+    if (!h) {
+      w.failure = h.error().Text();
+    } else {
+      w.on.emplace(std::move(*h));
+    }
+    return w;
+  }();
+  return w;
+}
+
+// From the choice of the file to the first frame drawn with its table: the
+// reading, the model and the drawing (the reading runs on this thread here).
+void BM_Open48MiBToFirstDrawnTable(benchmark::State& state) {
+  int64_t defects = 0;
+  const std::string& path = ManifestFile(defects);
+  Window& w = Headless();
+  const auto& text = i18n::English();
+  if (!w.on || !text) {
+    state.SkipWithError(w.failure.empty() ? "no catalogue" : w.failure.c_str());
+    return;
+  }
+  int rows = 0;
+  for (auto _ : state) {
+    auto face = manifestview::NewWith(*text, nullptr, manifestview::FileReaders(), background::ReadHere, nullptr);
+    screentest::Show(*w.on, face->Content());
+    face->Presenter()->ReadManifest(path);
+    toolkit::RecordingSurface frame;
+    auto drawn = w.on->window->Draw(frame);
+    if (!drawn) state.SkipWithError(drawn.error().Text().c_str());
+    rows = face->Presenter()->TableRows();
+    state.PauseTiming();
+    screentest::Show(*w.on, paint::Clear());
+    face.reset();
+    state.ResumeTiming();
+  }
+  state.counters["entries"] = static_cast<double>(rows);
+  state.counters["peak_rss_MiB"] = static_cast<double>(PeakKiB()) / 1024.0;
+}
+BENCHMARK(BM_Open48MiBToFirstDrawnTable)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One frame while the table is scrolled through its entries: the view moved
+// by a wheel notch, the cells in view bound again, and the window drawn.
+void BM_FrameWhileScrolling126kEntries(benchmark::State& state) {
+  int64_t defects = 0;
+  const std::string& path = ManifestFile(defects);
+  Window& w = Headless();
+  const auto& text = i18n::English();
+  if (!w.on || !text) {
+    state.SkipWithError(w.failure.empty() ? "no catalogue" : w.failure.c_str());
+    return;
+  }
+  auto face = manifestview::NewWith(*text, nullptr, manifestview::FileReaders(), background::ReadHere, nullptr);
+  screentest::Show(*w.on, face->Content());
+  face->Presenter()->ReadManifest(path);
+  w.on->driver->Step();
+  auto table = face->Table();
+  if (!table) {
+    state.SkipWithError("no table");
+    return;
+  }
+  const auto& area = table->ScrollArea();
+  const float step = 3 * table->RowHeight();
+  const float end = table->RowHeight() * static_cast<float>(face->Presenter()->TableRows());
+  float y = 0;
+  for (auto _ : state) {
+    y += step;
+    if (y > end) y = 0;
+    area->ScrollToOffset({0, y});
+    toolkit::RecordingSurface frame;
+    auto drawn = w.on->window->Draw(frame);
+    benchmark::DoNotOptimize(frame.ops.size());
+    if (!drawn) state.SkipWithError(drawn.error().Text().c_str());
+  }
+  state.counters["entries"] = static_cast<double>(face->Presenter()->TableRows());
+  state.counters["cells_made"] = static_cast<double>(table->CellsMade());
+  screentest::Show(*w.on, paint::Clear());
+}
+BENCHMARK(BM_FrameWhileScrolling126kEntries)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include "internal/adapter/catalogyaml/catalogyaml.h"
 #include "internal/adapter/store/store.h"
 #include "internal/gui/about/about.h"
+#include "internal/gui/manifestview/face.h"
 #include "internal/gui/outward/system.h"
 #include "internal/gui/parts/button.h"
+#include "internal/gui/quickview/view.h"
 #include "internal/gui/recipeview/recipeview.h"
 #include "internal/gui/toolkit/dialog.h"
 #include "internal/gui/toolkit/layout.h"
@@ -61,10 +63,12 @@ View emptyPage() { return {toolkit::NewStack({}), {}}; }
 
 Views plug(const Services& s) {
   Views v;
-  v.quick = emptyPage();
+  v.quick = {quickview::Screen(s.text, s.clipboard, s.work.Read), {}};
   v.take = emptyPage();
   v.recipe = recipeScreen(s);
-  v.results = emptyPage();
+  v.results = {manifestview::Owning(manifestview::New(s.text, s.window, manifestview::FileReaders(), s.work.Read,
+                                                      s.clipboard)),
+               {}};
   v.about = {about::Content(s.text, s.report, s.versions, s.software, about::WindowSaver(s.text, s.window, s.work.Read),
                             s.kept ? about::KeptBy(*s.kept) : nullptr),
              {}};

@@ -124,6 +124,7 @@ TEST_F(FrameTest, TheCatalogueFrameIsBrandedWithoutLinksAndControlKDoesNothing) 
 
 TEST_F(FrameTest, AnUnreadableDamageCatalogIsTheAssemblysOneFailure) {
   background::Work work;
+  work.Read = [](background::Reading, background::Crashed) {};
   const auto made = assemble(English(), h.window, *h.app, false, *store, work, [] {
     return fault::Result<catalog::Catalog>(
         fault::Fail(fault::New(fault::Kind::Runtime, "line 3: a mutator without an id")));
@@ -137,7 +138,10 @@ TEST_F(FrameTest, AnUnreadableDamageCatalogIsTheAssemblysOneFailure) {
 
 TEST_F(FrameTest, DroppedFilesReachOnlyTheScreensThatTakeThemAsTheFirstLocalPath) {
   std::vector<std::string> take, recipe;
-  Views v = plug({});
+  // The quick values screen starts its first draw as it is made.
+  Services quiet;
+  quiet.work.Read = [](background::Reading, background::Crashed) {};
+  Views v = plug(quiet);
   v.take.dropped = [&](const std::string& p) { take.push_back(p); };
   v.recipe.dropped = [&](const std::string& p) { recipe.push_back(p); };
   const auto s = shell::New(sidebar(English(), v), screens::Brand(English()));

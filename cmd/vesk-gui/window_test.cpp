@@ -95,7 +95,8 @@ TEST_F(WindowTest, OpensTitledAtTheDefaultSizeAndReopensAtTheKeptSize) {
   Geometry g = GeometryOf(id);
   EXPECT_EQ(g.size, "1120x780");
   EXPECT_EQ(g.position, "140,110");  // centred on the 1400 by 1000 screen
-  // The first frame: the sidebar one step lighter than the screen side.
+  // The first frame: the sidebar one step lighter than the screen side (sampled
+  // above the screen's title, where no screen draws).
   toolkit::Bitmap shot;
   const auto bg = toolkittheme::NewVisual()->ColorOf("background", toolkit::Variant::Dark);
   const auto surface = paint::Ink("bg.surface");
@@ -105,14 +106,14 @@ TEST_F(WindowTest, OpensTitledAtTheDefaultSizeAndReopensAtTheKeptSize) {
   // The window may show a frame or two drawn before it reached its size.
   for (int i = 0; i < 300; ++i) {
     ASSERT_TRUE(Capture(id, shot.width, shot.height, shot.pixels));
-    if (shot.width == 1120 && is(560, 390, bg) && is(1119, 779, bg) && is(110, 300, surface) &&
+    if (shot.width == 1120 && is(700, 2, bg) && is(1119, 0, bg) && is(110, 300, surface) &&
         is(219, 779, surface)) {
       break;
     }
     std::this_thread::sleep_for(10ms);
   }
   ASSERT_EQ(shot.width, 1120);
-  for (const auto& [x, y] : {std::pair{1119, 779}, {560, 390}, {220, 0}}) {
+  for (const auto& [x, y] : {std::pair{1119, 0}, {700, 2}, {220, 0}}) {
     EXPECT_TRUE(is(x, y, bg)) << x << "," << y;
   }
   for (const auto& [x, y] : {std::pair{0, 0}, {219, 779}, {110, 300}}) {

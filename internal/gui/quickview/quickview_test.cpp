@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "internal/gui/background/drawing_test.h"
 #include "internal/gui/quickview/testing_test.h"
 #include "internal/text/text.h"
 
@@ -313,6 +314,27 @@ TEST(NewestWins, ASeedTypedWhileValuesAreDrawnIsNotOverwritten) {
   s.Settle();
   EXPECT_EQ(s.view->Seed(), "mine");
   EXPECT_NE(s.view->Shown().Seed, "mine");
+}
+
+TEST(NewestWins, OnRealThreadsTheLastRequestStillWins) {
+  background::FakeDrawing drawing;
+  Services s;
+  s.Text = English();
+  s.Read = [&drawing](background::Reading read, background::Crashed crashed) {
+    background::readInBackground(std::move(read), std::move(crashed), drawing.Hand());
+  };
+  auto view = NewPresenter(std::move(s));
+  view->Open();
+  view->TypeCount("20000");
+  view->TypeSeed("threads");
+  for (const char* g : {"password", "uuid", "pesel", "vin", "email"}) view->ChooseGenerator(g);
+  ASSERT_TRUE(drawing.RunUntil([&] { return !view->Drawing(); }));
+  EXPECT_EQ(view->Shown().Generator, "email");
+  EXPECT_EQ(view->Values().size(), 20000u);
+  EXPECT_EQ(view->Values(), Drawn(view->Shown()));
+  // Stopped draws end early and hand nothing back that is still waiting.
+  drawing.RunFor(std::chrono::milliseconds(50));
+  EXPECT_EQ(view->Shown().Generator, "email");
 }
 
 TEST(Clipboard, CopyAllPutsExactlyTheShownValues) {

@@ -148,6 +148,26 @@ std::shared_ptr<View> New(i18n::Catalogue text, toolkit::Clipboard* clipboard, b
   return New(std::move(s));
 }
 
+namespace {
+
+// The content as the frame holds it: a stack of the screen's content that
+// owns the screen. The screen holds its content, never this.
+class Kept final : public toolkit::Container {
+ public:
+  Kept(std::shared_ptr<toolkit::Layout> layout, std::shared_ptr<View> view)
+      : toolkit::Container(std::move(layout), {view->Content()}), view_(std::move(view)) {}
+
+ private:
+  std::shared_ptr<View> view_;
+};
+
+}  // namespace
+
+toolkit::Object Screen(i18n::Catalogue text, toolkit::Clipboard* clipboard, background::Read read) {
+  auto view = New(std::move(text), clipboard, std::move(read));
+  return std::make_shared<Kept>(toolkit::NewStack({})->GetLayout(), std::move(view));
+}
+
 std::shared_ptr<View> New(Services services) {
   auto v = std::make_shared<View>(std::move(services));
   v->build();

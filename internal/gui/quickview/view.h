@@ -69,6 +69,10 @@ std::shared_ptr<View> New(Services services);
 // The same with the window's text measuring and seeds, drawing through read.
 std::shared_ptr<View> New(i18n::Catalogue text, toolkit::Clipboard* clipboard, background::Read read);
 
+// The screen for the frame: its content, which keeps the screen alive for as
+// long as the frame shows it.
+toolkit::Object Screen(i18n::Catalogue text, toolkit::Clipboard* clipboard, background::Read read);
+
 // The face of one row of a value list.
 toolkit::Object RowFace(size_t at, int digits, const std::string& value, bool hovered, const std::string& hint);
 // An empty value list whose rows are TapRows.

@@ -1,8 +1,10 @@
-// The screen in the real window under Xvfb, in three states, stacked into one
+// The screen in the real window under Xvfb, in five states, stacked into one
 // picture that a person has looked at and that later runs are compared with:
 // ten social security numbers with a row under the pointer; PESEL numbers
 // kept under a refusal, with the gender and birth-date rows; IBANs in the
-// pl-PL locale, with their countries and masks in the aside.
+// pl-PL locale, with their countries and masks in the aside; postal codes
+// refused in pl-PL; sku with its pattern field refused. The size is what the
+// screen gets of the window at its opening size, beside the sidebar.
 #include <gtest/gtest.h>
 
 #include "internal/adapter/i18n/i18n.h"
@@ -25,7 +27,7 @@ toolkit::Bitmap Stack(const std::vector<toolkit::Bitmap>& parts) {
 }
 
 TEST(QuickShot, TheScreenInItsMainStatesMatchesItsReference) {
-  auto shooter = screentest::Shooter::Open({1240, 720});
+  auto shooter = screentest::Shooter::Open({900, 760});
   ASSERT_TRUE(shooter) << shooter.error().Text();
   if ((*shooter)->Scale() != 1) GTEST_SKIP() << "the reference is drawn at scale 1";
   screentest::FakeWork work;
@@ -68,6 +70,15 @@ TEST(QuickShot, TheScreenInItsMainStatesMatchesItsReference) {
   view->locales->SetSelected("pl-PL");
   view->howMany->SetText("3");
   view->chooser->SetSelected("iban");
+  take();
+
+  // No postal codes in pl-PL: the note alone, and the reason in the aside.
+  view->chooser->SetSelected("postal_code");
+  take();
+
+  // The pattern row of sku, its field refused.
+  view->settingBoxes.at("pattern")->SetText("=##");
+  view->chooser->SetSelected("sku");
   take();
 
   const toolkit::Bitmap sheet = Stack(shots);

@@ -143,5 +143,65 @@ TEST(View, CopyAllAndATappedRowGoToTheClipboardOneConfirmationAtATime) {
   EXPECT_TRUE(row->Confirmed());
 }
 
+TEST(View, APasteRefusedByAFieldIsToldAndChangesNothingElse) {
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<EnterField>(View&)> field;
+    std::string pasted, told;
+  };
+  const std::vector<Case> cases = {
+      {"count too long", [](View& v) { return v.howMany; }, "12345678",
+       "Nothing was pasted. 100000 values is the most this screen shows at once. The command line below takes any "
+       "number."},
+      {"count not digits", [](View& v) { return v.howMany; }, "12a",
+       "Nothing was pasted. How many is a whole number, such as 10."},
+      {"seed too long", [](View& v) { return v.seedBox; }, std::string(129, 's'),
+       "Nothing was pasted. 128 characters is the most a seed takes."},
+      {"born", [](View& v) { return v.born; }, "1990/05/01",
+       "Nothing was pasted. A date of birth is written as YYYY-MM-DD."},
+      {"pattern with a backslash", [](View& v) { return v.settingBoxes.at("pattern"); }, "PL-\\##",
+       "Nothing was pasted. A pattern needs at least one # (a digit), ? (a capital letter) or * (either) and cannot "
+       "begin with = + - or @. It takes up to 64 English letters, digits and signs, without a backslash."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Shown s;
+    s.Settle();
+    const auto values = s.view->model->Values();
+    auto field = c.field(*s.view);
+    const std::string before = field->Text();
+    screentest::FakeClipboard from;
+    from.SetContent(c.pasted);
+    field->Paste(from);
+    EXPECT_EQ(field->Text(), before);
+    EXPECT_EQ(s.view->told->Text(), c.told);
+    EXPECT_EQ(s.view->model->Values(), values);
+    EXPECT_TRUE(s.view->terminal->Visible());
+  }
+}
+
+TEST(View, TheFramesContentKeepsTheScreenAlive) {
+  screentest::FakeWork work;
+  auto made = screentest::Headless({1000, 760});
+  ASSERT_TRUE(made) << made.error().Text();
+  toolkit::Object content = Screen(English(), nullptr, work.Read());
+  screentest::Show(*made, content);
+  work.RunAll();
+  made->driver->Step();
+  // Only the content is held: the value list still fills on a new draw.
+  std::function<std::shared_ptr<parts::ScrolledRows>(const toolkit::Object&)> listIn =
+      [&](const toolkit::Object& o) -> std::shared_ptr<parts::ScrolledRows> {
+    if (auto l = std::dynamic_pointer_cast<parts::ScrolledRows>(o)) return l;
+    for (const auto& c : o->Children()) {
+      if (auto l = listIn(c)) return l;
+    }
+    return nullptr;
+  };
+  auto list = listIn(content);
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->Count(), 10);
+  made->window->SetContent(nullptr);
+}
+
 }  // namespace
 }  // namespace vesk::quickview

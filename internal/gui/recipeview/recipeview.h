@@ -118,6 +118,8 @@ class View : public std::enable_shared_from_this<View> {
   // The run.
   void Start();
   void Stop();
+  // The folder chooser behind the choose button.
+  void chooseDirectory();
 
   // The recipe file (files.cpp). done, when given, is called once: yes when
   // the text was written.
@@ -166,6 +168,7 @@ class View : public std::enable_shared_from_this<View> {
   const std::shared_ptr<parts::Check>& Replace() const { return replace_; }
   const std::shared_ptr<parts::Select>& Manifest() const { return manifest_; }
   const std::shared_ptr<parts::Button>& GenerateButton() const { return generate_; }
+  const std::shared_ptr<parts::Button>& ChooseButton() const { return choose_; }
   const std::shared_ptr<parts::Button>& StopButton() const { return stop_; }
   const std::shared_ptr<parts::CommandLine>& Command() const { return commandBar_; }
   const std::string& Form() const { return form_; }
@@ -202,7 +205,6 @@ class View : public std::enable_shared_from_this<View> {
   void judge(const std::string& text);
   void finished(fault::Result<produce::Written> result);
   void setControls(bool usable);
-  void chooseDirectory();
   void putCommandInClipboard();
 
   // The recipe file (files.cpp).

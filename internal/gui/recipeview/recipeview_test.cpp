@@ -107,7 +107,7 @@ struct Screen {
   std::shared_ptr<View> view;
   FakeEditor* editor = nullptr;
 
-  Screen() {
+  explicit Screen(std::shared_ptr<pick::Picker> picker = nullptr) {
     i18n::Catalogue text = *i18n::English();
     Check check = [this](std::string_view, std::string_view recipe, generate::Halt&) {
       judge.asked.emplace_back(recipe);
@@ -127,6 +127,7 @@ struct Screen {
     };
     auto folders = outward::NewFolders(text, manager, work.Read(), [](const std::string&, const std::string&) {});
     Options options;
+    options.Picker = std::move(picker);
     options.Editor = [this](std::function<void(const std::string&)> changed) {
       auto e = std::make_shared<FakeEditor>(std::move(changed));
       editor = e.get();
@@ -646,6 +647,34 @@ TEST_F(RecipeScreen, TabReachesTheBandTheRunButtonAndTheCard) {
   canvas.Focus(s.view->GenerateButton());
   canvas.TypeRune(U' ');
   EXPECT_EQ(s.view->stage(), stageRunning);
+}
+
+TEST_F(RecipeScreen, TheFolderChooserFillsTheFieldAndOpensNothingDuringARun) {
+  using Picker = screentest::FakePickerOf<pick::Picker, pick::Ask, pick::Answer>;
+  auto picker = std::make_shared<Picker>();
+  Screen s(picker);
+  s.view->Out()->SetText("relative/start");
+  s.view->ChooseButton()->Tapped({});
+  ASSERT_TRUE(picker->Open());
+  EXPECT_EQ(picker->Asks().back().Kind, pick::Kind::Folder);
+  EXPECT_EQ(picker->Asks().back().Title, "Choose the folder to write into");
+  EXPECT_EQ(picker->Asks().back().In, "relative/start");
+  picker->Choose("/srv/out");
+  EXPECT_EQ(s.view->Out()->Text(), "/srv/out");
+  // Giving up or a failing dialog leaves the field as it was.
+  s.view->ChooseButton()->Tapped({});
+  picker->Cancel();
+  s.view->ChooseButton()->Tapped({});
+  picker->Fail(fault::New(fault::Kind::IO, "no portal"));
+  EXPECT_EQ(s.view->Out()->Text(), "/srv/out");
+  // During a run nothing opens.
+  s.editor->Type("a");
+  s.work.RunAll();
+  s.view->Start();
+  ASSERT_EQ(s.view->stage(), stageRunning);
+  const size_t asked = picker->Asks().size();
+  s.view->chooseDirectory();
+  EXPECT_EQ(picker->Asks().size(), asked);
 }
 
 }  // namespace

@@ -30,10 +30,12 @@
 //   each screen is looked at and kept as a reference PNG beside its tests.
 //   Headless (below) is the same without a display, on the fake clock.
 //
-// The asker and the picker are templates over the reply, ask and picker types
-// so that a screen uses the fake with the controls' own types; the seams in
-// this header have the same shape, for screens (and these tests) that are
-// built before those controls.
+// The asker, the picker and the folders are templates over the window's own
+// types, so a screen's tests use the fakes with those:
+//   FakeAskerOf<parts::Reply>, FakePickerOf<pick::Picker, pick::Ask, pick::Answer>,
+//   FoldersAs<outward::FileManager>.
+// The seams in this header have the same shape, for the kit's own tests and
+// for logic that should not link those modules.
 #pragma once
 
 #include <deque>

@@ -1,0 +1,601 @@
+#include "internal/gui/manifestview/face.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "internal/gui/paint/box.h"
+#include "internal/gui/paint/icon.h"
+#include "internal/gui/paint/stack.h"
+#include "internal/gui/paint/text.h"
+#include "internal/gui/parts/faced.h"
+#include "internal/gui/theme/theme.h"
+#include "internal/gui/toolkit/label.h"
+#include "internal/gui/toolkit/layout.h"
+#include "internal/gui/toolkit/richtext.h"
+
+namespace vesk::manifestview {
+namespace {
+
+using toolkit::Object;
+using paint::Middle;
+using paint::Pad;
+
+constexpr const char* kSecondary = "text.secondary";
+constexpr const char* kPrimary = "text.primary";
+
+std::string inkOf(const std::string& color) { return color.empty() ? std::string(kPrimary) : color; }
+
+toolkit::SegmentStyle styleOf(const std::string& ink, bool bold, bool underline = false,
+                              const char* size = "type.body") {
+  toolkit::SegmentStyle s;
+  s.text_style.bold = bold;
+  s.underline = underline;
+  s.color_name = ink;
+  s.size_name = size;
+  return s;
+}
+
+// One line of rich text, cut with an ellipsis: every table cell and form value.
+std::shared_ptr<toolkit::RichText> oneLine(const std::string& words, const std::string& ink, bool bold) {
+  auto r = std::make_shared<toolkit::RichText>(std::vector<toolkit::TextSegment>{{words, styleOf(ink, bold)}});
+  r->SetWrapping(toolkit::Wrapping::Off);
+  r->SetTruncation(toolkit::Truncation::Ellipsis);
+  return r;
+}
+
+// The line's text, colour and style put into a cell's one segment.
+void set(const Object& target, const Line& line, bool bold, bool underline) {
+  auto rich = std::dynamic_pointer_cast<toolkit::RichText>(target);
+  if (!rich || rich->Segments().empty()) return;
+  auto segments = rich->Segments();
+  segments[0].text = line.Text;
+  segments[0].style = styleOf(inkOf(line.Color), bold, underline);
+  segments.resize(1);
+  rich->SetSegments(std::move(segments));
+  rich->Refresh();
+}
+
+// A section heading with controls at its right, inset as every heading of the screen.
+Object headed(const std::string& words, Object trailing) {
+  return Pad("hairline", "related", "hairline", "hairline", paint::SectionHeading(words, std::move(trailing)));
+}
+
+}  // namespace
+
+// A word-wrapping paragraph in one ink.
+Object paragraphInk(const std::string& words, const std::string& ink) {
+  Object made;
+  if (ink.empty() || ink == kPrimary || ink == kSecondary) {
+    auto label = std::make_shared<toolkit::Label>(words);
+    label->SetWrapping(toolkit::Wrapping::Word);
+    label->SetImportance(ink == kSecondary ? toolkit::Importance::Low : toolkit::Importance::Medium);
+    made = label;
+  } else {
+    auto r = std::make_shared<toolkit::RichText>(std::vector<toolkit::TextSegment>{{words, styleOf(ink, false)}});
+    r->SetWrapping(toolkit::Wrapping::Word);
+    made = r;
+  }
+  return toolkit::NewStack({made});
+}
+
+Object paragraph(const std::string& words) { return paragraphInk(words, kSecondary); }
+
+Object markedParagraph(const Line& line) {
+  std::string ink = inkOf(line.Color);
+  std::vector<toolkit::TextSegment> segments;
+  for (const Segment& s : MarkedSegments(line)) segments.push_back({s.Text, styleOf(ink, s.Marked, s.Marked)});
+  auto r = std::make_shared<toolkit::RichText>(std::move(segments));
+  r->SetWrapping(toolkit::Wrapping::Word);
+  return toolkit::NewStack({r});
+}
+
+Object told(const Line& line) {
+  Object words = line.Marked.empty() ? paragraphInk(line.Text, line.Color) : markedParagraph(line);
+  if (line.Color == "state.danger") return paint::Marked("circle-alert", "state.danger", words);
+  if (line.Color == "state.success") return paint::Marked("check", "state.success", words);
+  if (line.Color == "state.warning") return paint::Marked("triangle-alert", "state.warning", words);
+  return words;
+}
+
+float CellHeight() { return oneLine("0", kPrimary, false)->MinSize().height; }
+
+float RowsAtLeast() { return 5 * CellHeight() + 4 * theme::StepOf("tight"); }
+
+Face::Face(std::shared_ptr<View> view) : view_(std::move(view)) {}
+
+Face::~Face() {
+  if (view_ && view_->Face == this) view_->Face = nullptr;
+}
+
+std::shared_ptr<Face> NewWith(const i18n::Catalogue& text, std::shared_ptr<pick::Picker> picker, Readers read,
+                              background::Read load, toolkit::Clipboard* clipboard) {
+  auto view = std::make_shared<View>(text, std::move(picker), std::move(read), std::move(load), clipboard);
+  auto face = std::make_shared<Face>(view);
+  view->Face = face.get();
+  std::weak_ptr<Face> weak = face;
+  view->Changed = [weak](unsigned changes) {
+    if (auto f = weak.lock()) f->Redraw(changes);
+  };
+  face->lay();
+  view->Draw();
+  return face;
+}
+
+namespace {
+// The window's picker, made for each choice and kept only while it is open:
+// the screen lives inside the window, so it must not hold the window itself.
+class WindowPicker final : public pick::Picker, public std::enable_shared_from_this<WindowPicker> {
+ public:
+  WindowPicker(i18n::Catalogue text, std::weak_ptr<toolkit::AppWindow> window)
+      : text_(std::move(text)), window_(std::move(window)) {}
+
+  bool Pick(pick::Ask ask, pick::Answer answered) override {
+    if (open_) return false;
+    auto window = window_.lock();
+    if (!window) return false;
+    auto picker = pick::On(text_, std::move(window));
+    std::weak_ptr<WindowPicker> self = shared_from_this();
+    auto wrapped = [self, answered = std::move(answered)](const std::string& path,
+                                                          const std::optional<fault::Error>& failure) {
+      if (auto p = self.lock()) p->open_ = nullptr;
+      answered(path, failure);
+    };
+    open_ = picker;
+    if (!picker->Pick(std::move(ask), std::move(wrapped))) {
+      open_ = nullptr;
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  i18n::Catalogue text_;
+  std::weak_ptr<toolkit::AppWindow> window_;
+  std::shared_ptr<pick::Picker> open_;
+};
+}  // namespace
+
+std::shared_ptr<Face> New(const i18n::Catalogue& text, std::shared_ptr<toolkit::AppWindow> window, Readers read,
+                          background::Read load, toolkit::Clipboard* clipboard) {
+  std::shared_ptr<pick::Picker> picker;
+  if (window) {
+    picker = std::make_shared<WindowPicker>(text, window);
+  } else {
+    picker = pick::On(text, nullptr);
+  }
+  return NewWith(text, std::move(picker), std::move(read), std::move(load), clipboard);
+}
+
+namespace {
+// A stack of the screen's content that keeps its face alive.
+class Holding final : public toolkit::Container {
+ public:
+  explicit Holding(std::shared_ptr<Face> face)
+      : toolkit::Container(toolkit::StackLayout(), {face->Content()}), face_(std::move(face)) {}
+
+ private:
+  std::shared_ptr<Face> face_;
+};
+}  // namespace
+
+toolkit::Object Owning(std::shared_ptr<Face> face) { return std::make_shared<Holding>(std::move(face)); }
+
+// ---- Layout -------------------------------------------------------------------------
+
+void Face::lay() {
+  std::weak_ptr<View> weak = view_;
+  auto act = [weak](auto f) {
+    return [weak, f] {
+      if (auto v = weak.lock()) f(*v);
+    };
+  };
+  manifestFacts_ = toolkit::NewStack({});
+  responseFacts_ = toolkit::NewStack({});
+  tally_ = toolkit::NewStack({});
+  entriesBox_ = toolkit::NewStack({});
+  cardHeading_ = toolkit::NewStack({});
+  detailBox_ = toolkit::NewStack({});
+
+  open_ = parts::NewPrimaryButton(text().T("manifest.open"), act([](View& v) { v.ChooseManifest(); }));
+  respond_ = parts::NewButton(text().T("manifest.open-response"), act([](View& v) { v.ChooseResponse(); }));
+  respond_->Icon = "clipboard-check";
+  respond_->Disable();
+  format_ = parts::NewButton(text().T("manifest.heading.format"), act([](View& v) { v.Toggle(cardFormat); }));
+  format_->Plain = true;
+
+  commandBar_ = parts::NewCommandLine(text().T("command.copy"), text().T("command.copied"),
+                                      act([](View& v) { v.CopyCommand(); }), text().T("manifest.command.example"));
+
+  filter_ = parts::NewSelect({}, [weak = std::weak_ptr<Face>(shared_from_this())](const std::string& picked) {
+    auto f = weak.lock();
+    if (!f || f->settingFilter_) return;
+    f->view_->FilterPicked(picked);
+  });
+  auto showLabel = paint::Text(text().T("manifest.filter.label"), "type.body", kSecondary);
+  filterRow_ = paint::Row("tight", {Middle(showLabel), filter_->OnScreen()});
+
+  about_ = parts::NewButton(text().T("manifest.heading.run"), act([](View& v) { v.Toggle(cardRun); }));
+  seeLimits_ = parts::NewButton(text().T("manifest.heading.limits"), act([](View& v) { v.Toggle(cardLimits); }));
+  seeUnanswered_ =
+      parts::NewButton(text().T("manifest.heading.unanswered"), act([](View& v) { v.Toggle(cardUnanswered); }));
+  for (auto* b : {&about_, &seeLimits_, &seeUnanswered_}) (*b)->Plain = true;
+
+  // The file band: two numbered steps under the screen's purpose.
+  float wide = std::max(open_->MinSize().width, respond_->MinSize().width);
+  auto step = [&](int n, const std::shared_ptr<parts::Button>& button, const Object& facts) {
+    Object lead = paint::Row("tight", {Middle(paint::StepMark(n)), paint::AtLeast(wide, 0, button->OnScreen())});
+    return paint::Lead(lead, paint::PadLeft("related", paint::AtLeast(0, 34, Middle(facts))));
+  };
+  Object band = paint::Band(
+      "below", "group", "major",
+      paint::Column("group", {paragraph(text().T("purpose.manifest")),
+                       paint::Column("tight", {step(1, open_, manifestFacts_), step(2, respond_, responseFacts_)})}));
+
+  // The body: the entries under their heading, the card at the foot.
+  Object heading =
+      headed(text().T("manifest.heading.entries"), paint::Row("group", {Middle(tally_), filterRow_}));
+  detail_ = parts::NewKeyScroll(detailBox_);
+  foot_ = paint::Column("hairline", {cardHeading_, paint::AtLeast(0, cardAtLeast, paint::Card("group", detail_->Framed()))});
+  Object body =
+      Pad("section", "section", "major", "major", toolkit::NewBorder(heading, foot_, nullptr, nullptr, {entriesBox_}));
+
+  terminal_ = commandBar_->OnScreen();
+  content_ = toolkit::NewBorder(band, terminal_, nullptr, nullptr, {body});
+}
+
+void Face::relayout() {
+  if (!content_) return;
+  content_->Resize(content_->GetSize());
+  parts::RelayoutWindowOf(*content_);
+}
+
+void Face::Redraw(unsigned changes) {
+  if (!content_) return;
+  if (changes & View::Band) drawBand();
+  if (changes & View::TallyOf) drawTally();
+  if (changes & View::Filter) drawFilter();
+  if (changes & View::Entries) drawEntries();
+  if (changes & View::Card) drawDetail();
+  if (changes & View::CommandOf) drawCommand();
+  if (changes & View::Foot) {
+    if (view_->FootShown()) {
+      foot_->Show();
+    } else {
+      foot_->Hide();
+    }
+  }
+  relayout();
+}
+
+// ---- The file band -----------------------------------------------------------------
+
+Object Face::facts(const Facts& f) {
+  Object made;
+  switch (f.Form) {
+    case Facts::Short: {
+      auto label = std::make_shared<toolkit::Label>(f.Words);
+      label->SetImportance(toolkit::Importance::Low);
+      label->SetTruncation(toolkit::Truncation::Ellipsis);
+      made = label;
+      break;
+    }
+    case Facts::Failure: {
+      Object words = oneLine(f.Words, "state.danger", false);
+      if (f.File.empty()) {
+        made = words;
+      } else {
+        made = paint::Lead(paint::Row("tight", {paint::Strong(f.File, "type.body", kPrimary),
+                                                paint::Text("·", "type.body", kSecondary)}),
+                           paint::PadLeft("tight", words));
+      }
+      break;
+    }
+    case Facts::Named: {
+      std::vector<Object> parts;
+      if (f.File.empty()) {
+        parts.push_back(paint::Text(f.Words, "type.body", f.Ink));
+      } else {
+        parts.push_back(paint::Strong(f.File, "type.body", kPrimary));
+        parts.push_back(paint::Text("· " + f.Words, "type.body", f.Ink));
+      }
+      if (!f.VerdictWords.empty()) {
+        parts.push_back(paint::Row("hairline", {Middle(paint::Text("·", "type.body", kSecondary)),
+                                         Middle(paint::Icon(f.VerdictIcon, f.VerdictInk, 15)),
+                                         Middle(paint::Text(f.VerdictWords, "type.body", f.VerdictInk))}));
+      }
+      made = paint::Row("tight", std::move(parts));
+      break;
+    }
+  }
+  if (f.FormatButton) return paint::Trail(Middle(made), Middle(format_->OnScreen()));
+  return made;
+}
+
+void Face::drawBand() {
+  manifestFacts_->SetObjects({facts(view_->ManifestFacts())});
+  responseFacts_->SetObjects({facts(view_->ResponseFacts())});
+  if (view_->OpenEnabled()) {
+    open_->Enable();
+  } else {
+    open_->Disable();
+  }
+  if (view_->RespondEnabled()) {
+    respond_->Enable();
+  } else {
+    respond_->Disable();
+  }
+  open_->Refresh();
+  respond_->Refresh();
+}
+
+// ---- The tally, the filter and the entries ---------------------------------------
+
+void Face::drawTally() {
+  const Tally& t = view_->TallyNow();
+  Object made;
+  if (t.Parts.empty()) {
+    made = paint::Text(t.Legend, "type.label", kSecondary);
+  } else {
+    std::vector<Object> pieces;
+    for (size_t i = 0; i < t.Parts.size(); ++i) {
+      if (i > 0) pieces.push_back(paint::Text("·", "type.body", kSecondary));
+      pieces.push_back(paint::Text(t.Parts[i].words, "type.body", t.Parts[i].ink));
+    }
+    made = paint::Row("tight", std::move(pieces));
+  }
+  tally_->SetObjects({made});
+}
+
+void Face::drawFilter() {
+  if (!view_->FilterShown()) {
+    filterRow_->Hide();
+    return;
+  }
+  const auto& labels = view_->FilterLabels();
+  settingFilter_ = true;
+  if (filter_->Options() != labels) {
+    std::vector<parts::Choice> choices;
+    for (const auto& l : labels) choices.push_back({l, "", "", ""});
+    filter_->SetChoices(std::move(choices), parts::PanelWords{});
+  }
+  std::string chosen = view_->FilterChosen();
+  if (std::find(labels.begin(), labels.end(), chosen) != labels.end()) filter_->SetSelected(chosen);
+  settingFilter_ = false;
+  filter_->Refresh();
+  filterRow_->Show();
+}
+
+Object Face::table() {
+  std::weak_ptr<View> weak = view_;
+  auto length = [weak]() -> std::pair<int, int> {
+    auto v = weak.lock();
+    return {v ? v->TableRows() : 0, theme::EntryColumns()};
+  };
+  auto create = [] { return Object(oneLine("", kPrimary, false)); };
+  auto update = [weak](toolkit::TableCellID id, const Object& cell) {
+    auto v = weak.lock();
+    if (!v || id.row < 0 || id.row >= v->TableRows()) return;
+    bool emphasis = v->Emphasised(id.row, id.col);
+    set(cell, v->Cell(id.row, id.col), emphasis, emphasis);
+  };
+  // The emphasis of the highlighted cell follows the keyboard.
+  auto focus = [weak, face = std::weak_ptr<Face>(shared_from_this())](bool has) {
+    if (auto v = weak.lock()) v->TableFocus(has);
+    if (auto f = face.lock()) f->RefreshTable();
+  };
+  entries_ = parts::NewKeyTable(length, create, update, focus);
+  entries_->ShowHeaderRow([] { return Object(oneLine("", kSecondary, true)); },
+                          [weak](toolkit::TableCellID id, const Object& cell) {
+                            auto v = weak.lock();
+                            if (!v) return;
+                            set(cell, Line{v->HeaderText(id.col), kSecondary, {}}, true, false);
+                          });
+  std::vector<float> widths(theme::EntryColumnWidths.begin(), theme::EntryColumnWidths.end());
+  entries_->Widths(std::move(widths), theme::EntryStretchColumn);
+  std::weak_ptr<Face> self = shared_from_this();
+  entries_->on_highlighted = [self](toolkit::TableCellID id) {
+    if (auto f = self.lock()) f->view_->Highlighted(id.row, id.col);
+  };
+  entries_->on_selected = [self](toolkit::TableCellID id) {
+    auto f = self.lock();
+    if (!f || f->selecting_) return;
+    f->view_->Selected(id.row, id.col);
+  };
+  return paint::AtLeast(0, RowsAtLeast(), entries_->Framed());
+}
+
+Object Face::guide() {
+  std::vector<Object> pairs;
+  for (const auto& c : Columns()) {
+    pairs.push_back(Pad("", "", "", "related", paint::Strong(text().T(c.Name), "type.body", kPrimary)));
+    pairs.push_back(Pad("", "tight", "", "", paragraph(text().T(c.Holds))));
+  }
+  Object card = paint::Card(
+      "group", paint::Column("related", {paragraph(text().T("manifest.entries.wait")), toolkit::NewForm(std::move(pairs))}));
+  return toolkit::NewVBox({card});
+}
+
+Object Face::listedNone() {
+  auto words = view_->NothingListed();
+  Object card = paint::Card("group", paint::Column("related", {paragraph(words[0]), paragraph(words[1])}));
+  return paint::AtLeast(0, RowsAtLeast(), toolkit::NewVBox({card}));
+}
+
+void Face::drawEntries() {
+  Object candidate;
+  switch (view_->AreaNow()) {
+    case Area::Guide:
+      entries_ = nullptr;
+      framed_ = nullptr;
+      if (!guide_) guide_ = guide();
+      candidate = guide_;
+      break;
+    case Area::Table:
+    case Area::NothingListed:
+      if (!entries_ || made_ != view_->TableMade()) {
+        framed_ = table();
+        made_ = view_->TableMade();
+      } else {
+        entries_->Refresh();
+      }
+      candidate = framed_;
+      if (view_->AreaNow() == Area::NothingListed) candidate = none_ = listedNone();
+      break;
+  }
+  const auto& now = entriesBox_->Objects();
+  if (now.size() == 1 && now[0] == candidate) return;
+  entriesBox_->SetObjects({candidate});
+}
+
+// ---- The detail card -----------------------------------------------------------
+
+Object Face::block(const Block& b) {
+  switch (b.Form) {
+    case Block::Paragraph:
+      return paragraphInk(b.Words, b.Ink);
+    case Block::Told:
+      return told(b.Said);
+    case Block::Heading:
+      return paint::Row("tight", {paint::Strong(b.Words, "type.body", kPrimary), paint::Text(b.Rest, "type.body", kSecondary)});
+    case Block::Envelope: {
+      std::vector<Object> columns;
+      for (const auto& fields : Envelope(b.Fields)) {
+        std::vector<Object> pairs;
+        for (const auto& f : fields) {
+          auto label = oneLine(f.Label, kSecondary, false);
+          label->SetTruncation(toolkit::Truncation::Off);
+          pairs.push_back(Pad("", "", "", "related", label));
+          pairs.push_back(oneLine(f.Value, kPrimary, true));
+        }
+        columns.push_back(toolkit::NewForm(std::move(pairs)));
+      }
+      // Three columns of equal width, whatever fewer there are.
+      float gap = theme::StepOf("group");
+      auto grid = std::make_shared<toolkit::Container>(
+          toolkit::CustomLayout(
+              [gap](const std::vector<Object>& objects) {
+                toolkit::Size m;
+                for (const auto& o : objects) {
+                  auto s = o->MinSize();
+                  m.width = std::max(m.width, s.width);
+                  m.height = std::max(m.height, s.height);
+                }
+                return toolkit::Size{m.width * theme::EnvelopeColumns + gap * (theme::EnvelopeColumns - 1),
+                                     m.height};
+              },
+              [gap](const std::vector<Object>& objects, toolkit::Size size) {
+                float w = (size.width - gap * (theme::EnvelopeColumns - 1)) / theme::EnvelopeColumns;
+                for (size_t i = 0; i < objects.size(); ++i) {
+                  objects[i]->Move({static_cast<float>(i) * (w + gap), 0});
+                  objects[i]->Resize({w, objects[i]->MinSize().height});
+                }
+              }),
+          std::move(columns));
+      return grid;
+    }
+    case Block::Example: {
+      std::vector<toolkit::TextSegment> segments;
+      for (size_t i = 0; i < b.Lines.size(); ++i) {
+        auto style = styleOf("text.accent", false);
+        style.text_style.monospace = true;
+        segments.push_back({b.Lines[i] + (i + 1 < b.Lines.size() ? "\n" : ""), style});
+      }
+      auto r = std::make_shared<toolkit::RichText>(std::move(segments));
+      r->SetWrapping(toolkit::Wrapping::Break);
+      return toolkit::NewStack({r});
+    }
+  }
+  return paint::Clear();
+}
+
+void Face::drawDetail() {
+  const Heading& h = view_->HeadingNow();
+  auto relabel = [](const std::shared_ptr<parts::Button>& b, const std::string& words) {
+    if (b->Text != words) b->SetText(words);
+  };
+  relabel(about_, h.Run);
+  relabel(seeLimits_, h.Limits);
+  relabel(seeUnanswered_, h.Unanswered);
+  if (!hasHeading_ || h.Title != headed_.Title || h.OffersLimits != headed_.OffersLimits ||
+      h.OffersUnanswered != headed_.OffersUnanswered) {
+    headed_ = h;
+    hasHeading_ = true;
+    std::vector<Object> buttons;
+    if (h.OffersUnanswered) buttons.push_back(seeUnanswered_->OnScreen());
+    if (h.OffersLimits) buttons.push_back(seeLimits_->OnScreen());
+    buttons.push_back(about_->OnScreen());
+    cardHeading_->SetObjects({paint::Column("", {paint::Gap("group"), headed(h.Title, paint::Row("tight", std::move(buttons)))})});
+  }
+  std::vector<Object> blocks;
+  for (const auto& b : view_->Blocks()) blocks.push_back(block(b));
+  detailBox_->SetObjects({paint::Column("hairline", std::move(blocks))});
+}
+
+// ---- The command band --------------------------------------------------------------
+
+void Face::drawCommand() {
+  const Command& c = view_->CommandNow();
+  if (!c.Shown) {
+    commandBar_->SetText("");
+    terminal_->Hide();
+    return;
+  }
+  commandBar_->SetText(c.Line);
+  if (c.Copy) {
+    commandBar_->Copy->Enable();
+  } else {
+    commandBar_->Copy->Disable();
+  }
+  commandBar_->Copy->Refresh();
+  if (commandBar_->Note) {
+    if (c.Note) {
+      commandBar_->Note->Show();
+    } else {
+      commandBar_->Note->Hide();
+    }
+  }
+  terminal_->Show();
+}
+
+// ---- What the presenter asks of the widgets -------------------------------------
+
+void Face::SelectCell(int position, int column) {
+  if (!entries_) return;
+  selecting_ = true;
+  entries_->Select({position, column});
+  selecting_ = false;
+}
+
+void Face::Unselect() {
+  if (entries_) entries_->Unselect();
+}
+
+void Face::ScrollToCell(int position, int column) {
+  if (entries_) entries_->ScrollToCell({position, column});
+}
+
+void Face::ScrollTableTop() {
+  if (entries_) entries_->ScrollArea()->ScrollToOffset({0, 0});
+}
+
+void Face::RefreshTable() {
+  if (entries_) entries_->Refresh();
+}
+
+void Face::RedrawCell(int position, int column) {
+  if (!entries_) return;
+  if (auto cell = entries_->CellOf({position, column})) {
+    bool emphasis = view_->Emphasised(position, column);
+    set(cell, view_->Cell(position, column), emphasis, emphasis);
+  }
+}
+
+void Face::DetailTop() {
+  if (detail_ && (detail_->Offset().x != 0 || detail_->Offset().y != 0)) detail_->ScrollToOffset({0, 0});
+}
+
+void Face::ConfirmCopy() {
+  if (commandBar_->Copy && !commandBar_->Copy->Confirmed.empty()) commandBar_->Copy->Confirm();
+}
+
+}  // namespace vesk::manifestview

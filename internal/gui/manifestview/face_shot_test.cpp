@@ -1,0 +1,116 @@
+// The results screen drawn in the real window under Xvfb, in its main
+// states, compared with the pictures kept beside this test.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "internal/gui/manifestview/face.h"
+#include "internal/gui/manifestview/fixtures_test.h"
+#include "internal/gui/screentest/screentest.h"
+#include "internal/gui/screentest/shot.h"
+#include "internal/gui/toolkit/layout.h"
+
+namespace vesk::manifestview {
+namespace {
+
+using fixtures::English;
+
+struct Shots : ::testing::Test {
+  fixtures::Files files;
+  screentest::FakeClipboard clipboard;
+  std::shared_ptr<screentest::FakePickerOf<pick::Picker, pick::Ask, pick::Answer>> picker =
+      std::make_shared<screentest::FakePickerOf<pick::Picker, pick::Ask, pick::Answer>>();
+  // One window for every picture: the display is opened once.
+  static inline std::unique_ptr<screentest::Shooter> shooter;
+  std::shared_ptr<Face> face;
+
+  static void TearDownTestSuite() { shooter.reset(); }
+
+  void SetUp() override {
+    files.manifests["/home/ala/shop/expectation-manifest.json"] = fixtures::ShopManifest();
+    files.responses["/home/ala/shop/app-response.json"] =
+        fixtures::Replies({{2, "rejected"}, {3, "accepted"}, {5, "accepted"}, {7, "rejected"}, {9, "rejected"},
+                           {11, "accepted"}, {1, "accepted"}, {4, "accepted"}});
+    if (!shooter) {
+      auto opened = screentest::Shooter::Open({1180, 860});
+      ASSERT_TRUE(opened) << opened.error().Text();
+      shooter = std::move(*opened);
+    }
+    if (shooter->Scale() != 1) GTEST_SKIP() << "the references are drawn at scale 1";
+    face = NewWith(English(), picker, files.Read(), background::ReadHere, &clipboard);
+    shooter->Show(face->Content());
+  }
+
+  void TearDown() override {
+    if (shooter) shooter->Show(toolkit::NewStack({}));
+  }
+
+  void Expect(const std::string& name) {
+    auto picture = shooter->Take();
+    ASSERT_TRUE(picture) << picture.error().Text();
+    EXPECT_EQ(screentest::LikeReference(*picture, "testdata/" + name + ".png", "VESK_RESULTS_SHOT_WRITE",
+                                        "vesk-results-" + name + ".png"),
+              "");
+  }
+};
+
+TEST_F(Shots, NothingOpen) { Expect("empty"); }
+
+TEST_F(Shots, AManifestOpenWithAnEntryChosen) {
+  face->Presenter()->ReadManifest("/home/ala/shop/expectation-manifest.json");
+  ASSERT_TRUE(face->Table());
+  face->Table()->Select({2, 0});
+  Expect("opened");
+}
+
+TEST_F(Shots, AResponseCompared) {
+  face->Presenter()->ReadManifest("/home/ala/shop/expectation-manifest.json");
+  face->Presenter()->ReadResponse("/home/ala/shop/app-response.json");
+  ASSERT_TRUE(face->Table());
+  face->Table()->Select({1, 3});
+  Expect("compared");
+}
+
+TEST_F(Shots, AFailedReadAfterAGoodOne) {
+  face->Presenter()->ReadManifest("/home/ala/shop/expectation-manifest.json");
+  face->Presenter()->ReadManifest("/home/ala/shop/notes.json");
+  Expect("unread");
+}
+
+
+TEST_F(Shots, TheRunCard) {
+  face->Presenter()->ReadManifest("/home/ala/shop/expectation-manifest.json");
+  face->Presenter()->Toggle(cardRun);
+  Expect("run");
+}
+
+TEST_F(Shots, TheLimitsCard) {
+  face->Presenter()->ReadManifest("/home/ala/shop/expectation-manifest.json");
+  face->Presenter()->ReadResponse("/home/ala/shop/app-response.json");
+  face->Presenter()->Toggle(cardLimits);
+  Expect("limits");
+}
+
+TEST_F(Shots, TheUnansweredCard) {
+  face->Presenter()->ReadManifest("/home/ala/shop/expectation-manifest.json");
+  face->Presenter()->ReadResponse("/home/ala/shop/app-response.json");
+  face->Presenter()->Toggle(cardUnanswered);
+  Expect("unanswered");
+}
+
+TEST_F(Shots, TheFormatCard) {
+  face->Presenter()->ReadManifest("/home/ala/shop/expectation-manifest.json");
+  face->Presenter()->Toggle(cardFormat);
+  Expect("format");
+}
+
+TEST_F(Shots, AChoiceThatListsNothing) {
+  face->Presenter()->ReadManifest("/home/ala/shop/expectation-manifest.json");
+  face->Presenter()->ReadResponse("/home/ala/shop/app-response.json");
+  face->Presenter()->ShowOnly(ShowNotSettled);
+  Expect("nothing-listed");
+}
+
+}  // namespace
+}  // namespace vesk::manifestview

@@ -1,0 +1,135 @@
+// The drawn screen on the headless driver: what each area holds, and every
+// control reached with Tab and worked from the keyboard.
+#include "internal/gui/manifestview/face.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "internal/gui/manifestview/fixtures_test.h"
+#include "internal/gui/screentest/screentest.h"
+#include "internal/gui/toolkit/canvas.h"
+
+namespace vesk::manifestview {
+namespace {
+
+using fixtures::English;
+using Picker = screentest::FakePickerOf<pick::Picker, pick::Ask, pick::Answer>;
+
+const char* kShop = "/home/ala/shop/expectation-manifest.json";
+const char* kReply = "/home/ala/shop/app-response.json";
+
+struct Screen : ::testing::Test {
+  fixtures::Files files;
+  screentest::FakeClipboard clipboard;
+  std::shared_ptr<Picker> picker = std::make_shared<Picker>();
+  std::optional<toolkit::Headless> on;
+  std::shared_ptr<Face> face;
+
+  void SetUp() override {
+    files.manifests[kShop] = fixtures::ShopManifest();
+    files.responses[kReply] = fixtures::Replies({{2, "rejected"}, {3, "accepted"}, {5, "accepted"}});
+    auto h = screentest::Headless({1180, 860});
+    ASSERT_TRUE(h) << h.error().Text();
+    on.emplace(std::move(*h));
+    face = NewWith(English(), picker, files.Read(), background::ReadHere, &clipboard);
+    screentest::Show(*on, face->Content());
+  }
+  toolkit::Canvas& Canvas() { return on->window->GetCanvas(); }
+  void Key(std::string_view key) {
+    Canvas().KeyPress(toolkit::KeyName(key), toolkit::ModNone);
+    Canvas().KeyRelease(toolkit::KeyName(key), toolkit::ModNone);
+    on->driver->Step();
+  }
+  // Tabs until the object holds the keyboard; false when it never does.
+  bool TabTo(const toolkit::Object& o) {
+    for (int i = 0; i < 40; ++i) {
+      Key(toolkit::KeyTab);
+      if (Canvas().Focused() == o) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(Screen, TheKeyboardOpensAManifestAndReadsItsEntries) {
+  ASSERT_TRUE(TabTo(face->OpenButton()));
+  Key(toolkit::KeyReturn);
+  ASSERT_TRUE(picker->Open());
+  picker->Choose(kShop);
+  on->driver->Step();
+  ASSERT_TRUE(face->Table());
+  EXPECT_TRUE(face->RespondButton() && !face->RespondButton()->Disabled());
+
+  // The table takes the keyboard; Down moves the highlight and reads it out.
+  ASSERT_TRUE(TabTo(face->Table()));
+  Key(toolkit::KeyDown);
+  Key(toolkit::KeyDown);
+  const auto& v = *face->Presenter();
+  ASSERT_TRUE(v.HasSelected());
+  EXPECT_TRUE(v.HasHighlight());
+  int at = v.Highlight().first;
+  EXPECT_EQ(v.SelectedEntry(), v.Listing().entry(at));
+  EXPECT_TRUE(v.Emphasised(at, v.Highlight().second));
+  // The highlighted cell is bold and underlined while the table holds the keyboard.
+  auto cell = std::dynamic_pointer_cast<toolkit::RichText>(face->Table()->CellOf({at, v.Highlight().second}));
+  ASSERT_TRUE(cell);
+  EXPECT_TRUE(cell->Segments()[0].style.text_style.bold);
+  EXPECT_TRUE(cell->Segments()[0].style.underline);
+  // It goes when the keyboard leaves the table.
+  Key(toolkit::KeyTab);
+  ASSERT_NE(Canvas().Focused(), face->Table());
+  cell = std::dynamic_pointer_cast<toolkit::RichText>(face->Table()->CellOf({at, v.Highlight().second}));
+  ASSERT_TRUE(cell);
+  EXPECT_FALSE(cell->Segments()[0].style.text_style.bold);
+  EXPECT_FALSE(cell->Segments()[0].style.underline);
+
+  // The Show chooser, the card's run button, the detail area and the band's
+  // format button are reached too.
+  ASSERT_TRUE(TabTo(face->Chooser()));
+  ASSERT_TRUE(TabTo(face->RespondButton()));
+  Key(toolkit::KeyReturn);
+  ASSERT_TRUE(picker->Open());
+  picker->Choose(kReply);
+  on->driver->Step();
+  EXPECT_TRUE(v.HasResponse());
+  ASSERT_TRUE(TabTo(face->CommandBand()->Copy));
+  Key(toolkit::KeyReturn);
+  EXPECT_THAT(clipboard.Put(), ::testing::ElementsAre(v.CommandNow().Line));
+}
+
+TEST_F(Screen, AFailedReadClearsTheTableAndTheCommandBand) {
+  face->Presenter()->ReadManifest(kShop);
+  on->driver->Step();
+  ASSERT_TRUE(face->Table());
+  EXPECT_TRUE(face->CommandBand()->OnScreen()->Visible());
+  face->Presenter()->ReadManifest("/home/ala/notes.json");
+  on->driver->Step();
+  EXPECT_FALSE(face->Table());
+  EXPECT_FALSE(face->CommandBand()->OnScreen()->Visible());
+  EXPECT_EQ(face->CommandBand()->Line->Text(), "");
+  EXPECT_FALSE(face->Chooser()->Visible() && face->Presenter()->FilterShown());
+  EXPECT_TRUE(face->RespondButton()->Disabled());
+}
+
+
+TEST(ScreenLife, TheContentKeepsTheScreenAliveAndItsGoingEndsIt) {
+  fixtures::Files files;
+  files.manifests[kShop] = fixtures::ShopManifest();
+  auto h = screentest::Headless({1180, 860});
+  ASSERT_TRUE(h) << h.error().Text();
+  // Without a window nothing is asked: the picker never picks.
+  auto face = New(English(), nullptr, files.Read(), background::ReadHere, nullptr);
+  std::weak_ptr<View> presenter = face->Presenter();
+  face->Presenter()->ChooseManifest();
+  EXPECT_EQ(face->Presenter()->Reading(), "");
+  EXPECT_FALSE(face->Presenter()->HasPromise());
+
+  toolkit::Object content = Owning(std::move(face));
+  ASSERT_FALSE(presenter.expired());
+  presenter.lock()->ReadManifest(kShop);
+  EXPECT_TRUE(presenter.lock()->HasPromise());
+  content.reset();
+  EXPECT_TRUE(presenter.expired());
+}
+
+}  // namespace
+}  // namespace vesk::manifestview
