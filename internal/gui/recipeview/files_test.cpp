@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -381,6 +382,32 @@ TEST_F(RecipeFiles, AnExampleReplacesTheTextAndKeepsTheFile) {
   EXPECT_EQ(s.view->Kept().Path, s.at("mine.yaml"));
   EXPECT_EQ(s.status(), "mine.yaml (changes not saved)");
   EXPECT_FALSE(s.view->Asked());
+}
+
+TEST_F(RecipeFiles, TabReachesTheFileButtonsAndTheExamplesAndSpaceWorksThem) {
+  Screen s;
+  screentest::Show(*app_, s.view->Content());
+  auto& canvas = app_->window->GetCanvas();
+  std::vector<toolkit::Object> chain;
+  for (int i = 0; i < 60; ++i) {
+    canvas.FocusNext();
+    if (auto f = canvas.Focused(); f && std::find(chain.begin(), chain.end(), f) == chain.end()) chain.push_back(f);
+  }
+  auto reached = [&](const toolkit::Object& o) { return std::find(chain.begin(), chain.end(), o) != chain.end(); };
+  EXPECT_TRUE(reached(s.view->OpenButton()));
+  EXPECT_TRUE(reached(s.view->SaveButton()));
+  EXPECT_TRUE(reached(s.view->SaveAsButton()));
+  for (const auto& b : s.view->ExampleButtons()) EXPECT_TRUE(reached(b)) << b->Text;
+  // The example buttons share one width.
+  for (const auto& b : s.view->ExampleButtons()) {
+    EXPECT_EQ(b->GetSize().width, s.view->ExampleButtons().front()->GetSize().width) << b->Text;
+  }
+  canvas.Focus(s.view->ExampleButtons()[0]);
+  canvas.TypeRune(U' ');
+  EXPECT_EQ(s.editor->Text(), s.view->Examples()[0].Recipe);
+  canvas.Focus(s.view->SaveAsButton());
+  canvas.TypeRune(U' ');
+  EXPECT_TRUE(s.picker->Open());
 }
 
 }  // namespace
