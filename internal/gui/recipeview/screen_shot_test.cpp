@@ -109,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 std::map<std::string, std::string> filesIn(const std::filesystem::path& dir) {
   std::map<std::string, std::string> out;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+  std::error_code failed;
+  for (const auto& e : std::filesystem::directory_iterator(dir, failed)) {
     std::ifstream in(e.path(), std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
@@ -122,8 +123,9 @@ std::map<std::string, std::string> filesIn(const std::filesystem::path& dir) {
 // every run.
 std::filesystem::path tempFolder() {
   const std::filesystem::path root = "/tmp/vesk-recipe-written";
-  std::filesystem::remove_all(root);
-  std::filesystem::create_directories(root);
+  std::error_code failed;
+  std::filesystem::remove_all(root, failed);
+  if (!std::filesystem::create_directories(root, failed) || failed) return {};
   return root;
 }
 
@@ -179,7 +181,8 @@ TEST(RecipeRun, GeneratingAnExampleWritesWhatTheConsoleWrites) {
   theirs.erase("run-note.json");
   EXPECT_FALSE(ours.empty());
   EXPECT_EQ(ours, theirs);
-  std::filesystem::remove_all(root);
+  std::error_code failed;
+  std::filesystem::remove_all(root, failed);
 }
 
 }  // namespace
