@@ -53,7 +53,10 @@ View recipeScreen(const Services& s) {
   view->OfferLayersOf(*s.damage);
   view->CopyCommandTo(s.clipboard);
   if (s.home) view->CountFrom(*s.home);
-  return {recipeview::Holding(view), {}};
+  std::weak_ptr<recipeview::View> weak = view;
+  return {recipeview::Holding(view), [weak](const std::string& path) {
+            if (auto v = weak.lock()) v->Dropped({path});
+          }};
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "internal/gui/parts/command.h"
 #include "internal/gui/parts/disclosure.h"
 #include "internal/gui/parts/editor.h"
+#include "internal/gui/recipeview/vocabulary.h"
 #include "internal/gui/parts/field.h"
 #include "internal/gui/parts/keyscroll.h"
 #include "internal/gui/parts/keytable.h"
@@ -48,6 +49,13 @@ class windowEditor final : public Editing {
   void GoToLine(long line) override { editor_->GoToLine(line); }
   void SetPlaceHolder(std::string words) override { editor_->SetPlaceHolder(std::move(words)); }
   Object Framed() override { return editor_->Framed(); }
+  void Complete(parts::Completer ask) override { editor_->Suggest(std::move(ask)); }
+  void OnSave(std::function<void()> save) override { editor_->OnSave = std::move(save); }
+  void Focus() override {
+    auto* app = toolkit::CurrentApp();
+    if (!app) return;
+    if (auto* canvas = app->GetDriver().CanvasForObject(*editor_)) canvas->Focus(editor_);
+  }
 
  private:
   std::shared_ptr<parts::Editor> editor_;
@@ -221,22 +229,28 @@ std::shared_ptr<View> View::New(i18n::Catalogue text, Check check, Write write, 
     if (auto s = weak.lock()) s->Recheck(t);
   });
   v->editor_->SetPlaceHolder(v->text_.T("recipe.placeholder"));
-  v->examples_ = std::move(options.Examples);
-  for (const auto& e : v->examples_) {
-    auto b = parts::NewButton(e.Name, [weak, recipe = e.Recipe] {
-      if (auto s = weak.lock()) s->editor_->SetText(recipe);
-    });
-    b->Icon = "file-cog";
-    v->exampleButtons_.push_back(b);
-  }
-  v->generators_ = parts::NewDisclosure(v->text_.T("recipe.can-generate"), toolkit::NewVBox({}));
+  // Completion, the save key, the file bar, the examples and the hints.
+  v->vocabulary_ = buildVocabulary();
+  v->editor_->Complete([weak](const std::string& t, size_t caret) {
+    auto s = weak.lock();
+    return s ? s->suggestAt(t, caret) : parts::Completion{};
+  });
+  v->editor_->OnSave([weak] {
+    if (auto s = weak.lock()) s->Save();
+  });
+  v->window_ = window;
+  v->buildFile();
+  v->buildHints(std::move(options.Examples));
   v->buildCommand();
   v->lay();
   v->draw();
   return v;
 }
 
-void View::OfferLayersOf(const catalog::Catalog& described) { described_ = described; }
+void View::OfferLayersOf(const catalog::Catalog& described) {
+  described_ = described;
+  vocabulary_.Layers = layersOf(described);
+}
 
 void View::CopyCommandTo(toolkit::Clipboard* clipboard) { clipboard_ = clipboard; }
 
@@ -295,7 +309,7 @@ void View::lay() {
   const auto headings = paint::StepHeadings({text_.T("recipe.heading.recipe"), text_.T("recipe.step.generate")});
   auto keysHint = paint::Pad("tight", "hairline", "hairline", "hairline", paint::Paragraph(text_.T("recipe.editor.keys")));
   auto left = paint::Pad("hairline", "hairline", "hairline", "related",
-                         toolkit::NewBorder(paint::Pad("hairline", "related", "hairline", "hairline", headings[0]),
+                         toolkit::NewBorder(paint::Pad("hairline", "related", "hairline", "hairline", fileHeading(headings[0])),
                                             keysHint, nullptr, nullptr, {editor_->Framed()}));
 
   auto folderRow = paint::Trail(paint::FieldLabel(text_.T("recipe.write-to"), parts::Standing(parts::Field(out_))),
@@ -328,6 +342,7 @@ void View::draw() {
   markProblems();
   drawAction();
   drawCommand();
+  drawFile();
 }
 
 void View::drawCard() {
@@ -390,21 +405,29 @@ std::string View::commandLine() const {
   line.Flag("--out", into());
   line.Switch("--overwrite", replace_->Checked);
   line.Flag("--manifest", form_);
-  line.Argument(text_.T("recipe.command.file"));
+  line.Argument(kept_.Path.empty() ? text_.T("recipe.command.file") : kept_.Path);
   return line.String();
 }
 
 void View::drawCommand() {
   commandBar_->SetText(commandLine());
   if (commandBar_->Note) {
-    commandBar_->Note->text = text_.T("recipe.command.example");
+    commandBar_->Note->text = kept_.Path.empty() ? text_.T("recipe.command.example")
+                              : unsaved()         ? text_.T("recipe.command.unsaved")
+                                                  : text_.T("recipe.command.saved");
     commandBar_->Note->Refresh();
   }
-  commandBar_->Copy->Disable();
+  if (kept_.Path.empty()) {
+    commandBar_->Copy->Disable();
+  } else {
+    commandBar_->Copy->Enable();
+  }
 }
 
 void View::putCommandInClipboard() {
-  // Copying waits for a kept file: without one the line names an example file.
+  if (!clipboard_ || kept_.Path.empty()) return;
+  clipboard_->SetContent(commandLine());
+  commandBar_->Copy->Confirm();
 }
 
 // ---- Edits and settings ----------------------------------------------------------------
@@ -425,6 +448,7 @@ void View::settingChanged() {
 void View::Recheck(const std::string& text) {
   const bool wasReady = stage_ == stageReady;
   if (!busy(stage_)) forgetLastRun();
+  drawFile();
   drawCommand();
   if (text.empty()) {
     checks_->Forget();

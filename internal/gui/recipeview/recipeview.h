@@ -13,12 +13,16 @@
 #include <vector>
 
 #include "internal/adapter/i18n/i18n.h"
+#include "internal/adapter/recipefile/recipefile.h"
+#include "internal/adapter/recipeyaml/suggest/suggest.h"
 #include "internal/domain/catalog/catalog.h"
 #include "internal/fault/fault.h"
 #include "internal/gui/background/background.h"
 #include "internal/gui/background/latest.h"
 #include "internal/gui/damageparts/damageparts.h"
 #include "internal/gui/outward/outward.h"
+#include "internal/gui/parts/editor.h"
+#include "internal/gui/parts/question.h"
 #include "internal/gui/pick/pick.h"
 #include "internal/gui/recipeview/checker.h"
 #include "internal/gui/recipeview/labels.h"
@@ -30,6 +34,7 @@ class AppWindow;
 class Clipboard;
 class Container;
 class Entry;
+class Label;
 }  // namespace vesk::toolkit
 
 namespace vesk::parts {
@@ -71,6 +76,11 @@ class Editing {
   virtual void SetPlaceHolder(std::string words) = 0;
   // The editor ready to place.
   virtual toolkit::Object Framed() = 0;
+  // The completion asked for at the caret; Control+S; the keyboard taken
+  // when the editor stands on a window.
+  virtual void Complete(parts::Completer ask) { (void)ask; }
+  virtual void OnSave(std::function<void()> save) { (void)save; }
+  virtual void Focus() {}
 };
 using MakeEditor = std::function<std::shared_ptr<Editing>(std::function<void(const std::string&)> changed)>;
 // The window's recipe editor, with its gutter of line numbers and marks.
@@ -110,6 +120,40 @@ class View : public std::enable_shared_from_this<View> {
   void Stop();
   // The folder chooser behind the choose button.
   void chooseDirectory();
+
+  // The recipe file (files.cpp). done, when given, is called once: yes when
+  // the text was written.
+  using Done = std::function<void(bool written)>;
+  void OpenFile(const std::string& path);
+  // Paths of the items dropped on the window; only the first is read.
+  void Dropped(const std::vector<std::string>& paths);
+  void Save(Done done = {});
+  void chooseToSave(Done done = {});
+  void chooseToOpen();
+  void Took(recipefile::Opened opened);
+  // Asks before unsaved text is given up; goOn or stay follows.
+  void keepFirst(background::Action goOn, background::Action stay);
+  std::string fileSays() const;
+  bool unsaved() const;
+  const recipefile::Opened& Kept() const { return kept_; }
+  bool Saving() const { return saving_; }
+  bool Asked() const { return asking_.Open(); }
+  std::shared_ptr<parts::Question> Question() const { return asking_.Asked(); }
+  // The title of the question last asked.
+  const std::string& QuestionTitle() const { return askedTitle_; }
+  const std::shared_ptr<parts::Button>& OpenButton() const { return openFile_; }
+  const std::shared_ptr<parts::Button>& SaveButton() const { return saveFile_; }
+  const std::shared_ptr<parts::Button>& SaveAsButton() const { return saveFileAs_; }
+  const std::shared_ptr<toolkit::Label>& FileName() const { return fileName_; }
+
+  // Completion (vocabulary.cpp) and the aids (examples.cpp).
+  const recipeyaml::Vocabulary& Vocabulary() const { return vocabulary_; }
+  parts::Completion suggestAt(const std::string& text, size_t caret) const;
+  const std::vector<Example>& Examples() const { return examples_; }
+  const std::vector<std::shared_ptr<parts::Button>>& ExampleButtons() const { return exampleButtons_; }
+  const std::shared_ptr<parts::Disclosure>& Generators() const { return generators_; }
+  const std::shared_ptr<parts::KeyScroll>& CardScroll() const { return card_scroll_; }
+  void startFrom(const std::string& recipe);
 
   // What is on screen, for tests and the frame.
   int stage() const { return stage_; }
@@ -162,6 +206,21 @@ class View : public std::enable_shared_from_this<View> {
   void finished(fault::Result<produce::Written> result);
   void setControls(bool usable);
   void putCommandInClipboard();
+
+  // The recipe file (files.cpp).
+  void buildFile();
+  toolkit::Object fileHeading(toolkit::Object step);
+  void drawFile();
+  void read(const std::string& path, std::function<void(recipefile::Opened)> then);
+  void saveInto(const std::string& path, bool chosen, Done done);
+  void saved(const background::Action& letGo);
+  void askToReplace(const std::string& path, Done done);
+  void tell(const std::string& title, const std::string& why);
+  void ask(const std::string& title, const std::string& sentence, std::vector<parts::Reply> replies);
+  void focusEditor();
+  std::string besideTheFile() const;
+  // The examples and the generators' disclosure (examples.cpp).
+  void buildHints(std::vector<Example> given);
 
   // Card pieces.
   Blocks empty() const;
@@ -232,6 +291,23 @@ class View : public std::enable_shared_from_this<View> {
 
   Blocks card_;
   std::string heading_;
+
+  // The recipe file (files.cpp).
+  std::weak_ptr<toolkit::AppWindow> window_;
+  recipefile::Opened kept_;
+  std::string opening_;
+  bool saving_ = false;
+  std::string savingText_;
+  std::optional<background::Latest> files_;
+  std::shared_ptr<parts::Button> openFile_;
+  std::shared_ptr<parts::Button> saveFile_;
+  std::shared_ptr<parts::Button> saveFileAs_;
+  std::shared_ptr<toolkit::Label> fileName_;
+  parts::Asking asking_;
+  std::string askedTitle_;
+
+  // Completion (vocabulary.cpp).
+  recipeyaml::Vocabulary vocabulary_;
 };
 
 // The screen's content in a container that keeps the screen alive as long as
