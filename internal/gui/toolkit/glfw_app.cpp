@@ -108,7 +108,15 @@ void GlfwWindow::Wire() {
     self->Dropped(self->pointer_, uris);
   });
   glfwSetWindowSizeCallback(h, [](GLFWwindow* w, int width, int height) {
-    Of(w)->canvas_.Resize({static_cast<float>(width), static_cast<float>(height)});
+    auto* self = Of(w);
+    // Without a window manager nothing keeps to the size limit: a resize
+    // below it is put back, and the canvas hears of the size it ends at.
+    const auto [held_w, held_h] = self->window_->Held(width, height);
+    if (held_w != width || held_h != height) {
+      glfwSetWindowSize(w, held_w, held_h);
+      return;
+    }
+    self->canvas_.Resize({static_cast<float>(width), static_cast<float>(height)});
   });
   glfwSetWindowRefreshCallback(h, [](GLFWwindow*) { RequestRedraw(); });
   glfwSetWindowCloseCallback(h, [](GLFWwindow* w) {
@@ -154,6 +162,9 @@ void GlfwWindow::Close() {
 fault::Status GlfwWindow::Draw() {
   if (!window_) return {};
   window_->MakeCurrent();
+  // The content's least size changes only with what it shows, which asks for
+  // a frame: the window's limit follows it here.
+  if (const auto& content = canvas_.Content()) window_->SetLeastSize(content->MinSize());
   const Size size = window_->GetSize();
   const int pw = window_->PixelWidth(), ph = window_->PixelHeight();
   const float scale = size.width > 0 ? static_cast<float>(pw) / size.width : 1;
