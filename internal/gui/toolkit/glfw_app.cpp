@@ -110,10 +110,14 @@ void GlfwWindow::Wire() {
   glfwSetWindowSizeCallback(h, [](GLFWwindow* w, int width, int height) {
     auto* self = Of(w);
     // Without a window manager nothing keeps to the size limit: a resize
-    // below it is put back, and the canvas hears of the size it ends at.
-    const auto [held_w, held_h] = self->window_->Held(width, height);
-    if (held_w != width || held_h != height) {
-      glfwSetWindowSize(w, held_w, held_h);
+    // below it is put back, and the canvas hears of the size it ends at. The
+    // size told may be an old one with newer ones queued, so the window's own
+    // size now decides.
+    if (self->window_->Held(width, height) != std::pair{width, height}) {
+      int now_w = 0, now_h = 0;
+      glfwGetWindowSize(w, &now_w, &now_h);
+      const auto [held_w, held_h] = self->window_->Held(now_w, now_h);
+      if (held_w != now_w || held_h != now_h) glfwSetWindowSize(w, held_w, held_h);
       return;
     }
     self->canvas_.Resize({static_cast<float>(width), static_cast<float>(height)});
