@@ -125,7 +125,9 @@ void Table::SetCellInset(float vertical, float horizontal) {
   header_cells_.clear();
   if (create_header_) header_->RemoveAll();
   header_height_ = 0;
-  if (HasRenderer()) Refresh();
+  if (!HasRenderer()) return;
+  Resize(GetSize());
+  Refresh();
 }
 
 void Table::SetSelectionGround(std::string_view color) {
