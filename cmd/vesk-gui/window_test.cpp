@@ -122,15 +122,15 @@ TEST_F(WindowTest, OpensTitledAtTheDefaultSizeAndReopensAtTheKeptSize) {
   if (const char* keep = std::getenv("VESK_GUI_WINDOW_PNG")) {
     ASSERT_TRUE(toolkit::WritePng(keep, shot));
   }
-  ResizeTo(id, "900x640");
+  ResizeTo(id, "960x680");
   CloseAndWait(id, s);
   EXPECT_TRUE(fs::exists(home_ / "config" / "dev.halvex.vesk" / "preferences"));
 
   id = Open(s);
   ASSERT_FALSE(id.empty());
   g = GeometryOf(id);
-  EXPECT_EQ(g.size, "900x640");
-  EXPECT_EQ(g.position, "250,180");
+  EXPECT_EQ(g.size, "960x680");
+  EXPECT_EQ(g.position, "220,160");
   // Kept larger than the screen, it comes back fitted into it. A termination
   // signal closes the window as the person would, keeping its size.
   ResizeTo(id, "2000x1100");
@@ -156,6 +156,37 @@ std::vector<int> BarRows(const toolkit::Bitmap& shot) {
     if (p[0] == mark.r && p[1] == mark.g && p[2] == mark.b) rows.push_back(y);
   }
   return rows;
+}
+
+// A resize below the frame's least size ends at that least size, not under it.
+TEST_F(WindowTest, KeepsAtLeastTheFramesLeastSize) {
+  Started s;
+  const std::string id = Open(s);
+  ASSERT_FALSE(id.empty()) << "no window appeared";
+  const auto sizeOf = [&] {
+    const std::string g = GeometryOf(id).size;
+    const auto x = g.find('x');
+    return x == std::string::npos ? std::pair{0, 0} : std::pair{std::stoi(g.substr(0, x)), std::stoi(g.substr(x + 1))};
+  };
+  // The limit is set with the first frame drawn.
+  for (int i = 0; i < 300 && sizeOf() != std::pair{1120, 780}; ++i) std::this_thread::sleep_for(10ms);
+  std::this_thread::sleep_for(300ms);
+  Shell("xdotool windowsize " + id + " 200 150");
+  std::pair<int, int> now{};
+  for (int i = 0; i < 300; ++i) {
+    now = sizeOf();
+    if (now.first > 200 && now.second > 150) break;
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_GT(now.first, 200);
+  EXPECT_GT(now.second, 150);
+  // Asking for the size it settled at is kept; one unit less in either way is not.
+  std::this_thread::sleep_for(200ms);
+  const auto least = sizeOf();
+  Shell("xdotool windowsize " + id + " " + std::to_string(least.first - 1) + " " + std::to_string(least.second));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(sizeOf(), least);
+  CloseAndWait(id, s);
 }
 
 TEST_F(WindowTest, TheSidebarWorksFromTheKeyboardAndControlKOpensQuickValue) {

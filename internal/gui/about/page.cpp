@@ -77,17 +77,19 @@ Object Section(const std::string& heading, const std::string& count, Object body
 }
 
 // What every line of one list shares: the trailing columns' widths, the
-// licence column's least width and the name column's floor.
+// licence column's least width, the name column's floor and the width its
+// widest name takes on one line.
 struct Columns {
   std::array<float, 3> widths{};
   float least_license = 0;
   float name_floor = 0;
+  float name_whole = 0;
 };
 
 // The name filling the room left of the three cells, which stand at the top,
 // level with the name's first line, at their columns' widths. Where the
 // window is too narrow for the licence column's widest text beside the
-// name, that column narrows and its texts wrap.
+// name, that column narrows and its texts wrap before any name does.
 Object Line(std::shared_ptr<const Columns> columns, Object name, std::array<Object, 3> cells) {
   const float gap = theme::StepOf("group");
   auto layout = toolkit::CustomLayout(
@@ -99,7 +101,8 @@ Object Line(std::shared_ptr<const Columns> columns, Object name, std::array<Obje
       },
       [columns, gap](const std::vector<Object>& o, toolkit::Size size) {
         auto w = columns->widths;
-        w[1] = licenseWidth(size.width, columns->name_floor, w, columns->least_license, gap);
+        w[1] = licenseWidth(size.width, std::max(columns->name_floor, columns->name_whole), w,
+                            columns->least_license, gap);
         float x = size.width;
         for (int i = 2; i >= 0; --i) {
           x -= w[static_cast<size_t>(i)];
@@ -143,6 +146,7 @@ Object List(const list& l) {
     auto n = parts::Sentence(e.name);
     auto c = parts::Sentence(e.license);
     columns->name_floor = std::max(columns->name_floor, n->MinSize().width);
+    columns->name_whole = std::max(columns->name_whole, paint::Text(e.name, "type.body", "text.primary")->MinSize().width);
     columns->least_license = std::max(columns->least_license, c->MinSize().width);
     names.push_back(std::move(n));
     licenses.push_back(std::move(c));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "internal/gui/paint/text.h"
+#include "internal/gui/theme/theme.h"
 #include "internal/gui/toolkit/app.h"
 
 namespace vesk::parts {
@@ -11,6 +12,12 @@ KeyTable::KeyTable(Length length, Create create, Update update, std::function<vo
     : toolkit::Table(std::move(length), std::move(create), std::move(update)), on_focus(std::move(focus)), ring_(6) {
   // The header row always shows; the screen gives it its own maker and filler.
   ShowHeaderRow([] { return paint::TableCell(); }, nullptr);
+  // Rows a bare text line high read as one block; half a "tight" step on each
+  // side gives the rows a "tight" gap. The marked cell takes the quiet current
+  // ground, on which every ink of a cell (red outcomes too) stays readable.
+  const float half = theme::StepOf("tight") / 2;
+  SetCellInset(half, half);
+  SetSelectionGround("bg.current");
 }
 
 std::unique_ptr<toolkit::WidgetRenderer> KeyTable::CreateRenderer() { return WithWheel(Table::CreateRenderer()); }

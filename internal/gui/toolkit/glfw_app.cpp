@@ -108,7 +108,19 @@ void GlfwWindow::Wire() {
     self->Dropped(self->pointer_, uris);
   });
   glfwSetWindowSizeCallback(h, [](GLFWwindow* w, int width, int height) {
-    Of(w)->canvas_.Resize({static_cast<float>(width), static_cast<float>(height)});
+    auto* self = Of(w);
+    // Without a window manager nothing keeps to the size limit: a resize
+    // below it is put back, and the canvas hears of the size it ends at. The
+    // size told may be an old one with newer ones queued, so the window's own
+    // size now decides.
+    if (self->window_->Held(width, height) != std::pair{width, height}) {
+      int now_w = 0, now_h = 0;
+      glfwGetWindowSize(w, &now_w, &now_h);
+      const auto [held_w, held_h] = self->window_->Held(now_w, now_h);
+      if (held_w != now_w || held_h != now_h) glfwSetWindowSize(w, held_w, held_h);
+      return;
+    }
+    self->canvas_.Resize({static_cast<float>(width), static_cast<float>(height)});
   });
   glfwSetWindowRefreshCallback(h, [](GLFWwindow*) { RequestRedraw(); });
   glfwSetWindowCloseCallback(h, [](GLFWwindow* w) {
@@ -154,6 +166,9 @@ void GlfwWindow::Close() {
 fault::Status GlfwWindow::Draw() {
   if (!window_) return {};
   window_->MakeCurrent();
+  // The content's least size changes only with what it shows, which asks for
+  // a frame: the window's limit follows it here.
+  if (const auto& content = canvas_.Content()) window_->SetLeastSize(content->MinSize());
   const Size size = window_->GetSize();
   const int pw = window_->PixelWidth(), ph = window_->PixelHeight();
   const float scale = size.width > 0 ? static_cast<float>(pw) / size.width : 1;

@@ -109,13 +109,31 @@ void Table::Measure() const {
   if (row_height_ >= 0 || !create_) return;
   auto cell = create_();
   const Size least = cell ? cell->MinSize() : Size{};
-  row_height_ = least.height;
-  default_width_ = least.width;
+  row_height_ = least.height + 2 * inset_y_;
+  default_width_ = least.width + 2 * inset_x_;
 }
 
 float Table::RowHeight() const {
   Measure();
   return std::max(0.f, row_height_);
+}
+
+void Table::SetCellInset(float vertical, float horizontal) {
+  inset_y_ = std::max(0.f, vertical);
+  inset_x_ = std::max(0.f, horizontal);
+  row_height_ = -1;
+  header_cells_.clear();
+  if (create_header_) header_->RemoveAll();
+  header_height_ = 0;
+  if (!HasRenderer()) return;
+  Resize(GetSize());
+  Refresh();
+}
+
+void Table::SetSelectionGround(std::string_view color) {
+  selection_ground_ = std::string(color);
+  MarkCells();
+  RequestRedraw();
 }
 
 void Table::SetColumnWidth(int col, float width) {
@@ -156,14 +174,15 @@ void Table::PlaceHeader() {
     header_height_ = 0;
     for (int c = 0; c < cols; ++c) {
       if (update_header_) update_header_({-1, c}, header_cells_[static_cast<std::size_t>(c)]);
-      header_height_ = std::max(header_height_, header_cells_[static_cast<std::size_t>(c)]->MinSize().height);
+      header_height_ =
+          std::max(header_height_, header_cells_[static_cast<std::size_t>(c)]->MinSize().height + 2 * inset_y_);
     }
   }
   const float off = scroll_->Offset().x;
   for (int c = 0; c < cols; ++c) {
     auto& cell = header_cells_[static_cast<std::size_t>(c)];
-    cell->Move({ColumnX(c) - off, 0});
-    cell->Resize({ColumnWidth(c), header_height_});
+    cell->Move({ColumnX(c) - off + inset_x_, inset_y_});
+    cell->Resize({std::max(0.f, ColumnWidth(c) - 2 * inset_x_), std::max(0.f, header_height_ - 2 * inset_y_)});
   }
 }
 
@@ -199,8 +218,8 @@ void Table::PlaceCells(bool refill) {
     }
     for (int c = 0; c < cols; ++c) {
       auto& cell = cells[static_cast<std::size_t>(c)];
-      cell->Move({ColumnX(c), static_cast<float>(r) * rh});
-      cell->Resize({ColumnWidth(c), rh});
+      cell->Move({ColumnX(c) + inset_x_, static_cast<float>(r) * rh + inset_y_});
+      cell->Resize({std::max(0.f, ColumnWidth(c) - 2 * inset_x_), std::max(0.f, rh - 2 * inset_y_)});
       if ((fresh || refill) && update_) update_({r, c}, cell);
     }
   }
@@ -223,7 +242,7 @@ void Table::MarkCells() {
     m->Resize({ColumnWidth(id->col), rh});
     m->Show();
   };
-  mark(selected_mark_, selected_, true, ColorSelection);
+  mark(selected_mark_, selected_, true, selection_ground_.empty() ? ColorSelection : selection_ground_);
   mark(hover_mark_, hovered_, true, ColorHover);
   mark(highlight_mark_, highlighted_, focused_, ColorFocus);
 }

@@ -10,6 +10,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -43,6 +45,11 @@ class Table : public Widget, public Focusable, public Tappable, public Hoverable
   void SetColumnWidth(int col, float width);
   float ColumnWidth(int col) const;
   float RowHeight() const;
+  // Room kept around each cell's object inside its row and column, the
+  // header's cells too; rows grow by twice the vertical inset. None at first.
+  void SetCellInset(float vertical, float horizontal);
+  // The theme colour under the selected cell.
+  void SetSelectionGround(std::string_view color);
 
   std::function<void(TableCellID)> on_selected;
   // Told the highlighted cell when the keyboard moves it and when the table
@@ -102,6 +109,8 @@ class Table : public Widget, public Focusable, public Tappable, public Hoverable
   mutable float row_height_ = -1;
   mutable float default_width_ = 0;
   mutable float header_height_ = 0;
+  float inset_y_ = 0, inset_x_ = 0;
+  std::string selection_ground_;
 
   std::shared_ptr<TableBody> body_;
   std::shared_ptr<Scroll> scroll_;

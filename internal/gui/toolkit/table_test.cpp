@@ -65,6 +65,24 @@ class TableTest : public ::testing::Test {
   std::vector<std::string> selected, highlighted;
 };
 
+// The inset is room inside each row and column: the rows grow by it, a cell's
+// object sits inside it, and a tap on that room still chooses the cell.
+TEST_F(TableTest, TheCellInsetIsRoomInsideEachCell) {
+  const float bare = table->RowHeight();
+  const float head = table->ScrollArea()->Position().y;
+  table->SetCellInset(4, 6);
+  const float rh = table->RowHeight();
+  EXPECT_FLOAT_EQ(rh, bare + 8);
+  EXPECT_FLOAT_EQ(table->ScrollArea()->Position().y, head + 8);  // the header row too
+  const auto cell = table->CellOf({2, 1});
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->Position(), (Point{106, 2 * rh + 4}));
+  EXPECT_EQ(cell->GetSize(), (Size{88, rh - 8}));
+  const Point t = *canvas().AbsolutePositionOf(*table);
+  Tap({t.x + 102, t.y + table->ScrollArea()->Position().y + 2 * rh + 1});  // in the room, not on the object
+  EXPECT_EQ(selected, (std::vector<std::string>{"2:1"}));
+}
+
 TEST_F(TableTest, CellsExistOnlyForTheRowsInView) {
   const float rh = table->RowHeight();
   ASSERT_GT(rh, 0);

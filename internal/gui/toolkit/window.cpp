@@ -95,6 +95,23 @@ void Window::SetSize(Size size) {
                     std::max(1, static_cast<int>(std::lround(size.height))));
 }
 
+void Window::SetLeastSize(Size least) {
+  const int w = std::max(1, static_cast<int>(std::ceil(least.width)));
+  const int h = std::max(1, static_cast<int>(std::ceil(least.height)));
+  if (w == least_width_ && h == least_height_) return;
+  least_width_ = w;
+  least_height_ = h;
+  glfwSetWindowSizeLimits(window_, w, h, GLFW_DONT_CARE, GLFW_DONT_CARE);
+  int now_w = 0, now_h = 0;
+  glfwGetWindowSize(window_, &now_w, &now_h);
+  const auto [held_w, held_h] = Held(now_w, now_h);
+  if (held_w != now_w || held_h != now_h) glfwSetWindowSize(window_, held_w, held_h);
+}
+
+std::pair<int, int> Window::Held(int width, int height) const {
+  return {std::max(width, least_width_), std::max(height, least_height_)};
+}
+
 Size Window::GetSize() const {
   int w = 0, h = 0;
   glfwGetWindowSize(window_, &w, &h);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,12 @@ class Window {
   // that suits it best. Empty clears it.
   void SetIcon(const std::vector<Bitmap>& pictures);
   void SetSize(Size size);
+  // The least size the window may take, rounded up to whole units: told to
+  // the desktop as the window's size limit, and the window grown to it when
+  // it is smaller. Nothing happens while the whole size stays the same.
+  void SetLeastSize(Size least);
+  // The size a resize to the given whole size ends at: never below the least.
+  std::pair<int, int> Held(int width, int height) const;
   Size GetSize() const;  // content, screen units
   void SetPosition(int x, int y);
   // The content's size in device pixels.
@@ -70,6 +77,7 @@ class Window {
  private:
   explicit Window(GLFWwindow* w) : window_(w) {}
   GLFWwindow* window_;
+  int least_width_ = 0, least_height_ = 0;
 };
 
 // Sleeps until there is input for some window or PostWakeUp is called, then
