@@ -174,7 +174,8 @@ float measured(std::string_view text) {
   return t.MinSize().width;
 }
 
-float cellHeight() { return toolkit::Label("0").MinSize().height; }
+// A key table's row: one line of text with half a "tight" step above and below.
+float cellHeight() { return toolkit::Label("0").MinSize().height + theme::StepOf("tight"); }
 
 }  // namespace
 
@@ -513,7 +514,9 @@ Blocks View::answerContent() {
     add(refusal());
   } else {
     add(clean());
-    add(preview({text_, answer_.Sample, measured, cellHeight(), theme::StepOf("tight")}));
+    // Columns get a "tight" step beyond their text on top of the key table's
+    // own room inside each cell.
+    add(preview({text_, answer_.Sample, measured, cellHeight(), 2 * theme::StepOf("tight")}));
   }
   if (auto b = willNotDo()) out.push_back(std::move(*b));
   if (auto b = unchecked()) out.push_back(std::move(*b));

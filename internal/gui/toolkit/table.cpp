@@ -236,7 +236,15 @@ void Table::MarkCells() {
       m->Hide();
       return;
     }
-    m->style.fill = Named(color);
+    // The keyboard's mark lies over the cells, so it is an outline that
+    // leaves the cell's text readable; the grounds lie under them.
+    if (m == highlight_mark_) {
+      m->style.fill = Color{0, 0, 0, 0};
+      m->style.stroke = Named(color);
+      m->style.stroke_width = 2;
+    } else {
+      m->style.fill = Named(color);
+    }
     m->style.radius = CurrentTheme().SizeOf(SizeSelectionRadius);
     m->Move({ColumnX(id->col), static_cast<float>(id->row) * rh});
     m->Resize({ColumnWidth(id->col), rh});
@@ -300,10 +308,13 @@ void Table::ScrollToCell(TableCellID id) {
   Point off = scroll_->Offset();
   const float rh = RowHeight();
   const float top = static_cast<float>(id.row) * rh, left = ColumnX(id.col);
+  // A view not yet laid out, or smaller than the cell, keeps the cell's top
+  // (left) edge in sight rather than scrolling it away.
   if (top < off.y) off.y = top;
-  if (top + rh > off.y + view.height) off.y = top + rh - view.height;
+  if (view.height >= rh && top + rh > off.y + view.height) off.y = top + rh - view.height;
   if (left < off.x) off.x = left;
-  if (left + ColumnWidth(id.col) > off.x + view.width) off.x = left + ColumnWidth(id.col) - view.width;
+  const float cw = ColumnWidth(id.col);
+  if (view.width >= cw && left + cw > off.x + view.width) off.x = left + cw - view.width;
   scroll_->ScrollToOffset(off);
 }
 
