@@ -22,6 +22,7 @@
 #include "internal/gui/parts/select.h"
 #include "internal/gui/parts/standing.h"
 #include "internal/gui/parts/taprow.h"
+#include "internal/gui/paint/control.h"
 #include "internal/gui/theme/theme.h"
 #include "internal/gui/toolkit/app.h"
 #include "internal/gui/toolkit/canvas.h"
@@ -318,7 +319,9 @@ void View::lay() {
   auto settingsRow = paint::Row("group", {paint::Unlabelled(parts::Standing(replace_)),
                                           paint::FieldLabel(text_.T("take.setting.manifest"), manifest_)});
   auto actionRow = paint::Lead(action_, paint::Spacer());
-  auto step = paint::Column("related", {headings[1], folderRow, settingsRow, actionRow});
+  // As tall as the file buttons beside the other heading, so the two headings share a line.
+  auto stepHeading = paint::AtLeast(0, paint::StandingHeight, paint::Middle(headings[1]));
+  auto step = paint::Column("related", {stepHeading, folderRow, settingsRow, actionRow});
 
   cardBox_ = toolkit::NewVBox({});
   auto scrolled = toolkit::NewVBox({paint::Card("group", cardBox_)});
