@@ -72,13 +72,16 @@ struct Screen {
   std::shared_ptr<View> view;
   FakeEditor* editor = nullptr;
   std::string dir;
+  std::vector<produce::Settings> writes;
 
   Screen() {
     dir = (fs::temp_directory_path() / "vesk-recipefiles-XXXXXX").string();
     if (::mkdtemp(dir.data()) == nullptr) ADD_FAILURE() << "mkdtemp";
     i18n::Catalogue text = *i18n::English();
     Check check = [](std::string_view, std::string_view, generate::Halt&) { return Answer{}; };
-    Write write = [](std::string_view, produce::Settings, generate::Halt&) -> fault::Result<produce::Written> {
+    Write write = [this](std::string_view, produce::Settings settings,
+                         generate::Halt&) -> fault::Result<produce::Written> {
+      writes.push_back(std::move(settings));
       return produce::Written{};
     };
     auto folders = outward::NewFolders(text, manager, work.Read(), [](const std::string&, const std::string&) {});
@@ -408,6 +411,23 @@ TEST_F(RecipeFiles, TabReachesTheFileButtonsAndTheExamplesAndSpaceWorksThem) {
   canvas.Focus(s.view->SaveAsButton());
   canvas.TypeRune(U' ');
   EXPECT_TRUE(s.picker->Open());
+}
+
+}  // namespace
+}  // namespace vesk::recipeview
+
+namespace vesk::recipeview {
+namespace {
+
+TEST_F(RecipeFiles, WithNoHomeARelativeFolderStandsBesideTheRecipesFile) {
+  Screen s;
+  put(s.at("people.yaml"), "version: \"0.1\"\n");
+  s.open(s.at("people.yaml"));
+  s.view->Out()->SetText("out");
+  s.view->Start();
+  s.work.RunAll();
+  ASSERT_EQ(s.writes.size(), 1u);
+  EXPECT_EQ(s.writes[0].Into, s.at("out"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "internal/gui/recipeview/recipeview.h"
 
+#include <filesystem>
+
 #include <algorithm>
 #include <set>
 #include <utility>
@@ -586,6 +588,10 @@ Blocks View::clean() {
 std::string View::into() const {
   const std::string typed = out_ ? out_->Text() : std::string();
   if (typed.empty()) return "";
+  // Without a home folder, a relative folder stands beside the recipe's file.
+  if (home_.empty() && !kept_.Path.empty() && !store::Rooted(typed)) {
+    return store::Under(std::filesystem::path(kept_.Path).parent_path().string(), typed);
+  }
   return store::Under(home_, typed);
 }
 

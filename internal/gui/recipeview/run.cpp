@@ -20,9 +20,9 @@ bool View::canRun() const {
 fault::Result<produce::Settings> View::runSettings() const {
   produce::Settings s;
   const std::string typed = out_->Text();
-  if (!store::Rooted(typed) && home_.empty()) {
-    // With no home folder known a relative folder would be taken against
-    // whatever folder the program started in.
+  if (!store::Rooted(typed) && home_.empty() && kept_.Path.empty()) {
+    // With no home folder known and no recipe file to stand beside, a relative
+    // folder would be taken against whatever folder the program started in.
     return fault::Fail(fault::New(fault::Kind::Config, text_.T("recipe.need-directory")));
   }
   s.Into = into();
