@@ -1333,6 +1333,7 @@ mode_t modeOf(const fs::path& p) { return static_cast<mode_t>(fs::status(p).perm
 // Written files get a new file's mode under the umask, so a database server
 // reading them as its own user can; a file replaced keeps its mode.
 TEST(Output, FilesTakeTheModeOfANewFileOrOfTheFileTheyReplace) {
+  if (vesk::proctest::underWine()) GTEST_SKIP() << "Windows files have a read-only attribute, not modes";
   Scratch here;
   writeFile(here / "recipe.yaml", oneEntity("people"));
   const mode_t was = ::umask(022);
@@ -1356,8 +1357,9 @@ TEST_F(Flow, AManifestLeftFromAnEarlierRunIsNamed) {
   Scratch here;
   fs::copy(firstOut(), here / "out");
   writeFile(here / "plain.yaml", oneEntity("number"));
-  const std::string warning =
-      "warning: the folder holds out/expectation-manifest.json and out/expectation-manifest.csv, which ";
+  const std::string out = vesk::proctest::underWine() ? "out\\" : "out/";
+  const std::string warning = "warning: the folder holds " + out + "expectation-manifest.json and " + out +
+                              "expectation-manifest.csv, which ";
   const Ran trial = run({"generate", "--dry-run", "--overwrite", "--out", "out", "plain.yaml"}, here.path());
   EXPECT_EQ(trial.code, 0) << trial.err;
   EXPECT_TRUE(hasLine(trial.err, warning + "a real run would not write, so they do not describe the files it would "
