@@ -9,46 +9,18 @@
 #include <regex>
 #include <thread>
 
-#include "cmd/vesk-gui/process_test.h"
+#include "cmd/vesk-gui/drive_test.h"
 #include "internal/gui/paint/icon.h"
 #include "internal/gui/toolkit/png.h"
 #include "internal/gui/toolkittheme/toolkittheme.h"
 
 namespace vesk::guitest {
-bool AskToClose(const std::string& id);
-bool Capture(const std::string& id, int& width, int& height, std::vector<unsigned char>& rgba);
-
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 const std::string kProgram = VESK_GUI_BINARY;
-
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[512];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-  }
-  while (!out.empty() && out.back() == '\n') out.pop_back();
-  return out;
-}
-
-struct Geometry {
-  std::string position, size;
-};
-
-Geometry GeometryOf(const std::string& id) {
-  const std::string g = Shell("xdotool getwindowgeometry " + id);
-  std::smatch m;
-  Geometry out;
-  if (std::regex_search(g, m, std::regex("Position: (\\d+,\\d+)"))) out.position = m[1];
-  if (std::regex_search(g, m, std::regex("Geometry: (\\d+x\\d+)"))) out.size = m[1];
-  return out;
-}
 
 class WindowTest : public ::testing::Test {
  protected:

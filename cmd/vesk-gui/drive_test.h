@@ -1,0 +1,195 @@
+// The built window program on a real X server (the tests run under
+// xvfb-run), driven as a person would: keys and text through xdotool, taps
+// at points of the window, and its frames read back to see what it shows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cmd/vesk-gui/process_test.h"
+#include "internal/gui/toolkit/geometry.h"
+#include "internal/gui/toolkit/png.h"
+
+namespace vesk::guitest {
+
+// In window_close.cpp, apart from the tests: Xlib's macros clash with GoogleTest's names.
+bool AskToClose(const std::string& id);
+bool Capture(const std::string& id, int& width, int& height, std::vector<unsigned char>& rgba);
+
+// A command's standard output, its last line ends trimmed.
+inline std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[512];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+  }
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+// Quoted for the shell, so any text reaches xdotool as it is.
+inline std::string Quoted(const std::string& text) {
+  std::string q = "'";
+  for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+struct Geometry {
+  std::string position, size;
+};
+
+inline Geometry GeometryOf(const std::string& id) {
+  const std::string g = Shell("xdotool getwindowgeometry " + id);
+  std::smatch m;
+  Geometry out;
+  if (std::regex_search(g, m, std::regex("Position: (\\d+,\\d+)"))) out.position = m[1];
+  if (std::regex_search(g, m, std::regex("Geometry: (\\d+x\\d+)"))) out.size = m[1];
+  return out;
+}
+
+inline bool Is(const toolkit::Bitmap& shot, int x, int y, toolkit::Color c) {
+  if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) return false;
+  const auto* p = shot.At(x, y);
+  return p[0] == c.r && p[1] == c.g && p[2] == c.b;
+}
+
+// Pixels of that colour inside the rectangle.
+inline long CountOf(const toolkit::Bitmap& shot, toolkit::Color c, int x0 = 0, int y0 = 0, int x1 = 1 << 20,
+                    int y1 = 1 << 20) {
+  long n = 0;
+  for (int y = std::max(0, y0); y < std::min(y1, shot.height); ++y) {
+    for (int x = std::max(0, x0); x < std::min(x1, shot.width); ++x) n += Is(shot, x, y, c) ? 1 : 0;
+  }
+  return n;
+}
+
+// The running program and its one window.
+class Driven {
+ public:
+  // Starts the program with its settings in home and waits for its window.
+  // The session bus is left out, so choosing files goes through the
+  // window's own dialogs, where a path can be typed.
+  static std::unique_ptr<Driven> Start(const std::filesystem::path& home, std::vector<std::string> extra = {}) {
+    auto d = std::unique_ptr<Driven>(new Driven);
+    extra.push_back("HOME=" + home.string());
+    extra.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
+    extra.push_back("ASAN_OPTIONS=detect_leaks=0");
+    d->started_ = vesk::guitest::Start(VESK_GUI_BINARY, {}, Environment({"DBUS_SESSION_BUS_ADDRESS"}, extra));
+    d->id_ = Shell("timeout 60 xdotool search --sync --onlyvisible --name '^Brinmoor$' | head -1");
+    if (d->id_.empty()) return nullptr;
+    Shell("xdotool windowfocus --sync " + d->id_);
+    // The first frames are drawn while the window reaches its size.
+    d->Settled();
+    return d;
+  }
+
+  ~Driven() {
+    if (started_.pid > 0 && !ended_) {
+      ::kill(started_.pid, SIGKILL);
+      Finish(started_, std::chrono::seconds(10));
+    }
+  }
+
+  const std::string& Id() const { return id_; }
+  pid_t Pid() const { return started_.pid; }
+
+  // Keys as xdotool names them ("Tab", "ctrl+s", "Return"), one after another.
+  void Key(const std::string& keys) { Shell("xdotool key --clearmodifiers --delay 40 " + keys); }
+  // The same key again and again.
+  void Press(const std::string& key, int times) {
+    for (int i = 0; i < times; ++i) Key(key);
+  }
+  void Type(const std::string& text) { Shell("xdotool type --clearmodifiers --delay 15 -- " + Quoted(text)); }
+  // A tap with the first button at a point of the window.
+  void Tap(int x, int y) {
+    Shell("xdotool mousemove --window " + id_ + " " + std::to_string(x) + " " + std::to_string(y) +
+          " sleep 0.05 click 1");
+  }
+  void DoubleTap(int x, int y) {
+    Shell("xdotool mousemove --window " + id_ + " " + std::to_string(x) + " " + std::to_string(y) +
+          " sleep 0.05 click --repeat 2 --delay 60 1");
+  }
+
+  toolkit::Bitmap Shot() const {
+    toolkit::Bitmap b;
+    if (!Capture(id_, b.width, b.height, b.pixels)) b = {};
+    return b;
+  }
+
+  // The frame once two in a row are the same (the animations are over).
+  toolkit::Bitmap Settled(std::chrono::milliseconds within = std::chrono::seconds(20)) const {
+    using namespace std::chrono_literals;
+    const auto end = std::chrono::steady_clock::now() + within;
+    toolkit::Bitmap last = Shot();
+    while (std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(120ms);
+      toolkit::Bitmap now = Shot();
+      if (now.width == last.width && now.height == last.height && now.pixels == last.pixels) return now;
+      last = std::move(now);
+    }
+    return last;
+  }
+
+  // Waits until what the window shows passes the check; the last frame read
+  // is in shot either way.
+  bool Until(const std::function<bool(const toolkit::Bitmap&)>& shows, toolkit::Bitmap& shot,
+             std::chrono::milliseconds within = std::chrono::seconds(30)) const {
+    using namespace std::chrono_literals;
+    const auto end = std::chrono::steady_clock::now() + within;
+    for (;;) {
+      shot = Shot();
+      if (shot.width > 0 && shows(shot)) return true;
+      if (std::chrono::steady_clock::now() >= end) return false;
+      std::this_thread::sleep_for(50ms);
+    }
+  }
+
+  // Writes the frame as name.png into the folder VESK_GUI_SHOTS names, so the
+  // kept pictures beside the tests can be made again; nothing without it.
+  static void Keep(const toolkit::Bitmap& shot, const std::string& name) {
+    const char* into = std::getenv("VESK_GUI_SHOTS");
+    if (into == nullptr || *into == '\0') return;
+    std::filesystem::create_directories(into);
+    ASSERT_TRUE(toolkit::WritePng((std::filesystem::path(into) / (name + ".png")).string(), shot));
+  }
+
+  // Asks the window to close as a window manager would.
+  bool AskToClose() const { return vesk::guitest::AskToClose(id_); }
+
+  // Whether the program is still running.
+  bool Running() const {
+    if (ended_) return false;
+    // Read, not reaped: End still collects the exit code.
+    std::ifstream stat("/proc/" + std::to_string(started_.pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+  }
+
+  // Waits for the program's end: its exit code and output.
+  Ran End(std::chrono::seconds within = std::chrono::seconds(60)) {
+    ended_ = true;
+    return Finish(started_, within);
+  }
+
+ private:
+  Driven() = default;
+  Started started_;
+  std::string id_;
+  bool ended_ = false;
+};
+
+}  // namespace vesk::guitest
