@@ -254,16 +254,13 @@ built question(const i18n::Catalogue&, const Samples& s) {
 
 builder savedTo(bool refused) {
   return [refused](const i18n::Catalogue& text, const Samples& s) {
-    auto q = pick::SaveDialog(text, s.Long, refused ? text.T("pick.save.not-whole") : "", pick::ToolkitFaces());
-    // Its sentence wraps: at least as wide as the window's other questions,
-    // as it is when shown as a dialog.
-    return built{q->OnScreen(), paint::AtLeast(parts::QuestionWidth, 0, q->OnScreen()), q};
+    auto q = pick::SaveDialog(text, s.Long, refused ? text.T("pick.save.not-whole") : "", pick::QuestionFaces());
+    return built{q->OnScreen(), q->OnScreen(), q};
   };
 }
 
 built waiting(const i18n::Catalogue& text, const Samples&) {
-  const pick::WaitingSight sight = pick::Waiting(text, [] {});
-  auto q = parts::NewQuestion(sight.Sentence, {{sight.Stop, sight.stop}});
+  auto q = pick::Waiting(text, [] {});
   return {q->OnScreen(), q->OnScreen(), q};
 }
 

@@ -1,4 +1,4 @@
-// The interim save dialog and its replace question on a real window under
+// The save dialog and its replace question on a real window under
 // Xvfb, stacked into one picture compared with its reference
 // (testdata/save.png; VESK_PICK_SHEET_WRITE names a file to write this run's
 // picture to). The window's X11 handle is what the system dialog is owned by.
@@ -13,6 +13,7 @@
 #include "internal/gui/toolkit/glfw_app.h"
 #include "internal/gui/toolkit/layout.h"
 #include "internal/gui/toolkit/png.h"
+#include "internal/gui/toolkittheme/toolkittheme.h"
 
 namespace vesk::pick {
 
@@ -39,6 +40,8 @@ class Sheet : public ::testing::Test {
     ASSERT_TRUE(driver) << driver.error().Text();
     d = driver->get();
     app = std::make_unique<toolkit::App>("org.example.picksheet", std::move(*driver));
+    // The window's own theme, as the program sets it before anything shows.
+    app->SetTheme(toolkittheme::NewVisual());
     auto w = app->NewWindow("vesk pick sheet");
     ASSERT_TRUE(w) << w.error().Text();
     window = std::static_pointer_cast<toolkit::GlfwWindow>(*w);
@@ -97,7 +100,7 @@ TEST_F(Sheet, TheSaveDialogAndItsReplaceQuestionMatchTheirReference) {
   auto dialogs = std::make_shared<FakeDialogs>();
   auto saver = std::make_shared<Saver>(English(), window, Ask{Kind::NewFile, "Save the recipe as", {}, "", ""},
                                        [](const std::string&, const std::optional<fault::Error>&) {},
-                                       background::ReadHere, ToolkitFaces(), dialogs, 32);
+                                       background::ReadHere, QuestionFaces(), dialogs, 32);
   saver->show("/home/someone/recipes/missing/people.yaml",
               "/home/someone/recipes/missing " + English().T("pick.save.no-folder"));
   const toolkit::Bitmap save = Frame();

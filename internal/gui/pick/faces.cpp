@@ -1,118 +1,115 @@
-// Interim faces of the save dialog on the toolkit's own widgets: a dialog
-// with the sentence, the labelled path field beside the folder button, and
-// the replies. The program's question control takes their place.
+// The faces of the save dialog on the program's own controls: a question
+// whose body is the labelled path field with the folder button at its right,
+// and whose replies are "Cancel" and "Save"; the replace question beside it.
+#include "internal/gui/paint/box.h"
+#include "internal/gui/paint/stack.h"
+#include "internal/gui/parts/button.h"
+#include "internal/gui/parts/field.h"
+#include "internal/gui/parts/question.h"
+#include "internal/gui/parts/standing.h"
 #include "internal/gui/pick/pick.h"
 #include "internal/gui/toolkit/dialog.h"
-#include "internal/gui/toolkit/entry.h"
-#include "internal/gui/toolkit/label.h"
+#include "internal/gui/toolkit/input.h"
 #include "internal/gui/toolkit/layout.h"
 
 namespace vesk::pick {
 namespace {
 
-// A one-line field where Enter chooses the save reply and Escape the first.
-class PathEntry final : public toolkit::Entry {
+// The save question's two replies, in order.
+constexpr int CancelReply = 0;
+constexpr int SaveReply = 1;
+
+// The path field: Return chooses the save reply, Escape the first one, as
+// Escape does on the question's buttons.
+class PathEntry final : public parts::FieldEntry, public SaveField {
  public:
   void TypedKey(const toolkit::KeyEvent& e) override {
-    if ((e.name == toolkit::KeyReturn || e.name == toolkit::KeyEnter) && on_enter) {
-      const auto run = on_enter;
-      run();
+    if (e.name == toolkit::KeyReturn || e.name == toolkit::KeyEnter) {
+      if (auto q = question.lock()) q->Answer(SaveReply);
       return;
     }
-    if (e.name == toolkit::KeyEscape && on_escape) {
-      const auto run = on_escape;
-      run();
+    if (e.name == toolkit::KeyEscape) {
+      if (auto q = question.lock()) q->Answer(CancelReply);
       return;
     }
-    Entry::TypedKey(e);
+    FieldEntry::TypedKey(e);
   }
-  std::function<void()> on_enter;
-  std::function<void()> on_escape;
+  std::string Typed() const override { return Text(); }
+  void Put(const std::string& text) override { SetText(text); }
+  toolkit::Object OnScreen() const override {
+    auto q = question.lock();
+    return q ? q->OnScreen() : nullptr;
+  }
+  // Weak: the question's face holds the entry.
+  std::weak_ptr<parts::Question> question;
 };
 
-// The body of the save question, which is also its path field. The widgets'
-// actions hold it weakly; whatever shows it owns it.
-class SaveBox final : public toolkit::Container, public SaveField {
+// The question shown nowhere: whoever places its face keeps it through this.
+class Unshown final : public SaveField {
  public:
-  SaveBox() : Container(toolkit::NewVBox({})->GetLayout()) {}
-  std::string Typed() const override { return entry->Text(); }
-  void Put(const std::string& text) override { entry->SetText(text); }
-  toolkit::Object OnScreen() const override { return std::const_pointer_cast<CanvasObject>(shared_from_this()); }
+  Unshown(std::shared_ptr<parts::Question> question, std::shared_ptr<PathEntry> entry)
+      : question_(std::move(question)), entry_(std::move(entry)) {}
+  std::string Typed() const override { return entry_->Typed(); }
+  void Put(const std::string& text) override { entry_->Put(text); }
+  toolkit::Object OnScreen() const override { return question_->OnScreen(); }
 
-  std::shared_ptr<PathEntry> entry = std::make_shared<PathEntry>();
+ private:
+  std::shared_ptr<parts::Question> question_;
+  std::shared_ptr<PathEntry> entry_;
 };
 
-class ToolkitFaced final : public Faces {
+// The rest with the trailing object at its right, as paint::Trail lays them
+// out, but with the rest first among the objects: Tab goes in that order,
+// so the field comes before the button beside it.
+toolkit::Object fieldThenTrailing(toolkit::Object rest, toolkit::Object trailing) {
+  auto layout = toolkit::BorderLayout(nullptr, nullptr, nullptr, trailing);
+  return std::make_shared<toolkit::Container>(std::move(layout), std::vector<toolkit::Object>{rest, trailing});
+}
+
+// Over the window: wide enough for a path of a few folders beside the
+// folder button.
+constexpr float SaveWidth = 560;
+
+class QuestionFaced final : public Faces {
  public:
   std::shared_ptr<SaveField> ShowSave(const SaveSight& sight, SaveActs acts,
                                       const std::shared_ptr<toolkit::AppWindow>& window) override {
-    auto box = std::make_shared<SaveBox>();
-    std::weak_ptr<SaveBox> weak = box;
-    box->entry->SetText(sight.Typed);
-    auto sentence = std::make_shared<toolkit::Label>(sight.Sentence);
-    sentence->SetWrapping(toolkit::Wrapping::Word);
-    auto folder = std::make_shared<toolkit::DialogButton>(sight.FolderLabel, [acts] {
-      if (acts.chooseFolder) acts.chooseFolder();
+    auto entry = std::make_shared<PathEntry>();
+    entry->SetText(sight.Typed);
+    entry->SetInvalid(sight.Invalid);
+    auto folder = parts::NewButton(sight.FolderLabel, [choose = acts.chooseFolder] {
+      if (choose) choose();
     });
-    // The gaps of the design's "related" and "tight" steps; the question
-    // control that replaces these faces takes them from the design tokens.
-    constexpr float related = 12, tight = 4;
-    auto field = toolkit::NewBorder(nullptr, nullptr, nullptr, toolkit::NewPadded(0, 0, related, 0, folder), {box->entry});
-    box->SetObjects({sentence,
-                     toolkit::NewPadded(related, tight, 0, 0, std::make_shared<toolkit::Label>(sight.FieldLabel)), field});
-
-    std::shared_ptr<toolkit::Dialog> dialog;
-    std::weak_ptr<toolkit::Dialog> shown;
-    if (window) {
-      dialog = std::make_shared<toolkit::Dialog>(sight.Title, box, window);
-      shown = dialog;
-    }
-    const auto hide = [shown] {
-      if (auto d = shown.lock()) d->Hide();
+    folder->Icon = sight.FolderIcon;
+    auto body = fieldThenTrailing(paint::FieldLabel(sight.FieldLabel, parts::Standing(parts::Field(entry))),
+                                  paint::PadLeft("related", paint::Unlabelled(folder)));
+    std::weak_ptr<PathEntry> typed = entry;
+    std::vector<parts::Reply> replies{
+        {sight.Cancel, std::move(acts.cancel)},
+        {sight.Save,
+         [typed, save = std::move(acts.save)] {
+           if (auto e = typed.lock()) save(e->Typed());
+         }},
     };
-    const auto cancelling = [hide, acts] {
-      hide();
-      acts.cancel();
+    // Placed in a page it is as wide as the page's other questions.
+    if (window) body = paint::AtLeast(SaveWidth, 0, body);
+    auto question = parts::NewQuestionAbout(sight.Sentence, body, std::move(replies));
+    entry->question = question;
+    // Escape gives the question up from its every control.
+    folder->OnEscape = [weak = std::weak_ptr<parts::Question>(question)] {
+      if (auto q = weak.lock()) q->Answer(CancelReply);
     };
-    auto cancel = std::make_shared<toolkit::DialogButton>(sight.Cancel, cancelling);
-    box->entry->on_escape = cancelling;
-    const auto save = [hide, acts, weak] {
-      auto b = weak.lock();
-      if (!b) return;
-      const std::string typed = b->Typed();
-      hide();
-      acts.save(typed);
-    };
-    auto saving = std::make_shared<toolkit::DialogButton>(sight.Save, save, true);
-    box->entry->on_enter = save;
-    if (!dialog) {
-      box->Add(toolkit::NewHBox({toolkit::NewSpacer(), cancel, saving}));
-      return box;
-    }
-    dialog->SetButtons({cancel, saving});
-    dialog->Resize({560, 0});
-    dialog->Show();
-    window->GetCanvas().Focus(box->entry);
-    return box;
+    if (!window) return std::make_shared<Unshown>(question, entry);
+    question->Show(window, sight.Title);
+    window->GetCanvas().Focus(entry);
+    return entry;
   }
 
   void ShowReplace(const ReplaceSight& sight, Action cancel, Action replace,
                    const std::shared_ptr<toolkit::AppWindow>& window) override {
     if (!window) return;
-    auto words = std::make_shared<toolkit::Label>(sight.Sentence);
-    words->SetWrapping(toolkit::Wrapping::Word);
-    auto dialog = std::make_shared<toolkit::Dialog>(sight.Title, words, window);
-    std::weak_ptr<toolkit::Dialog> shown = dialog;
-    const auto reply = [shown](Action act) {
-      return [shown, act = std::move(act)] {
-        if (auto d = shown.lock()) d->Hide();
-        act();
-      };
-    };
-    dialog->SetButtons({std::make_shared<toolkit::DialogButton>(sight.Cancel, reply(std::move(cancel))),
-                        std::make_shared<toolkit::DialogButton>(sight.Replace, reply(std::move(replace)), true)});
-    dialog->Resize({440, 0});
-    dialog->Show();
+    parts::NewQuestion(sight.Sentence, {{sight.Cancel, std::move(cancel)}, {sight.Replace, std::move(replace)}})
+        ->Show(window, sight.Title);
   }
 };
 
@@ -137,7 +134,11 @@ class ToolkitDialogsOf final : public Dialogs {
 
 }  // namespace
 
-std::shared_ptr<Faces> ToolkitFaces() { return std::make_shared<ToolkitFaced>(); }
+std::shared_ptr<Faces> QuestionFaces() { return std::make_shared<QuestionFaced>(); }
 std::shared_ptr<Dialogs> ToolkitDialogs() { return std::make_shared<ToolkitDialogsOf>(); }
+
+std::shared_ptr<parts::Question> Waiting(const i18n::Catalogue& text, Action stop) {
+  return parts::NewQuestion(text.T("pick.waiting"), {{text.T("pick.stop"), std::move(stop)}});
+}
 
 }  // namespace vesk::pick

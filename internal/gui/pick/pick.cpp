@@ -120,7 +120,7 @@ std::shared_ptr<Picker> On(const i18n::Catalogue& text, std::shared_ptr<toolkit:
   Means means{background::ReadInBackground,
               [](const chooser::Question& q) { return chooser::Ask(q); },
               ToolkitDialogs(),
-              ToolkitFaces(),
+              QuestionFaces(),
               32};
   return On(text, std::move(window), std::move(means));
 }

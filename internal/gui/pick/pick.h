@@ -17,6 +17,7 @@
 #include "internal/adapter/i18n/i18n.h"
 #include "internal/fault/fault.h"
 #include "internal/gui/background/background.h"
+#include "internal/gui/parts/question.h"
 #include "internal/gui/toolkit/app.h"
 #include "internal/gui/toolkit/filedialog.h"
 
@@ -116,13 +117,6 @@ struct ReplaceSight {
   bool operator==(const ReplaceSight&) const = default;
 };
 
-// The question told while the system's own dialog is open, with one reply.
-struct WaitingSight {
-  std::string Sentence;
-  std::string Stop;
-  Action stop;
-};
-
 class Faces {
  public:
   virtual ~Faces() = default;
@@ -134,9 +128,8 @@ class Faces {
                            const std::shared_ptr<toolkit::AppWindow>& window) = 0;
 };
 
-// Interim faces on the toolkit's own dialog, entry and buttons, until the
-// program's question control takes their place.
-std::shared_ptr<Faces> ToolkitFaces();
+// The faces on the program's own question control, field entry and buttons.
+std::shared_ptr<Faces> QuestionFaces();
 
 // ---- The toolkit's dialogs ---------------------------------------------------
 
@@ -180,7 +173,7 @@ std::shared_ptr<Picker> On(const i18n::Catalogue& text, std::shared_ptr<toolkit:
 std::shared_ptr<SaveField> SaveDialog(const i18n::Catalogue& text, const std::string& typed, const std::string& problem,
                                       std::shared_ptr<Faces> faces);
 // The question "pick.waiting" with the one reply "pick.stop", which calls stop.
-WaitingSight Waiting(const i18n::Catalogue& text, Action stop);
+std::shared_ptr<parts::Question> Waiting(const i18n::Catalogue& text, Action stop);
 
 // ---- The pieces, open for tests ---------------------------------------------
 

@@ -152,8 +152,4 @@ std::shared_ptr<SaveField> SaveDialog(const i18n::Catalogue& text, const std::st
   return field;
 }
 
-WaitingSight Waiting(const i18n::Catalogue& text, Action stop) {
-  return {text.T("pick.waiting"), text.T("pick.stop"), std::move(stop)};
-}
-
 }  // namespace vesk::pick

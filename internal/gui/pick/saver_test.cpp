@@ -5,8 +5,10 @@
 #include <fstream>
 
 #include "internal/gui/pick/fakes_test.h"
+#include "internal/gui/parts/field.h"
 #include "internal/gui/pick/pick.h"
 #include "internal/gui/toolkit/headless.h"
+#include "internal/gui/toolkit/input.h"
 
 namespace vesk::pick {
 namespace {
@@ -155,9 +157,9 @@ TEST_F(Saving, TheFolderButtonPutsTheChosenFolderBeforeTheTypedName) {
   EXPECT_TRUE(answers.got.empty()) << "the save dialog stays open";
 }
 
-TEST_F(Saving, TheQuestionWithoutAWindowIsHandedOverAliveByTheToolkitFaces) {
+TEST_F(Saving, TheQuestionWithoutAWindowIsHandedOverAlive) {
   // Nothing shows it, so whoever asked for it must get it whole.
-  auto field = SaveDialog(English(), "/tmp/report.json", "", ToolkitFaces());
+  auto field = SaveDialog(English(), "/tmp/report.json", "", QuestionFaces());
   ASSERT_NE(field, nullptr);
   EXPECT_EQ(field->Typed(), "/tmp/report.json");
   EXPECT_NE(field->OnScreen(), nullptr);
@@ -179,10 +181,11 @@ TEST_F(Saving, TheCatalogueOfControlsShowsTheQuestionWithoutAWindow) {
   EXPECT_TRUE(faces->saves.back().sight.Invalid);
 
   int stopped = 0;
-  const WaitingSight waiting = Waiting(English(), [&] { ++stopped; });
-  EXPECT_EQ(waiting.Sentence, "Your system opened a window of its own to choose in. It may be behind this one.");
-  EXPECT_EQ(waiting.Stop, "Stop choosing");
-  waiting.stop();
+  auto waiting = Waiting(English(), [&] { ++stopped; });
+  EXPECT_EQ(waiting->Says(), "Your system opened a window of its own to choose in. It may be behind this one.");
+  ASSERT_EQ(waiting->Buttons().size(), 1u);
+  EXPECT_EQ(waiting->Buttons()[0]->Text, "Stop choosing");
+  waiting->Answer(0);
   EXPECT_EQ(stopped, 1);
 }
 
@@ -202,20 +205,73 @@ TEST_F(Saving, WhatStandsAtAPath) {
   for (const auto& row : table) EXPECT_EQ(look(row.path), row.found) << row.path;
 }
 
-// The interim faces on the toolkit: Enter in the path field saves what is typed.
-TEST_F(Saving, TheToolkitFacesSaveOnEnter) {
-  auto faced = ToolkitFaces();
+// The save question on the program's own controls, worked from the keyboard
+// alone: Tab goes field, folder button, Cancel, Save and round again; Return
+// in the field saves what is typed, Escape in it or on a reply cancels.
+TEST_F(Saving, TheSaveQuestionFromTheKeyboard) {
+  toolkit::Canvas& canvas = headless.window->GetCanvas();
+  const struct {
+    int tabs;         // Tab presses after the field takes the keyboard
+    std::string key;  // then this key
+    std::string did;  // "save", "cancel", "folder" or "" (nothing)
+  } table[] = {
+      {0, "Return", "save"},   {0, "KP_Enter", "save"}, {0, "Escape", "cancel"}, {1, "Return", "folder"},
+      {1, "Escape", "cancel"}, {2, "Return", "cancel"}, {3, "Return", "save"},   {3, "Escape", "cancel"},
+      {4, "Return", "save"},  // round to the field again
+  };
+  for (const auto& row : table) {
+    SCOPED_TRACE(std::to_string(row.tabs) + " tabs, " + row.key);
+    auto faced = QuestionFaces();
+    std::vector<std::string> did;
+    SaveSight sight = saver()->sight(at("folder/x.json"), "");
+    auto field = faced->ShowSave(sight,
+                                 {[&] { did.push_back("cancel"); },
+                                  [&](const std::string& t) { did.push_back("save " + t); },
+                                  [&] { did.push_back("folder"); }},
+                                 headless.window);
+    ASSERT_EQ(canvas.Overlays().size(), 1u);
+    auto* entry = dynamic_cast<toolkit::Entry*>(canvas.Focused().get());
+    ASSERT_NE(entry, nullptr) << "the path field takes the keyboard";
+    EXPECT_EQ(entry->Text(), at("folder/x.json"));
+    for (int i = 0; i < row.tabs; ++i) canvas.KeyPress(std::string(toolkit::KeyTab), toolkit::ModNone);
+    canvas.KeyPress(row.key, toolkit::ModNone);
+    const std::string want = row.did == "save" ? "save " + at("folder/x.json") : row.did;
+    EXPECT_EQ(did, std::vector<std::string>{want});
+    // The folder button leaves the question open; every reply hides it.
+    EXPECT_EQ(canvas.Overlays().size(), row.did == "folder" ? 1u : 0u);
+    if (!canvas.Overlays().empty()) canvas.KeyPress(std::string(toolkit::KeyEscape), toolkit::ModNone);
+    EXPECT_TRUE(canvas.Overlays().empty());
+  }
+}
+
+// A refused path is shown in a field marked refused, and what the folder
+// button puts in the field is what Save then takes.
+TEST_F(Saving, TheSaveQuestionsFieldIsTheOneSaved) {
+  auto faced = QuestionFaces();
   std::vector<std::string> saved;
-  auto field = faced->ShowSave(Saver(English(), headless.window, {}, nullptr, background::ReadHere, faced, dialogs, 32)
-                                   .sight(at("folder/x.json"), ""),
+  auto field = faced->ShowSave(saver()->sight("x.json", notWhole),
                                {[] {}, [&](const std::string& t) { saved.push_back(t); }, [] {}}, headless.window);
-  EXPECT_EQ(headless.window->GetCanvas().Overlays().size(), 1u);
-  auto* entry = dynamic_cast<toolkit::Entry*>(headless.window->GetCanvas().Focused().get());
-  ASSERT_NE(entry, nullptr) << "the path field takes the keyboard";
-  EXPECT_EQ(entry->Text(), at("folder/x.json"));
-  entry->TypedKey({std::string(toolkit::KeyReturn)});
+  auto* entry = dynamic_cast<parts::FieldEntry*>(headless.window->GetCanvas().Focused().get());
+  ASSERT_NE(entry, nullptr);
+  EXPECT_TRUE(entry->Invalid());
+  field->Put(at("folder/x.json"));
+  headless.window->GetCanvas().KeyPress(std::string(toolkit::KeyReturn), toolkit::ModNone);
   EXPECT_EQ(saved, std::vector<std::string>{at("folder/x.json")});
-  EXPECT_TRUE(headless.window->GetCanvas().Overlays().empty()) << "each reply hides the question";
+}
+
+// The replace question: Escape on it goes back, its filled reply replaces.
+TEST_F(Saving, TheReplaceQuestionFromTheKeyboard) {
+  toolkit::Canvas& canvas = headless.window->GetCanvas();
+  for (const std::string key : {"Escape", "Return"}) {
+    SCOPED_TRACE(key);
+    std::string did;
+    QuestionFaces()->ShowReplace({"Replace the file?", "x.json is there already.", "Cancel", "Replace"},
+                                 [&] { did = "cancel"; }, [&] { did = "replace"; }, headless.window);
+    ASSERT_EQ(canvas.Overlays().size(), 1u);
+    canvas.KeyPress(key, toolkit::ModNone);
+    EXPECT_EQ(did, key == "Escape" ? "cancel" : "replace");
+    EXPECT_TRUE(canvas.Overlays().empty());
+  }
 }
 
 }  // namespace
