@@ -10,6 +10,7 @@
 #include "internal/gui/toolkit/app.h"
 #include "internal/gui/toolkit/label.h"
 #include "internal/gui/toolkit/layout.h"
+#include "internal/gui/toolkit/scroll.h"
 
 namespace vesk::shell {
 namespace {
@@ -225,8 +226,13 @@ std::shared_ptr<toolkit::Container> Shell::foot() const {
 
 Object Shell::frame(Object column, Object side) const {
   Object ground = paint::Fill("bg.surface", 0);
-  auto least = [](const std::vector<Object>& o) {
-    const toolkit::Size col = o[1]->MinSize();
+  // The frame's least height holds the column over the foot, but a window
+  // may still be made shorter than that (a small screen, a window manager
+  // that ignores the limit): the rows then scroll above the foot instead of
+  // running on under it.
+  auto rows = std::make_shared<toolkit::Scroll>(column, toolkit::ScrollDirection::Vertical);
+  auto least = [column](const std::vector<Object>& o) {
+    const toolkit::Size col = column->MinSize();
     const toolkit::Size s = o[2]->MinSize();
     const toolkit::Size f = o[3]->MinSize();
     return toolkit::Size{s.width + SidebarWidth, std::max(s.height, col.height + f.height)};
@@ -243,7 +249,7 @@ Object Shell::frame(Object column, Object side) const {
     o[3]->Resize({SidebarWidth, foot});
   };
   return std::make_shared<toolkit::Container>(toolkit::CustomLayout(least, arrange),
-                                              std::vector<Object>{ground, column, side, foot_});
+                                              std::vector<Object>{ground, rows, side, foot_});
 }
 
 std::shared_ptr<Shell> New(std::vector<Screen> screens, Brand brand) {

@@ -7,6 +7,7 @@
 #include "internal/gui/toolkit/headless.h"
 #include "internal/gui/toolkit/label.h"
 #include "internal/gui/toolkit/layout.h"
+#include "internal/gui/toolkit/scroll.h"
 #include "internal/gui/toolkittheme/toolkittheme.h"
 
 namespace vesk::shell {
@@ -337,6 +338,52 @@ TEST_F(ShellTest, TheFrameGoesWithItsLastOwnerEvenWhileItsContentIsShown) {
   // Its rows are still on the canvas; pressing one does nothing.
   Canvas().Focus(second);
   Canvas().TypeRune(U' ');
+}
+
+}  // namespace
+}  // namespace vesk::shell
+
+namespace vesk::shell {
+namespace {
+
+// However short the window, the foot stands under the rows, never over
+// them. The frame's least height holds the column and the foot together; a
+// window made shorter anyway gives the rows a scroll area that ends where
+// the foot begins, and scrolled to its end the last row stands above it.
+TEST_F(ShellTest, TheFootNeverCoversTheRows) {
+  Brand brand = Branded();
+  brand.Links = {{"Project page", "code-xml", [] {}}, {"Support", "info", [] {}}};
+  const auto s = New({Page("Quick value", "Make data"), Page("Damage a file", "Make data"),
+                      Page("Recipe", "Make data"), Page("Results", "Check"), Page("About", "")},
+                     brand);
+  Show(*s);
+  const float least = s->Content()->MinSize().height;
+  ASSERT_FLOAT_EQ(least, 62 + s->Stack()->MinSize().height + s->Foot()->MinSize().height)
+      << "the least height still holds every row over the foot";
+  const auto frame = std::dynamic_pointer_cast<toolkit::Container>(s->Content());
+  ASSERT_TRUE(frame);
+  const auto scroll = std::dynamic_pointer_cast<toolkit::Scroll>(frame->Objects()[1]);
+  ASSERT_TRUE(scroll) << "the column stands in a scroll area";
+  const auto bottomOf = [&](const toolkit::Object& o) {
+    const auto at = Canvas().AbsolutePositionOf(*o);
+    return at ? at->y + o->GetSize().height : -1.f;
+  };
+  for (const float height : {780.f, 540.f, least, least - 60, 300.f}) {
+    SCOPED_TRACE(height);
+    h.window->Resize({1120, height});
+    const auto foot = Canvas().AbsolutePositionOf(*s->Foot());
+    ASSERT_TRUE(foot);
+    EXPECT_FLOAT_EQ(foot->y, height - s->Foot()->MinSize().height) << "the foot keeps its place";
+    EXPECT_LE(bottomOf(scroll), foot->y);
+    if (height >= least) {
+      for (const auto& row : s->Rows()) EXPECT_LE(bottomOf(row), foot->y);
+    } else {
+      EXPECT_GT(bottomOf(s->Rows().back()), foot->y) << "the last row is scrolled out of view";
+      scroll->ScrollToBottom();
+      EXPECT_FLOAT_EQ(bottomOf(s->Rows().back()), foot->y);
+      scroll->ScrollToOffset({0, 0});
+    }
+  }
 }
 
 }  // namespace
