@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "internal/gui/catalogue/catalogue.h"
 #include "internal/gui/paint/box.h"
@@ -120,9 +121,18 @@ built refusedField(const i18n::Catalogue& text, const Samples& s) {
 // Tall enough to show a recipe's first lines, as the recipe screen's editor does.
 constexpr float EditorSampleHeight = 150;
 
+// A word's width of text wraps nearly every line of a recipe: the text is
+// at least as wide as a recipe's short lines ("    count: 10"), so that only
+// the long ones wrap, and three states still stand side by side.
+constexpr int EditorSampleColumns = 13;
+
 Object editorSized(const std::shared_ptr<parts::Editor>& e, const Samples& s) {
   Object framed = e->Framed();
-  return paint::AtLeast(paint::FieldWidth(s.Word) + framed->MinSize().width, EditorSampleHeight, framed);
+  const float text = std::max(paint::FieldWidth(s.Word),
+                              paint::Mono(std::string(EditorSampleColumns, '0'), "type.body", "text.primary")
+                                  ->MinSize()
+                                  .width);
+  return paint::AtLeast(std::ceil(text + framed->MinSize().width), EditorSampleHeight, framed);
 }
 
 builder editor(textPicker pick) {
