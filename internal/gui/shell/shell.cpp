@@ -33,9 +33,21 @@ bool SameLetters(std::string_view a, std::string_view b) {
   return true;
 }
 
+// A sidebar button tells when it takes the keyboard, so that a row the
+// scrolled column hides comes into view.
+class SidebarButton final : public parts::Button {
+ public:
+  using parts::Button::Button;
+  void FocusGained() override {
+    parts::Button::FocusGained();
+    if (const auto tell = focused) tell();
+  }
+  std::function<void()> focused;
+};
+
 // A sidebar button: plain, its icon (when named) and label at the leading edge.
 std::shared_ptr<parts::Button> place(const std::string& label, const std::string& icon, std::function<void()> tapped) {
-  auto b = parts::NewButton(label, std::move(tapped));
+  auto b = std::make_shared<SidebarButton>(label, std::move(tapped));
   b->Plain = true;
   b->Leading = true;
   b->Icon = icon;
@@ -124,6 +136,7 @@ Shell::Shell(Made, std::vector<Screen> screens, Brand brand)
       nullptr, nullptr, nullptr, {body_});
   const Object col = column();
   foot_ = foot();
+  rows_view_ = std::make_shared<toolkit::Scroll>(col, toolkit::ScrollDirection::Vertical);
   content_ = frame(col, side);
   if (!screens_.empty()) Open(0);
 }
@@ -134,6 +147,23 @@ void Shell::wire() {
     buttons_[i]->OnTapped = [self, i] {
       if (auto s = self.lock()) s->Open(static_cast<int>(i));
     };
+    static_cast<SidebarButton&>(*buttons_[i]).focused = [self, i] {
+      if (auto s = self.lock()) s->inView(s->rows_[i]);
+    };
+  }
+}
+
+void Shell::inView(const Object& row) {
+  // The row's place in the column: within the stack, under the brand mark.
+  float top = row->Position().y;
+  if (stack_ != rows_view_->Content()) top += stack_->Position().y;
+  const float bottom = top + row->GetSize().height;
+  const toolkit::Point at = rows_view_->Offset();
+  const float seen = rows_view_->GetSize().height;
+  if (top < at.y) {
+    rows_view_->ScrollToOffset({at.x, top});
+  } else if (bottom > at.y + seen) {
+    rows_view_->ScrollToOffset({at.x, bottom - seen});
   }
 }
 
@@ -230,7 +260,6 @@ Object Shell::frame(Object column, Object side) const {
   // may still be made shorter than that (a small screen, a window manager
   // that ignores the limit): the rows then scroll above the foot instead of
   // running on under it.
-  auto rows = std::make_shared<toolkit::Scroll>(column, toolkit::ScrollDirection::Vertical);
   auto least = [column](const std::vector<Object>& o) {
     const toolkit::Size col = column->MinSize();
     const toolkit::Size s = o[2]->MinSize();
@@ -249,7 +278,7 @@ Object Shell::frame(Object column, Object side) const {
     o[3]->Resize({SidebarWidth, foot});
   };
   return std::make_shared<toolkit::Container>(toolkit::CustomLayout(least, arrange),
-                                              std::vector<Object>{ground, rows, side, foot_});
+                                              std::vector<Object>{ground, rows_view_, side, foot_});
 }
 
 std::shared_ptr<Shell> New(std::vector<Screen> screens, Brand brand) {

@@ -16,6 +16,7 @@
 
 #include "internal/gui/parts/button.h"
 #include "internal/gui/toolkit/object.h"
+#include "internal/gui/toolkit/scroll.h"
 
 namespace vesk::shell {
 
@@ -108,6 +109,8 @@ class Shell : public std::enable_shared_from_this<Shell> {
   // Points the screens' buttons at the frame once it is owned.
   void wire();
   void show(size_t index, bool current);
+  // Scrolls the column so that the row stands wholly in view.
+  void inView(const toolkit::Object& row);
   toolkit::Object column();
   toolkit::Object brandMark() const;
   std::shared_ptr<toolkit::Container> foot() const;
@@ -124,6 +127,9 @@ class Shell : public std::enable_shared_from_this<Shell> {
   std::shared_ptr<toolkit::Text> title_;
   std::shared_ptr<toolkit::Container> stack_;
   std::shared_ptr<toolkit::Container> foot_;
+  // The column's view: it scrolls only in a window shorter than the frame's
+  // least height.
+  std::shared_ptr<toolkit::Scroll> rows_view_;
   toolkit::Object content_;
 };
 

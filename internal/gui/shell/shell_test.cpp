@@ -382,6 +382,16 @@ TEST_F(ShellTest, TheFootNeverCoversTheRows) {
       scroll->ScrollToBottom();
       EXPECT_FLOAT_EQ(bottomOf(s->Rows().back()), foot->y);
       scroll->ScrollToOffset({0, 0});
+      // Tab to a hidden row brings it into view, and back up again.
+      Canvas().Focus(s->Buttons()[3]);
+      Canvas().FocusNext();
+      ASSERT_EQ(Canvas().Focused(), s->Buttons().back());
+      EXPECT_FLOAT_EQ(bottomOf(s->Rows().back()), foot->y);
+      Canvas().Focus(s->Buttons().front());
+      const auto top = Canvas().AbsolutePositionOf(*s->Rows().front());
+      ASSERT_TRUE(top);
+      EXPECT_GE(top->y, -0.01f) << "the first row stands in view";
+      Canvas().Unfocus();
     }
   }
 }
