@@ -92,20 +92,17 @@ TEST_F(QuickE2E, ChosenByKeyboardDrawnAndCopiedAsTheConsoleDrawsThem) {
 
   // The sidebar's five rows, then the generator chooser: its panel opens
   // with Return, a typed word narrows it, Return picks.
-  w->Press("Tab", 6);
-  w->Key("Return");
-  w->Type("iban");
-  Driven::Keep(w->Settled(), "quick-choosing");
-  w->Key("Return");
-  Driven::Keep(w->Settled(), "quick-chosen");
+  for (int i = 0; i < 6; ++i) KeyShown(*w, "Tab");
+  KeyShown(*w, "Return");
+  Driven::Keep(TypeShown(*w, "iban"), "quick-choosing");
+  Driven::Keep(KeyShown(*w, "Return"), "quick-chosen");
 
   // How many and the seed, then Return in the seed field draws.
-  w->Key("Tab ctrl+a");
-  w->Type("12");
-  w->Key("Tab ctrl+a");
-  w->Type("e2e-quick-7");
-  w->Key("Return");
-  Driven::Keep(w->Settled(), "quick-drawn");
+  KeyShown(*w, "Tab ctrl+a");
+  TypeShown(*w, "12");
+  KeyShown(*w, "Tab ctrl+a");
+  TypeShown(*w, "e2e-quick-7");
+  Driven::Keep(KeyShown(*w, "Return"), "quick-drawn");
 
   // Generate, then Copy all.
   const std::string before = ReadClipboard(2s).value_or("");
