@@ -5,6 +5,8 @@
 // its first size again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cmd/vesk-gui/drive_test.h"
 #include "internal/adapter/json/reader.h"
 #include "internal/gui/paint/icon.h"
@@ -90,6 +92,12 @@ TEST_F(AboutE2E, SavesTheReportAsTheConsolePrintsItAndForgets) {
     ASSERT_TRUE(w->AskToClose());
     EXPECT_EQ(w->End().code, 0);
   }
+
+  // The two files and nothing beside them: no copy half-written on the way.
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(home_ / "out")) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"licence report.json", "notices.md"}));
 
   // The console's report is one line; the window's file is the same
   // document without the line end, but with the window's own notices.

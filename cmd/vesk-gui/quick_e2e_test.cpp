@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 #include "cmd/vesk-gui/drive_test.h"
@@ -77,7 +78,8 @@ std::string ClipboardAfter(const std::string& before) {
 // words split at blanks (the line's values need no quotes here).
 Ran Console(const std::string& line) {
   std::vector<std::string> words;
-  for (const auto& w : LinesOf(std::regex_replace(line, std::regex(" "), "\n"))) words.push_back(w);
+  std::istringstream split(line);
+  for (std::string w; split >> w;) words.push_back(w);
   EXPECT_GE(words.size(), 3u);
   EXPECT_EQ(words[0], "vesk");
   words.erase(words.begin());
@@ -141,7 +143,7 @@ TEST_F(QuickE2E, ChosenByKeyboardDrawnAndCopiedAsTheConsoleDrawsThem) {
   EXPECT_EQ(redrawn.out, again + "\n");
 
   // A tap on a row copies that value alone.
-  toolkit::Bitmap shot = w->Settled();
+  w->Settled();
   w->Tap(400, 395);  // the third row
   EXPECT_EQ(ClipboardAfter(again), LinesOf(again)[2]);
 
