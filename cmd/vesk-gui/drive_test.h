@@ -192,4 +192,31 @@ class Driven {
   bool ended_ = false;
 };
 
+// ---- Waiting for what was sent (quick values and About) ----
+
+// Sends the keys (as Key names them) and waits until the window shows their
+// effect: a frame other than the settled one before them, then settled again.
+// A busy window may keep showing the old frame for a while, so a settled
+// frame alone does not say the keys were handled.
+inline toolkit::Bitmap KeyShown(Driven& w, const std::string& keys,
+                                std::chrono::milliseconds within = std::chrono::seconds(30)) {
+  const toolkit::Bitmap before = w.Settled();
+  w.Key(keys);
+  toolkit::Bitmap shot;
+  EXPECT_TRUE(w.Until([&](const toolkit::Bitmap& now) { return now.pixels != before.pixels; }, shot, within))
+      << "the window showed nothing of " << keys;
+  return w.Settled();
+}
+
+// The same for typed text.
+inline toolkit::Bitmap TypeShown(Driven& w, const std::string& text,
+                                 std::chrono::milliseconds within = std::chrono::seconds(30)) {
+  const toolkit::Bitmap before = w.Settled();
+  w.Type(text);
+  toolkit::Bitmap shot;
+  EXPECT_TRUE(w.Until([&](const toolkit::Bitmap& now) { return now.pixels != before.pixels; }, shot, within))
+      << "the window showed nothing of " << text;
+  return w.Settled();
+}
+
 }  // namespace vesk::guitest

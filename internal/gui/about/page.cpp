@@ -270,7 +270,11 @@ Page::Page(std::shared_ptr<Presenter> presenter) : presenter_(std::move(presente
     Forget->OnTapped = [logic = presenter_, line = ForgetLine, button = std::weak_ptr<PageButton>(Forget)] {
       logic->Forget();
       line->SetText(logic->ForgetSentence());
-      if (auto b = button.lock(); b && !logic->CanForget()) b->Disable();
+      auto b = button.lock();
+      if (b && !logic->CanForget()) b->Disable();
+      // The new sentence is shorter: the page is laid out again, or the line
+      // keeps the old one's height and its words stand lower.
+      if (auto page = b ? b->page.lock() : nullptr) page->Refit();
     };
     if (!p.CanForget()) Forget->Disable();
     sections.push_back(Section(p.KeptHeading(), "",

@@ -197,6 +197,24 @@ TEST_F(PageTest, WrappedSentencesTakeTheirWholeHeight) {
   EXPECT_FLOAT_EQ(page->ForgetLine->GetSize().height, page->ForgetLine->MinSize().height);
 }
 
+// The sentence under Forget becomes shorter once Forget ran; it then stands
+// as high as its new words and as close under the button as before.
+TEST_F(PageTest, TheForgottenSentenceTakesItsOwnHeight) {
+  Open({1020, 800}, true, true);
+  auto button = Canvas().AbsolutePositionOf(*page->Forget);
+  auto before = Canvas().AbsolutePositionOf(*page->ForgetLine);
+  ASSERT_TRUE(button && before);
+  ASSERT_GT(page->ForgetLine->GetSize().height, page->ForgetLine->Rich()->Lines().front().height)
+      << "what Forget does wraps at 1020 wide";
+  page->Forget->OnTapped();
+  h.driver->Step();
+  ASSERT_EQ(page->ForgetLine->Text(), "Forgotten. Closing the window will not remember its size this time.");
+  EXPECT_FLOAT_EQ(page->ForgetLine->GetSize().height, page->ForgetLine->MinSize().height);
+  auto after = Canvas().AbsolutePositionOf(*page->ForgetLine);
+  ASSERT_TRUE(after);
+  EXPECT_FLOAT_EQ(after->y, before->y);
+}
+
 TEST_F(PageTest, TheBuildCardShowsTheRendererSentenceAndOnlyTheSpecificationsScope) {
   auto made = screentest::Headless({900, 600});
   ASSERT_TRUE(made) << made.error().Text();

@@ -242,7 +242,10 @@ void View::build() {
   Object band = paint::Band(
       "below", "group", "major",
       paint::Column("group", {paint::Text(text.T("quick.nothing-written"), "type.body", "text.secondary"), settings}));
-  content = toolkit::NewBorder(band, terminal, nullptr, nullptr, {body});
+  // The body stands before the command band among the children, so Tab goes
+  // down the screen as it reads: the answer's buttons before Copy command.
+  content = std::make_shared<toolkit::Container>(toolkit::BorderLayout(band, terminal, nullptr, nullptr),
+                                                 std::vector<Object>{band, body, terminal});
 
   model->Changed = [this](unsigned what) { changed(what); };
 

@@ -3,6 +3,8 @@
 // through them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "internal/gui/quickview/testing_test.h"
 #include "internal/gui/quickview/view.h"
 #include "internal/gui/toolkit/input.h"
@@ -127,6 +129,29 @@ TEST(View, TheKeyboardReachesEveryControlWithTab) {
   for (const auto& w : wanted) {
     EXPECT_NE(std::find(reached.begin(), reached.end(), w), reached.end());
   }
+}
+
+// Tab follows the screen from top to bottom: the answer's buttons and the
+// list come before the command band at the foot.
+TEST(View, TabGoesDownTheScreenInTheOrderItReads) {
+  Shown s;
+  s.Settle();
+  std::vector<toolkit::Object> reached;
+  s.Canvas().Focus(s.view->chooser);
+  for (int i = 0; i < 12; ++i) {
+    reached.push_back(s.Canvas().Focused());
+    s.Key(toolkit::KeyTab);
+  }
+  const auto at = [&](const toolkit::Object& o) {
+    return std::find(reached.begin(), reached.end(), o) - reached.begin();
+  };
+  const std::vector<toolkit::Object> inOrder{s.view->chooser,  s.view->howMany, s.view->seedBox,
+                                             s.view->generate, s.view->copy,    s.view->again,
+                                             s.view->commandBar->Copy};
+  for (size_t i = 0; i + 1 < inOrder.size(); ++i) {
+    EXPECT_LT(at(inOrder[i]), at(inOrder[i + 1])) << "control " << i << " and the next";
+  }
+  EXPECT_LT(at(inOrder.back()), static_cast<long>(reached.size()));
 }
 
 TEST(View, CopyAllAndATappedRowGoToTheClipboardOneConfirmationAtATime) {

@@ -1,0 +1,146 @@
+// The About screen of the built window, driven from the keyboard on a real X
+// server: the licence report and the notices saved through the save dialog
+// (a path typed, Return), the report compared with what the console's
+// `vesk --license --json` prints, and Forget, after which the window opens at
+// its first size again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "cmd/vesk-gui/drive_test.h"
+#include "internal/adapter/json/reader.h"
+#include "internal/gui/paint/icon.h"
+#include "internal/license/license.h"
+
+namespace vesk::guitest {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string Read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The first row down the sidebar's left edge painted with the open screen's
+// bar; -1 for none.
+int BarTop(const toolkit::Bitmap& shot) {
+  const auto mark = paint::Ink("mark.current");
+  for (int y = 0; y < shot.height; ++y) {
+    if (Is(shot, 1, y, mark)) return y;
+  }
+  return -1;
+}
+
+// Waits for the file to be there with all its bytes (it is written whole,
+// by a rename, off the drawing thread).
+bool Arrives(const fs::path& p) {
+  for (int i = 0; i < 600 && !fs::exists(p); ++i) std::this_thread::sleep_for(50ms);
+  return fs::exists(p);
+}
+
+class AboutE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = fs::temp_directory_path() / ("vesk-gui-about-" + std::to_string(::getpid()));
+    fs::remove_all(home_);
+    fs::create_directories(home_ / "out");
+  }
+  void TearDown() override { fs::remove_all(home_); }
+
+  // Opens About by the sidebar's fifth row, the keyboard then on that row.
+  void OpenAbout(Driven& w) {
+    Shell("xdotool mousemove 5 5");
+    for (int i = 0; i < 5; ++i) KeyShown(w, "Tab");
+    w.Key("space");
+    toolkit::Bitmap shot;
+    ASSERT_TRUE(w.Until([](const toolkit::Bitmap& s) { return BarTop(s) > 390; }, shot)) << "About did not open";
+    w.Settled();
+  }
+
+  // The save dialog opened by the focused button, a path typed into its
+  // field and Return.
+  void SaveAt(Driven& w, const fs::path& path, const std::string& keep) {
+    const toolkit::Bitmap before = w.Settled();
+    w.Key("space");
+    toolkit::Bitmap shot;
+    ASSERT_TRUE(w.Until([&](const toolkit::Bitmap& s) { return s.pixels != before.pixels; }, shot));
+    if (!keep.empty()) Driven::Keep(w.Settled(), keep);
+    w.Key("ctrl+a");
+    w.Type(path.string());
+    w.Key("Return");
+    ASSERT_TRUE(Arrives(path)) << path;
+  }
+
+  fs::path home_;
+};
+
+TEST_F(AboutE2E, SavesTheReportAsTheConsolePrintsItAndForgets) {
+  const fs::path report = home_ / "out" / "licence report.json";
+  const fs::path notices = home_ / "out" / "notices.md";
+  {
+    auto w = Driven::Start(home_);
+    ASSERT_TRUE(w) << "no window appeared";
+    // A size of its own, kept when the window closes, until Forget.
+    Shell("xdotool windowsize --sync " + w->Id() + " 1240 900 windowmove --sync " + w->Id() + " 0 0");
+    OpenAbout(*w);
+    KeyShown(*w, "Tab");
+    SaveAt(*w, report, "about-save-dialog");
+    KeyShown(*w, "Tab");
+    SaveAt(*w, notices, "");
+    ASSERT_TRUE(w->AskToClose());
+    EXPECT_EQ(w->End().code, 0);
+  }
+
+  // The two files and nothing beside them: no copy half-written on the way.
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(home_ / "out")) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"licence report.json", "notices.md"}));
+
+  // The console's report is one line; the window's file is the same
+  // document without the line end, but with the window's own notices.
+  const Ran console = RunProgram(VESK_BINARY, {"--license", "--json"}, Environment({}));
+  ASSERT_EQ(console.code, 0) << console.err;
+  ASSERT_TRUE(console.out.ends_with("}\n"));
+  const std::string saved = Read(report);
+  const std::string member = ",\"third_party_notices\":";
+  const size_t inConsole = console.out.rfind(member), inSaved = saved.rfind(member);
+  ASSERT_NE(inConsole, std::string::npos);
+  ASSERT_NE(inSaved, std::string::npos);
+  EXPECT_EQ(saved.substr(0, inSaved), console.out.substr(0, inConsole));
+  const std::string md = Read(notices);
+  EXPECT_EQ(md, license::WindowNotices());
+  // The window's notices close the document, whole, with "<", ">" and "&"
+  // escaped as everywhere in it.
+  auto doc = json::Parse(saved);
+  ASSERT_TRUE(doc) << doc.error().Text();
+  const json::Node root = doc->Root();
+  ASSERT_EQ(root.type(), json::Type::Object);
+  ASSERT_GT(root.size(), 0u);
+  EXPECT_EQ(root.name(root.size() - 1), "third_party_notices");
+  EXPECT_EQ(root.at(root.size() - 1).text(), md);
+  EXPECT_NE(md.find('<'), std::string::npos);
+  EXPECT_EQ(saved.find_first_of("<>&"), std::string::npos);
+
+  {
+    auto w = Driven::Start(home_);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(GeometryOf(w->Id()).size, "1240x900");
+    OpenAbout(*w);
+    // The two save buttons, the page, then Forget.
+    for (int i = 0; i < 4; ++i) KeyShown(*w, "Tab");
+    Driven::Keep(KeyShown(*w, "space"), "about-forgotten");
+    ASSERT_TRUE(w->AskToClose());
+    EXPECT_EQ(w->End().code, 0);
+  }
+  auto w = Driven::Start(home_);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(GeometryOf(w->Id()).size, "1120x780");
+  ASSERT_TRUE(w->AskToClose());
+  EXPECT_EQ(w->End().code, 0);
+}
+
+}  // namespace
+}  // namespace vesk::guitest
