@@ -185,6 +185,9 @@ fault::Status tableRun::agreeFor(const recipe::Rule& rule, const rulePlan& plan)
 }
 
 fault::Status tableRun::build(int64_t r, int attempt, const forcedValues& forced, bool guess) {
+  // A row draws at the coordinates of the row before it, moved by one row,
+  // so those draws are made together first.
+  seed::Foresee(r);
   current_.reset(entity.Fields.size());
   for (size_t i = 0; i < entity.Fields.size(); ++i) {
     if (fields_[i].bound) continue;
