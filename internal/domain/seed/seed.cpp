@@ -77,24 +77,28 @@ struct foreseen {
   };
   bool active;
   int64_t row;
-  // The messages met at this row so far, the pattern for the next.
-  message met[kMost];
+  // Two lists that trade places at each row: the messages met at this row
+  // so far, the pattern for the next, and the row's messages drawn ahead.
+  message lists[2][kMost];
+  size_t metList;  // which of the two is being met
   size_t metCount;
-  // The next row's messages and their digests.
-  message ahead[kMost];
   Digest digest[kMost];
   size_t aheadCount;
   size_t next;  // where the next draw is likely found
+
+  message* met() { return lists[metList]; }
+  message* ahead() { return lists[metList ^ 1]; }
 };
 
 thread_local foreseen tFore;
 
 // The digest of a message drawn ahead, or null.
 const Digest* foreseenDigest(foreseen& f, const uint8_t* msg, size_t len) {
+  const foreseen::message* ahead = f.ahead();
   for (size_t k = 0; k < f.aheadCount; ++k) {
     size_t i = f.next + k;
     if (i >= f.aheadCount) i -= f.aheadCount;
-    const foreseen::message& m = f.ahead[i];
+    const foreseen::message& m = ahead[i];
     if (m.len == len && std::memcmp(m.bytes, msg, len) == 0) {
       f.next = i + 1;
       return &f.digest[i];
@@ -129,7 +133,7 @@ Digest Source::Derive(CoordinateRef c, uint32_t attempt) const {
     if (f.active && c.Row == f.row) {
       // A first attempt at this row is the pattern of the next row's draws.
       if (attempt == 0 && len <= foreseen::kRoom && f.metCount < foreseen::kMost) {
-        foreseen::message& m = f.met[f.metCount++];
+        foreseen::message& m = f.met()[f.metCount++];
         std::memcpy(m.bytes, buf, len);
         m.len = len;
         m.rowAt = 8 + text_.size() + 8 + c.Entity.size();
@@ -229,21 +233,19 @@ void Foresee(int64_t row) {
     return;
   }
   // The row drawn last is the pattern; when it met no draw the one before
-  // it stays the pattern.
+  // it stays the pattern. Only the message bytes count: the padding
+  // written after them is written again.
   if (f.metCount > 0) {
-    for (size_t i = 0; i < f.metCount; ++i) {
-      std::memcpy(f.ahead[i].bytes, f.met[i].bytes, f.met[i].len);
-      f.ahead[i].len = f.met[i].len;
-      f.ahead[i].rowAt = f.met[i].rowAt;
-    }
+    f.metList ^= 1;
     f.aheadCount = f.metCount;
   }
+  foreseen::message* ahead = f.ahead();
   uint8_t* bufs[foreseen::kMost];
   size_t lens[foreseen::kMost];
   for (size_t i = 0; i < f.aheadCount; ++i) {
-    PutU64(f.ahead[i].bytes + f.ahead[i].rowAt, static_cast<uint64_t>(row));
-    bufs[i] = f.ahead[i].bytes;
-    lens[i] = f.ahead[i].len;
+    PutU64(ahead[i].bytes + ahead[i].rowAt, static_cast<uint64_t>(row));
+    bufs[i] = ahead[i].bytes;
+    lens[i] = ahead[i].len;
   }
   DigestMany(bufs, lens, f.aheadCount, reinterpret_cast<uint8_t(*)[32]>(f.digest[0].data()));
   f.active = true;
