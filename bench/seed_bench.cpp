@@ -18,6 +18,25 @@ void BM_IntN(benchmark::State& state) {
 }
 BENCHMARK(BM_IntN);
 
+// A row of sixteen draws at the coordinates of the row before, the way a
+// table draws: foreseen, the row's digests are made four at a time.
+void BM_RowOfDraws(benchmark::State& state) {
+  const bool foreseen = state.range(0) != 0;
+  const Source src("benchmark seed");
+  constexpr std::string_view kPurposes[] = {"value:number", "value",         "value:given",  "value:surname",
+                                            "value:year",   "value:month",   "value:day",    "value:shape",
+                                            "value:numbered", "value:number#2", "value:domain", "value:city",
+                                            "value:bank",   "value:account", "value:fraction", "value:uuid"};
+  int64_t row = 0;
+  for (auto _ : state) {
+    if (foreseen) vesk::seed::Foresee(row);
+    for (std::string_view p : kPurposes) benchmark::DoNotOptimize(src.IntN(CoordinateRef("person", row, "field", p), 1000));
+    ++row;
+  }
+  state.SetItemsProcessed(state.iterations() * 16);
+}
+BENCHMARK(BM_RowOfDraws)->ArgName("foreseen")->Arg(0)->Arg(1);
+
 void BM_ShareTakes(benchmark::State& state) {
   const Source src("benchmark seed");
   const auto share = src.MakeShare(Coordinate{"customers", 0, "email", "empty"}, 30);

@@ -47,7 +47,10 @@ size_t SkipBlanks(std::string_view text, size_t i) {
 }
 
 std::vector<size_t> LineStarts(std::string_view text) {
-  std::vector<size_t> starts{0};
+  // Counted first, so a large text's list is made once at its size.
+  std::vector<size_t> starts;
+  starts.reserve(1 + static_cast<size_t>(std::count(text.begin(), text.end(), '\n')));
+  starts.push_back(0);
   const char* p = text.data();
   const char* end = p + text.size();
   while (p < end) {

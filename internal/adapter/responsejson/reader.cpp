@@ -97,7 +97,7 @@ class Reading {
         if (v.IsNull()) continue;
         auto t = v.AsString();
         if (!t) return fault::Fail(t.error());
-        out.Stored[std::string(s->name(i))] = std::move(*t);
+        out.Stored.Set(std::string(s->name(i)), std::move(*t));
       }
     }
     if (const auto w = n.Find("warnings")) {

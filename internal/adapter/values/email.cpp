@@ -4,7 +4,8 @@
 #include <array>
 #include <cstdio>
 #include <string>
-#include <unordered_map>
+#include <functional>
+#include <vector>
 
 #include "internal/adapter/unicode/unicode.h"
 #include "internal/adapter/values/registry.h"
@@ -36,8 +37,8 @@ constexpr std::array<plain, 8> kPlainLetters = {{
     {U'\u00FE', "th"},  // þ
 }};
 
-// The most plain forms of names one thread keeps.
-constexpr size_t kKeptNames = 1 << 16;
+// The most plain forms of names one thread keeps; a power of two.
+constexpr size_t kKeptNames = 1 << 13;
 
 bool keptASCII(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
@@ -105,13 +106,19 @@ std::string asciiNameOf(std::string_view name);
 
 std::string asciiName(std::string_view name) {
   // Names repeat from row to row and their plain form takes a Unicode
-  // decomposition, so each thread keeps the forms it has made; the lists
-  // bound how many there are.
-  thread_local std::unordered_map<std::string, std::string> made;
-  if (auto it = made.find(std::string(name)); it != made.end()) return it->second;
-  std::string out = asciiNameOf(name);
-  if (made.size() < kKeptNames) made.emplace(std::string(name), out);
-  return out;
+  // decomposition, so each thread keeps the forms it has made, one per slot
+  // of a table its hash picks: a look-up is one hash and one comparison.
+  struct kept {
+    std::string name, plain;
+    bool used = false;
+  };
+  thread_local std::vector<kept> made(kKeptNames);
+  kept& k = made[std::hash<std::string_view>{}(name) & (kKeptNames - 1)];
+  if (k.used && k.name == name) return k.plain;
+  k.plain = asciiNameOf(name);
+  k.name.assign(name);
+  k.used = true;
+  return k.plain;
 }
 
 namespace {

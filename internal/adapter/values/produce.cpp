@@ -51,7 +51,8 @@ fault::Result<std::string> fromTypeIn(const Source& src, const Request& req, con
     if (!req.MinValue.empty() || !req.MaxValue.empty()) {
       if (!s) return fault::Fail(underField(req, s.error()));
     }
-    auto v = Row("uuid")->produce(src, req);
+    static const generator* const uuid = Row("uuid");  // looked up once, not per value
+    auto v = uuid->produce(src, req);
     if (!v) return v;
     if (!fits(*v, req)) {
       return fault::Fail(fault::New(fault::Kind::Config, "a field declared as " + req.Type + " takes values of " +

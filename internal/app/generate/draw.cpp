@@ -185,6 +185,9 @@ fault::Status tableRun::agreeFor(const recipe::Rule& rule, const rulePlan& plan)
 }
 
 fault::Status tableRun::build(int64_t r, int attempt, const forcedValues& forced, bool guess) {
+  // A row draws at the coordinates of the row before it, moved by one row,
+  // so those draws are made together first.
+  seed::Foresee(r);
   current_.reset(entity.Fields.size());
   for (size_t i = 0; i < entity.Fields.size(); ++i) {
     if (fields_[i].bound) continue;
@@ -295,12 +298,44 @@ constexpr int64_t kChunkRows = 512;
 constexpr int kChunksPerWorker = 4;
 
 // A range of rows guessed by one worker, handed to the writing thread whole.
+// The values sit one after another in one text rather than in records of
+// their own: the writing thread then reads the rows another core made as
+// one stream instead of chasing a heap text per value, and no text made on
+// one thread is freed on another.
 struct chunk {
   int64_t first = 0;
   int64_t count = 0;
-  std::vector<dataset::Record> records;
-  std::vector<char> guessed;  // per row: the guess succeeded
-  bool ready = false;         // under the pipeline's lock
+  size_t fields = 0;
+  std::string bytes;           // every value of the rows, in row and field order
+  std::vector<uint32_t> ends;  // per row and field: where its value ends in bytes
+  std::vector<char> absent;    // per row and field: the value is absent
+  std::vector<char> flagged;   // per row: the record carries absent flags
+  std::vector<char> guessed;   // per row: the guess succeeded
+  bool ready = false;          // under the pipeline's lock
+
+  void keep(size_t i, const dataset::Record& r) {
+    for (size_t f = 0; f < fields; ++f) {
+      bytes += r.Values[f];
+      ends[i * fields + f] = static_cast<uint32_t>(bytes.size());
+      absent[i * fields + f] = r.AbsentAt(static_cast<int64_t>(f)) ? 1 : 0;
+    }
+    flagged[i] = r.Absent.empty() ? 0 : 1;
+  }
+
+  void unpack(size_t i, dataset::Record& r) const {
+    r.Values.resize(fields);
+    size_t at = i == 0 ? 0 : ends[i * fields - 1];
+    for (size_t f = 0; f < fields; ++f) {
+      const size_t end = ends[i * fields + f];
+      r.Values[f].assign(bytes, at, end - at);
+      at = end;
+    }
+    r.Absent.clear();
+    if (flagged[i]) {
+      r.Absent.resize(fields);
+      for (size_t f = 0; f < fields; ++f) r.Absent[f] = absent[i * fields + f] != 0;
+    }
+  }
 };
 
 // The rows of one table guessed on several threads and settled on the
@@ -309,11 +344,14 @@ struct chunk {
 // an earlier row took is drawn again in order by the caller's own table run.
 class pipeline {
  public:
-  pipeline(int64_t rows, size_t workers)
-      : rows_(rows), chunks_((rows + kChunkRows - 1) / kChunkRows), ring_(workers * kChunksPerWorker) {}
+  pipeline(int64_t rows, size_t workers, size_t fields)
+      : rows_(rows), chunks_((rows + kChunkRows - 1) / kChunkRows), ring_(workers * kChunksPerWorker) {
+    for (auto& c : ring_) c.fields = fields;
+  }
 
   // A worker: takes the next chunk while one is left and its slot is free.
   void work(tableRun& run) {
+    dataset::Record record;  // the worker's own, reused from row to row
     for (;;) {
       int64_t c = 0;
       {
@@ -322,35 +360,33 @@ class pipeline {
         if (quit_ || next_ >= chunks_) return;
         c = next_++;
       }
-      guess(run, c);
+      guess(run, c, record);
     }
   }
 
   // The caller's side: every row in order.
   fault::Status settle(tableRun& run, const dataset::Table& planned, Writer& writer, Halt& stop) {
     const bool child = !planned.Parent.empty();
+    dataset::Record record;  // the caller's own, reused from row to row
     for (int64_t c = 0; c < chunks_; ++c) {
       chunk& slot = ring_[static_cast<size_t>(c) % ring_.size()];
       {
-        // While the chunk is not there, the caller's thread guesses one
-        // itself rather than wait.
+        // The caller's thread only waits here. Guessing a chunk itself
+        // would stall the writing for a whole chunk while the ready ones
+        // pile up behind it and the workers stop at a full ring: with many
+        // cores it made more threads slower than fewer.
         std::unique_lock lock(mu_);
-        while (!slot.ready) {
-          if (next_ < chunks_ && next_ < consumed_ + ringSize()) {
-            const int64_t mine = next_++;
-            lock.unlock();
-            guess(run, mine);
-            lock.lock();
-            continue;
-          }
-          filled_.wait(lock);
-        }
+        filled_.wait(lock, [&] { return slot.ready; });
       }
       for (int64_t i = 0; i < slot.count; ++i) {
         const int64_t r = slot.first + i;
-        dataset::Record& record = slot.records[static_cast<size_t>(i)];
         if (auto s = stop.Stopped(); !s) return s;
-        if (!slot.guessed[static_cast<size_t>(i)] || !run.claimGuess(record)) {
+        bool kept = false;
+        if (slot.guessed[static_cast<size_t>(i)]) {
+          slot.unpack(static_cast<size_t>(i), record);
+          kept = run.claimGuess(record);
+        }
+        if (!kept) {
           if (auto s = run.row(r, record); !s) return s;
         }
         record.Parent = child ? planned.Ownership.ParentOf(r) : dataset::NoParent;
@@ -368,15 +404,26 @@ class pipeline {
   }
 
   // Guesses the rows of chunk c into its slot, which is free.
-  void guess(tableRun& run, int64_t c) {
+  void guess(tableRun& run, int64_t c, dataset::Record& record) {
     chunk& slot = ring_[static_cast<size_t>(c) % ring_.size()];
     slot.first = c * kChunkRows;
     slot.count = std::min(kChunkRows, rows_ - slot.first);
-    slot.records.resize(static_cast<size_t>(slot.count));
-    slot.guessed.assign(static_cast<size_t>(slot.count), 0);
-    for (int64_t i = 0; i < slot.count; ++i) {
+    const auto n = static_cast<size_t>(slot.count);
+    slot.bytes.clear();
+    slot.ends.assign(n * slot.fields, 0);
+    slot.absent.assign(n * slot.fields, 0);
+    slot.flagged.assign(n, 0);
+    slot.guessed.assign(n, 0);
+    for (size_t i = 0; i < n; ++i) {
       if (quit_.load(std::memory_order_relaxed)) break;
-      slot.guessed[static_cast<size_t>(i)] = run.guessRow(slot.first + i, slot.records[static_cast<size_t>(i)]);
+      const bool ok = run.guessRow(slot.first + static_cast<int64_t>(i), record);
+      // A failed guess keeps an empty row, so the offsets stay in order.
+      if (ok) {
+        slot.keep(i, record);
+      } else {
+        for (size_t f = 0; f < slot.fields; ++f) slot.ends[i * slot.fields + f] = static_cast<uint32_t>(slot.bytes.size());
+      }
+      slot.guessed[i] = ok ? 1 : 0;
     }
     {
       std::lock_guard lock(mu_);
@@ -423,14 +470,15 @@ fault::Status drawnOnThreads(tableRun& run, const dataset::Table& planned, const
                              int threads) {
   // Each worker guesses with a table run of its own: its field values and
   // caches are its own, and it never touches the claims. The caller's thread
-  // settles and writes, and guesses a chunk itself when it would wait.
+  // settles and writes, which takes a small part of a core, so there is a
+  // worker for every core.
   std::vector<tableRun> guessers;
-  for (int t = 0; t < std::max(1, threads - 1); ++t) {
+  for (int t = 0; t < threads; ++t) {
     auto g = newTableRun(planned, entity, values, source);
     if (!g) return fault::Fail(std::move(g.error()));
     guessers.push_back(std::move(*g));
   }
-  pipeline line(planned.Rows, guessers.size());
+  pipeline line(planned.Rows, guessers.size(), entity.Fields.size());
   std::vector<std::thread> workers;
   workers.reserve(guessers.size());
   for (auto& g : guessers) workers.emplace_back([&line, &g] { line.work(g); });

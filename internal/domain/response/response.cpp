@@ -9,11 +9,32 @@
 
 namespace vesk::response {
 
+namespace {
+
+bool before(const std::pair<std::string, std::string>& item, std::string_view field) { return item.first < field; }
+
+}  // namespace
+
+void StoredValues::Set(std::string field, std::string value) {
+  auto it = std::lower_bound(items_.begin(), items_.end(), std::string_view(field), before);
+  if (it != items_.end() && it->first == field) {
+    it->second = std::move(value);
+    return;
+  }
+  items_.emplace(it, std::move(field), std::move(value));
+}
+
+const std::string* StoredValues::Find(std::string_view field) const {
+  auto it = std::lower_bound(items_.begin(), items_.end(), field, before);
+  if (it == items_.end() || it->first != field) return nullptr;
+  return &it->second;
+}
+
 std::pair<bool, bool> Row::Changed(std::string_view field, std::string_view sent) const {
   if (!HasStored) return {false, false};
-  auto it = Stored.find(std::string(field));
-  if (it == Stored.end()) return {false, false};
-  return {true, it->second != sent};
+  const std::string* held = Stored.Find(field);
+  if (held == nullptr) return {false, false};
+  return {true, *held != sent};
 }
 
 std::vector<std::string> Record::Problems() const {

@@ -4,6 +4,7 @@
 // flag saying whether the document had it.
 #pragma once
 
+#include <algorithm>
 #include <compare>
 #include <cstdint>
 #include <map>
@@ -26,13 +27,42 @@ struct Place {
   friend auto operator<=>(const Place&, const Place&) = default;
 };
 
+// What a row says the application holds, by field name: one name once, in
+// byte order, kept in one flat list since a row names a field or two.
+class StoredValues {
+ public:
+  StoredValues() = default;
+  StoredValues(const std::map<std::string, std::string>& m)  // NOLINT: written as a map where that reads best
+      : items_(m.begin(), m.end()) {}
+
+  // Sets the field's value, over one it had.
+  void Set(std::string field, std::string value);
+  // The field's value, or null.
+  const std::string* Find(std::string_view field) const;
+  bool empty() const { return items_.empty(); }
+  size_t size() const { return items_.size(); }
+  auto begin() const { return items_.begin(); }
+  auto end() const { return items_.end(); }
+
+  friend bool operator==(const StoredValues&, const StoredValues&) = default;
+  friend bool operator==(const StoredValues& a, const std::map<std::string, std::string>& m) {
+    return a.items_.size() == m.size() &&
+           std::equal(a.items_.begin(), a.items_.end(), m.begin(), [](const auto& x, const auto& y) {
+             return x.first == y.first && x.second == y.second;
+           });
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> items_;
+};
+
 struct Row {
   std::string Entity;
   int64_t Number = 0;  // from 1, the first record after a header being row 1
   response::Verdict Verdict;
   std::string Code;
   std::string Message;
-  std::map<std::string, std::string> Stored;
+  StoredValues Stored;
   bool HasStored = false;
   std::vector<std::string> Warnings;
   bool HasWarnings = false;

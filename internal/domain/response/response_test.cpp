@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vesk::response {
 namespace {
 
@@ -87,6 +89,38 @@ TEST(Record, EverythingSortedTogether) {
       "the record does not say which version of the format it is written to, so nothing can tell it from a later one",
   };
   EXPECT_EQ(rec.Problems(), want);
+}
+
+// Fields set in any order are found by their exact name; a field set again
+// keeps its last value, as a later member of the same name wins.
+TEST(StoredValuesTest, SetAndFind) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> set;
+    std::string field;
+    const char* want;  // null: not held
+  };
+  const Case cases[] = {
+      {"nothing set", {}, "email", nullptr},
+      {"set once", {{"email", "a"}}, "email", "a"},
+      {"set out of order", {{"zip", "1"}, {"email", "a"}, {"name", "n"}}, "name", "n"},
+      {"set again", {{"email", "a"}, {"name", "n"}, {"email", "b"}}, "email", "b"},
+      {"names differ in case", {{"Email", "A"}, {"email", "a"}}, "Email", "A"},
+      {"an empty value is held", {{"email", ""}}, "email", ""},
+      {"a prefix is another name", {{"email2", "x"}}, "email", nullptr},
+  };
+  for (const auto& c : cases) {
+    StoredValues s;
+    for (const auto& [f, v] : c.set) s.Set(f, v);
+    const std::string* got = s.Find(c.field);
+    if (c.want == nullptr) {
+      EXPECT_EQ(got, nullptr) << c.what;
+    } else {
+      ASSERT_NE(got, nullptr) << c.what;
+      EXPECT_EQ(*got, c.want) << c.what;
+    }
+    EXPECT_TRUE(std::is_sorted(s.begin(), s.end())) << c.what;
+  }
 }
 
 TEST(Row, PresenceFlags) {

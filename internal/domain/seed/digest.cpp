@@ -6,6 +6,8 @@
 #endif
 #include <nettle/sha2.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace vesk::seed {
@@ -25,45 +27,67 @@ constexpr uint32_t kStart[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                                 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
 
 #if VESK_SHA_NI
-__attribute__((target("sha,sse4.1,ssse3"))) void compressShaNi(uint32_t state[8], const uint8_t* data,
+// Compresses `blocks` blocks of each of N messages into its state. The
+// rounds of one message wait on each other; N messages side by side keep
+// the SHA unit busy, so a batch of four costs little more than one.
+template <int N>
+__attribute__((target("sha,sse4.1,ssse3"))) void compressLanes(uint32_t* const* state, const uint8_t* const* data,
                                                                 size_t blocks) {
   const __m128i swap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
-  __m128i tmp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&state[0]));
-  __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&state[4]));
-  tmp = _mm_shuffle_epi32(tmp, 0xB1);
-  s1 = _mm_shuffle_epi32(s1, 0x1B);
-  __m128i s0 = _mm_alignr_epi8(tmp, s1, 8);  // ABEF
-  s1 = _mm_blend_epi16(s1, tmp, 0xF0);       // CDGH
-  for (; blocks > 0; --blocks, data += 64) {
-    const __m128i abef = s0;
-    const __m128i cdgh = s1;
-    __m128i m[4];
+  __m128i s0[N], s1[N];
+  for (int j = 0; j < N; ++j) {
+    __m128i tmp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&state[j][0]));
+    s1[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&state[j][4]));
+    tmp = _mm_shuffle_epi32(tmp, 0xB1);
+    s1[j] = _mm_shuffle_epi32(s1[j], 0x1B);
+    s0[j] = _mm_alignr_epi8(tmp, s1[j], 8);       // ABEF
+    s1[j] = _mm_blend_epi16(s1[j], tmp, 0xF0);    // CDGH
+  }
+  for (size_t b = 0; b < blocks; ++b) {
+    __m128i abef[N], cdgh[N], m[N][4];
+    for (int j = 0; j < N; ++j) {
+      abef[j] = s0[j];
+      cdgh[j] = s1[j];
+    }
 #pragma GCC unroll 16
     for (int g = 0; g < 16; ++g) {
-      __m128i w;
-      if (g < 4) {
-        w = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * g)), swap);
-      } else {
-        // W[t] = s1(W[t-2]) + W[t-7] + s0(W[t-15]) + W[t-16], four words at a time.
-        w = _mm_sha256msg1_epu32(m[g & 3], m[(g + 1) & 3]);
-        w = _mm_add_epi32(w, _mm_alignr_epi8(m[(g + 3) & 3], m[(g + 2) & 3], 4));
-        w = _mm_sha256msg2_epu32(w, m[(g + 3) & 3]);
+#pragma GCC unroll 4
+      for (int j = 0; j < N; ++j) {
+        __m128i w;
+        if (g < 4) {
+          w = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data[j] + 64 * b + 16 * g)), swap);
+        } else {
+          // W[t] = s1(W[t-2]) + W[t-7] + s0(W[t-15]) + W[t-16], four words at a time.
+          w = _mm_sha256msg1_epu32(m[j][g & 3], m[j][(g + 1) & 3]);
+          w = _mm_add_epi32(w, _mm_alignr_epi8(m[j][(g + 3) & 3], m[j][(g + 2) & 3], 4));
+          w = _mm_sha256msg2_epu32(w, m[j][(g + 3) & 3]);
+        }
+        m[j][g & 3] = w;
+        __m128i k = _mm_add_epi32(w, _mm_load_si128(reinterpret_cast<const __m128i*>(&kRound[4 * g])));
+        s1[j] = _mm_sha256rnds2_epu32(s1[j], s0[j], k);
+        k = _mm_shuffle_epi32(k, 0x0E);
+        s0[j] = _mm_sha256rnds2_epu32(s0[j], s1[j], k);
       }
-      m[g & 3] = w;
-      __m128i k = _mm_add_epi32(w, _mm_load_si128(reinterpret_cast<const __m128i*>(&kRound[4 * g])));
-      s1 = _mm_sha256rnds2_epu32(s1, s0, k);
-      k = _mm_shuffle_epi32(k, 0x0E);
-      s0 = _mm_sha256rnds2_epu32(s0, s1, k);
     }
-    s0 = _mm_add_epi32(s0, abef);
-    s1 = _mm_add_epi32(s1, cdgh);
+    for (int j = 0; j < N; ++j) {
+      s0[j] = _mm_add_epi32(s0[j], abef[j]);
+      s1[j] = _mm_add_epi32(s1[j], cdgh[j]);
+    }
   }
-  tmp = _mm_shuffle_epi32(s0, 0x1B);
-  s1 = _mm_shuffle_epi32(s1, 0xB1);
-  s0 = _mm_blend_epi16(tmp, s1, 0xF0);
-  s1 = _mm_alignr_epi8(s1, tmp, 8);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(&state[0]), s0);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(&state[4]), s1);
+  for (int j = 0; j < N; ++j) {
+    __m128i tmp = _mm_shuffle_epi32(s0[j], 0x1B);
+    __m128i t1 = _mm_shuffle_epi32(s1[j], 0xB1);
+    __m128i a = _mm_blend_epi16(tmp, t1, 0xF0);
+    __m128i c = _mm_alignr_epi8(t1, tmp, 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&state[j][0]), a);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&state[j][4]), c);
+  }
+}
+
+void compressShaNi(uint32_t state[8], const uint8_t* data, size_t blocks) {
+  uint32_t* const states[1] = {state};
+  const uint8_t* const datas[1] = {data};
+  compressLanes<1>(states, datas, blocks);
 }
 
 bool hasShaNi() {
@@ -82,28 +106,87 @@ void DigestNettle(const uint8_t* msg, size_t len, uint8_t out[32]) {
   sha256_digest(&ctx, SHA256_DIGEST_SIZE, out);
 }
 
-void DigestPadded(uint8_t* buf, size_t len, uint8_t out[32]) {
 #if VESK_SHA_NI
-  if (!hasShaNi()) {
-    DigestNettle(buf, len, out);
-    return;
-  }
+namespace {
+
+// Pads the message in place; the number of blocks it then fills.
+size_t pad(uint8_t* buf, size_t len) {
   const size_t blocks = (len + 9 + 63) / 64;
   const size_t total = blocks * 64;
   buf[len] = 0x80;
   std::memset(buf + len + 1, 0, total - len - 9);
   const uint64_t bits = __builtin_bswap64(static_cast<uint64_t>(len) * 8);
   std::memcpy(buf + total - 8, &bits, 8);
-  uint32_t state[8];
-  std::memcpy(state, kStart, sizeof state);
-  compressShaNi(state, buf, blocks);
+  return blocks;
+}
+
+void written(const uint32_t state[8], uint8_t out[32]) {
   for (int i = 0; i < 8; ++i) {
     const uint32_t word = __builtin_bswap32(state[i]);
     std::memcpy(out + 4 * i, &word, 4);
   }
+}
+
+}  // namespace
+#endif
+
+void DigestPadded(uint8_t* buf, size_t len, uint8_t out[32]) {
+#if VESK_SHA_NI
+  if (!hasShaNi()) {
+    DigestNettle(buf, len, out);
+    return;
+  }
+  const size_t blocks = pad(buf, len);
+  uint32_t state[8];
+  std::memcpy(state, kStart, sizeof state);
+  compressShaNi(state, buf, blocks);
+  written(state, out);
 #else
   DigestNettle(buf, len, out);
 #endif
+}
+
+void DigestMany(uint8_t* const* bufs, const size_t* lens, size_t n, uint8_t (*outs)[32]) {
+#if VESK_SHA_NI
+  if (hasShaNi()) {
+    // Messages of one length in blocks go through the lanes together, up to
+    // kMany at a time; a message left alone goes by itself.
+    constexpr size_t kWindow = 256;
+    if (n > kWindow) {
+      DigestMany(bufs, lens, kWindow, outs);
+      DigestMany(bufs + kWindow, lens + kWindow, n - kWindow, outs + kWindow);
+      return;
+    }
+    bool done[kWindow] = {};
+    size_t blocks[kWindow];
+    for (size_t i = 0; i < n; ++i) blocks[i] = pad(bufs[i], lens[i]);
+    for (size_t first = 0; first < n; ++first) {
+      if (done[first]) continue;
+      uint32_t state[kMany][8];
+      uint32_t* states[kMany];
+      const uint8_t* datas[kMany];
+      size_t which[kMany];
+      size_t lanes = 0;
+      for (size_t i = first; i < n && lanes < kMany; ++i) {
+        if (done[i] || blocks[i] != blocks[first]) continue;
+        done[i] = true;
+        std::memcpy(state[lanes], kStart, sizeof state[lanes]);
+        states[lanes] = state[lanes];
+        datas[lanes] = bufs[i];
+        which[lanes++] = i;
+      }
+      switch (lanes) {
+        case 4: compressLanes<4>(states, datas, blocks[first]); break;
+        case 3: compressLanes<3>(states, datas, blocks[first]); break;
+        case 2: compressLanes<2>(states, datas, blocks[first]); break;
+        default: compressLanes<1>(states, datas, blocks[first]); break;
+      }
+      for (size_t l = 0; l < lanes; ++l) written(state[l], outs[which[l]]);
+    }
+    return;
+  }
+#endif
+  for (size_t i = 0; i < n; ++i) DigestNettle(bufs[i], lens[i], outs[i]);
 }
 
 }  // namespace vesk::seed

@@ -16,6 +16,14 @@ inline constexpr size_t kPadRoom = 72;
 // after the message are overwritten with the padding.
 void DigestPadded(uint8_t* buf, size_t len, uint8_t out[32]);
 
+// How many messages DigestMany takes through the CPU's SHA unit side by side.
+inline constexpr size_t kMany = 4;
+
+// The digests of n messages, bufs[i][0, lens[i]) each, into outs[i]; every
+// buffer is padded in place as for DigestPadded. The same digests as one by
+// one, for a fraction of the time where the CPU has SHA instructions.
+void DigestMany(uint8_t* const* bufs, const size_t* lens, size_t n, uint8_t (*outs)[32]);
+
 // The same digest through Nettle's streaming interface, for checking.
 void DigestNettle(const uint8_t* msg, size_t len, uint8_t out[32]);
 

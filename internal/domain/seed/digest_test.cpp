@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <random>
@@ -21,6 +22,45 @@ TEST(Digest, MatchesNettleAtEveryLength) {
     DigestNettle(msg.data(), len, want.data());
     DigestPadded(msg.data(), len, got.data());
     ASSERT_EQ(got, want) << "length " << len;
+  }
+}
+
+// Batches mixing lengths of one, two and three blocks, more messages than
+// the lanes take at once, and batches past the window DigestMany works in:
+// each digest is the one the message has alone.
+TEST(Digest, ManyAtOnceMatchEachAlone) {
+  struct batch {
+    const char* name;
+    std::vector<size_t> lens;
+  };
+  std::vector<size_t> wide;
+  for (size_t i = 0; i < 300; ++i) wide.push_back((i * 37) % 200);
+  const std::vector<batch> batches = {
+      {"none", {}},
+      {"one", {80}},
+      {"four alike", {70, 71, 72, 119}},
+      {"five alike", {64, 90, 100, 110, 119}},
+      {"mixed blocks", {0, 55, 56, 119, 120, 183, 184, 63, 64, 20}},
+      {"past the window", wide},
+  };
+  std::mt19937 bytes(11);
+  for (const auto& b : batches) {
+    std::vector<std::vector<uint8_t>> msgs;
+    std::vector<std::array<uint8_t, 32>> want(b.lens.size());
+    for (size_t i = 0; i < b.lens.size(); ++i) {
+      msgs.emplace_back(b.lens[i] + kPadRoom);
+      for (size_t k = 0; k < b.lens[i]; ++k) msgs[i][k] = static_cast<uint8_t>(bytes());
+      DigestNettle(msgs[i].data(), b.lens[i], want[i].data());
+    }
+    std::vector<uint8_t*> bufs;
+    for (auto& m : msgs) bufs.push_back(m.data());
+    std::vector<uint8_t> out(32 * b.lens.size() + 1);
+    DigestMany(bufs.data(), b.lens.data(), b.lens.size(), reinterpret_cast<uint8_t(*)[32]>(out.data()));
+    for (size_t i = 0; i < b.lens.size(); ++i) {
+      std::array<uint8_t, 32> got{};
+      std::copy_n(out.begin() + static_cast<std::ptrdiff_t>(32 * i), 32, got.begin());
+      EXPECT_EQ(got, want[i]) << b.name << ", message " << i << " of " << b.lens[i] << " bytes";
+    }
   }
 }
 

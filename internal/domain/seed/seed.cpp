@@ -26,9 +26,31 @@ inline uint8_t* PutU32(uint8_t* p, uint32_t v) {
   return p + 4;
 }
 
+// Copies the short texts of a coordinate with loads of fixed size, which
+// stay inline, rather than a call to memcpy per text.
+inline void CopyShort(uint8_t* p, const char* s, size_t n) {
+  if (n >= 16) {
+    std::memcpy(p, s, n);
+  } else if (n >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, s, 8);
+    std::memcpy(&b, s + n - 8, 8);
+    std::memcpy(p, &a, 8);
+    std::memcpy(p + n - 8, &b, 8);
+  } else if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, s, 4);
+    std::memcpy(&b, s + n - 4, 4);
+    std::memcpy(p, &a, 4);
+    std::memcpy(p + n - 4, &b, 4);
+  } else {
+    for (size_t i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(s[i]);
+  }
+}
+
 inline uint8_t* PutText(uint8_t* p, std::string_view t) {
   p = PutU64(p, t.size());
-  if (!t.empty()) std::memcpy(p, t.data(), t.size());
+  CopyShort(p, t.data(), t.size());
   return p + t.size();
 }
 
@@ -41,6 +63,48 @@ void UpdateU64(sha256_ctx* ctx, uint64_t v) {
 void UpdateText(sha256_ctx* ctx, std::string_view t) {
   UpdateU64(ctx, t.size());
   sha256_update(ctx, t.size(), reinterpret_cast<const uint8_t*>(t.data()));
+}
+
+// The draws of the row a thread is drawing, made ahead from the coordinates
+// of the row it drew before. Plain data, so a thread's copy needs no set-up.
+struct foreseen {
+  static constexpr size_t kMost = 40;       // draws of one row foreseen
+  static constexpr size_t kRoom = 192;      // longest message foreseen
+  struct message {
+    uint8_t bytes[kRoom + kPadRoom];
+    size_t len;
+    size_t rowAt;  // where the row's eight bytes sit
+  };
+  bool active;
+  int64_t row;
+  // Two lists that trade places at each row: the messages met at this row
+  // so far, the pattern for the next, and the row's messages drawn ahead.
+  message lists[2][kMost];
+  size_t metList;  // which of the two is being met
+  size_t metCount;
+  Digest digest[kMost];
+  size_t aheadCount;
+  size_t next;  // where the next draw is likely found
+
+  message* met() { return lists[metList]; }
+  message* ahead() { return lists[metList ^ 1]; }
+};
+
+thread_local foreseen tFore;
+
+// The digest of a message drawn ahead, or null.
+const Digest* foreseenDigest(foreseen& f, const uint8_t* msg, size_t len) {
+  const foreseen::message* ahead = f.ahead();
+  for (size_t k = 0; k < f.aheadCount; ++k) {
+    size_t i = f.next + k;
+    if (i >= f.aheadCount) i -= f.aheadCount;
+    const foreseen::message& m = ahead[i];
+    if (m.len == len && std::memcmp(m.bytes, msg, len) == 0) {
+      f.next = i + 1;
+      return &f.digest[i];
+    }
+  }
+  return nullptr;
 }
 
 uint64_t ReadU64(const Digest& d) {
@@ -64,7 +128,19 @@ Digest Source::Derive(CoordinateRef c, uint32_t attempt) const {
     p = PutText(p, c.Field);
     p = PutText(p, c.Purpose);
     p = PutU32(p, attempt);
-    DigestPadded(buf, static_cast<size_t>(p - buf), out.data());
+    const auto len = static_cast<size_t>(p - buf);
+    foreseen& f = tFore;
+    if (f.active && c.Row == f.row) {
+      // A first attempt at this row is the pattern of the next row's draws.
+      if (attempt == 0 && len <= foreseen::kRoom && f.metCount < foreseen::kMost) {
+        foreseen::message& m = f.met()[f.metCount++];
+        std::memcpy(m.bytes, buf, len);
+        m.len = len;
+        m.rowAt = 8 + text_.size() + 8 + c.Entity.size();
+      }
+      if (const Digest* d = foreseenDigest(f, buf, len)) return *d;
+    }
+    DigestPadded(buf, len, out.data());
     return out;
   }
   // Long texts stream piece by piece; the digest is the same.
@@ -146,6 +222,36 @@ int64_t Share::Within(int64_t rows) const {
     if (Start(m) < rows && Pick(m) < rows) ++count;
   }
   return flipped_ ? rows - count : count;
+}
+
+void Foresee(int64_t row) {
+  foreseen& f = tFore;
+  if (f.active && f.row == row) {
+    // The same row again (a second attempt): its draws are already made.
+    f.next = 0;
+    f.metCount = 0;
+    return;
+  }
+  // The row drawn last is the pattern; when it met no draw the one before
+  // it stays the pattern. Only the message bytes count: the padding
+  // written after them is written again.
+  if (f.metCount > 0) {
+    f.metList ^= 1;
+    f.aheadCount = f.metCount;
+  }
+  foreseen::message* ahead = f.ahead();
+  uint8_t* bufs[foreseen::kMost];
+  size_t lens[foreseen::kMost];
+  for (size_t i = 0; i < f.aheadCount; ++i) {
+    PutU64(ahead[i].bytes + ahead[i].rowAt, static_cast<uint64_t>(row));
+    bufs[i] = ahead[i].bytes;
+    lens[i] = ahead[i].len;
+  }
+  DigestMany(bufs, lens, f.aheadCount, reinterpret_cast<uint8_t(*)[32]>(f.digest[0].data()));
+  f.active = true;
+  f.row = row;
+  f.metCount = 0;
+  f.next = 0;
 }
 
 bool TooLong(std::string_view seed) { return text::CountRunes(seed) > kLongest; }

@@ -95,6 +95,14 @@ class Share {
 // zero, 0 for p <= 0 or NaN, 10000 for p >= 100.
 int64_t PartOf(double percent);
 
+// Says that this thread is about to draw the row `row` of a table, most
+// likely at the coordinates the row it drew before had, with only the row
+// changed. Those digests are then made together, which the CPU does far
+// faster than one by one; a draw whose coordinate matches one of them takes
+// it, any other is made as always. The digests are the same either way, so
+// calling this changes no draw, only how fast draws come.
+void Foresee(int64_t row);
+
 // More than 128 code points.
 bool TooLong(std::string_view seed);
 

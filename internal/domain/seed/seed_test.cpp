@@ -7,6 +7,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Counts allocations so a test can show that a draw makes none. GCC cannot see
@@ -95,6 +96,48 @@ TEST(Draw, DoesNotAllocate) {
   for (int i = 0; i < 100; ++i) sink += src.Uint64(at) + static_cast<uint64_t>(src.IntN(at, 97));
   EXPECT_EQ(g_allocations, before);
   EXPECT_NE(sink, 0u);
+}
+
+// Draws made after Foresee, whatever pattern the rows before left, are the
+// draws a thread that never foresaw anything makes.
+TEST(Draw, ForeseenDrawsAreTheDrawsMadeAlone) {
+  const Source src("speed");
+  const std::string longPurpose(300, 'p');  // streams, never foreseen
+  struct draw {
+    std::string entity, field, purpose;
+    uint32_t attempt;
+  };
+  const std::vector<draw> row = {{"person", "id", "value:number", 0},     {"person", "name", "value", 0},
+                                 {"person", "name", "value", 1},          {"person", "email", "value:shape", 0},
+                                 {"person", "email", "value:number", 0},  {"other", "x", "y", 0},
+                                 {"person", "note", longPurpose, 0}};
+  auto drawn = [&](int64_t r, size_t skip) {
+    std::vector<Digest> out;
+    for (size_t i = 0; i < row.size(); ++i) {
+      if (i == skip) continue;  // a row that leaves out one of the draws
+      out.push_back(src.Derive(CoordinateRef(row[i].entity, r, row[i].field, row[i].purpose), row[i].attempt));
+    }
+    // A draw at another row, as the share of empty values makes.
+    out.push_back(src.Derive(CoordinateRef("person", r / 7, "id", "empty:block"), 0));
+    return out;
+  };
+  // The plain draws on a thread that never foresaw a row.
+  std::vector<std::vector<Digest>> want;
+  std::thread([&] {
+    for (int64_t r = 0; r < 12; ++r) want.push_back(drawn(r, static_cast<size_t>(r % 9)));
+    want.push_back(drawn(5, 99));
+  }).join();
+  std::vector<std::vector<Digest>> got;
+  std::thread([&] {
+    for (int64_t r = 0; r < 12; ++r) {
+      Foresee(r);
+      if (r == 4) Foresee(r);  // a second attempt at one row
+      got.push_back(drawn(r, static_cast<size_t>(r % 9)));
+    }
+    Foresee(5);  // back to an earlier row
+    got.push_back(drawn(5, 99));
+  }).join();
+  EXPECT_EQ(got, want);
 }
 
 TEST(ShareTest, WorkedExamples) {
