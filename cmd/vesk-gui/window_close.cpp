@@ -31,9 +31,16 @@ namespace vesk::guitest {
 // The window's content as RGBA rows; false when it cannot be read.
 bool Capture(const std::string& id, int& width, int& height, std::vector<unsigned char>& rgba);
 
+namespace {
+// Xlib's own handler ends the program; a window partly off the screen, or
+// gone, answers the read with an error the caller sees as no frame.
+int Ignored(Display*, XErrorEvent*) { return 0; }
+}  // namespace
+
 bool Capture(const std::string& id, int& width, int& height, std::vector<unsigned char>& rgba) {
   Display* d = XOpenDisplay(nullptr);
   if (d == nullptr) return false;
+  XSetErrorHandler(Ignored);
   const Window w = std::stoul(id);
   XWindowAttributes a;
   bool ok = XGetWindowAttributes(d, w, &a) != 0;
