@@ -316,8 +316,11 @@ void View::lay() {
                          toolkit::NewBorder(paint::Pad("hairline", "related", "hairline", "hairline", fileHeading(headings[0])),
                                             keysHint, nullptr, nullptr, {editor_->Framed()}));
 
-  auto folderRow = paint::Trail(paint::FieldLabel(text_.T("recipe.write-to"), parts::Standing(parts::Field(out_))),
-                           paint::PadLeft("related", paint::Unlabelled(choose_)));
+  // The field comes before its button among the row's objects, so Tab reaches them as they stand.
+  auto folderField = paint::FieldLabel(text_.T("recipe.write-to"), parts::Standing(parts::Field(out_)));
+  auto folderButton = paint::PadLeft("related", paint::Unlabelled(choose_));
+  auto folderRow = std::make_shared<toolkit::Container>(toolkit::BorderLayout(nullptr, nullptr, nullptr, folderButton),
+                                                        std::vector<Object>{folderField, folderButton});
   auto settingsRow = paint::Row("group", {paint::Unlabelled(parts::Standing(replace_)),
                                           paint::FieldLabel(text_.T("take.setting.manifest"), manifest_)});
   auto actionRow = paint::Lead(action_, paint::Spacer());
