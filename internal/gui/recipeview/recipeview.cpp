@@ -323,10 +323,10 @@ void View::lay() {
                                                         std::vector<Object>{folderField, folderButton});
   auto settingsRow = paint::Row("group", {paint::Unlabelled(parts::Standing(replace_)),
                                           paint::FieldLabel(text_.T("take.setting.manifest"), manifest_)});
-  auto actionRow = paint::Lead(action_, paint::Spacer());
+  actionRow_ = toolkit::NewBorder(nullptr, nullptr, action_, nullptr, {paint::Spacer()});
   // As tall as the file buttons beside the other heading, so the two headings share a line.
   auto stepHeading = paint::AtLeast(0, paint::StandingHeight, paint::Middle(headings[1]));
-  auto step = paint::Column("related", {stepHeading, folderRow, settingsRow, actionRow});
+  auto step = paint::Column("related", {stepHeading, folderRow, settingsRow, actionRow_});
 
   cardBox_ = toolkit::NewVBox({});
   auto scrolled = toolkit::NewVBox({paint::Card("group", cardBox_)});
@@ -406,6 +406,9 @@ void View::drawAction() {
     }
     action_->SetObjects({generate_});
   }
+  // Generate and Stop differ in width: the row gives the stack the width of
+  // the button it holds now, not the one a layout found there before.
+  if (actionRow_) actionRow_->Relayout();
   action_->Refresh();
 }
 

@@ -680,6 +680,27 @@ TEST_F(RecipeScreen, TheFolderChooserFillsTheFieldAndOpensNothingDuringARun) {
   EXPECT_EQ(picker->Asks().size(), asked);
 }
 
+// A layout pass during a run fits the button stack to the Stop button; the
+// Generate button coming back after the run gets its own width again.
+TEST_F(RecipeScreen, TheGenerateButtonComesBackWholeAfterARun) {
+  Screen s;
+  s.editor->Type("r");
+  s.work.RunAll();
+  s.view->Out()->SetText("/o");
+  screentest::Show(*app_, s.view->Content());
+  const float whole = s.view->GenerateButton()->MinSize().width;
+  ASSERT_GE(s.view->GenerateButton()->GetSize().width, whole);
+  ASSERT_NE(s.view->StopButton()->MinSize().width, whole) << "the two buttons are of one width";
+  s.view->Start();
+  ASSERT_EQ(s.view->stage(), stageRunning);
+  s.view->Content()->Resize(s.view->Content()->GetSize());
+  EXPECT_EQ(s.view->StopButton()->GetSize().width, s.view->StopButton()->MinSize().width);
+  s.work.RunAll();
+  ASSERT_EQ(s.view->stage(), stageWritten);
+  EXPECT_GE(s.view->GenerateButton()->GetSize().width, whole);
+  EXPECT_FALSE(s.view->GenerateButton()->Disabled()) << "a new run may start from the outcome";
+}
+
 // Tab walks the generate step as it reads: from the window's editor (Esc,
 // then Tab) into the folder field, then its Choose button, then the tick box;
 // Shift+Tab walks back the same way.
