@@ -136,7 +136,7 @@ TEST_F(RecipeEndToEnd, AnExampleEditedCheckedWrittenAndClosedWithoutSaving) {
 
   // The editor has the keyboard. Half the rows damaged instead of a fifth
   // (the last lines are short, so Up goes line by line there), then an
-  // output form this build does not know, two lines up.
+  // output form this build does not know, four lines up.
   d->Key("ctrl+End Up Up End");
   d->Press("BackSpace", 4);
   d->Type("50%\"");
