@@ -34,6 +34,7 @@ constexpr std::pair<int, int> kFirstExample{800, 500};  // bad-check-digits.yaml
 constexpr std::pair<int, int> kOpenButton{446, 145};
 constexpr std::pair<int, int> kFolderField{822, 209};
 constexpr std::pair<int, int> kLocationField{527, 84};  // in the window's own file dialog
+constexpr Box kDialogReplies{540, 390, 800, 455};       // the replies of a question over the window
 
 long Count(const Bitmap& shot, std::string_view token, Box b) {
   return CountOf(shot, paint::Ink(token), b.x0, b.y0, b.x1, b.y1);
@@ -59,7 +60,9 @@ long Differing(const Bitmap& a, const Bitmap& b) {
   if (a.width != b.width || a.height != b.height) return 1L << 30;
   long n = 0;
   for (size_t i = 0; i < a.pixels.size(); i += 4) {
-    n += (a.pixels[i] != b.pixels[i] || a.pixels[i + 1] != b.pixels[i + 1] || a.pixels[i + 2] != b.pixels[i + 2]) ? 1 : 0;
+    const bool same =
+        a.pixels[i] == b.pixels[i] && a.pixels[i + 1] == b.pixels[i + 1] && a.pixels[i + 2] == b.pixels[i + 2];
+    n += same ? 0 : 1;
   }
   return n;
 }
@@ -82,7 +85,9 @@ std::map<std::string, std::string> FilesIn(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& e : fs::directory_iterator(dir)) {
     std::string bytes = ReadAll(e.path());
-    if (e.path().filename() == "expectation-manifest.json") bytes = std::regex_replace(bytes, stamp, "\"generated_at\":\"\"");
+    if (e.path().filename() == "expectation-manifest.json") {
+      bytes = std::regex_replace(bytes, stamp, "\"generated_at\":\"\"");
+    }
     files[e.path().filename().string()] = bytes;
   }
   return files;
@@ -234,47 +239,97 @@ TEST_F(RecipeEndToEnd, AnExampleEditedCheckedWrittenAndClosedWithoutSaving) {
   EXPECT_FALSE(fs::exists(root_ / "home" / "your-recipe.yaml"));
 }
 
-TEST_F(RecipeEndToEnd, ATerminationSignalStopsALongRunAndLeavesNothing) {
-  // Five million people: far longer than the signal takes to arrive.
-  const std::string example = ReadAll(fs::path(VESK_SOURCE_DIR) / "examples" / "people-us.yaml");
-  const fs::path recipe = root_ / "many-people.yaml";
-  WriteAll(recipe, Replaced(example, "count: 100", "count: 5000000"));
-  const fs::path out = root_ / "many";
-  fs::create_directories(out);
+// Names of what a folder holds.
+std::vector<std::string> NamesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  return names;
+}
 
+// A long run: five million people, far longer than a stop takes to arrive.
+class LongRun : public RecipeEndToEnd {
+ protected:
+  void SetUp() override {
+    RecipeEndToEnd::SetUp();
+    const std::string example = ReadAll(fs::path(VESK_SOURCE_DIR) / "examples" / "people-us.yaml");
+    recipe_ = root_ / "many-people.yaml";
+    WriteAll(recipe_, Replaced(example, "count: 100", "count: 5000000"));
+    out_ = root_ / "many";
+    fs::create_directories(out_);
+  }
+
+  // The recipe opened through Open... and the path typed into the dialog's
+  // location field.
+  void OpenTheRecipe(Driven& d, const char* keep = nullptr) {
+    const Bitmap before = d.Settled();
+    Bitmap shot;
+    d.Tap(kOpenButton.first, kOpenButton.second);
+    ASSERT_TRUE(d.Until([&](const Bitmap& s) { return Differing(s, before) > 20000; }, shot)) << "no file dialog";
+    if (keep != nullptr) Driven::Keep(d.Settled(), keep);
+    d.Tap(kLocationField.first, kLocationField.second);
+    d.Key("ctrl+a");
+    d.Type(recipe_.string());
+    d.Key("Return");
+    ASSERT_TRUE(d.Until([](const Bitmap& s) { return Count(s, "state.success", kCard) > 0; }, shot))
+        << "the opened recipe was not judged clean";
+  }
+
+  // The folder typed, then Tab past Choose, the tick box and the form
+  // chooser to Generate; gives the frame once the run is under way.
+  Bitmap StartTheRun(Driven& d) {
+    Bitmap shot;
+    d.Tap(kFolderField.first, kFolderField.second);
+    d.Type(out_.string());
+    d.Key("Tab Tab Tab Tab");
+    EXPECT_TRUE(d.Until(GenerateOffered, shot)) << "Generate was not offered";
+    d.Key("space");
+    // Under way once its unfinished files stand in the folder.
+    EXPECT_TRUE(d.Until([&](const Bitmap&) { return !fs::is_empty(out_); }, shot, 60s)) << "the run did not start";
+    // The Stop button has the keyboard once its arrival pause is over.
+    EXPECT_TRUE(d.Until([](const Bitmap& s) { return Count(s, "mark.focus", kGenerate) > 100; }, shot))
+        << "the Stop button did not take the keyboard";
+    return shot;
+  }
+
+  fs::path recipe_, out_;
+};
+
+TEST_F(LongRun, ATerminationSignalStopsItAndLeavesNothing) {
   auto d = OnTheRecipeScreen();
   ASSERT_TRUE(d) << "no window appeared";
-  const Bitmap before = d->Settled();
-  Bitmap shot;
-  // Open..., then the path typed into the dialog's location field.
-  d->Tap(kOpenButton.first, kOpenButton.second);
-  ASSERT_TRUE(d->Until([&](const Bitmap& s) { return Differing(s, before) > 20000; }, shot)) << "no file dialog";
-  shot = d->Settled();
-  Driven::Keep(shot, "recipe-open-dialog");
-  d->Tap(kLocationField.first, kLocationField.second);
-  d->Key("ctrl+a");
-  d->Type(recipe.string());
-  d->Key("Return");
-  ASSERT_TRUE(d->Until([](const Bitmap& s) { return Count(s, "state.success", kCard) > 0; }, shot))
-      << "the opened recipe was not judged clean";
-
-  d->Tap(kFolderField.first, kFolderField.second);
-  d->Type(out.string());
-  d->Key("Tab Tab Tab Tab");
-  ASSERT_TRUE(d->Until(GenerateOffered, shot))
-      << "Generate was not offered";
-  d->Key("space");
-  // The run is under way once its unfinished files stand in the folder.
-  ASSERT_TRUE(d->Until([&](const Bitmap&) { return !fs::is_empty(out); }, shot, 60s)) << "the run did not start";
-  // The Stop button has the keyboard once its arrival pause is over.
-  EXPECT_TRUE(d->Until([](const Bitmap& s) { return Count(s, "mark.focus", kGenerate) > 100; }, shot))
-      << "the Stop button did not take the keyboard";
-  Driven::Keep(shot, "recipe-run-going");
+  ASSERT_NO_FATAL_FAILURE(OpenTheRecipe(*d, "recipe-open-dialog"));
+  Driven::Keep(StartTheRun(*d), "recipe-run-going");
   ASSERT_EQ(::kill(d->Pid(), SIGTERM), 0);
   const Ran ended = d->End(90s);
   EXPECT_EQ(ended.code, 0) << ended.err;
-  std::vector<std::string> left;
-  for (const auto& e : fs::directory_iterator(out)) left.push_back(e.path().filename().string());
+  const auto left = NamesIn(out_);
+  EXPECT_TRUE(left.empty()) << left.size() << " files left, the first " << left.front();
+}
+
+// Closing during a run stops the run first; the question about the unsaved
+// change comes only once nothing of the run is left, and Don't save closes.
+TEST_F(LongRun, ClosingStopsItThenAsksAboutTheUnsavedChange) {
+  auto d = OnTheRecipeScreen();
+  ASSERT_TRUE(d) << "no window appeared";
+  ASSERT_NO_FATAL_FAILURE(OpenTheRecipe(*d));
+  // A comment added at the end: the kept file now differs from the screen.
+  d->Key("ctrl+End");
+  d->Type("# edited");
+  const Bitmap running = StartTheRun(*d);
+  ASSERT_TRUE(d->AskToClose());
+  Bitmap shot;
+  const auto asked = [&](const Bitmap& s) {
+    return Differing(s, running) > 20000 && Count(s, "fill.primary", kDialogReplies) > 500;
+  };
+  ASSERT_TRUE(d->Until(asked, shot, 90s)) << "closing asked nothing";
+  EXPECT_TRUE(NamesIn(out_).empty()) << "the question came while the run still had files in the folder";
+  shot = d->Settled();
+  Driven::Keep(shot, "recipe-close-after-run");
+  d->Key("shift+Tab space");  // "Don't save", the reply before Save
+  const Ran ended = d->End(60s);
+  EXPECT_EQ(ended.code, 0) << ended.err;
+  EXPECT_EQ(ReadAll(recipe_).find("# edited"), std::string::npos) << "the change was saved";
+  const auto left = NamesIn(out_);
   EXPECT_TRUE(left.empty()) << left.size() << " files left, the first " << left.front();
 }
 
