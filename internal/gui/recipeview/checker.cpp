@@ -42,8 +42,9 @@ Check Checker(catalog::Catalog described) {
       answer.Refused = std::move(sample.error());
       return answer;
     }
-    // A share of rows or a per-row rule the damage cannot read fails a run
-    // before its first row, so the check refuses it as the console does.
+    // A share of rows the damage cannot read, or a policy that leaves it
+    // nothing to damage, fails a run before its first row: the check refuses
+    // it, as the console's validate does.
     if (rec.Policy.Asks()) {
       auto schema = std::make_shared<values::Schema>(values::SchemaOf(rec, source));
       if (auto orderable = damage::Orderable(rec.Policy, *kept, std::move(schema), rec.Seed); !orderable) {
