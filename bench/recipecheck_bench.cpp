@@ -101,6 +101,11 @@ void Check(benchmark::State& state, const std::string& text) {
 void BM_CheckLargestExample(benchmark::State& state) { Check(state, Example("orders.yaml")); }
 BENCHMARK(BM_CheckLargestExample)->Unit(benchmark::kMillisecond);
 
+// An example whose policy orders damage: the check also asks whether the
+// damage can order anything.
+void BM_CheckDamagedExample(benchmark::State& state) { Check(state, Example("bad-check-digits.yaml")); }
+BENCHMARK(BM_CheckDamagedExample)->Unit(benchmark::kMillisecond);
+
 void BM_Check256KiB(benchmark::State& state) { Check(state, Largest()); }
 BENCHMARK(BM_Check256KiB)->Unit(benchmark::kMillisecond);
 

@@ -6,9 +6,11 @@
 
 #include "internal/adapter/mutators/mutators.h"
 #include "internal/adapter/recipeyaml/recipeyaml.h"
+#include "internal/adapter/values/schema.h"
 #include "internal/adapter/values/values.h"
 #include "internal/app/validate/answerers.h"
 #include "internal/app/validate/readby.h"
+#include "internal/damage/damage.h"
 
 namespace vesk::recipeview {
 
@@ -39,6 +41,16 @@ Check Checker(catalog::Catalog described) {
     if (!sample) {
       answer.Refused = std::move(sample.error());
       return answer;
+    }
+    // A share of rows the damage cannot read, or a policy that leaves it
+    // nothing to damage, fails a run before its first row: the check refuses
+    // it, as the console's validate does.
+    if (rec.Policy.Asks()) {
+      auto schema = std::make_shared<values::Schema>(values::SchemaOf(rec, source));
+      if (auto orderable = damage::Orderable(rec.Policy, *kept, std::move(schema), rec.Seed); !orderable) {
+        answer.Refused = std::move(orderable.error());
+        return answer;
+      }
     }
     answer.Sample = std::move(*sample);
     if (rec.Policy.Asks()) {

@@ -126,6 +126,36 @@ TEST(Check, ARefusedPreviewKeepsNoSampleAndNoPlan) {
   EXPECT_EQ(a.Planned, damage::Planned{});
 }
 
+// A share of rows the damage cannot read fails a run before its first row:
+// the check refuses the recipe rather than call it usable.
+TEST(Check, AShareOfRowsTheDamageCannotReadIsRefused) {
+  const struct {
+    std::string rows;
+    std::string says;  // empty: usable
+  } cases[] = {
+      {"\"half\"", "reads a percentage such as 5%"},
+      {"\"150%\"", "runs from 0% to 100%"},
+      {"\"x%\"", "not a number followed by a percent sign"},
+      {"\"50%\"", ""},
+  };
+  for (const auto& c : cases) {
+    std::string recipe(damagedRecipe);
+    recipe.replace(recipe.find("\"20%\""), 5, c.rows);
+    const Answer a = Ask(recipe);
+    ExpectWellFormed(a);
+    ASSERT_TRUE(a.Report.Usable()) << c.rows;
+    if (c.says.empty()) {
+      EXPECT_FALSE(a.Refused.has_value()) << c.rows << ": " << (a.Refused ? a.Refused->Text() : "");
+      EXPECT_TRUE(a.Damaged) << c.rows;
+      continue;
+    }
+    ASSERT_TRUE(a.Refused.has_value()) << c.rows;
+    EXPECT_THAT(a.Refused->Text(), ::testing::HasSubstr(c.says)) << c.rows;
+    EXPECT_THAT(a.Sample.Tables, IsEmpty()) << c.rows;
+    EXPECT_FALSE(a.Damaged) << c.rows;
+  }
+}
+
 TEST(Check, ADamagedRecipeIsPreviewedAndPlannedInPolicyOrder) {
   const Answer a = Ask(damagedRecipe);
   ExpectWellFormed(a);

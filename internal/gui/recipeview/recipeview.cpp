@@ -316,14 +316,17 @@ void View::lay() {
                          toolkit::NewBorder(paint::Pad("hairline", "related", "hairline", "hairline", fileHeading(headings[0])),
                                             keysHint, nullptr, nullptr, {editor_->Framed()}));
 
-  auto folderRow = paint::Trail(paint::FieldLabel(text_.T("recipe.write-to"), parts::Standing(parts::Field(out_))),
-                           paint::PadLeft("related", paint::Unlabelled(choose_)));
+  // The field comes before its button among the row's objects, so Tab reaches them as they stand.
+  auto folderField = paint::FieldLabel(text_.T("recipe.write-to"), parts::Standing(parts::Field(out_)));
+  auto folderButton = paint::PadLeft("related", paint::Unlabelled(choose_));
+  auto folderRow = std::make_shared<toolkit::Container>(toolkit::BorderLayout(nullptr, nullptr, nullptr, folderButton),
+                                                        std::vector<Object>{folderField, folderButton});
   auto settingsRow = paint::Row("group", {paint::Unlabelled(parts::Standing(replace_)),
                                           paint::FieldLabel(text_.T("take.setting.manifest"), manifest_)});
-  auto actionRow = paint::Lead(action_, paint::Spacer());
+  actionRow_ = toolkit::NewBorder(nullptr, nullptr, action_, nullptr, {paint::Spacer()});
   // As tall as the file buttons beside the other heading, so the two headings share a line.
   auto stepHeading = paint::AtLeast(0, paint::StandingHeight, paint::Middle(headings[1]));
-  auto step = paint::Column("related", {stepHeading, folderRow, settingsRow, actionRow});
+  auto step = paint::Column("related", {stepHeading, folderRow, settingsRow, actionRow_});
 
   cardBox_ = toolkit::NewVBox({});
   auto scrolled = toolkit::NewVBox({paint::Card("group", cardBox_)});
@@ -403,6 +406,9 @@ void View::drawAction() {
     }
     action_->SetObjects({generate_});
   }
+  // Generate and Stop differ in width: the row gives the stack the width of
+  // the button it holds now, not the one a layout found there before.
+  if (actionRow_) actionRow_->Relayout();
   action_->Refresh();
 }
 

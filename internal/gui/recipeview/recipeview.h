@@ -273,6 +273,8 @@ class View : public std::enable_shared_from_this<View> {
   std::shared_ptr<parts::Button> generate_;
   std::shared_ptr<parts::Button> stop_;
   std::shared_ptr<toolkit::Container> action_;
+  // The row that holds action_, laid out again when its button changes.
+  std::shared_ptr<toolkit::Container> actionRow_;
   std::shared_ptr<parts::Handover> keys_;
 
   int stage_ = stageReady;

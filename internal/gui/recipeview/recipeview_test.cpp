@@ -14,6 +14,7 @@
 #include "internal/gui/parts/button.h"
 #include "internal/gui/parts/check.h"
 #include "internal/gui/parts/command.h"
+#include "internal/gui/parts/editor.h"
 #include "internal/gui/parts/field.h"
 #include "internal/gui/parts/select.h"
 #include "internal/gui/parts/taprow.h"
@@ -107,7 +108,7 @@ struct Screen {
   std::shared_ptr<View> view;
   FakeEditor* editor = nullptr;
 
-  explicit Screen(std::shared_ptr<pick::Picker> picker = nullptr) {
+  explicit Screen(std::shared_ptr<pick::Picker> picker = nullptr, bool windowEditor = false) {
     i18n::Catalogue text = *i18n::English();
     Check check = [this](std::string_view, std::string_view recipe, generate::Halt&) {
       judge.asked.emplace_back(recipe);
@@ -128,11 +129,13 @@ struct Screen {
     auto folders = outward::NewFolders(text, manager, work.Read(), [](const std::string&, const std::string&) {});
     Options options;
     options.Picker = std::move(picker);
-    options.Editor = [this](std::function<void(const std::string&)> changed) {
-      auto e = std::make_shared<FakeEditor>(std::move(changed));
-      editor = e.get();
-      return e;
-    };
+    if (!windowEditor) {
+      options.Editor = [this](std::function<void(const std::string&)> changed) {
+        auto e = std::make_shared<FakeEditor>(std::move(changed));
+        editor = e.get();
+        return e;
+      };
+    }
     options.Examples = {{"orders.yaml", "Orders and their lines", "version: \"0.1\"\n"}};
     view = View::New(text, check, write, work.Work(), folders, nullptr, options);
     view->CopyCommandTo(&clipboard);
@@ -675,6 +678,51 @@ TEST_F(RecipeScreen, TheFolderChooserFillsTheFieldAndOpensNothingDuringARun) {
   const size_t asked = picker->Asks().size();
   s.view->chooseDirectory();
   EXPECT_EQ(picker->Asks().size(), asked);
+}
+
+// A layout pass during a run fits the button stack to the Stop button; the
+// Generate button coming back after the run gets its own width again.
+TEST_F(RecipeScreen, TheGenerateButtonComesBackWholeAfterARun) {
+  Screen s;
+  s.editor->Type("r");
+  s.work.RunAll();
+  s.view->Out()->SetText("/o");
+  screentest::Show(*app_, s.view->Content());
+  const float whole = s.view->GenerateButton()->MinSize().width;
+  ASSERT_GE(s.view->GenerateButton()->GetSize().width, whole);
+  ASSERT_NE(s.view->StopButton()->MinSize().width, whole) << "the two buttons are of one width";
+  s.view->Start();
+  ASSERT_EQ(s.view->stage(), stageRunning);
+  s.view->Content()->Resize(s.view->Content()->GetSize());
+  EXPECT_EQ(s.view->StopButton()->GetSize().width, s.view->StopButton()->MinSize().width);
+  s.work.RunAll();
+  ASSERT_EQ(s.view->stage(), stageWritten);
+  EXPECT_GE(s.view->GenerateButton()->GetSize().width, whole);
+  EXPECT_FALSE(s.view->GenerateButton()->Disabled()) << "a new run may start from the outcome";
+}
+
+// Tab walks the generate step as it reads: from the window's editor (Esc,
+// then Tab) into the folder field, then its Choose button, then the tick box;
+// Shift+Tab walks back the same way.
+TEST_F(RecipeScreen, TabWalksTheFolderRowAsItReads) {
+  Screen s(nullptr, true);
+  screentest::Show(*app_, s.view->Content());
+  auto& canvas = app_->window->GetCanvas();
+  s.view->startFrom("version: \"0.1\"\n");
+  s.work.RunAll();
+  ASSERT_TRUE(std::dynamic_pointer_cast<parts::Editor>(canvas.Focused()));
+  canvas.KeyPress("Escape", toolkit::ModNone);
+  canvas.KeyPress("Tab", toolkit::ModNone);
+  const std::vector<toolkit::Object> along = {s.view->Out(), s.view->ChooseButton(), s.view->Replace(),
+                                              s.view->Manifest()};
+  for (size_t i = 0; i < along.size(); ++i) {
+    EXPECT_EQ(canvas.Focused(), along[i]) << "step " << i;
+    if (i + 1 < along.size()) canvas.KeyPress("Tab", toolkit::ModNone);
+  }
+  for (size_t i = along.size() - 1; i > 0; --i) {
+    canvas.KeyPress("Tab", toolkit::ModShift);
+    EXPECT_EQ(canvas.Focused(), along[i - 1]) << "back to step " << i - 1;
+  }
 }
 
 }  // namespace
