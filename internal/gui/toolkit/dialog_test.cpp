@@ -118,6 +118,7 @@ TEST_F(DialogTest, FileDialogWalksAFolderTreeToAFile) {
   d->Show();
   EXPECT_EQ(d->GetDialog()->Title(), "Choose the data");
   EXPECT_EQ(d->GetDialog()->Box(), (Rect{100, 100, 600, 400}));
+  EXPECT_EQ(canvas().Focused(), d->LocationField());  // a path can be typed at once
   using Item = FileDialog::Item;
   EXPECT_EQ(d->Listing(), (std::vector<Item>{{"alpha", true}, {"Zulu", true}, {"b.txt", false}}));
   d->SetShowHidden(true);

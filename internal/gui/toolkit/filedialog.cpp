@@ -247,6 +247,8 @@ void FileDialog::Show() {
   answered_ = false;
   keep_ = shared_from_this();
   dialog_->Show();
+  // The keyboard starts in the location field, so a path can be typed at once.
+  if (const auto& w = dialog_->Window()) w->GetCanvas().Focus(where_);
 }
 
 void FileDialog::Hide() { dialog_->Hide(); }
