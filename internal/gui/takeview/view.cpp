@@ -205,7 +205,8 @@ Object View::stepsColumn() {
       line.push_back(toolkit::NewStack({paint::AtLeast(cell, 34, paint::Clear()), paint::Middle(kinds[i])}));
     }
     line.push_back(toolkit::NewSpacer());
-    lines.push_back(paint::Row("group", std::move(line)));
+    // The cells already hold the gap between them.
+    lines.push_back(toolkit::NewHBox(std::move(line)));
   }
   Object grid = paint::FieldLabel(text.T("take.setting.layers"), paint::Column("hairline", std::move(lines)));
   Object outRow = toolkit::NewBorder(
