@@ -86,6 +86,8 @@ class TakeEndToEnd : public ::testing::Test {
     toolkit::Bitmap shot;
     ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return b.width > 0; }, shot));
     window_->Settled();
+    // The screen fits the window at its opening size: it does not widen it.
+    EXPECT_EQ(GeometryOf(window_->Id()).size, "1120x780");
   }
 
   // From the sidebar row: Choose a file, then the path typed into the
