@@ -137,11 +137,32 @@ TEST_F(ResultsEndToEnd, ShowsTheHardFindingAsVerifyCountsIt) {
   EXPECT_EQ(Inked(shot, "state.danger", kEntries), 0);
   Driven::Keep(shot, "results-finding");
 
-  // The entry read out: its finding in the danger colour in the detail card.
-  window_->Tap(300, 366);
+  // From the response's button: the Show chooser, then the table, whose
+  // first entry is read out; two steps down is row 12, its finding told in
+  // the danger colour in the detail card.
+  window_->Press("Tab", 2);
+  window_->Press("Down", 2);
   ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "state.danger", kDetail) > 5; }, shot, 30s))
       << "the detail card never told the finding";
   Driven::Keep(window_->Settled(), "results-detail");
+
+  // Show "Disagree (1)": back to the chooser, its list opened, two down.
+  window_->Key("shift+Tab");
+  window_->Key("Return");
+  window_->Settled();
+  window_->Press("Down", 2);
+  window_->Key("Return");
+  // The one entry left is the finding, in the table's first row.
+  ASSERT_TRUE(window_->Until(
+      [](const toolkit::Bitmap& b) {
+        return Inked(b, "state.warning", kOutcome) == 0 && Inked(b, "state.danger", {940, 305, 1085, 328}) > 5;
+      },
+      shot, 30s))
+      << "the filter kept other entries";
+  shot = window_->Settled();
+  EXPECT_EQ(RowsInked(shot, "state.danger"), 1);
+  EXPECT_EQ(Inked(shot, "text.secondary", kOutcome), 0) << "an entry with no trouble is still listed";
+  Driven::Keep(shot, "results-filter-disagree");
 }
 
 }  // namespace
