@@ -23,8 +23,24 @@ using paint::Pad;
 // The middle between a top and a bottom kept at their least heights, its
 // objects in that order, so Tab walks the screen from the top down (a border
 // layout lists its edges before its middle).
+// A wrapped paragraph's height follows the width it is given, so the edges
+// are placed a second time once the first pass has given them their widths:
+// else the band's purpose line, wrapped to two lines, runs into the steps.
+class Settled : public toolkit::Layout {
+ public:
+  explicit Settled(std::shared_ptr<toolkit::Layout> inner) : inner_(std::move(inner)) {}
+  void Arrange(const std::vector<Object>& objects, toolkit::Size size) override {
+    inner_->Arrange(objects, size);
+    inner_->Arrange(objects, size);
+  }
+  toolkit::Size MinSize(const std::vector<Object>& objects) const override { return inner_->MinSize(objects); }
+
+ private:
+  std::shared_ptr<toolkit::Layout> inner_;
+};
+
 std::shared_ptr<toolkit::Container> topDown(Object top, Object middle, Object bottom) {
-  auto layout = toolkit::BorderLayout(top, bottom, nullptr, nullptr);
+  auto layout = std::make_shared<Settled>(toolkit::BorderLayout(top, bottom, nullptr, nullptr));
   return std::make_shared<toolkit::Container>(std::move(layout),
                                               std::vector<Object>{std::move(top), std::move(middle), std::move(bottom)});
 }

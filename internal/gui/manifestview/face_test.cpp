@@ -124,6 +124,23 @@ TEST_F(Screen, TabWalksTheScreenFromTheTopDown) {
   EXPECT_GT(at(face->CommandBand()->Copy), at(face->Table()) + 1) << "the card's controls stand between";
 }
 
+// Beside the sidebar of a window at its opening size the band's purpose line
+// wraps to two lines; the band stands tall enough for both, above the steps.
+TEST(ScreenBeside, TheBandHoldsItsWrappedPurposeLine) {
+  fixtures::Files files;
+  auto h = screentest::Headless({900, 780});
+  ASSERT_TRUE(h) << h.error().Text();
+  auto picker = std::make_shared<Picker>();
+  auto face = NewWith(English(), picker, files.Read(), background::ReadHere, nullptr);
+  screentest::Show(*h, face->Content());
+  h->driver->Step();
+  const auto content = std::dynamic_pointer_cast<toolkit::Container>(face->Content());
+  ASSERT_TRUE(content);
+  const auto& band = content->Objects().front();
+  EXPECT_GE(band->GetSize().height, band->MinSize().height);
+  h->window->SetContent(nullptr);
+}
+
 TEST_F(Screen, AFailedReadClearsTheTableAndTheCommandBand) {
   face->Presenter()->ReadManifest(kShop);
   on->driver->Step();
