@@ -189,8 +189,8 @@ TEST_F(QuickE2E, EverySidebarRowOpensAPageOfItsOwnFromTheKeyboard) {
   ASSERT_TRUE(w) << "no window appeared";
   Shell("xdotool mousemove 5 5");
   const auto ground = toolkittheme::NewVisual()->ColorOf("background", toolkit::Variant::Dark);
-  // The recipe screen's first state is kept by its own test.
-  const std::vector<std::string> kept{"", "take-empty", "", "results-empty", "about"};
+  // The other screens' first states are kept by their own tests.
+  const std::vector<std::string> kept{"", "", "", "", "about"};
   std::vector<std::vector<unsigned char>> pages;
   std::vector<int> bar;
   for (size_t row = 0; row < kept.size(); ++row) {

@@ -2,6 +2,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -32,19 +33,39 @@ namespace vesk::guitest {
 bool Capture(const std::string& id, int& width, int& height, std::vector<unsigned char>& rgba);
 
 namespace {
-// Xlib's own handler ends the program; a window partly off the screen, or
-// gone, answers the read with an error the caller sees as no frame.
-int Ignored(Display*, XErrorEvent*) { return 0; }
+// Xlib's own handler ends the process; a window that changes size between
+// reading its size and its pixels only fails this one capture.
+int captureFailed = 0;
+int noteFailure(Display*, XErrorEvent*) {
+  captureFailed = 1;
+  return 0;
+}
 }  // namespace
 
 bool Capture(const std::string& id, int& width, int& height, std::vector<unsigned char>& rgba) {
   Display* d = XOpenDisplay(nullptr);
   if (d == nullptr) return false;
-  XSetErrorHandler(Ignored);
   const Window w = std::stoul(id);
   XWindowAttributes a;
+  captureFailed = 0;
+  auto* before = XSetErrorHandler(noteFailure);
   bool ok = XGetWindowAttributes(d, w, &a) != 0;
+  // Only the part on the screen can be read: a window grown past the
+  // screen's edge is cut there.
+  int x = 0, y = 0;
+  Window child = 0;
+  if (ok && XTranslateCoordinates(d, w, a.root, 0, 0, &x, &y, &child) != 0) {
+    a.width = std::min(a.width, WidthOfScreen(a.screen) - std::max(0, x));
+    a.height = std::min(a.height, HeightOfScreen(a.screen) - std::max(0, y));
+    ok = a.width > 0 && a.height > 0;
+  }
   XImage* img = ok ? XGetImage(d, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap) : nullptr;
+  XSync(d, False);
+  XSetErrorHandler(before);
+  if (captureFailed != 0 && img != nullptr) {
+    XDestroyImage(img);
+    img = nullptr;
+  }
   if (img != nullptr) {
     width = a.width;
     height = a.height;

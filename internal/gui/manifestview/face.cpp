@@ -20,6 +20,31 @@ using toolkit::Object;
 using paint::Middle;
 using paint::Pad;
 
+// The middle between a top and a bottom kept at their least heights, its
+// objects in that order, so Tab walks the screen from the top down (a border
+// layout lists its edges before its middle).
+// A wrapped paragraph's height follows the width it is given, so the edges
+// are placed a second time once the first pass has given them their widths:
+// else the band's purpose line, wrapped to two lines, runs into the steps.
+class Settled : public toolkit::Layout {
+ public:
+  explicit Settled(std::shared_ptr<toolkit::Layout> inner) : inner_(std::move(inner)) {}
+  void Arrange(const std::vector<Object>& objects, toolkit::Size size) override {
+    inner_->Arrange(objects, size);
+    inner_->Arrange(objects, size);
+  }
+  toolkit::Size MinSize(const std::vector<Object>& objects) const override { return inner_->MinSize(objects); }
+
+ private:
+  std::shared_ptr<toolkit::Layout> inner_;
+};
+
+std::shared_ptr<toolkit::Container> topDown(Object top, Object middle, Object bottom) {
+  auto layout = std::make_shared<Settled>(toolkit::BorderLayout(top, bottom, nullptr, nullptr));
+  return std::make_shared<toolkit::Container>(std::move(layout),
+                                              std::vector<Object>{std::move(top), std::move(middle), std::move(bottom)});
+}
+
 constexpr const char* kSecondary = "text.secondary";
 constexpr const char* kPrimary = "text.primary";
 
@@ -236,11 +261,10 @@ void Face::lay() {
       headed(text().T("manifest.heading.entries"), paint::Row("group", {Middle(tally_), filterRow_}));
   detail_ = parts::NewKeyScroll(detailBox_);
   foot_ = paint::Column("hairline", {cardHeading_, paint::AtLeast(0, cardAtLeast, paint::Card("group", detail_->Framed()))});
-  Object body =
-      Pad("section", "section", "major", "major", toolkit::NewBorder(heading, foot_, nullptr, nullptr, {entriesBox_}));
+  Object body = Pad("section", "section", "major", "major", topDown(heading, entriesBox_, foot_));
 
   terminal_ = commandBar_->OnScreen();
-  content_ = toolkit::NewBorder(band, terminal_, nullptr, nullptr, {body});
+  content_ = topDown(band, body, terminal_);
 }
 
 void Face::relayout() {

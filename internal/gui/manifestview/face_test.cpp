@@ -96,6 +96,51 @@ TEST_F(Screen, TheKeyboardOpensAManifestAndReadsItsEntries) {
   EXPECT_THAT(clipboard.Put(), ::testing::ElementsAre(v.CommandNow().Line));
 }
 
+// Tab walks the screen from the top down: the band's buttons, the Show
+// chooser, the table under it, the card at the foot, and the command band last.
+TEST_F(Screen, TabWalksTheScreenFromTheTopDown) {
+  ASSERT_TRUE(TabTo(face->OpenButton()));
+  Key(toolkit::KeyReturn);
+  ASSERT_TRUE(picker->Open());
+  picker->Choose(kShop);
+  on->driver->Step();
+  ASSERT_TRUE(TabTo(face->RespondButton()));
+  Key(toolkit::KeyReturn);
+  ASSERT_TRUE(picker->Open());
+  picker->Choose(kReply);
+  on->driver->Step();
+  ASSERT_TRUE(face->Presenter()->HasResponse());
+  ASSERT_TRUE(face->Table());
+  Canvas().Focus(face->RespondButton());
+  std::vector<toolkit::Object> order;
+  for (int i = 0; i < 12 && (order.empty() || order.back() != face->CommandBand()->Copy); ++i) {
+    Key(toolkit::KeyTab);
+    order.push_back(Canvas().Focused());
+  }
+  const auto at = [&](const toolkit::Object& o) { return std::find(order.begin(), order.end(), o) - order.begin(); };
+  ASSERT_LT(at(face->Chooser()), static_cast<long>(order.size()));
+  EXPECT_EQ(at(face->Table()), at(face->Chooser()) + 1);
+  EXPECT_EQ(at(face->CommandBand()->Copy), static_cast<long>(order.size()) - 1);
+  EXPECT_GT(at(face->CommandBand()->Copy), at(face->Table()) + 1) << "the card's controls stand between";
+}
+
+// Beside the sidebar of a window at its opening size the band's purpose line
+// wraps to two lines; the band stands tall enough for both, above the steps.
+TEST(ScreenBeside, TheBandHoldsItsWrappedPurposeLine) {
+  fixtures::Files files;
+  auto h = screentest::Headless({900, 780});
+  ASSERT_TRUE(h) << h.error().Text();
+  auto picker = std::make_shared<Picker>();
+  auto face = NewWith(English(), picker, files.Read(), background::ReadHere, nullptr);
+  screentest::Show(*h, face->Content());
+  h->driver->Step();
+  const auto content = std::dynamic_pointer_cast<toolkit::Container>(face->Content());
+  ASSERT_TRUE(content);
+  const auto& band = content->Objects().front();
+  EXPECT_GE(band->GetSize().height, band->MinSize().height);
+  h->window->SetContent(nullptr);
+}
+
 TEST_F(Screen, AFailedReadClearsTheTableAndTheCommandBand) {
   face->Presenter()->ReadManifest(kShop);
   on->driver->Step();

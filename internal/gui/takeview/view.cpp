@@ -194,15 +194,19 @@ Object View::stepsColumn() {
   std::vector<std::string> labels;
   for (const auto& [code, box] : layers) labels.push_back(box->Text);
   const float cell = paint::CheckWidth(labels) + theme::StepOf("related");
-  // Three to a row, whatever the width, so the steps keep their height.
+  // Two to a row: three would hold the screen wider than the window's own
+  // size, so the window would grow past the screen's edge; a wrapping grid
+  // keeps the height of one box to a row.
+  constexpr size_t perLine = 2;
   std::vector<Object> lines;
-  for (size_t at = 0; at < kinds.size(); at += 3) {
+  for (size_t at = 0; at < kinds.size(); at += perLine) {
     std::vector<Object> line;
-    for (size_t i = at; i < std::min(kinds.size(), at + 3); ++i) {
+    for (size_t i = at; i < std::min(kinds.size(), at + perLine); ++i) {
       line.push_back(toolkit::NewStack({paint::AtLeast(cell, 34, paint::Clear()), paint::Middle(kinds[i])}));
     }
     line.push_back(toolkit::NewSpacer());
-    lines.push_back(paint::Row("group", std::move(line)));
+    // The cells already hold the gap between them.
+    lines.push_back(toolkit::NewHBox(std::move(line)));
   }
   Object grid = paint::FieldLabel(text.T("take.setting.layers"), paint::Column("hairline", std::move(lines)));
   Object outRow = toolkit::NewBorder(

@@ -119,3 +119,47 @@ TEST(TakeView, AReadKeepsTheFileCardAndItsDisclosureCarriesOver) {
 
 }  // namespace
 }  // namespace vesk::takeview
+
+namespace vesk::takeview {
+namespace {
+
+// The window opens 1120 wide beside a 220-wide sidebar: a screen that needs
+// more widens the window, at its default place past the screen's edge.
+TEST(TakeView, FitsBesideTheSidebarOfAWindowAtItsOpeningSize) {
+  constexpr float room = 1120 - 220;
+  Folder f;
+  Shown s;
+  EXPECT_LE(s.view->content->MinSize().width, room) << "with no file";
+  s.view->Open(f.Put("a.csv", "id,name\n1,Anna\n"));
+  s.Settle();
+  s.view->options->Open();
+  s.Settle();
+  EXPECT_LE(s.view->content->MinSize().width, room) << "with a file and More options open";
+}
+
+}  // namespace
+}  // namespace vesk::takeview
+
+namespace vesk::takeview {
+namespace {
+
+// Typing in the seed reads the file again; the keyboard stays in the field
+// while the read runs and after its answer has redrawn the screen.
+TEST(TakeView, TheSeedFieldKeepsTheKeyboardWhileTheFileIsReadAgain) {
+  Folder f;
+  Shown s;
+  s.view->Open(f.Put("a.csv", "id,name\n1,Anna\n"));
+  s.Settle();
+  s.view->options->Open();
+  s.Settle();
+  s.Canvas().Focus(s.view->seed);
+  ASSERT_EQ(s.Canvas().Focused(), s.view->seed);
+  s.Canvas().TypeRune(U'7');
+  EXPECT_EQ(s.view->seed->Text(), "70");
+  EXPECT_EQ(s.Canvas().Focused(), s.view->seed) << "while the file is read";
+  s.Settle();
+  EXPECT_EQ(s.Canvas().Focused(), s.view->seed) << "after the read answered";
+}
+
+}  // namespace
+}  // namespace vesk::takeview

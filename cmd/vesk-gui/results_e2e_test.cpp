@@ -1,0 +1,169 @@
+// The results screen in the real window, driven from the keyboard: the
+// manifest of a damaged example opened, then a response that accepts a
+// record the manifest expects rejected; the hard finding shows in the tally
+// and the table, and its detail card opens. The counts agree with vesk
+// verify of the same pair.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+
+#include "cmd/vesk-gui/drive_test.h"
+#include "internal/gui/paint/icon.h"
+
+namespace vesk::guitest {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct Area {
+  int x0, y0, x1, y1;
+};
+
+long Inked(const toolkit::Bitmap& b, std::string_view token, Area a) {
+  const toolkit::Color c = paint::Ink(token);
+  long n = 0;
+  for (int y = std::max(0, a.y0); y < std::min(a.y1, b.height); ++y) {
+    for (int x = std::max(0, a.x0); x < std::min(a.x1, b.width); ++x) {
+      const auto* p = b.At(x, y);
+      n += std::abs(p[0] - c.r) <= 12 && std::abs(p[1] - c.g) <= 12 && std::abs(p[2] - c.b) <= 12 ? 1 : 0;
+    }
+  }
+  return n;
+}
+
+class ResultsEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = fs::temp_directory_path() / ("vesk-results-e2e-" + std::to_string(::getpid()));
+    fs::remove_all(home_);
+    fs::create_directories(home_ / "run");
+  }
+  void TearDown() override {
+    if (window_ && window_->Running()) {
+      window_->AskToClose();
+      const Ran r = window_->End();
+      EXPECT_EQ(r.code, 0) << r.err;
+    }
+    window_.reset();
+    fs::remove_all(home_);
+  }
+
+  // The path typed into the file dialog that a button opened.
+  void TypeIntoDialog(const fs::path& file) {
+    window_->Settled();
+    // The dialog opens with the keyboard nowhere: a tap puts it in the
+    // location field.
+    window_->Tap(500, 84);
+    window_->Key("ctrl+a");
+    window_->Type(file.string());
+    window_->Key("Return");
+    window_->Settled();
+  }
+
+  fs::path home_;
+  std::unique_ptr<Driven> window_;
+};
+
+constexpr Area kTally{590, 238, 900, 262};     // the tally beside "Ordered damage"
+constexpr Area kOutcome{940, 305, 1085, 480};  // the Outcome column's visible rows
+constexpr Area kEntries{250, 305, 940, 480};   // the other columns
+constexpr Area kDetail{252, 560, 1088, 692};   // the detail card
+
+// Visible table rows whose Outcome cell is drawn in the token's colour.
+int RowsInked(const toolkit::Bitmap& b, std::string_view token) {
+  int rows = 0;
+  for (int top = 305; top < 480; top += 25) rows += Inked(b, token, {940, top, 1085, top + 25}) > 0 ? 1 : 0;
+  return rows;
+}
+
+// The damaged example's manifest and a response that accepts row 12, whose
+// check digit was moved and which every application must reject.
+TEST_F(ResultsEndToEnd, ShowsTheHardFindingAsVerifyCountsIt) {
+  const std::string vesk = VESK_BINARY;
+  const std::string recipe = std::string(VESK_SOURCE_DIR) + "/examples/bad-check-digits.yaml";
+  Shell(vesk + " generate --out " + Quoted((home_ / "run").string()) + " " + Quoted(recipe) + " 2>&1");
+  const fs::path manifest = home_ / "run" / "expectation-manifest.json";
+  ASSERT_TRUE(fs::exists(manifest));
+  const std::set<int> rejected{5, 16, 38, 48, 54, 75, 85, 87};
+  std::string rows;
+  for (int row = 1; row <= 100; ++row) {
+    rows += std::string(row > 1 ? ",\n" : "") + "{\"row\": " + std::to_string(row) + ", \"verdict\": \"" +
+            (rejected.count(row) ? "rejected" : "accepted") + "\"}";
+  }
+  const fs::path response = home_ / "run" / "response.json";
+  std::ofstream(response) << "{\"spec_version\": \"0.2\", \"rows\": [\n" << rows << "]}\n";
+
+  // The console: nine applied entries compared, one hard disagreement, and
+  // the exit code of a failed check.
+  const std::string said = Shell(vesk + " verify " + Quoted(manifest.string()) + " " + Quoted(response.string()) +
+                                 " 2>&1; echo \"exit $?\"");
+  EXPECT_NE(said.find("compared 9 entries"), std::string::npos) << said;
+  EXPECT_NE(said.find("row 12, imei: accepted although it should have been rejected"), std::string::npos) << said;
+  EXPECT_NE(said.find("exit 4"), std::string::npos) << said;
+
+  window_ = Driven::Start(home_);
+  ASSERT_TRUE(window_) << "no window appeared";
+  // The fourth sidebar row, "Check results".
+  window_->Press("Tab", 4);
+  window_->Key("space");
+  Driven::Keep(window_->Settled(), "results-empty");
+
+  // About, then "Open manifest...".
+  window_->Press("Tab", 2);
+  window_->Key("space");
+  TypeIntoDialog(manifest);
+  toolkit::Bitmap shot;
+  // Entries the build could not apply stand in the warning colour.
+  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return RowsInked(b, "state.warning") > 0; }, shot, 60s))
+      << "the manifest's entries never showed";
+  shot = window_->Settled();
+  EXPECT_EQ(Inked(shot, "state.danger", kTally), 0) << "a disagreement before any response";
+  Driven::Keep(shot, "results-manifest");
+
+  // The keyboard is back on "Open manifest..."; Tab reaches the response's button.
+  window_->Key("Tab");
+  window_->Key("space");
+  TypeIntoDialog(response);
+  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "state.danger", kTally) > 5; }, shot, 60s))
+      << "the tally never showed the disagreement";
+  shot = window_->Settled();
+  // As verify counts it: one disagreement, and it is row 12's, the third row.
+  EXPECT_EQ(RowsInked(shot, "state.danger"), 1);
+  EXPECT_GT(Inked(shot, "state.danger", {940, 355, 1085, 378}), 5);
+  EXPECT_EQ(Inked(shot, "state.danger", kEntries), 0);
+  Driven::Keep(shot, "results-finding");
+
+  // From the response's button: the Show chooser, then the table, whose
+  // first entry is read out; two steps down is row 12, its finding told in
+  // the danger colour in the detail card.
+  window_->Press("Tab", 2);
+  window_->Press("Down", 2);
+  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "state.danger", kDetail) > 5; }, shot, 30s))
+      << "the detail card never told the finding";
+  Driven::Keep(window_->Settled(), "results-detail");
+
+  // Show "Disagree (1)": back to the chooser, its list opened, two down.
+  window_->Key("shift+Tab");
+  window_->Key("Return");
+  window_->Settled();
+  window_->Press("Down", 2);
+  window_->Key("Return");
+  // The one entry left is the finding, in the table's first row.
+  ASSERT_TRUE(window_->Until(
+      [](const toolkit::Bitmap& b) {
+        return Inked(b, "state.warning", kOutcome) == 0 && Inked(b, "state.danger", {940, 305, 1085, 328}) > 5;
+      },
+      shot, 30s))
+      << "the filter kept other entries";
+  shot = window_->Settled();
+  EXPECT_EQ(RowsInked(shot, "state.danger"), 1);
+  EXPECT_EQ(Inked(shot, "text.secondary", kOutcome), 0) << "an entry with no trouble is still listed";
+  Driven::Keep(shot, "results-filter-disagree");
+}
+
+}  // namespace
+}  // namespace vesk::guitest
