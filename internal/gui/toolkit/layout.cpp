@@ -272,11 +272,16 @@ std::shared_ptr<Container> NewStack(std::vector<Object> objects) {
 }
 std::shared_ptr<Container> NewBorder(Object top, Object bottom, Object left, Object right,
                                      std::vector<Object> middle) {
+  // In reading order, which the keyboard's Tab follows: top, left, middle,
+  // right, bottom.
   std::vector<Object> all;
-  for (const Object& o : {top, bottom, left, right}) {
+  for (const Object& o : {top, left}) {
     if (o) all.push_back(o);
   }
   all.insert(all.end(), middle.begin(), middle.end());
+  for (const Object& o : {right, bottom}) {
+    if (o) all.push_back(o);
+  }
   return std::make_shared<Container>(BorderLayout(top, bottom, left, right), std::move(all));
 }
 std::shared_ptr<Container> NewGridWrap(Size cell, std::vector<Object> objects) {
