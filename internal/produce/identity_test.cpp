@@ -98,6 +98,7 @@ std::vector<std::pair<std::string, recipe::Recipe>> Recipes() {
   json.Output.FilePerEntityGiven = true;
   all.emplace_back("rich as one json file", json);
   all.emplace_back("rich as sql", FromFile("testdata/rich-sql.yaml"));
+  all.emplace_back("lone table", FromFile("testdata/lone.yaml"));
   return all;
 }
 

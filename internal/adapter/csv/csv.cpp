@@ -62,43 +62,68 @@ Writer::Writer(Sink sink, char32_t delimiter, Quoting quoting, size_t buffer)
   out_.reserve(buffer_);
 }
 
-void Writer::Field(std::string_view f) {
-  if (!NeedsQuotes(f, delimiter_, quoting_)) {
-    out_ += f;
+namespace {
+
+void appendField(std::string& out, std::string_view f, std::string_view delimiter, Quoting quoting) {
+  if (!NeedsQuotes(f, delimiter, quoting)) {
+    out += f;
     return;
   }
-  out_.push_back('"');
+  out.push_back('"');
   for (size_t at = 0;;) {
     const size_t q = f.find('"', at);
     if (q == std::string_view::npos) {
-      out_.append(f.substr(at));
+      out.append(f.substr(at));
       break;
     }
-    out_.append(f.substr(at, q + 1 - at));
-    out_.push_back('"');
+    out.append(f.substr(at, q + 1 - at));
+    out.push_back('"');
     at = q + 1;
   }
-  out_.push_back('"');
+  out.push_back('"');
+}
+
+template <class T>
+void appendRecord(std::string& out, std::span<const T> fields, std::string_view delimiter, Quoting quoting) {
+  if (quoting == Quoting::Dataset && fields.size() == 1 && std::string_view(fields[0]).empty()) {
+    out += "\"\"";
+  } else {
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (i > 0) out += delimiter;
+      appendField(out, fields[i], delimiter, quoting);
+    }
+  }
+  out.push_back('\n');
+}
+
+}  // namespace
+
+void AppendRecord(std::string& out, std::span<const std::string> fields, std::string_view delimiter, Quoting quoting) {
+  appendRecord(out, fields, delimiter, quoting);
+}
+
+void AppendRecord(std::string& out, std::span<const std::string_view> fields, std::string_view delimiter,
+                  Quoting quoting) {
+  appendRecord(out, fields, delimiter, quoting);
 }
 
 template <class T>
 fault::Status Writer::WriteAll(std::span<const T> fields) {
   if (!status_) return status_;
-  if (quoting_ == Quoting::Dataset && fields.size() == 1 && std::string_view(fields[0]).empty()) {
-    out_ += "\"\"";
-  } else {
-    for (size_t i = 0; i < fields.size(); ++i) {
-      if (i > 0) out_ += delimiter_;
-      Field(fields[i]);
-    }
-  }
-  out_.push_back('\n');
+  appendRecord(out_, fields, delimiter_, quoting_);
   if (out_.size() >= buffer_) return Flush();
   return status_;
 }
 
 fault::Status Writer::Write(std::span<const std::string> fields) { return WriteAll(fields); }
 fault::Status Writer::Write(std::span<const std::string_view> fields) { return WriteAll(fields); }
+
+fault::Status Writer::WriteMade(std::string_view records) {
+  if (!status_) return status_;
+  out_ += records;
+  if (out_.size() >= buffer_) return Flush();
+  return status_;
+}
 
 fault::Status Writer::Flush() {
   if (status_ && !out_.empty()) status_ = sink_(out_);

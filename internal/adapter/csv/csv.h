@@ -40,12 +40,13 @@ class Writer {
   // The first failure of the sink is kept and returned from then on.
   fault::Status Write(std::span<const std::string> fields);
   fault::Status Write(std::span<const std::string_view> fields);
+  // Whole records made by AppendRecord with this writer's delimiter and quoting.
+  fault::Status WriteMade(std::string_view records);
   fault::Status Flush();
 
  private:
   template <class T>
   fault::Status WriteAll(std::span<const T> fields);
-  void Field(std::string_view f);
 
   Sink sink_;
   std::string delimiter_;
@@ -54,6 +55,12 @@ class Writer {
   std::string out_;
   fault::Status status_;
 };
+
+// One record as Writer writes it, LF included, appended to out: records can
+// so be made on other threads and handed to one writer as text.
+void AppendRecord(std::string& out, std::span<const std::string> fields, std::string_view delimiter, Quoting quoting);
+void AppendRecord(std::string& out, std::span<const std::string_view> fields, std::string_view delimiter,
+                  Quoting quoting);
 
 // Whether a field is written between double quotes.
 bool NeedsQuotes(std::string_view field, std::string_view delimiter, Quoting quoting);

@@ -46,6 +46,33 @@ fault::Status CSV::Write(const dataset::Record& record) {
   return t.out->write(std::span<const std::string_view>(line_));
 }
 
+namespace {
+
+class csvText final : public dataset::RecordText {
+ public:
+  explicit csvText(char32_t delimiter) : delimiter_(text::EncodeRune(delimiter)) {}
+  void Append(std::string& out, const dataset::Record& record) override {
+    csv::AppendRecord(out, std::span<const std::string>(record.Values), delimiter_, csv::Quoting::Dataset);
+  }
+
+ private:
+  std::string delimiter_;
+};
+
+}  // namespace
+
+std::unique_ptr<dataset::RecordText> CSV::Texts() {
+  // A child's line holds its parent's key, and a parent's records are kept
+  // for its children: those go through Write.
+  if (!current_ || !current_->column.empty() || keys_.tracks(current_->entity->Name)) return nullptr;
+  return std::make_unique<csvText>(delimiter_);
+}
+
+fault::Status CSV::WriteTexts(std::string_view texts, int64_t) {
+  if (!current_) return fault::Fail(fault::New(fault::Kind::Runtime, "a record came before its table"));
+  return current_->out->writeMade(texts);
+}
+
 fault::Status CSV::End(const dataset::Table&) {
   if (!current_) return {};
   auto t = std::move(current_);

@@ -50,6 +50,12 @@ fault::Status lines::write(std::span<const std::string_view> fields) {
   return {};
 }
 
+fault::Status lines::writeMade(std::string_view records) {
+  auto s = buffered_.WriteMade(records);
+  if (!s) return fault::Fail(cannotWrite(std::move(s.error())));
+  return {};
+}
+
 namespace {
 
 template <class Buffer>

@@ -75,6 +75,7 @@ class lines {
 
   fault::Status write(std::span<const std::string> fields);
   fault::Status write(std::span<const std::string_view> fields);
+  fault::Status writeMade(std::string_view records);
   fault::Status flush() { return buffered_.Flush(); }
   WriteCloser& file() { return *file_; }
 
@@ -111,6 +112,8 @@ class keys {
 
   void record(const recipe::Entity& entity, const dataset::Table& planned, std::span<const std::string> values);
   bool holds(std::string_view entity, int64_t row) const;
+  // Whether records of the entity are kept for children.
+  bool tracks(std::string_view entity) const { return find(entity) != nullptr; }
   // The parent column's text for a child whose parent row is row: the key
   // text, else the row position, else empty when that row was not written.
   std::string_view of(std::string_view entity, int64_t row);

@@ -311,6 +311,8 @@ struct chunk {
   std::vector<char> absent;    // per row and field: the value is absent
   std::vector<char> flagged;   // per row: the record carries absent flags
   std::vector<char> guessed;   // per row: the guess succeeded
+  std::string texts;           // with a record maker: the written text of the guessed rows
+  std::vector<size_t> textEnds;  // per row: where its text ends in texts
   bool ready = false;          // under the pipeline's lock
 
   void keep(size_t i, const dataset::Record& r) {
@@ -344,13 +346,20 @@ struct chunk {
 // an earlier row took is drawn again in order by the caller's own table run.
 class pipeline {
  public:
-  pipeline(int64_t rows, size_t workers, size_t fields)
-      : rows_(rows), chunks_((rows + kChunkRows - 1) / kChunkRows), ring_(workers * kChunksPerWorker) {
+  // With makers, the workers also make the text the writer gives each row,
+  // so the writing thread only copies it out; values are then kept only
+  // when the claims read them.
+  pipeline(int64_t rows, size_t workers, size_t fields, bool texts, bool values)
+      : rows_(rows),
+        chunks_((rows + kChunkRows - 1) / kChunkRows),
+        ring_(workers * kChunksPerWorker),
+        texts_(texts),
+        values_(values || !texts) {
     for (auto& c : ring_) c.fields = fields;
   }
 
   // A worker: takes the next chunk while one is left and its slot is free.
-  void work(tableRun& run) {
+  void work(tableRun& run, dataset::RecordText* maker) {
     dataset::Record record;  // the worker's own, reused from row to row
     for (;;) {
       int64_t c = 0;
@@ -360,7 +369,7 @@ class pipeline {
         if (quit_ || next_ >= chunks_) return;
         c = next_++;
       }
-      guess(run, c, record);
+      guess(run, c, record, maker);
     }
   }
 
@@ -378,20 +387,44 @@ class pipeline {
         std::unique_lock lock(mu_);
         filled_.wait(lock, [&] { return slot.ready; });
       }
+      // Rows whose made text is kept go out together, as one run of text.
+      size_t from = 0, to = 0;
+      int64_t pending = 0;
+      auto flush = [&]() -> fault::Status {
+        if (pending == 0) return {};
+        auto s = writer.WriteTexts(std::string_view(slot.texts).substr(from, to - from), pending);
+        pending = 0;
+        return s;
+      };
       for (int64_t i = 0; i < slot.count; ++i) {
         const int64_t r = slot.first + i;
+        const auto at = static_cast<size_t>(i);
         if (auto s = stop.Stopped(); !s) return s;
         bool kept = false;
-        if (slot.guessed[static_cast<size_t>(i)]) {
-          slot.unpack(static_cast<size_t>(i), record);
+        if (slot.guessed[at]) {
+          if (values_) {
+            slot.unpack(at, record);
+          } else {
+            record.Values.clear();
+            record.Absent.clear();
+          }
           kept = run.claimGuess(record);
         }
+        if (kept && texts_) {
+          const size_t start = at == 0 ? 0 : slot.textEnds[at - 1];
+          if (pending == 0) from = start;
+          to = slot.textEnds[at];
+          ++pending;
+          continue;
+        }
+        if (auto s = flush(); !s) return s;
         if (!kept) {
           if (auto s = run.row(r, record); !s) return s;
         }
         record.Parent = child ? planned.Ownership.ParentOf(r) : dataset::NoParent;
         if (auto s = writer.Write(record); !s) return s;
       }
+      if (auto s = flush(); !s) return s;
       {
         std::lock_guard lock(mu_);
         slot.ready = false;
@@ -404,7 +437,7 @@ class pipeline {
   }
 
   // Guesses the rows of chunk c into its slot, which is free.
-  void guess(tableRun& run, int64_t c, dataset::Record& record) {
+  void guess(tableRun& run, int64_t c, dataset::Record& record, dataset::RecordText* maker) {
     chunk& slot = ring_[static_cast<size_t>(c) % ring_.size()];
     slot.first = c * kChunkRows;
     slot.count = std::min(kChunkRows, rows_ - slot.first);
@@ -414,15 +447,19 @@ class pipeline {
     slot.absent.assign(n * slot.fields, 0);
     slot.flagged.assign(n, 0);
     slot.guessed.assign(n, 0);
+    slot.texts.clear();
+    slot.textEnds.assign(n, 0);
     for (size_t i = 0; i < n; ++i) {
       if (quit_.load(std::memory_order_relaxed)) break;
       const bool ok = run.guessRow(slot.first + static_cast<int64_t>(i), record);
       // A failed guess keeps an empty row, so the offsets stay in order.
-      if (ok) {
+      if (ok && values_) {
         slot.keep(i, record);
-      } else {
+      } else if (values_) {
         for (size_t f = 0; f < slot.fields; ++f) slot.ends[i * slot.fields + f] = static_cast<uint32_t>(slot.bytes.size());
       }
+      if (ok && maker != nullptr) maker->Append(slot.texts, record);
+      slot.textEnds[i] = slot.texts.size();
       slot.guessed[i] = ok ? 1 : 0;
     }
     {
@@ -451,6 +488,8 @@ class pipeline {
   int64_t next_ = 0;      // the next chunk to guess
   int64_t consumed_ = 0;  // chunks written
   std::atomic<bool> quit_{false};
+  const bool texts_;   // the workers make each row's text
+  const bool values_;  // the chunks keep each row's values
 };
 
 fault::Status drawnInOrder(tableRun& run, const dataset::Table& planned, Writer& writer, Halt& stop) {
@@ -478,10 +517,24 @@ fault::Status drawnOnThreads(tableRun& run, const dataset::Table& planned, const
     if (!g) return fault::Fail(std::move(g.error()));
     guessers.push_back(std::move(*g));
   }
-  pipeline line(planned.Rows, guessers.size(), entity.Fields.size());
+  // A maker per worker, when the writer can take rows as made text.
+  std::vector<std::unique_ptr<dataset::RecordText>> makers;
+  for (size_t t = 0; t < guessers.size(); ++t) {
+    auto m = writer.Texts();
+    if (!m) {
+      makers.clear();
+      break;
+    }
+    makers.push_back(std::move(m));
+  }
+  const bool texts = !makers.empty();
+  pipeline line(planned.Rows, guessers.size(), entity.Fields.size(), texts, run.claims());
   std::vector<std::thread> workers;
   workers.reserve(guessers.size());
-  for (auto& g : guessers) workers.emplace_back([&line, &g] { line.work(g); });
+  for (size_t t = 0; t < guessers.size(); ++t) {
+    dataset::RecordText* maker = texts ? makers[t].get() : nullptr;
+    workers.emplace_back([&line, &g = guessers[t], maker] { line.work(g, maker); });
+  }
   fault::Status got = line.settle(run, planned, writer, stop);
   line.stop();
   for (auto& w : workers) w.join();

@@ -84,6 +84,9 @@ class tableRun {
   bool claimGuess(const dataset::Record& guessed);
   // Whether the rows may be guessed apart from the claims of earlier rows.
   bool guessable() const { return distinctNames_; }
+  // Whether claimGuess reads the guessed values: the table has unique
+  // fields or a key.
+  bool claims() const { return !uniques_.empty() || key.has_value(); }
 
   // Unique values (the request is the one oneValue made; its purpose is
   // changed for the retries and put back).

@@ -49,6 +49,14 @@ class CountedSink final : public Sink {
     if (s) counter_.Wrote();
     return s;
   }
+  std::unique_ptr<RecordText> Texts() override { return sink_->Texts(); }
+  fault::Status WriteTexts(std::string_view texts, int64_t count) override {
+    fault::Status s = sink_->WriteTexts(texts, count);
+    if (s) {
+      for (int64_t i = 0; i < count; ++i) counter_.Wrote();
+    }
+    return s;
+  }
 
  private:
   std::shared_ptr<Sink> sink_;
@@ -56,6 +64,10 @@ class CountedSink final : public Sink {
 };
 
 }  // namespace
+
+fault::Status Sink::WriteTexts(std::string_view, int64_t) {
+  return fault::Fail(fault::New(fault::Kind::Runtime, "this writer was handed record texts it makes no maker for"));
+}
 
 std::shared_ptr<Sink> Counted(std::shared_ptr<Sink> sink, Counter& counter) {
   return std::make_shared<CountedSink>(std::move(sink), counter);

@@ -68,6 +68,16 @@ struct Record {
 // A table writer. For every table in plan order: Begin once, Write for each of
 // its records in row order, End once; after the last table, Finish once. Any
 // failure ends the run.
+class Sink;
+
+// Makes, on a thread of its own, the text a sink's Write would add for a
+// record of one table. One maker per thread.
+class RecordText {
+ public:
+  virtual ~RecordText() = default;
+  virtual void Append(std::string& out, const Record& record) = 0;
+};
+
 class Sink {
  public:
   virtual ~Sink() = default;
@@ -75,6 +85,14 @@ class Sink {
   virtual fault::Status End(const Table& table) = 0;
   virtual fault::Status Finish() = 0;
   virtual fault::Status Write(const Record& record) = 0;
+
+  // For the table begun last: a maker of the text Write gives its records,
+  // when that text depends on the record alone and Write keeps nothing of
+  // it; null otherwise, and every record then goes through Write.
+  virtual std::unique_ptr<RecordText> Texts() { return nullptr; }
+  // The next count records of that table, as texts its makers made, in
+  // row order; records given to Write may come between.
+  virtual fault::Status WriteTexts(std::string_view texts, int64_t count);
 };
 
 // Told of each record written, on the writing thread; readers on other
