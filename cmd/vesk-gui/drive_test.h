@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -216,6 +217,40 @@ inline toolkit::Bitmap TypeShown(Driven& w, const std::string& text,
   toolkit::Bitmap shot;
   EXPECT_TRUE(w.Until([&](const toolkit::Bitmap& now) { return now.pixels != before.pixels; }, shot, within))
       << "the window showed nothing of " << text;
+  return w.Settled();
+}
+
+// --- take screen (e2etake) ---
+
+// The processor time the process has used so far, in clock ticks.
+inline long TicksOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto close = all.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream rest(all.substr(close + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && rest >> field; ++i) {
+    if (i == 14) utime = std::stol(field);
+    if (i == 15) stime = std::stol(field);
+  }
+  return utime + stime;
+}
+
+// The window's frame once its process has been idle for a while: a busy
+// window draws nothing new, so two equal frames alone do not show it is done.
+inline toolkit::Bitmap Idle(const Driven& w, std::chrono::milliseconds within = std::chrono::seconds(60)) {
+  using namespace std::chrono_literals;
+  const auto end = std::chrono::steady_clock::now() + within;
+  long last = TicksOf(w.Pid());
+  int quiet = 0;
+  while (quiet < 3 && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(150ms);
+    const long now = TicksOf(w.Pid());
+    quiet = now - last <= 1 ? quiet + 1 : 0;
+    last = now;
+  }
   return w.Settled();
 }
 

@@ -188,6 +188,73 @@ TEST_F(TakeEndToEnd, DamagesAChosenFileAsTheConsoleDoes) {
   EXPECT_NE(ReadAll(damaged), kNumbers) << "nothing was damaged";
 }
 
+// Settings changed from the keyboard under More options: each change reads
+// or plans again, and the keyboard stays where it was, so a fixed count of
+// Tabs still reaches Damage. Every file written, the extra manifest form
+// too, agrees with the console's for the same settings.
+TEST_F(TakeEndToEnd, DamagesWithSettingsChosenByKeyboard) {
+  const fs::path csv = home_ / "data" / "nums.csv";
+  Write(csv, kNumbers);
+  OpenTake();
+  ChooseFile(csv);
+  toolkit::Bitmap shot;
+  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "state.warning", kCard) > 5; }, shot, 60s))
+      << "the refusal never showed";
+  Idle(*window_);
+  // "Value meaning (L3)", then past the four kinds after it to More options.
+  window_->Press("Tab", 4);
+  window_->Key("space");
+  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "fill.primary", kAction) > 2000; }, shot, 60s))
+      << "Damage never became usable";
+  Idle(*window_);
+  window_->Press("Tab", 5);
+  window_->Key("space");
+  Idle(*window_);
+  // The share, typed over its start value.
+  window_->Key("Tab");
+  window_->Key("ctrl+a");
+  window_->Type("100%");
+  Idle(*window_);
+  // Past the per-row chooser to the seed, typed over its start value.
+  window_->Press("Tab", 2);
+  window_->Key("ctrl+a");
+  window_->Type("e2e");
+  Idle(*window_);
+  // Exclude, delimiter, locale, then the manifest form: "markdown" is the
+  // fourth choice after "none".
+  window_->Press("Tab", 4);
+  window_->Key("Down");
+  Idle(*window_);
+  window_->Press("Down", 3);
+  window_->Key("Return");
+  Idle(*window_);
+  // The folder field, Choose..., the replace box, and Damage.
+  window_->Press("Tab", 4);
+  window_->Key("space");
+  const fs::path damaged = home_ / "data" / "nums.corrupted.csv";
+  const fs::path manifest = home_ / "data" / "expectation-manifest.json";
+  ASSERT_TRUE(window_->Until([&](const toolkit::Bitmap&) { return fs::exists(damaged) && fs::exists(manifest) &&
+                                                                   Names(home_ / "data").size() == 4; },
+                             shot, 90s))
+      << "the run did not write the three files";
+  Driven::Keep(Idle(*window_), "take-done-options");
+  EXPECT_EQ(ReadAll(csv), kNumbers) << "the chosen file was changed";
+
+  const fs::path cli = home_ / "cli";
+  fs::create_directories(cli);
+  const std::string said = Shell(std::string(VESK_BINARY) +
+                                 " corrupt --layers L3 --rows 100% --per-row exactly_one --delimiter , --locale en-US"
+                                 " --seed e2e --manifest markdown --out " + Quoted(cli.string()) + " " +
+                                 Quoted(csv.string()) + " 2>&1");
+  std::vector<std::string> ours = Names(home_ / "data");
+  ours.erase(std::find(ours.begin(), ours.end(), "nums.csv"));
+  ASSERT_EQ(ours, Names(cli)) << said;
+  for (const auto& name : ours) {
+    EXPECT_EQ(WithoutTimeStamp(ReadAll(home_ / "data" / name)), WithoutTimeStamp(ReadAll(cli / name))) << name;
+  }
+  EXPECT_NE(ReadAll(damaged), kNumbers) << "nothing was damaged";
+}
+
 // A file with a header and no records cannot be opened: the facts line names
 // it in the danger colour, and nothing is written beside it.
 TEST_F(TakeEndToEnd, RefusesAFileWithNoRecords) {

@@ -163,3 +163,86 @@ TEST(TakeView, TheSeedFieldKeepsTheKeyboardWhileTheFileIsReadAgain) {
 
 }  // namespace
 }  // namespace vesk::takeview
+
+namespace vesk::takeview {
+namespace {
+
+std::string NameOf(Shown& s, const toolkit::Object& o) {
+  if (!o) return "nothing";
+  const std::vector<std::pair<std::string, toolkit::Object>> named{
+      {"chooseFile", s.view->chooseFile}, {"share", s.view->share},         {"perRow", s.view->perRow},
+      {"seed", s.view->seed},             {"exclude", s.view->exclude},     {"delimiter", s.view->delimiter},
+      {"locale", s.view->locale},         {"manifest", s.view->manifest},   {"out", s.view->out},
+      {"chooseOut", s.view->chooseOut},   {"overwrite", s.view->overwrite}, {"damage", s.view->damage}};
+  for (const auto& [n, c] : named) {
+    if (c == o) return n;
+  }
+  for (const auto& [code, box] : s.view->layers) {
+    if (box == o) return code;
+  }
+  return s.view->damage->Disabled() ? "something else, Damage disabled" : "something else";
+}
+
+// Settings typed and chosen from the keyboard read the file again and plan
+// anew each time; the keyboard stays where it was, and Tab goes on from there.
+TEST(TakeView, SettingsChangedByKeyboardKeepTheKeyboardInPlace) {
+  Folder f;
+  Shown s;
+  s.view->Open(f.Put("a.csv", "id,name\n1,Anna\n2,Jan\n"));
+  s.Settle();
+  s.view->layers.at("L3")->SetChecked(true);
+  s.Settle();
+  s.view->options->Open();
+  s.Settle();
+  s.view->share->SetText("");
+  s.view->seed->SetText("");
+  s.Settle();
+  s.Canvas().Focus(s.view->share);
+  for (char32_t c : std::u32string(U"100%")) {
+    s.Canvas().TypeRune(c);
+    s.Settle();
+  }
+  EXPECT_EQ(s.view->share->Text(), "100%");
+  EXPECT_EQ(NameOf(s, s.Canvas().Focused()), "share");
+  s.Key(toolkit::KeyTab);
+  EXPECT_EQ(NameOf(s, s.Canvas().Focused()), "perRow");
+  s.Key(toolkit::KeyTab);
+  EXPECT_EQ(NameOf(s, s.Canvas().Focused()), "seed");
+  // The seed reads the file again at every key: typed faster than the reads
+  // answer, and the answers land after the last key.
+  for (char32_t c : std::u32string(U"e2e")) s.Canvas().TypeRune(c);
+  s.Settle();
+  EXPECT_EQ(s.view->model->Chosen().Seed, "e2e");
+  EXPECT_EQ(NameOf(s, s.Canvas().Focused()), "seed");
+  for (const char* next : {"exclude", "delimiter", "locale"}) {
+    s.Key(toolkit::KeyTab);
+    EXPECT_EQ(NameOf(s, s.Canvas().Focused()), next);
+  }
+  // A chooser picked from the keyboard: the locale reads the file again
+  // while the panel closes, the manifest form plans again.
+  const std::string before = s.view->model->Chosen().Locale;
+  s.Key(toolkit::KeyDown);
+  s.Key(toolkit::KeyDown);
+  s.Key(toolkit::KeyReturn);
+  s.Settle();
+  EXPECT_NE(s.view->model->Chosen().Locale, before);
+  EXPECT_EQ(NameOf(s, s.Canvas().Focused()), "locale");
+  s.Key(toolkit::KeyTab);
+  EXPECT_EQ(NameOf(s, s.Canvas().Focused()), "manifest");
+  s.Key(toolkit::KeyDown);
+  s.Settle();
+  EXPECT_TRUE(s.view->manifest->IsOpen());
+  for (int i = 0; i < 3; ++i) s.Key(toolkit::KeyDown);
+  s.Key(toolkit::KeyReturn);
+  s.Settle();
+  EXPECT_FALSE(s.view->manifest->IsOpen());
+  EXPECT_EQ(s.view->model->Chosen().Manifest, "markdown");
+  EXPECT_EQ(NameOf(s, s.Canvas().Focused()), "manifest");
+  for (const char* next : {"out", "chooseOut", "overwrite", "damage"}) {
+    s.Key(toolkit::KeyTab);
+    EXPECT_EQ(NameOf(s, s.Canvas().Focused()), next);
+  }
+}
+
+}  // namespace
+}  // namespace vesk::takeview
