@@ -36,6 +36,19 @@ bool Contains(const Object& root, const CanvasObject& target, Point origin, Poin
   return false;
 }
 
+// The objects from the root down to the target, the target last; empty when
+// the root does not hold it.
+bool PathTo(const Object& root, const CanvasObject& target, std::vector<CanvasObject*>& path) {
+  if (!root) return false;
+  path.push_back(root.get());
+  if (root.get() == &target) return true;
+  for (const auto& c : root->Children()) {
+    if (PathTo(c, target, path)) return true;
+  }
+  path.pop_back();
+  return false;
+}
+
 // Whether the target and every object above it are shown.
 bool ShownWithin(const Object& root, const CanvasObject& target) {
   if (!root || !root->Visible()) return false;
@@ -180,6 +193,7 @@ void Canvas::FocusNext() {
   auto it = std::find(chain.begin(), chain.end(), now);
   if (it == chain.end() || ++it == chain.end()) it = chain.begin();
   SetFocus(*it);
+  Reveal(*it);
 }
 
 void Canvas::FocusPrevious() {
@@ -189,6 +203,20 @@ void Canvas::FocusPrevious() {
   auto it = std::find(chain.begin(), chain.end(), now);
   if (it == chain.end() || it == chain.begin()) it = chain.end();
   SetFocus(*--it);
+  Reveal(*it);
+}
+
+void Canvas::Reveal(const Object& o) {
+  std::vector<CanvasObject*> path;
+  if (!o || !PathTo(Top().root, *o, path)) return;
+  path.pop_back();
+  // The innermost scroll first; each one around it then shows the part that holds it.
+  for (auto it = path.rbegin(); it != path.rend(); ++it) {
+    const auto at = AbsolutePositionOf(*o);
+    const auto area = AbsolutePositionOf(**it);
+    if (!at || !area) return;
+    (*it)->BringIntoView({at->x - area->x, at->y - area->y, o->GetSize().width, o->GetSize().height});
+  }
 }
 
 void Canvas::AddShortcut(const Shortcut& s, std::function<void()> action) {

@@ -49,6 +49,8 @@ class Canvas {
   // (true only while FocusGained runs for it), not from the keyboard or the
   // program.
   bool FocusingByPointer() const { return pointer_focus_; }
+  // Tab and Shift+Tab: the next control takes the keyboard and is scrolled
+  // into view.
   void FocusNext();
   void FocusPrevious();
 
@@ -81,6 +83,8 @@ class Canvas {
   static constexpr std::chrono::milliseconds DoubleTapDelay{300};
 
  private:
+  // Scrolls every area around the object so it is in view.
+  void Reveal(const Object& o);
   struct LayerState {
     Object root;
     std::weak_ptr<CanvasObject> focused;

@@ -64,6 +64,9 @@ class CanvasObject : public std::enable_shared_from_this<CanvasObject> {
   virtual fault::Status Paint(Surface&, Point /*origin*/) const { return {}; }
   // Whether the children's drawing is cut to this object's bounds.
   virtual bool Clips() const { return false; }
+  // Brings the area (in this object's own coordinates) into view where the
+  // object shows only part of what it holds; nothing otherwise.
+  virtual void BringIntoView(Rect /*area*/) {}
 
  private:
   Point position_;

@@ -123,6 +123,21 @@ void Scroll::Refit() {
   if (moved && on_scrolled) on_scrolled(offset_);
 }
 
+void Scroll::BringIntoView(Rect area) {
+  // The area's start and end in the content, against the part in view.
+  const auto fit = [](float start, float length, float view, float offset) {
+    const float begin = start + offset;
+    if (begin < offset) return begin;
+    if (begin + length > offset + view) return std::min(begin, begin + length - view);
+    return offset;
+  };
+  const Size view = GetSize();
+  Point to = offset_;
+  if (ScrollsX()) to.x = fit(area.x, area.width, view.width, offset_.x);
+  if (ScrollsY()) to.y = fit(area.y, area.height, view.height, offset_.y);
+  ScrollToOffset(to);
+}
+
 void Scroll::ScrollToBottom() { ScrollToOffset({offset_.x, ContentSize().height}); }
 
 void Scroll::Scrolled(const ScrollEvent& e) {

@@ -38,6 +38,8 @@ class Scroll : public Widget, public Scrollable {
   void Refit();
 
   void Scrolled(const ScrollEvent& e) override;
+  // The least move that shows the area, its start when it is longer than the view.
+  void BringIntoView(Rect area) override;
   std::unique_ptr<WidgetRenderer> CreateRenderer() override;
 
   // The bars, shown only while the content overflows their axis.

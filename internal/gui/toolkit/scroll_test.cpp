@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "internal/gui/toolkit/dialog.h"
 #include "internal/gui/toolkit/headless.h"
 #include "internal/gui/toolkit/layout.h"
 
@@ -111,6 +112,47 @@ TEST_F(ScrollTest, BarsShowWhereTheViewLies) {
   inner->min_size = {300, 100};
   s->Refit();
   EXPECT_FALSE(s->VerticalBar()->Visible());
+}
+
+// Tab and Shift+Tab scroll the control that takes the keyboard into view, in
+// a scroll inside another scroll too.
+TEST_F(ScrollTest, TheKeyboardsControlIsScrolledIntoView) {
+  std::vector<Object> rows;
+  std::vector<std::shared_ptr<DialogButton>> buttons;
+  for (int i = 0; i < 8; ++i) {
+    buttons.push_back(std::make_shared<DialogButton>("row " + std::to_string(i), [] {}));
+    rows.push_back(buttons.back());
+  }
+  auto inside = std::make_shared<Scroll>(NewVBox(rows), ScrollDirection::Vertical);
+  auto filler = std::make_shared<Rectangle>();
+  filler->min_size = {100, 300};
+  auto room = std::make_shared<Rectangle>();
+  room->min_size = {200, 100};  // the inner area's height
+  auto outside =
+      std::make_shared<Scroll>(NewVBox({filler, NewStack({room, inside})}), ScrollDirection::Vertical);
+  headless.window->SetContent(NewWithoutLayout({outside}));
+  outside->Resize({200, 200});
+  Canvas& canvas = headless.window->GetCanvas();
+  const auto shown = [&](const std::shared_ptr<DialogButton>& b) {
+    const auto at = canvas.AbsolutePositionOf(*b);
+    const auto in = canvas.AbsolutePositionOf(*inside);
+    const float slack = 0.01f;  // the sums of sizes are floats
+    return at && in && at->y >= -slack && at->y + b->GetSize().height <= 200 + slack && at->y >= in->y - slack &&
+           at->y + b->GetSize().height <= in->y + inside->GetSize().height + slack;
+  };
+  ASSERT_FALSE(shown(buttons[0]));
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    canvas.KeyPress("Tab", ModNone);
+    ASSERT_EQ(canvas.Focused(), buttons[i]);
+    EXPECT_TRUE(shown(buttons[i])) << i;
+  }
+  EXPECT_GT(inside->Offset().y, 0);
+  for (size_t i = buttons.size() - 1; i-- > 0;) {
+    canvas.KeyPress("Tab", ModShift);
+    ASSERT_EQ(canvas.Focused(), buttons[i]);
+    EXPECT_TRUE(shown(buttons[i])) << i;
+  }
+  EXPECT_EQ(inside->Offset().y, 0);
 }
 
 }  // namespace
