@@ -40,6 +40,11 @@ const StoredValues::list& StoredValues::all() const {
   return items_ ? *items_ : none;
 }
 
+const Texts::list& Texts::all() const {
+  static const list none;
+  return items_ ? *items_ : none;
+}
+
 void StoredValues::Set(std::string field, std::string value) {
   if (!items_) items_ = std::make_unique<list>();
   auto it = std::lower_bound(items_->begin(), items_->end(), std::string_view(field), before);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <compare>
 #include <cstdint>
+#include <initializer_list>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -133,6 +134,43 @@ class StoredValues {
   std::unique_ptr<list> items_;
 };
 
+// The warnings a row raised, in order. Most rows raise none, so the list
+// costs them one pointer.
+class Texts {
+ public:
+  using list = std::vector<std::string>;
+  Texts() = default;
+  Texts(list v) : items_(v.empty() ? nullptr : std::make_unique<list>(std::move(v))) {}  // NOLINT: written as a list
+  Texts(std::initializer_list<std::string> l) : Texts(list(l)) {}
+  Texts(const Texts& o) : items_(o.items_ ? std::make_unique<list>(*o.items_) : nullptr) {}
+  Texts(Texts&&) noexcept = default;
+  Texts& operator=(const Texts& o) {
+    if (this != &o) *this = Texts(o);
+    return *this;
+  }
+  Texts& operator=(Texts&&) noexcept = default;
+
+  void reserve(size_t n) {
+    if (n > 0) grown().reserve(n);
+  }
+  std::string& emplace_back() { return grown().emplace_back(); }
+  bool empty() const { return all().empty(); }
+  size_t size() const { return all().size(); }
+  auto begin() const { return all().begin(); }
+  auto end() const { return all().end(); }
+
+  friend bool operator==(const Texts& a, const Texts& b) { return a.all() == b.all(); }
+  friend bool operator==(const Texts& a, const list& b) { return a.all() == b; }
+
+ private:
+  const list& all() const;
+  list& grown() {
+    if (!items_) items_ = std::make_unique<list>();
+    return *items_;
+  }
+  std::unique_ptr<list> items_;
+};
+
 struct Row {
   Text Entity;
   int64_t Number = 0;  // from 1, the first record after a header being row 1
@@ -140,7 +178,7 @@ struct Row {
   Text Code;
   Text Message;
   StoredValues Stored;
-  std::vector<std::string> Warnings;
+  Texts Warnings;
   bool HasStored = false;
   bool HasWarnings = false;
 

@@ -199,6 +199,20 @@ TEST(StoredValuesTest, CopiesAreApart) {
   EXPECT_FALSE(a == none);
 }
 
+TEST(TextsTest, CopiesAreApart) {
+  Texts a{"odd"};
+  Texts b = a;
+  b.emplace_back() = "trimmed";
+  EXPECT_EQ(a, (std::vector<std::string>{"odd"}));
+  EXPECT_EQ(b, (std::vector<std::string>{"odd", "trimmed"}));
+  b = Texts();
+  EXPECT_TRUE(b.empty());
+  Texts blank;
+  blank.emplace_back();  // a null warning reads as an empty text, and is still one
+  EXPECT_EQ(blank.size(), 1u);
+  EXPECT_FALSE(blank == b);
+}
+
 TEST(Row, PresenceFlags) {
   struct Case {
     const char* what;
