@@ -108,7 +108,7 @@ class Placing {
         refused_.Add({"names " + tail, "name " + tail}, n);
         return std::nullopt;
       }
-      const auto it = d_.order.find(row.Entity.str());
+      const auto it = d_.order.find(row.Entity.view());
       if (it == d_.order.end()) {
         unlisted(fault::Listed(names_));
         return std::nullopt;
