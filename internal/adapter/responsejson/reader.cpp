@@ -127,7 +127,8 @@ class Reading {
     return {};
   }
 
-  static fault::Status Text(const json::Node& n, std::string_view key, std::string& out) {
+  template <typename Out>
+  static fault::Status Text(const json::Node& n, std::string_view key, Out& out) {
     const auto v = n.Find(key);
     if (!v) return {};
     auto s = v->AsString();

@@ -53,7 +53,7 @@ class Placing {
     const response::Row& row = rows[index];
     const auto at = locate(row);
     if (!at) return;
-    if (!row.Entity.empty()) named_.insert(row.Entity);
+    if (!row.Entity.empty()) named_.insert(row.Entity.str());
     const auto held = answers.find(*at);
     if (held == answers.end()) {
       answers.emplace(*at, index);
@@ -108,13 +108,13 @@ class Placing {
         refused_.Add({"names " + tail, "name " + tail}, n);
         return std::nullopt;
       }
-      const auto it = d_.order.find(row.Entity);
+      const auto it = d_.order.find(row.Entity.view());
       if (it == d_.order.end()) {
         unlisted(fault::Listed(names_));
         return std::nullopt;
       }
       table = it->second;
-      at = {row.Entity, n};
+      at = {row.Entity.str(), n};
     }
 
     int64_t bound = d_.total;

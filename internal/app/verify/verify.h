@@ -83,7 +83,7 @@ struct dataset {
   bool counted = false;  // the row count of every table is known
   int64_t total = 0;
   bool unnamed = false;  // the manifest names no entity at all
-  std::map<std::string, size_t> order;
+  std::map<std::string, size_t, std::less<>> order;
 
   bool several() const { return tables.size() > 1; }
   // Where a row of the entity is filed: by its entity when there are several

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <ostream>
+#include <stdexcept>
 #include <tuple>
 
 #include "internal/fault/fault.h"
@@ -15,18 +17,48 @@ bool before(const std::pair<std::string, std::string>& item, std::string_view fi
 
 }  // namespace
 
+void Text::assign(std::string_view s) {
+  clear();
+  if (s.size() < kLast) {
+    std::memcpy(bytes_.data(), s.data(), s.size());
+    bytes_[kLast] = static_cast<char>(s.size());
+    return;
+  }
+  if (s.size() > UINT32_MAX) throw std::length_error("a response text past 4 GiB");
+  char* p = new char[s.size()];
+  std::memcpy(p, s.data(), s.size());
+  const auto n = static_cast<uint32_t>(s.size());
+  std::memcpy(bytes_.data(), &p, sizeof p);
+  std::memcpy(bytes_.data() + 8, &n, sizeof n);
+  bytes_[kLast] = kHeap;
+}
+
+std::ostream& operator<<(std::ostream& out, const Text& t) { return out << t.view(); }
+
+const StoredValues::list& StoredValues::all() const {
+  static const list none;
+  return items_ ? *items_ : none;
+}
+
+const Texts::list& Texts::all() const {
+  static const list none;
+  return items_ ? *items_ : none;
+}
+
 void StoredValues::Set(std::string field, std::string value) {
-  auto it = std::lower_bound(items_.begin(), items_.end(), std::string_view(field), before);
-  if (it != items_.end() && it->first == field) {
+  if (!items_) items_ = std::make_unique<list>();
+  auto it = std::lower_bound(items_->begin(), items_->end(), std::string_view(field), before);
+  if (it != items_->end() && it->first == field) {
     it->second = std::move(value);
     return;
   }
-  items_.emplace(it, std::move(field), std::move(value));
+  items_->emplace(it, std::move(field), std::move(value));
 }
 
 const std::string* StoredValues::Find(std::string_view field) const {
-  auto it = std::lower_bound(items_.begin(), items_.end(), field, before);
-  if (it == items_.end() || it->first != field) return nullptr;
+  const list& items = all();
+  auto it = std::lower_bound(items.begin(), items.end(), field, before);
+  if (it == items.end() || it->first != field) return nullptr;
   return &it->second;
 }
 

@@ -5,9 +5,14 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <compare>
 #include <cstdint>
+#include <initializer_list>
+#include <iosfwd>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,8 +20,72 @@
 
 namespace vesk::response {
 
+// A text of a row, sixteen bytes where std::string takes thirty-two: a row
+// holds four of them and a response holds a row for every record, so the
+// size of a row is most of what reading a response costs. Up to fifteen
+// bytes sit in place; longer ones are kept on the heap at their length.
+class Text {
+ public:
+  Text() noexcept { clear(); }
+  Text(std::string_view s) { assign(s); }  // NOLINT: written as the text it holds
+  Text(const std::string& s) : Text(std::string_view(s)) {}  // NOLINT
+  Text(const char* s) : Text(std::string_view(s)) {}  // NOLINT
+  Text(const Text& o) : Text(o.view()) {}
+  Text(Text&& o) noexcept : bytes_(o.bytes_) { o.clear(); }
+  Text& operator=(const Text& o) {
+    if (this != &o) *this = Text(o);
+    return *this;
+  }
+  Text& operator=(Text&& o) noexcept {
+    if (this != &o) {
+      release();
+      bytes_ = o.bytes_;
+      o.clear();
+    }
+    return *this;
+  }
+  ~Text() { release(); }
+
+  std::string_view view() const noexcept {
+    if (onHeap()) return {heapData(), heapSize()};
+    return {bytes_.data(), static_cast<size_t>(bytes_[kLast])};
+  }
+  operator std::string_view() const noexcept { return view(); }  // NOLINT: read as a text everywhere
+  std::string str() const { return std::string(view()); }
+  bool empty() const noexcept { return view().empty(); }
+  size_t size() const noexcept { return view().size(); }
+  const char* data() const noexcept { return view().data(); }
+
+  friend bool operator==(const Text& a, std::string_view b) noexcept { return a.view() == b; }
+  friend std::strong_ordering operator<=>(const Text& a, std::string_view b) noexcept { return a.view() <=> b; }
+  friend std::string operator+(std::string a, const Text& b) { return a.append(b.view()); }
+  friend std::ostream& operator<<(std::ostream& out, const Text& t);
+
+ private:
+  static constexpr size_t kLast = 15;
+  static constexpr char kHeap = static_cast<char>(0x80);
+  bool onHeap() const noexcept { return bytes_[kLast] == kHeap; }
+  const char* heapData() const noexcept {
+    const char* p;
+    std::memcpy(&p, bytes_.data(), sizeof p);
+    return p;
+  }
+  uint32_t heapSize() const noexcept {
+    uint32_t n;
+    std::memcpy(&n, bytes_.data() + 8, sizeof n);
+    return n;
+  }
+  void clear() noexcept { bytes_.fill(0); }
+  void release() noexcept {
+    if (onHeap()) delete[] heapData();
+  }
+  void assign(std::string_view s);
+
+  std::array<char, 16> bytes_;
+};
+
 // "accepted" or "rejected".
-using Verdict = std::string;
+using Verdict = Text;
 inline constexpr std::string_view kAccepted = "accepted";
 inline constexpr std::string_view kRejected = "rejected";
 
@@ -33,41 +102,87 @@ class StoredValues {
  public:
   StoredValues() = default;
   StoredValues(const std::map<std::string, std::string>& m)  // NOLINT: written as a map where that reads best
-      : items_(m.begin(), m.end()) {}
+      : items_(m.empty() ? nullptr : std::make_unique<list>(m.begin(), m.end())) {}
+  StoredValues(const StoredValues& o) : items_(o.items_ ? std::make_unique<list>(*o.items_) : nullptr) {}
+  StoredValues(StoredValues&&) noexcept = default;
+  StoredValues& operator=(const StoredValues& o) {
+    if (this != &o) *this = StoredValues(o);
+    return *this;
+  }
+  StoredValues& operator=(StoredValues&&) noexcept = default;
 
   // Sets the field's value, over one it had.
   void Set(std::string field, std::string value);
   // The field's value, or null.
   const std::string* Find(std::string_view field) const;
-  bool empty() const { return items_.empty(); }
-  size_t size() const { return items_.size(); }
-  auto begin() const { return items_.begin(); }
-  auto end() const { return items_.end(); }
+  bool empty() const { return all().empty(); }
+  size_t size() const { return all().size(); }
+  auto begin() const { return all().begin(); }
+  auto end() const { return all().end(); }
 
-  friend bool operator==(const StoredValues&, const StoredValues&) = default;
+  friend bool operator==(const StoredValues& a, const StoredValues& b) { return a.all() == b.all(); }
   friend bool operator==(const StoredValues& a, const std::map<std::string, std::string>& m) {
-    return a.items_.size() == m.size() &&
-           std::equal(a.items_.begin(), a.items_.end(), m.begin(), [](const auto& x, const auto& y) {
+    return a.size() == m.size() && std::equal(a.begin(), a.end(), m.begin(), [](const auto& x, const auto& y) {
              return x.first == y.first && x.second == y.second;
            });
   }
 
  private:
-  std::vector<std::pair<std::string, std::string>> items_;
+  using list = std::vector<std::pair<std::string, std::string>>;
+  const list& all() const;
+  // Most rows store nothing, so the list costs them one pointer.
+  std::unique_ptr<list> items_;
+};
+
+// The warnings a row raised, in order. Most rows raise none, so the list
+// costs them one pointer.
+class Texts {
+ public:
+  using list = std::vector<std::string>;
+  Texts() = default;
+  Texts(list v) : items_(v.empty() ? nullptr : std::make_unique<list>(std::move(v))) {}  // NOLINT: written as a list
+  Texts(std::initializer_list<std::string> l) : Texts(list(l)) {}
+  Texts(const Texts& o) : items_(o.items_ ? std::make_unique<list>(*o.items_) : nullptr) {}
+  Texts(Texts&&) noexcept = default;
+  Texts& operator=(const Texts& o) {
+    if (this != &o) *this = Texts(o);
+    return *this;
+  }
+  Texts& operator=(Texts&&) noexcept = default;
+
+  void reserve(size_t n) {
+    if (n > 0) grown().reserve(n);
+  }
+  std::string& emplace_back() { return grown().emplace_back(); }
+  bool empty() const { return all().empty(); }
+  size_t size() const { return all().size(); }
+  auto begin() const { return all().begin(); }
+  auto end() const { return all().end(); }
+
+  friend bool operator==(const Texts& a, const Texts& b) { return a.all() == b.all(); }
+  friend bool operator==(const Texts& a, const list& b) { return a.all() == b; }
+
+ private:
+  const list& all() const;
+  list& grown() {
+    if (!items_) items_ = std::make_unique<list>();
+    return *items_;
+  }
+  std::unique_ptr<list> items_;
 };
 
 struct Row {
-  std::string Entity;
+  Text Entity;
   int64_t Number = 0;  // from 1, the first record after a header being row 1
   response::Verdict Verdict;
-  std::string Code;
-  std::string Message;
+  Text Code;
+  Text Message;
   StoredValues Stored;
+  Texts Warnings;
   bool HasStored = false;
-  std::vector<std::string> Warnings;
   bool HasWarnings = false;
 
-  response::Place Place() const { return {Entity, Number}; }
+  response::Place Place() const { return {Entity.str(), Number}; }
   // (known, changed): known when the row says what it stores for the field.
   std::pair<bool, bool> Changed(std::string_view field, std::string_view sent) const;
   // (known, marked): known when the row says which warnings it raised.

@@ -123,6 +123,96 @@ TEST(StoredValuesTest, SetAndFind) {
   }
 }
 
+// Fifteen bytes and more go to the heap: the lengths either side of that
+// line, copied, moved and assigned over one another, must keep every byte.
+TEST(Text, KeepsEveryByteAcrossTheInlineLimit) {
+  const std::string cases[] = {
+      "", "a", std::string(14, 'b'), std::string(15, 'c'), std::string(16, 'd'), std::string(300, 'e'),
+      std::string("nul\0inside", 10),
+  };
+  for (const std::string& want : cases) {
+    SCOPED_TRACE(want.size());
+    const Text t(want);
+    EXPECT_EQ(t.view(), want);
+    EXPECT_EQ(t.size(), want.size());
+    EXPECT_EQ(t.empty(), want.empty());
+
+    Text copied(t);
+    EXPECT_EQ(copied.view(), want);
+    Text moved(std::move(copied));
+    EXPECT_EQ(moved.view(), want);
+    EXPECT_TRUE(copied.empty());  // NOLINT: a moved-from text is left empty
+
+    for (const std::string& other : cases) {
+      Text over(other);
+      over = t;
+      EXPECT_EQ(over.view(), want);
+      Text gone(other);
+      gone = Text(want);
+      EXPECT_EQ(gone.view(), want);
+    }
+    Text self(want);
+    const Text& alias = self;
+    self = alias;
+    EXPECT_EQ(self.view(), want);
+    self = std::move(self);  // NOLINT: assigning a text to itself keeps it
+    EXPECT_EQ(self.view(), want);
+  }
+}
+
+TEST(Text, ComparesAsItsBytes) {
+  struct Case {
+    std::string a, b;
+    std::strong_ordering want;
+  };
+  const std::string longA(20, 'a');
+  const Case cases[] = {
+      {"accepted", "accepted", std::strong_ordering::equal},
+      {"accepted", "rejected", std::strong_ordering::less},
+      {"", "a", std::strong_ordering::less},
+      {longA, longA + "b", std::strong_ordering::less},
+      {longA + "b", "a", std::strong_ordering::greater},
+      {"\xff", "a", std::strong_ordering::greater},  // byte order, not signed chars
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.a + " / " + c.b);
+    const Text a(c.a), b(c.b);
+    EXPECT_EQ(a <=> b, c.want);
+    EXPECT_EQ(a == b, c.want == std::strong_ordering::equal);
+    EXPECT_EQ(a == c.b, c.want == std::strong_ordering::equal);
+  }
+}
+
+TEST(StoredValuesTest, CopiesAreApart) {
+  StoredValues a;
+  a.Set("iban", "x");
+  StoredValues b = a;
+  b.Set("iban", "y");
+  b.Set("card", "z");
+  EXPECT_EQ(a, (std::map<std::string, std::string>{{"iban", "x"}}));
+  EXPECT_EQ(b, (std::map<std::string, std::string>{{"card", "z"}, {"iban", "y"}}));
+  StoredValues none;
+  b = none;
+  EXPECT_TRUE(b.empty());
+  EXPECT_EQ(b.Find("iban"), nullptr);
+  EXPECT_EQ(a, a);
+  EXPECT_FALSE(a == none);
+}
+
+TEST(TextsTest, CopiesAreApart) {
+  Texts a{"odd"};
+  Texts b = a;
+  b.emplace_back() = "trimmed";
+  EXPECT_EQ(a, (std::vector<std::string>{"odd"}));
+  EXPECT_EQ(b, (std::vector<std::string>{"odd", "trimmed"}));
+  b = Texts();
+  EXPECT_TRUE(b.empty());
+  Texts blank;
+  blank.emplace_back();  // a null warning reads as an empty text, and is still one
+  EXPECT_EQ(blank.size(), 1u);
+  EXPECT_FALSE(blank == b);
+}
+
 TEST(Row, PresenceFlags) {
   struct Case {
     const char* what;
