@@ -112,6 +112,11 @@ std::string asciiName(std::string_view name) {
     std::string name, plain;
     bool used = false;
   };
+  // A plain ASCII name is only lowered and filtered, which costs less than
+  // the kept table's cache misses.
+  bool ascii = true;
+  for (char c : name) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) return asciiNameOf(name);
   thread_local std::vector<kept> made(kKeptNames);
   kept& k = made[std::hash<std::string_view>{}(name) & (kKeptNames - 1)];
   if (k.used && k.name == name) return k.plain;

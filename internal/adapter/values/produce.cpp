@@ -90,16 +90,21 @@ fault::Result<std::string> fromType(const Source& src, const Request& req) {
 }
 
 // The length check every value passes, naming its maker.
-fault::Result<std::string> checked(std::string_view maker, fault::Result<std::string> v, const Request& req) {
-  if (!v) return v;
+fault::Status fitsLimit(std::string_view maker, std::string_view v, const Request& req) {
   if (req.HasMaxLength) {
-    if (const int64_t m = measure(*v, req.Unit); m > req.MaxLength) {
+    if (const int64_t m = measure(v, req.Unit); m > req.MaxLength) {
       return fault::Fail(fault::New(fault::Kind::Data, std::string(maker) + " produced a value of " + str(m) + " " +
                                                            req.Unit + " for " + req.At.Field + ", which accepts " +
                                                            str(req.MaxLength) +
                                                            ". Raise the limit or change the generator"));
     }
   }
+  return {};
+}
+
+fault::Result<std::string> checked(std::string_view maker, fault::Result<std::string> v, const Request& req) {
+  if (!v) return v;
+  if (auto s = fitsLimit(maker, *v, req); !s) return fault::Fail(std::move(s.error()));
   return v;
 }
 
@@ -249,6 +254,25 @@ class settledField final : public generate::FieldValues {
     return src_.Produce(req);
   }
 
+  // A listed value or an entry is copied into the room out already has
+  // rather than into a text of its own.
+  fault::Status ProduceInto(const Request& req, std::string& out) override {
+    std::string_view v;
+    if (way_ == way::listed) {
+      v = req.Values[static_cast<size_t>(src_.Seed().IntN(req.At, static_cast<int64_t>(req.Values.size())))];
+    } else if (way_ == way::entries) {
+      auto picked = entryOf(req);
+      if (!picked) return fault::Fail(std::move(picked.error()));
+      if (!picked->has_value()) return FieldValues::ProduceInto(req, out);  // the refusal, worded once
+      v = **picked;
+    } else {
+      return FieldValues::ProduceInto(req, out);
+    }
+    if (auto s = fitsLimit(maker_, v, req); !s) return s;
+    out.assign(v);
+    return {};
+  }
+
  private:
   enum class way { listed, made, typed, entries, asked };
 
@@ -262,6 +286,15 @@ class settledField final : public generate::FieldValues {
   static constexpr size_t kHeld = 8;
 
   fault::Result<std::string> fromList(const Request& req) {
+    auto picked = entryOf(req);
+    if (!picked) return fault::Fail(std::move(picked.error()));
+    if (!picked->has_value()) return pick(src_, held_[chosen_].list, req);  // the refusal, worded once
+    return std::string(**picked);
+  }
+
+  // The entry drawn for the request, a view into a kept listing; nothing
+  // when no entry of the listing suits the field (held_[chosen_] holds it).
+  fault::Result<std::optional<std::string_view>> entryOf(const Request& req) {
     key_.clear();
     for (const auto& role : roles_) {
       // Absent, or present with its length ahead of it: no two agreements share a key.
@@ -292,9 +325,12 @@ class settledField final : public generate::FieldValues {
       h->scratch.clear();
       h->within = entriesWithin(src_, h->list, req, h->scratch);
     }
-    if (h->within.empty()) return pick(src_, h->list, req);  // the refusal, worded once
+    if (h->within.empty()) {
+      chosen_ = static_cast<size_t>(h - held_.data());
+      return std::optional<std::string_view>();
+    }
     const int64_t at = src_.Seed().IntN(req.At, static_cast<int64_t>(h->within.size()));
-    return std::string(h->within[static_cast<size_t>(at)]);
+    return std::optional<std::string_view>(h->within[static_cast<size_t>(at)]);
   }
 
   const Source src_;
@@ -305,6 +341,7 @@ class settledField final : public generate::FieldValues {
   fault::Result<span> span_ = span{};
   std::array<held, kHeld> held_;
   size_t next_ = 0;
+  size_t chosen_ = 0;  // the held listing an empty pick came from
   std::string key_;
 };
 

@@ -531,3 +531,50 @@ TEST(Values, TheSourceAnswersTheEngine) {
 
 }  // namespace
 }  // namespace vesk::values
+
+namespace vesk::values {
+namespace {
+
+// A settled field writes into a reused text exactly what Produce gives, and
+// fails alike, leaving that text as it was.
+TEST(Settled, IntoReusedTextGivesWhatProduceGives) {
+  Request listed = Ask("");
+  listed.Values = {"alpha", "be", "gamma-delta-epsilon"};
+  Request agreed = Ask("first_name");
+  agreed.Agrees = provider::NewAgreement({{"gender", "kobieta"}});
+  const struct {
+    const char* name;
+    Request req;
+  } cases[] = {
+      {"listed values", listed},
+      {"listed values over the limit", Limited(listed, 4)},
+      {"entries", Ask("city")},
+      {"entries agreeing with a partner", agreed},
+      {"entries none of which fits", Limited(Ask("city"), 1)},
+      {"made", Ask("email")},
+      {"made over the limit", Limited(Ask("iban"), 5)},
+      {"typed", Typed("integer")},
+      {"unknown generator", Ask("no_such_generator")},
+  };
+  for (const auto& c : cases) {
+    auto settled = kPL.Settle(c.req);
+    std::string out = "left over from an earlier row, long enough to sit on the heap";
+    for (int64_t row = 0; row < 40; ++row) {
+      Request req = c.req;
+      req.At.Row = row;
+      const std::string before = out;
+      auto want = kPL.Produce(req);
+      auto got = settled->ProduceInto(req, out);
+      ASSERT_EQ(got.has_value(), want.has_value()) << c.name << " row " << row;
+      if (want) {
+        EXPECT_EQ(out, *want) << c.name << " row " << row;
+      } else {
+        EXPECT_EQ(got.error().Text(), want.error().Text()) << c.name;
+        EXPECT_EQ(out, before) << c.name;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vesk::values

@@ -146,8 +146,10 @@ fault::Status tableRun::oneValue(size_t field, int64_t r, int attempt, bool gues
   request.At.Row = r;
   if (attempt > 0 && plan.keyPart) {
     keyPurpose(request.At.Purpose, attempt);
-  } else if (request.At.Purpose != "value") {
+    plan.purposeMoved = true;
+  } else if (plan.purposeMoved) {
     request.At.Purpose = "value";
+    plan.purposeMoved = false;
   }
   // The value goes straight into its slot of the row.
   const size_t slot = slots_[field];
@@ -157,9 +159,13 @@ fault::Status tableRun::oneValue(size_t field, int64_t r, int attempt, bool gues
     current_.absent[slot] = true;
     return {};
   }
-  auto v = f.Unique && !guess ? uniqueValue(field, request) : plan.draw->Produce(request);
-  if (!v) return fault::Fail(std::move(v.error()));
-  current_.values[slot] = std::move(*v);
+  if (f.Unique && !guess) {
+    auto v = uniqueValue(field, request);
+    if (!v) return fault::Fail(std::move(v.error()));
+    current_.values[slot] = std::move(*v);
+  } else if (auto s = plan.draw->ProduceInto(request, current_.values[slot]); !s) {
+    return s;
+  }
   current_.absent[slot] = false;
   return {};
 }

@@ -109,6 +109,7 @@ class tableRun {
     bool nothing = false;             // an expression, or nothing to draw from
     bool keyPart = false;
     bool bound = false;
+    bool purposeMoved = false;  // the purpose is a key attempt's, not "value"
     std::unique_ptr<FieldValues> draw;
   };
   // A rule with its partners settled: where each partner's value sits in

@@ -104,6 +104,14 @@ class FieldValues {
   virtual ~FieldValues() = default;
   // The request is the field's own, completed with coordinate and agreement.
   virtual fault::Result<std::string> Produce(const Request& request) = 0;
+  // The same value written over out, whose room is reused from row to row;
+  // out is left as it was on a failure.
+  virtual fault::Status ProduceInto(const Request& request, std::string& out) {
+    auto v = Produce(request);
+    if (!v) return fault::Fail(std::move(v.error()));
+    out = std::move(*v);
+    return {};
+  }
 };
 
 // The value generators as the engine sees them. The implementation guards

@@ -103,16 +103,23 @@ std::optional<ibanValue> parseIBAN(std::string_view value) {
 
 // Folds one more text into a running remainder modulo 97; false on a byte
 // that is neither a digit nor a capital letter.
+// The digits gather in 64 bits and are reduced only when two more could
+// overflow them: one division per dozen digits rather than one per digit.
 bool foldRemainder(uint32_t& r, std::string_view text) {
+  constexpr uint64_t kReduceAbove = 100'000'000'000'000'000ULL;  // 10^17: times 100 plus 99 still fits
+  uint64_t acc = r;
   for (const char c : text) {
+    if (acc >= kReduceAbove) acc %= ibanModulus;
     if (IsDigit(c)) {
-      r = (r * 10 + static_cast<uint32_t>(c - '0')) % ibanModulus;
+      acc = acc * 10 + static_cast<uint64_t>(c - '0');
     } else if (IsCapital(c)) {
-      r = (r * 100 + static_cast<uint32_t>(c - 'A') + ibanLetterBase) % ibanModulus;
+      acc = acc * 100 + static_cast<uint64_t>(c - 'A') + ibanLetterBase;
     } else {
+      r = static_cast<uint32_t>(acc % ibanModulus);
       return false;
     }
   }
+  r = static_cast<uint32_t>(acc % ibanModulus);
   return true;
 }
 

@@ -111,14 +111,15 @@ std::string uuidFromRandom(const uint8_t* random) {
   octets[uuidVersionOctet] = static_cast<uint8_t>((octets[uuidVersionOctet] & uuidLowHalf) | uuidVersion4);
   octets[uuidVariantOctet] = static_cast<uint8_t>((octets[uuidVariantOctet] & uuidBelowVariant) | uuidVariant10);
 
-  std::string out;
-  out.reserve(uuidLength);
+  // Written in place: a check per character showed in the profile.
+  std::string out(uuidLength, '-');
+  char* p = out.data();
   size_t octet = 0;
   for (size_t g = 0; g < uuidGroups.size(); ++g) {
-    if (g > 0) out.push_back('-');
+    if (g > 0) ++p;  // the hyphen already there
     for (size_t d = 0; d < uuidGroups[g]; d += 2, ++octet) {
-      out.push_back(hex[octets[octet] >> 4]);
-      out.push_back(hex[octets[octet] & 0x0F]);
+      *p++ = hex[octets[octet] >> 4];
+      *p++ = hex[octets[octet] & 0x0F];
     }
   }
   return out;
