@@ -223,12 +223,16 @@ BENCHMARK(BM_Build48MiBAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // ---- The screen: a 48 MiB manifest opened and scrolled --------------------------
 
-// The manifest file, written once and kept while the bench runs.
+// The manifest file, written once, kept while the bench runs and removed at its end.
 const std::string& ManifestFile(int64_t& defects) {
+  struct Kept {
+    std::string path;
+    ~Kept() { ::unlink(path.c_str()); }
+  };
   static int64_t n = 0, bytes = 0;
-  static const std::string path = WriteManifest(n, bytes);
+  static const Kept kept{WriteManifest(n, bytes)};
   defects = n;
-  return path;
+  return kept.path;
 }
 
 struct Window {
