@@ -67,13 +67,6 @@ long Differing(const Bitmap& a, const Bitmap& b) {
   return n;
 }
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 void WriteAll(const fs::path& p, const std::string& text) {
   std::ofstream out(p, std::ios::binary);
   out << text;
@@ -237,13 +230,6 @@ TEST_F(RecipeEndToEnd, AnExampleEditedCheckedWrittenAndClosedWithoutSaving) {
   const Ran ended = d->End(60s);
   EXPECT_EQ(ended.code, 0) << ended.err;
   EXPECT_FALSE(fs::exists(root_ / "home" / "your-recipe.yaml"));
-}
-
-// Names of what a folder holds.
-std::vector<std::string> NamesIn(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  return names;
 }
 
 // A long run: five million people, far longer than a stop takes to arrive.

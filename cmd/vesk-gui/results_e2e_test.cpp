@@ -54,10 +54,8 @@ class ResultsEndToEnd : public ::testing::Test {
 
   // The path typed into the file dialog that a button opened.
   void TypeIntoDialog(const fs::path& file) {
-    window_->Settled();
-    // The dialog opens with the keyboard nowhere: a tap puts it in the
-    // location field.
-    window_->Tap(500, 84);
+    // The dialog opens with the keyboard in its location field.
+    Idle(*window_);
     window_->Key("ctrl+a");
     window_->Type(file.string());
     window_->Key("Return");

@@ -35,13 +35,6 @@ constexpr std::string_view kNumbers =
     "378282246310005,073152257,9786914019321\n"
     "378282246310005,080723844,9786940711282\n";
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 void Write(const fs::path& p, std::string_view bytes) {
   std::ofstream(p, std::ios::binary) << bytes;
 }
@@ -49,14 +42,6 @@ void Write(const fs::path& p, std::string_view bytes) {
 std::string WithoutTimeStamp(const std::string& manifest) {
   static const std::regex stamp(R"("generated_at": "[^"]*")");
   return std::regex_replace(manifest, stamp, R"("generated_at": "")");
-}
-
-// The names in a folder, sorted.
-std::vector<std::string> Names(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 class TakeEndToEnd : public ::testing::Test {
@@ -95,10 +80,8 @@ class TakeEndToEnd : public ::testing::Test {
   void ChooseFile(const fs::path& file) {
     window_->Press("Tab", 5);
     window_->Key("space");
-    window_->Settled();
-    // The dialog opens with the keyboard nowhere: a tap puts it in the
-    // location field.
-    window_->Tap(500, 84);
+    // The dialog opens with the keyboard in its location field.
+    Idle(*window_);
     window_->Key("ctrl+a");
     window_->Type(file.string());
     window_->Key("Return");
@@ -170,7 +153,7 @@ TEST_F(TakeEndToEnd, DamagesAChosenFileAsTheConsoleDoes) {
   // The account of the run replaces the plan once the run has ended.
   ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "fill.primary", kAction) > 2000; }, shot, 60s));
   Driven::Keep(window_->Settled(), "take-done");
-  EXPECT_EQ(Names(home_ / "data"), (std::vector<std::string>{"expectation-manifest.json", "nums.corrupted.csv", "nums.csv"}));
+  EXPECT_EQ(NamesIn(home_ / "data"), (std::vector<std::string>{"expectation-manifest.json", "nums.corrupted.csv", "nums.csv"}));
   EXPECT_EQ(ReadAll(csv), kNumbers) << "the chosen file was changed";
 
   // The console, with the settings the screen showed: L3 ticked, the rest
@@ -234,7 +217,7 @@ TEST_F(TakeEndToEnd, DamagesWithSettingsChosenByKeyboard) {
   const fs::path damaged = home_ / "data" / "nums.corrupted.csv";
   const fs::path manifest = home_ / "data" / "expectation-manifest.json";
   ASSERT_TRUE(window_->Until([&](const toolkit::Bitmap&) { return fs::exists(damaged) && fs::exists(manifest) &&
-                                                                   Names(home_ / "data").size() == 4; },
+                                                                   NamesIn(home_ / "data").size() == 4; },
                              shot, 90s))
       << "the run did not write the three files";
   Driven::Keep(Idle(*window_), "take-done-options");
@@ -246,9 +229,9 @@ TEST_F(TakeEndToEnd, DamagesWithSettingsChosenByKeyboard) {
                                  " corrupt --layers L3 --rows 100% --per-row exactly_one --delimiter , --locale en-US"
                                  " --seed e2e --manifest markdown --out " + Quoted(cli.string()) + " " +
                                  Quoted(csv.string()) + " 2>&1");
-  std::vector<std::string> ours = Names(home_ / "data");
+  std::vector<std::string> ours = NamesIn(home_ / "data");
   ours.erase(std::find(ours.begin(), ours.end(), "nums.csv"));
-  ASSERT_EQ(ours, Names(cli)) << said;
+  ASSERT_EQ(ours, NamesIn(cli)) << said;
   for (const auto& name : ours) {
     EXPECT_EQ(WithoutTimeStamp(ReadAll(home_ / "data" / name)), WithoutTimeStamp(ReadAll(cli / name))) << name;
   }
@@ -268,7 +251,7 @@ TEST_F(TakeEndToEnd, RefusesAFileWithNoRecords) {
   shot = window_->Settled();
   EXPECT_EQ(Inked(shot, "fill.primary", kAction), 0);
   Driven::Keep(shot, "take-unreadable");
-  EXPECT_EQ(Names(home_ / "data"), (std::vector<std::string>{"header-only.csv"}));
+  EXPECT_EQ(NamesIn(home_ / "data"), (std::vector<std::string>{"header-only.csv"}));
 }
 
 }  // namespace
