@@ -210,6 +210,32 @@ class Driven {
   bool ended_ = false;
 };
 
+// A test over one window of the program, with its settings and files in a
+// temporary folder of its own; after each test the window is closed as a
+// person would (it must end with 0) and the folder is removed.
+class OneWindow : public ::testing::Test {
+ protected:
+  explicit OneWindow(std::string name) : name_(std::move(name)) {}
+  void SetUp() override {
+    home_ = std::filesystem::temp_directory_path() / (name_ + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(home_);
+    std::filesystem::create_directories(home_);
+  }
+  void TearDown() override {
+    if (window_ && window_->Running()) {
+      window_->AskToClose();
+      const Ran r = window_->End();
+      EXPECT_EQ(r.code, 0) << r.err;
+    }
+    window_.reset();
+    std::filesystem::remove_all(home_);
+  }
+
+  std::string name_;
+  std::filesystem::path home_;
+  std::unique_ptr<Driven> window_;
+};
+
 // ---- Waiting for what was sent (quick values and About) ----
 
 // Sends the keys (as Key names them) and waits until the window shows their

@@ -35,21 +35,12 @@ long Inked(const toolkit::Bitmap& b, std::string_view token, Area a) {
   return n;
 }
 
-class ResultsEndToEnd : public ::testing::Test {
+class ResultsEndToEnd : public OneWindow {
  protected:
+  ResultsEndToEnd() : OneWindow("vesk-results-e2e") {}
   void SetUp() override {
-    home_ = fs::temp_directory_path() / ("vesk-results-e2e-" + std::to_string(::getpid()));
-    fs::remove_all(home_);
+    OneWindow::SetUp();
     fs::create_directories(home_ / "run");
-  }
-  void TearDown() override {
-    if (window_ && window_->Running()) {
-      window_->AskToClose();
-      const Ran r = window_->End();
-      EXPECT_EQ(r.code, 0) << r.err;
-    }
-    window_.reset();
-    fs::remove_all(home_);
   }
 
   // The path typed into the file dialog that a button opened.
@@ -61,9 +52,6 @@ class ResultsEndToEnd : public ::testing::Test {
     window_->Key("Return");
     window_->Settled();
   }
-
-  fs::path home_;
-  std::unique_ptr<Driven> window_;
 };
 
 constexpr Area kTally{590, 238, 900, 262};     // the tally beside "Ordered damage"

@@ -44,21 +44,12 @@ std::string WithoutTimeStamp(const std::string& manifest) {
   return std::regex_replace(manifest, stamp, R"("generated_at": "")");
 }
 
-class TakeEndToEnd : public ::testing::Test {
+class TakeEndToEnd : public OneWindow {
  protected:
+  TakeEndToEnd() : OneWindow("vesk-take-e2e") {}
   void SetUp() override {
-    home_ = fs::temp_directory_path() / ("vesk-take-e2e-" + std::to_string(::getpid()));
-    fs::remove_all(home_);
+    OneWindow::SetUp();
     fs::create_directories(home_ / "data");
-  }
-  void TearDown() override {
-    if (window_ && window_->Running()) {
-      window_->AskToClose();
-      const Ran r = window_->End();
-      EXPECT_EQ(r.code, 0) << r.err;
-    }
-    window_.reset();
-    fs::remove_all(home_);
   }
 
   // The window on the take screen, the keyboard on its sidebar row.
@@ -87,9 +78,6 @@ class TakeEndToEnd : public ::testing::Test {
     window_->Key("Return");
     window_->Settled();
   }
-
-  fs::path home_;
-  std::unique_ptr<Driven> window_;
 };
 
 // Regions of the 1120 by 780 window on this screen, for the pixel checks.
