@@ -1,11 +1,11 @@
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "bench/readbench.h"
 #include "internal/adapter/manifestjson/reader.h"
 
 namespace {
@@ -50,30 +50,11 @@ std::string WriteManifest(int64_t& defects, int64_t& bytes) {
   return path;
 }
 
-int64_t PeakKiB() {
-  struct rusage u {};
-  ::getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss;
-}
-
 void BM_LoadManifest48MiB(benchmark::State& state) {
   int64_t defects = 0, bytes = 0;
   const std::string path = WriteManifest(defects, bytes);
-  const int64_t before = PeakKiB();
-  for (auto _ : state) {
-    auto m = vesk::manifestjson::Load(path);
-    if (!m) {
-      state.SkipWithError(m.error().Text().c_str());
-      break;
-    }
-    benchmark::DoNotOptimize(m);
-  }
-  ::unlink(path.c_str());
-  state.SetBytesProcessed(state.iterations() * bytes);
+  vesk::bench::TimeLoads(state, path, bytes, [](const std::string& p) { return vesk::manifestjson::Load(p); });
   state.counters["defects"] = static_cast<double>(defects);
-  state.counters["file_MiB"] = static_cast<double>(bytes) / 1048576.0;
-  state.counters["peak_rss_MiB"] = static_cast<double>(PeakKiB()) / 1024.0;
-  state.counters["peak_rss_before_MiB"] = static_cast<double>(before) / 1024.0;
 }
 BENCHMARK(BM_LoadManifest48MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -3,7 +3,6 @@
 // files are read and compared.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "bench/readbench.h"
 #include "internal/adapter/manifestjson/reader.h"
 #include "internal/adapter/responsejson/reader.h"
 #include "internal/gui/manifestview/face.h"
@@ -141,11 +141,7 @@ double HeapMiB() {
   return static_cast<double>(m.uordblks + m.hblkhd) / 1048576.0;
 }
 
-int64_t PeakKiB() {
-  struct rusage u {};
-  ::getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss;
-}
+using vesk::bench::PeakKiB;
 
 // Everything the bench reads, made once.
 struct Loaded {

@@ -1,11 +1,11 @@
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "bench/readbench.h"
 #include "internal/adapter/responsejson/reader.h"
 
 namespace {
@@ -47,31 +47,12 @@ std::string WriteResponse(int64_t& rows, int64_t& bytes) {
   return path;
 }
 
-int64_t PeakKiB() {
-  struct rusage u {};
-  ::getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss;
-}
-
 void BM_LoadResponse48MiB(benchmark::State& state) {
   int64_t rows = 0, bytes = 0;
   const std::string path = WriteResponse(rows, bytes);
-  const int64_t before = PeakKiB();
-  for (auto _ : state) {
-    auto r = vesk::responsejson::Load(path);
-    if (!r) {
-      state.SkipWithError(r.error().Text().c_str());
-      break;
-    }
-    benchmark::DoNotOptimize(r);
-  }
-  ::unlink(path.c_str());
-  state.SetBytesProcessed(state.iterations() * bytes);
+  vesk::bench::TimeLoads(state, path, bytes, [](const std::string& p) { return vesk::responsejson::Load(p); });
   state.counters["rows"] = static_cast<double>(rows);
   state.counters["row_bytes"] = static_cast<double>(sizeof(vesk::response::Row));
-  state.counters["file_MiB"] = static_cast<double>(bytes) / 1048576.0;
-  state.counters["peak_rss_MiB"] = static_cast<double>(PeakKiB()) / 1024.0;
-  state.counters["peak_rss_before_MiB"] = static_cast<double>(before) / 1024.0;
 }
 BENCHMARK(BM_LoadResponse48MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
