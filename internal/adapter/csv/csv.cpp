@@ -5,6 +5,7 @@
 #endif
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "internal/text/text.h"
@@ -83,10 +84,60 @@ void appendField(std::string& out, std::string_view f, std::string_view delimite
   out.push_back('"');
 }
 
+// Whether a byte of the eight is the delimiter, a quote or a line end.
+inline bool wordHoldsSpecial(uint64_t w, uint64_t delimiters) {
+  constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+  auto zeroIn = [](uint64_t x) { return ((x - ones) & ~x & highs) != 0; };
+  return zeroIn(w ^ delimiters) || zeroIn(w ^ (ones * '"')) || zeroIn(w ^ (ones * '\n')) || zeroIn(w ^ (ones * '\r'));
+}
+
+// A record of plain fields with a one-byte delimiter, the usual row of a
+// dataset, copied and checked in one pass into room made once; false, with
+// out as it was, when a field needs quotes.
+template <class T>
+bool appendPlain(std::string& out, std::span<const T> fields, char delimiter) {
+  size_t most = fields.size() + 1;
+  for (const auto& f : fields) most += std::string_view(f).size();
+  const size_t at = out.size();
+  bool plain = true;
+  out.resize_and_overwrite(at + most, [&](char* p, size_t) {
+    char* w = p + at;
+    const uint64_t ds = 0x0101010101010101ULL * static_cast<unsigned char>(delimiter);
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (i > 0) *w++ = delimiter;
+      const std::string_view f(fields[i]);
+      const char* s = f.data();
+      size_t n = f.size();
+      for (; n >= 8; s += 8, n -= 8, w += 8) {
+        uint64_t word;
+        std::memcpy(&word, s, 8);
+        if (wordHoldsSpecial(word, ds)) {
+          plain = false;
+          return at;
+        }
+        std::memcpy(w, &word, 8);
+      }
+      for (; n > 0; ++s, --n) {
+        const char c = *s;
+        if (c == delimiter || c == '"' || c == '\n' || c == '\r') {
+          plain = false;
+          return at;
+        }
+        *w++ = c;
+      }
+    }
+    *w++ = '\n';
+    return static_cast<size_t>(w - p);
+  });
+  return plain;
+}
+
 template <class T>
 void appendRecord(std::string& out, std::span<const T> fields, std::string_view delimiter, Quoting quoting) {
   if (quoting == Quoting::Dataset && fields.size() == 1 && std::string_view(fields[0]).empty()) {
     out += "\"\"";
+  } else if (quoting == Quoting::Dataset && delimiter.size() == 1 && appendPlain(out, fields, delimiter[0])) {
+    return;
   } else {
     for (size_t i = 0; i < fields.size(); ++i) {
       if (i > 0) out += delimiter;

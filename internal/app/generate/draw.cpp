@@ -25,8 +25,8 @@ void keyPurpose(std::string& purpose, int attempt) {
 
 void built::reset(size_t slots) {
   values.resize(slots);
-  reached.assign(slots, false);
-  absent.assign(slots, false);
+  reached.assign(slots, 0);
+  absent.assign(slots, 0);
 }
 
 Request requestFor(std::string_view entity, const recipe::Field& field, int64_t row, std::string_view purpose) {
@@ -219,19 +219,27 @@ fault::Status tableRun::build(int64_t r, int attempt, const forcedValues& forced
 
 void tableRun::take(dataset::Record& out) {
   const size_t n = entity.Fields.size();
-  out.Values.resize(n);
   out.Absent.clear();
-  for (size_t i = 0; i < n; ++i) {
-    const size_t slot = slots_[i];
-    if (!current_.reached[slot]) {
-      out.Values[i].clear();
-    } else if (distinctNames_) {
-      // The next build writes every slot afresh, so the text may move out.
-      out.Values[i].swap(current_.values[slot]);
-    } else {
-      out.Values[i] = current_.values[slot];
+  if (distinctNames_) {
+    // Each field is its own slot and the next build writes every slot it
+    // reaches afresh, so the row's texts trade places with the record's
+    // whole; a slot left unreached holds an old text and is emptied.
+    out.Values.swap(current_.values);
+    for (size_t i = 0; i < n; ++i) {
+      if (!current_.reached[i]) out.Values[i].clear();
+      if (current_.reached[i] && current_.absent[i] && out.Absent.empty()) out.Absent.assign(n, false);
     }
-    if (current_.reached[slot] && current_.absent[slot] && out.Absent.empty()) out.Absent.assign(n, false);
+  } else {
+    out.Values.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      const size_t slot = slots_[i];
+      if (!current_.reached[slot]) {
+        out.Values[i].clear();
+      } else {
+        out.Values[i] = current_.values[slot];
+      }
+      if (current_.reached[slot] && current_.absent[slot] && out.Absent.empty()) out.Absent.assign(n, false);
+    }
   }
   if (!out.Absent.empty()) {
     for (size_t i = 0; i < n; ++i) out.Absent[i] = current_.reached[slots_[i]] && current_.absent[slots_[i]];

@@ -39,8 +39,9 @@ using forcedValues = std::map<std::string, std::string, std::less<>>;
 // first field of that name), so a name stands for one value as in a map.
 struct built {
   std::vector<std::string> values;
-  std::vector<bool> reached;  // a value is stored under the name
-  std::vector<bool> absent;
+  // One byte a slot rather than bits: they are set and read per value.
+  std::vector<char> reached;  // a value is stored under the name
+  std::vector<char> absent;
 
   void reset(size_t slots);
 };

@@ -82,6 +82,10 @@ struct foreseen {
   message lists[2][kMost];
   size_t metList;  // which of the two is being met
   size_t metCount;
+  // While the row meets the messages drawn ahead in their order, the met
+  // list is that prefix of the ahead list and is not written; the first
+  // draw off the pattern copies the prefix over.
+  bool inStep;
   Digest digest[kMost];
   size_t aheadCount;
   size_t next;  // where the next draw is likely found
@@ -130,9 +134,18 @@ Digest Source::Derive(CoordinateRef c, uint32_t attempt) const {
     p = PutU32(p, attempt);
     const auto len = static_cast<size_t>(p - buf);
     foreseen& f = tFore;
-    if (f.active && c.Row == f.row) {
+    if (f.active && c.Row == f.row && attempt == 0) {
+      if (f.inStep) {
+        if (f.metCount < f.aheadCount) {
+          const foreseen::message& m = f.ahead()[f.metCount];
+          if (m.len == len && std::memcmp(m.bytes, buf, len) == 0) return f.digest[f.metCount++];
+        }
+        std::memcpy(f.met(), f.ahead(), f.metCount * sizeof(foreseen::message));
+        f.next = f.metCount;
+        f.inStep = false;
+      }
       // A first attempt at this row is the pattern of the next row's draws.
-      if (attempt == 0 && len <= foreseen::kRoom && f.metCount < foreseen::kMost) {
+      if (len <= foreseen::kRoom && f.metCount < foreseen::kMost) {
         foreseen::message& m = f.met()[f.metCount++];
         std::memcpy(m.bytes, buf, len);
         m.len = len;
@@ -165,10 +178,11 @@ int64_t Source::IntN(CoordinateRef c, int64_t bound) const {
     throw std::invalid_argument("seed: IntN needs a bound above zero, got " + std::to_string(bound));
   }
   const uint64_t n = static_cast<uint64_t>(bound);
-  const uint64_t threshold = (0 - n) % n;  // (2^64 - n) mod n
   for (uint32_t attempt = 0;; ++attempt) {
     const uint64_t a = ReadU64(Derive(c, attempt));
-    if (a >= threshold) return static_cast<int64_t>(a % n);
+    // The threshold (2^64 - n) mod n is below n, so a draw of n or more
+    // passes without working it out: one division a draw, not two.
+    if (a >= n || a >= (0 - n) % n) return static_cast<int64_t>(a % n);
   }
 }
 
@@ -230,13 +244,15 @@ void Foresee(int64_t row) {
     // The same row again (a second attempt): its draws are already made.
     f.next = 0;
     f.metCount = 0;
+    f.inStep = true;
     return;
   }
   // The row drawn last is the pattern; when it met no draw the one before
   // it stays the pattern. Only the message bytes count: the padding
-  // written after them is written again.
+  // written after them is written again. A row that kept in step met a
+  // prefix of the ahead list, which then stays where it is.
   if (f.metCount > 0) {
-    f.metList ^= 1;
+    if (!f.inStep) f.metList ^= 1;
     f.aheadCount = f.metCount;
   }
   foreseen::message* ahead = f.ahead();
@@ -252,6 +268,7 @@ void Foresee(int64_t row) {
   f.row = row;
   f.metCount = 0;
   f.next = 0;
+  f.inStep = true;
 }
 
 bool TooLong(std::string_view seed) { return text::CountRunes(seed) > kLongest; }
