@@ -162,12 +162,19 @@ void DigestMany(uint8_t* const* bufs, const size_t* lens, size_t n, uint8_t (*ou
     for (size_t i = 0; i < n; ++i) blocks[i] = pad(bufs[i], lens[i]);
     for (size_t first = 0; first < n; ++first) {
       if (done[first]) continue;
+      // A batch of one waits on its own rounds and costs nearly what a full
+      // batch does, so the messages of one length go in batches as even as
+      // can be: seventeen as 4, 4, 3, 3, 3 rather than 4, 4, 4, 4, 1.
+      size_t alike = 0;
+      for (size_t i = first; i < n; ++i) alike += !done[i] && blocks[i] == blocks[first];
+      const size_t batches = (alike + kMany - 1) / kMany;
+      const size_t take = (alike + batches - 1) / batches;
       uint32_t state[kMany][8];
       uint32_t* states[kMany];
       const uint8_t* datas[kMany];
       size_t which[kMany];
       size_t lanes = 0;
-      for (size_t i = first; i < n && lanes < kMany; ++i) {
+      for (size_t i = first; i < n && lanes < take; ++i) {
         if (done[i] || blocks[i] != blocks[first]) continue;
         done[i] = true;
         std::memcpy(state[lanes], kStart, sizeof state[lanes]);

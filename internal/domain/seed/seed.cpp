@@ -2,6 +2,7 @@
 
 #include <nettle/sha2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -66,49 +67,61 @@ void UpdateText(sha256_ctx* ctx, std::string_view t) {
 }
 
 // The draws of the row a thread is drawing, made ahead from the coordinates
-// of the row it drew before. Plain data, so a thread's copy needs no set-up.
+// of the rows it drew before. Plain data, so a thread's copy needs no set-up.
+//
+// The pattern keeps every message met at a recent row in the order met, so
+// a draw some rows make and others do not (a part drawn only on a coin
+// toss) stays in it and is made with the rest; a message no row met for a
+// while leaves it.
 struct foreseen {
   static constexpr size_t kMost = 40;       // draws of one row foreseen
   static constexpr size_t kRoom = 192;      // longest message foreseen
+  static constexpr uint64_t kStale = 8;     // rows a message stays unmet
   struct message {
     uint8_t bytes[kRoom + kPadRoom];
     size_t len;
-    size_t rowAt;  // where the row's eight bytes sit
+    size_t rowAt;    // where the row's eight bytes sit
+    uint64_t metAt;  // the tick of the row that last met it
   };
   bool active;
   int64_t row;
-  // Two lists that trade places at each row: the messages met at this row
-  // so far, the pattern for the next, and the row's messages drawn ahead.
-  message lists[2][kMost];
-  size_t metList;  // which of the two is being met
-  size_t metCount;
-  // While the row meets the messages drawn ahead in their order, the met
-  // list is that prefix of the ahead list and is not written; the first
-  // draw off the pattern copies the prefix over.
-  bool inStep;
-  Digest digest[kMost];
-  size_t aheadCount;
-  size_t next;  // where the next draw is likely found
-
-  message* met() { return lists[metList]; }
-  message* ahead() { return lists[metList ^ 1]; }
+  uint64_t tick;  // rows foreseen so far
+  message list[kMost];
+  Digest digest[kMost];  // of each message at `row`
+  size_t count;
+  size_t cursor;  // where the next draw is likely found
 };
 
 thread_local foreseen tFore;
 
-// The digest of a message drawn ahead, or null.
-const Digest* foreseenDigest(foreseen& f, const uint8_t* msg, size_t len) {
-  const foreseen::message* ahead = f.ahead();
-  for (size_t k = 0; k < f.aheadCount; ++k) {
-    size_t i = f.next + k;
-    if (i >= f.aheadCount) i -= f.aheadCount;
-    const foreseen::message& m = ahead[i];
-    if (m.len == len && std::memcmp(m.bytes, msg, len) == 0) {
-      f.next = i + 1;
-      return &f.digest[i];
+// The digest of the message at the thread's foreseen row: the one made
+// ahead when the pattern holds it, else made now and put in the pattern
+// where it was met.
+void foreseenDigest(foreseen& f, uint8_t* buf, size_t len, size_t rowAt, uint8_t* out) {
+  for (size_t k = 0; k < f.count; ++k) {
+    size_t i = f.cursor + k;
+    if (i >= f.count) i -= f.count;
+    foreseen::message& m = f.list[i];
+    if (m.len == len && std::memcmp(m.bytes, buf, len) == 0) {
+      m.metAt = f.tick;
+      f.cursor = i + 1;
+      std::memcpy(out, f.digest[i].data(), kSize);
+      return;
     }
   }
-  return nullptr;
+  DigestPadded(buf, len, out);  // pads after the message; its bytes stay
+  if (len > foreseen::kRoom || f.count == foreseen::kMost) return;
+  const size_t at = std::min(f.cursor, f.count);
+  std::memmove(&f.list[at + 1], &f.list[at], (f.count - at) * sizeof(foreseen::message));
+  std::memmove(&f.digest[at + 1], &f.digest[at], (f.count - at) * sizeof(Digest));
+  foreseen::message& m = f.list[at];
+  std::memcpy(m.bytes, buf, len);
+  m.len = len;
+  m.rowAt = rowAt;
+  m.metAt = f.tick;
+  std::memcpy(f.digest[at].data(), out, kSize);
+  ++f.count;
+  f.cursor = at + 1;
 }
 
 uint64_t ReadU64(const Digest& d) {
@@ -135,23 +148,8 @@ Digest Source::Derive(CoordinateRef c, uint32_t attempt) const {
     const auto len = static_cast<size_t>(p - buf);
     foreseen& f = tFore;
     if (f.active && c.Row == f.row && attempt == 0) {
-      if (f.inStep) {
-        if (f.metCount < f.aheadCount) {
-          const foreseen::message& m = f.ahead()[f.metCount];
-          if (m.len == len && std::memcmp(m.bytes, buf, len) == 0) return f.digest[f.metCount++];
-        }
-        std::memcpy(f.met(), f.ahead(), f.metCount * sizeof(foreseen::message));
-        f.next = f.metCount;
-        f.inStep = false;
-      }
-      // A first attempt at this row is the pattern of the next row's draws.
-      if (len <= foreseen::kRoom && f.metCount < foreseen::kMost) {
-        foreseen::message& m = f.met()[f.metCount++];
-        std::memcpy(m.bytes, buf, len);
-        m.len = len;
-        m.rowAt = 8 + text_.size() + 8 + c.Entity.size();
-      }
-      if (const Digest* d = foreseenDigest(f, buf, len)) return *d;
+      foreseenDigest(f, buf, len, 8 + text_.size() + 8 + c.Entity.size(), out.data());
+      return out;
     }
     DigestPadded(buf, len, out.data());
     return out;
@@ -240,35 +238,29 @@ int64_t Share::Within(int64_t rows) const {
 
 void Foresee(int64_t row) {
   foreseen& f = tFore;
-  if (f.active && f.row == row) {
-    // The same row again (a second attempt): its draws are already made.
-    f.next = 0;
-    f.metCount = 0;
-    f.inStep = true;
-    return;
+  f.cursor = 0;
+  // The same row again (a second attempt): its draws are already made.
+  if (f.active && f.row == row) return;
+  size_t kept = 0;
+  for (size_t i = 0; i < f.count; ++i) {
+    if (f.tick - f.list[i].metAt >= foreseen::kStale) continue;
+    if (kept != i) f.list[kept] = f.list[i];
+    ++kept;
   }
-  // The row drawn last is the pattern; when it met no draw the one before
-  // it stays the pattern. Only the message bytes count: the padding
-  // written after them is written again. A row that kept in step met a
-  // prefix of the ahead list, which then stays where it is.
-  if (f.metCount > 0) {
-    if (!f.inStep) f.metList ^= 1;
-    f.aheadCount = f.metCount;
-  }
-  foreseen::message* ahead = f.ahead();
+  f.count = kept;
+  ++f.tick;
+  // Only the message bytes count: the padding written after them is
+  // written again.
   uint8_t* bufs[foreseen::kMost];
   size_t lens[foreseen::kMost];
-  for (size_t i = 0; i < f.aheadCount; ++i) {
-    PutU64(ahead[i].bytes + ahead[i].rowAt, static_cast<uint64_t>(row));
-    bufs[i] = ahead[i].bytes;
-    lens[i] = ahead[i].len;
+  for (size_t i = 0; i < f.count; ++i) {
+    PutU64(f.list[i].bytes + f.list[i].rowAt, static_cast<uint64_t>(row));
+    bufs[i] = f.list[i].bytes;
+    lens[i] = f.list[i].len;
   }
-  DigestMany(bufs, lens, f.aheadCount, reinterpret_cast<uint8_t(*)[32]>(f.digest[0].data()));
+  DigestMany(bufs, lens, f.count, reinterpret_cast<uint8_t(*)[32]>(f.digest[0].data()));
   f.active = true;
   f.row = row;
-  f.metCount = 0;
-  f.next = 0;
-  f.inStep = true;
 }
 
 bool TooLong(std::string_view seed) { return text::CountRunes(seed) > kLongest; }
