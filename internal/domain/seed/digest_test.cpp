@@ -40,6 +40,7 @@ TEST(Digest, ManyAtOnceMatchEachAlone) {
       {"one", {80}},
       {"four alike", {70, 71, 72, 119}},
       {"five alike", {64, 90, 100, 110, 119}},
+      {"seventeen alike", {64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80}},
       {"mixed blocks", {0, 55, 56, 119, 120, 183, 184, 63, 64, 20}},
       {"past the window", wide},
   };
