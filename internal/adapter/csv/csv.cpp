@@ -107,24 +107,50 @@ bool appendPlain(std::string& out, std::span<const T> fields, char delimiter) {
       if (i > 0) *w++ = delimiter;
       const std::string_view f(fields[i]);
       const char* s = f.data();
-      size_t n = f.size();
-      for (; n >= 8; s += 8, n -= 8, w += 8) {
+      const size_t n = f.size();
+      // Eight bytes at a time, the last eight overlapping the ones before;
+      // a field shorter than eight goes in pieces of four and one.
+      if (n >= 8) {
         uint64_t word;
-        std::memcpy(&word, s, 8);
+        for (size_t k = 0; k + 8 <= n; k += 8) {
+          std::memcpy(&word, s + k, 8);
+          if (wordHoldsSpecial(word, ds)) {
+            plain = false;
+            return at;
+          }
+          std::memcpy(w + k, &word, 8);
+        }
+        std::memcpy(&word, s + n - 8, 8);
         if (wordHoldsSpecial(word, ds)) {
           plain = false;
           return at;
         }
-        std::memcpy(w, &word, 8);
-      }
-      for (; n > 0; ++s, --n) {
-        const char c = *s;
-        if (c == delimiter || c == '"' || c == '\n' || c == '\r') {
-          plain = false;
-          return at;
+        std::memcpy(w + n - 8, &word, 8);
+      } else {
+        size_t k = 0;
+        if (n >= 4) {
+          uint32_t a, b;
+          std::memcpy(&a, s, 4);
+          std::memcpy(&b, s + n - 4, 4);
+          const uint64_t both = (static_cast<uint64_t>(b) << 32) | a;
+          if (wordHoldsSpecial(both, ds)) {
+            plain = false;
+            return at;
+          }
+          std::memcpy(w, &a, 4);
+          std::memcpy(w + n - 4, &b, 4);
+          k = n;
         }
-        *w++ = c;
+        for (; k < n; ++k) {
+          const char c = s[k];
+          if (c == delimiter || c == '"' || c == '\n' || c == '\r') {
+            plain = false;
+            return at;
+          }
+          w[k] = c;
+        }
       }
+      w += n;
     }
     *w++ = '\n';
     return static_cast<size_t>(w - p);

@@ -53,6 +53,25 @@ TEST(Quoting, EachRuleDecidesAlone) {
   }
 }
 
+// Plain fields are copied in pieces of eight, four and one: a delimiter,
+// quote or line end at any place of a field of any length is still seen.
+TEST(Writer, SeesASpecialByteAnywhereInAFieldOfAnyLength) {
+  for (size_t len = 1; len <= 20; ++len) {
+    for (size_t at = 0; at < len; ++at) {
+      for (char special : {',', '"', '\n', '\r'}) {
+        std::string field(len, 'k');
+        field[at] = special;
+        std::string quoted = "\"";
+        for (char c : field) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        quoted += "\"";
+        const std::string want = "a," + quoted + ",bb\n" + "a," + std::string(len, 'k') + ",bb\n";
+        EXPECT_EQ(Written({{"a", field, "bb"}, {"a", std::string(len, 'k'), "bb"}}, ',', Quoting::Dataset), want)
+            << len << " " << at << " " << static_cast<int>(special);
+      }
+    }
+  }
+}
+
 TEST(Writer, RecordsAsEachRuleWritesThem) {
   struct Case {
     std::vector<std::vector<std::string>> records;

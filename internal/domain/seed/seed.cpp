@@ -1,6 +1,9 @@
 #include "internal/domain/seed/seed.h"
 
 #include <nettle/sha2.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -97,12 +100,30 @@ thread_local foreseen tFore;
 // The digest of the message at the thread's foreseen row: the one made
 // ahead when the pattern holds it, else made now and put in the pattern
 // where it was met.
+// Whether two messages of len bytes, len of 16 or more, are the same: in
+// line, sixteen bytes at a time, the last sixteen overlapping.
+inline bool sameMessage(const uint8_t* a, const uint8_t* b, size_t len) {
+#if defined(__SSE2__)
+  auto differ = [](const uint8_t* x, const uint8_t* y) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x));
+    const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(p, q)) != 0xFFFF;
+  };
+  for (size_t k = 0; k + 16 <= len; k += 16) {
+    if (differ(a + k, b + k)) return false;
+  }
+  return !differ(a + len - 16, b + len - 16);
+#else
+  return std::memcmp(a, b, len) == 0;
+#endif
+}
+
 void foreseenDigest(foreseen& f, uint8_t* buf, size_t len, size_t rowAt, uint8_t* out) {
   for (size_t k = 0; k < f.count; ++k) {
     size_t i = f.cursor + k;
     if (i >= f.count) i -= f.count;
     foreseen::message& m = f.list[i];
-    if (m.len == len && std::memcmp(m.bytes, buf, len) == 0) {
+    if (m.len == len && sameMessage(m.bytes, buf, len)) {
       m.metAt = f.tick;
       f.cursor = i + 1;
       std::memcpy(out, f.digest[i].data(), kSize);
