@@ -146,49 +146,54 @@ void DigestPadded(uint8_t* buf, size_t len, uint8_t out[32]) {
 #endif
 }
 
-void DigestMany(uint8_t* const* bufs, const size_t* lens, size_t n, uint8_t (*outs)[32]) {
+void DigestMany(uint8_t* const* bufs, const size_t* lens, size_t n, uint8_t (*outs)[32], bool padded) {
 #if VESK_SHA_NI
   if (hasShaNi()) {
     // Messages of one length in blocks go through the lanes together, up to
     // kMany at a time; a message left alone goes by itself.
     constexpr size_t kWindow = 256;
     if (n > kWindow) {
-      DigestMany(bufs, lens, kWindow, outs);
-      DigestMany(bufs + kWindow, lens + kWindow, n - kWindow, outs + kWindow);
+      DigestMany(bufs, lens, kWindow, outs, padded);
+      DigestMany(bufs + kWindow, lens + kWindow, n - kWindow, outs + kWindow, padded);
       return;
     }
-    bool done[kWindow] = {};
     size_t blocks[kWindow];
-    for (size_t i = 0; i < n; ++i) blocks[i] = pad(bufs[i], lens[i]);
-    for (size_t first = 0; first < n; ++first) {
-      if (done[first]) continue;
+    size_t most = 0;
+    for (size_t i = 0; i < n; ++i) {
+      blocks[i] = padded ? (lens[i] + 9 + 63) / 64 : pad(bufs[i], lens[i]);
+      most = std::max(most, blocks[i]);
+    }
+    size_t order[kWindow];
+    size_t end = 0;
+    for (size_t length = 1; length <= most; ++length) {
+      const size_t from = end;
+      for (size_t i = 0; i < n; ++i) {
+        if (blocks[i] == length) order[end++] = i;
+      }
       // A batch of one waits on its own rounds and costs nearly what a full
       // batch does, so the messages of one length go in batches as even as
       // can be: seventeen as 4, 4, 3, 3, 3 rather than 4, 4, 4, 4, 1.
-      size_t alike = 0;
-      for (size_t i = first; i < n; ++i) alike += !done[i] && blocks[i] == blocks[first];
-      const size_t batches = (alike + kMany - 1) / kMany;
-      const size_t take = (alike + batches - 1) / batches;
-      uint32_t state[kMany][8];
-      uint32_t* states[kMany];
-      const uint8_t* datas[kMany];
-      size_t which[kMany];
-      size_t lanes = 0;
-      for (size_t i = first; i < n && lanes < take; ++i) {
-        if (done[i] || blocks[i] != blocks[first]) continue;
-        done[i] = true;
-        std::memcpy(state[lanes], kStart, sizeof state[lanes]);
-        states[lanes] = state[lanes];
-        datas[lanes] = bufs[i];
-        which[lanes++] = i;
+      for (size_t k = from; k < end;) {
+        const size_t left = end - k;
+        const size_t batches = (left + kMany - 1) / kMany;
+        const size_t lanes = (left + batches - 1) / batches;
+        uint32_t state[kMany][8];
+        uint32_t* states[kMany];
+        const uint8_t* datas[kMany];
+        for (size_t l = 0; l < lanes; ++l) {
+          std::memcpy(state[l], kStart, sizeof state[l]);
+          states[l] = state[l];
+          datas[l] = bufs[order[k + l]];
+        }
+        switch (lanes) {
+          case 4: compressLanes<4>(states, datas, length); break;
+          case 3: compressLanes<3>(states, datas, length); break;
+          case 2: compressLanes<2>(states, datas, length); break;
+          default: compressLanes<1>(states, datas, length); break;
+        }
+        for (size_t l = 0; l < lanes; ++l) written(state[l], outs[order[k + l]]);
+        k += lanes;
       }
-      switch (lanes) {
-        case 4: compressLanes<4>(states, datas, blocks[first]); break;
-        case 3: compressLanes<3>(states, datas, blocks[first]); break;
-        case 2: compressLanes<2>(states, datas, blocks[first]); break;
-        default: compressLanes<1>(states, datas, blocks[first]); break;
-      }
-      for (size_t l = 0; l < lanes; ++l) written(state[l], outs[which[l]]);
     }
     return;
   }

@@ -20,9 +20,11 @@ void DigestPadded(uint8_t* buf, size_t len, uint8_t out[32]);
 inline constexpr size_t kMany = 4;
 
 // The digests of n messages, bufs[i][0, lens[i]) each, into outs[i]; every
-// buffer is padded in place as for DigestPadded. The same digests as one by
-// one, for a fraction of the time where the CPU has SHA instructions.
-void DigestMany(uint8_t* const* bufs, const size_t* lens, size_t n, uint8_t (*outs)[32]);
+// buffer is padded in place as for DigestPadded, unless `padded` says each
+// already holds the padding of its length after its bytes. The same digests
+// as one by one, for a fraction of the time where the CPU has SHA
+// instructions.
+void DigestMany(uint8_t* const* bufs, const size_t* lens, size_t n, uint8_t (*outs)[32], bool padded = false);
 
 // The same digest through Nettle's streaming interface, for checking.
 void DigestNettle(const uint8_t* msg, size_t len, uint8_t out[32]);

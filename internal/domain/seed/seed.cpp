@@ -136,7 +136,8 @@ void foreseenDigest(foreseen& f, uint8_t* buf, size_t len, size_t rowAt, uint8_t
   std::memmove(&f.list[at + 1], &f.list[at], (f.count - at) * sizeof(foreseen::message));
   std::memmove(&f.digest[at + 1], &f.digest[at], (f.count - at) * sizeof(Digest));
   foreseen::message& m = f.list[at];
-  std::memcpy(m.bytes, buf, len);
+  // With its padding, which no later row changes.
+  std::memcpy(m.bytes, buf, (len + 9 + 63) / 64 * 64);
   m.len = len;
   m.rowAt = rowAt;
   m.metAt = f.tick;
@@ -270,8 +271,7 @@ void Foresee(int64_t row) {
   }
   f.count = kept;
   ++f.tick;
-  // Only the message bytes count: the padding written after them is
-  // written again.
+  // Only the row's bytes change; the padding kept after each message stays.
   uint8_t* bufs[foreseen::kMost];
   size_t lens[foreseen::kMost];
   for (size_t i = 0; i < f.count; ++i) {
@@ -279,7 +279,7 @@ void Foresee(int64_t row) {
     bufs[i] = f.list[i].bytes;
     lens[i] = f.list[i].len;
   }
-  DigestMany(bufs, lens, f.count, reinterpret_cast<uint8_t(*)[32]>(f.digest[0].data()));
+  DigestMany(bufs, lens, f.count, reinterpret_cast<uint8_t(*)[32]>(f.digest[0].data()), true);
   f.active = true;
   f.row = row;
 }
