@@ -98,7 +98,21 @@ std::vector<std::pair<std::string, recipe::Recipe>> Recipes() {
   json.Output.FilePerEntityGiven = true;
   all.emplace_back("rich as one json file", json);
   all.emplace_back("rich as sql", FromFile("testdata/rich-sql.yaml"));
-  all.emplace_back("lone table", FromFile("testdata/lone.yaml"));
+  const recipe::Recipe lone = FromFile("testdata/lone.yaml");
+  all.emplace_back("lone table", lone);
+  // The other forms also take the text of a lone table's rows made apart.
+  recipe::Recipe loneJSON = lone;
+  loneJSON.Output.Format = "json";
+  loneJSON.Output.FilePerEntity = true;
+  loneJSON.Output.FilePerEntityGiven = true;
+  all.emplace_back("lone table as json files", loneJSON);
+  for (const char* dialect : {"postgresql", "mysql", "sqlserver", "sqlite"}) {
+    recipe::Recipe loneSQL = lone;
+    loneSQL.Output.Format = "sql";
+    loneSQL.Output.Dialect = dialect;
+    loneSQL.Output.CreateTables = true;
+    all.emplace_back(std::string("lone table as sql for ") + dialect, loneSQL);
+  }
   return all;
 }
 

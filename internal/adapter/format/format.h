@@ -104,6 +104,9 @@ class JSON final : public generate::Writer {
   fault::Status End(const dataset::Table& table) override;
   fault::Status Finish() override;
   fault::Status Write(const dataset::Record& record) override;
+  // Only a streamed table's records are made apart: single-file mode keeps them.
+  std::unique_ptr<dataset::RecordText> Texts() override;
+  fault::Status WriteTexts(std::string_view texts, int64_t count) override;
 
   // Where a child table's records sit under their parents: the rows of
   // parent row p are at[starts[p]] up to at[starts[p + 1]].

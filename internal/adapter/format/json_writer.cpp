@@ -96,6 +96,63 @@ fault::Status JSON::Write(const dataset::Record& record) {
   return {};
 }
 
+namespace {
+
+// The members of a record's columns, each on a line of its own at indent + 2.
+void appendMembers(std::string& s, const std::vector<std::string>& columns, const dataset::Record& r, size_t indent,
+                   bool& first) {
+  for (size_t c = 0; c < columns.size(); ++c) {
+    if (!first) s += ',';
+    first = false;
+    s += '\n';
+    s.append(indent + 2, ' ');
+    quoteJSON(s, columns[c]);
+    s += ": ";
+    quoteJSON(s, c < r.Values.size() ? std::string_view(r.Values[c]) : std::string_view());
+  }
+}
+
+// A streamed record of a table with no parent column, ahead of it the
+// comma and line end that part it from the record before; the writer drops
+// them before a table's first record.
+class jsonText final : public dataset::RecordText {
+ public:
+  explicit jsonText(std::vector<std::string> columns) : columns_(std::move(columns)) {}
+  void Append(std::string& out, const dataset::Record& record) override {
+    out += ",\n";
+    out.append(2, ' ');
+    out += '{';
+    bool first = true;
+    appendMembers(out, columns_, record, 2, first);
+    out += '\n';
+    out.append(2, ' ');
+    out += '}';
+  }
+
+ private:
+  std::vector<std::string> columns_;
+};
+
+}  // namespace
+
+std::unique_ptr<dataset::RecordText> JSON::Texts() {
+  if (!perEntity_ || current_ == nullptr || !current_->column.empty() || keys_.tracks(current_->entity->Name)) {
+    return nullptr;
+  }
+  return std::make_unique<jsonText>(current_->planned.Columns);
+}
+
+fault::Status JSON::WriteTexts(std::string_view texts, int64_t count) {
+  if (current_ == nullptr || !perEntity_) {
+    return fault::Fail(fault::New(fault::Kind::Runtime, "a record came before its table"));
+  }
+  jsonTable& t = *current_;
+  if (t.written == 0 && count > 0) texts.remove_prefix(2);
+  t.into->append(texts);
+  t.written += count;
+  return {};
+}
+
 fault::Status JSON::End(const dataset::Table&) {
   if (!perEntity_) return {};
   if (!streaming_) return {};
@@ -179,11 +236,7 @@ bool JSON::writeRecord(buffered& out, const jsonTable& table, size_t indent, con
     quoteJSON(s, name);
     s += ": ";
   };
-  const auto& columns = table.planned.Columns;
-  for (size_t c = 0; c < columns.size(); ++c) {
-    member(columns[c]);
-    quoteJSON(s, c < r.Values.size() ? std::string_view(r.Values[c]) : std::string_view());
-  }
+  appendMembers(s, table.planned.Columns, r, indent, first);
   if (!table.column.empty()) {
     member(table.column);
     quoteJSON(s, keys_.of(table.planned.Parent, r.Parent));

@@ -204,19 +204,63 @@ void SQL::parentOf(std::string& out, const sqlTable& table, const dataset::Recor
   dialect_.literal.append(out, keys_.of(parent, record.Parent));
 }
 
-fault::Status SQL::Write(const dataset::Record& record) {
-  sqlTable& t = *current_;
-  format::buffered& to = t.into->to;
-  std::string& out = to.text();
-  out.append(t.insert);
+namespace {
+
+// The record's values as the statement lists them, after its "VALUES (".
+void appendValues(std::string& out, const dataset::Record& record, const format::literalRule& literal) {
   for (size_t i = 0; i < record.Values.size(); ++i) {
     if (i > 0) out.append(", ");
     if (record.AbsentAt(static_cast<int64_t>(i))) {
       out.append("NULL");
     } else {
-      dialect_.literal.append(out, record.Values[i]);
+      literal.append(out, record.Values[i]);
     }
   }
+}
+
+// The statement of a record of a table with no parent column, made on a
+// worker's thread from copies of what the writer would use.
+class sqlText final : public dataset::RecordText {
+ public:
+  sqlText(std::string insert, format::literalRule literal, std::string after)
+      : insert_(std::move(insert)), literal_(literal), after_(std::move(after)) {}
+  void Append(std::string& out, const dataset::Record& record) override {
+    out.append(insert_);
+    appendValues(out, record, literal_);
+    out.append(");\n");
+    out.append(after_);
+  }
+
+ private:
+  std::string insert_;
+  format::literalRule literal_;
+  std::string after_;
+};
+
+}  // namespace
+
+std::unique_ptr<dataset::RecordText> SQL::Texts() {
+  // A child's statement holds its parent's key, and a parent's records are
+  // kept for its children: those go through Write.
+  if (!current_ || !current_->column.empty() || keys_.tracks(current_->entity->Name)) return nullptr;
+  return std::make_unique<sqlText>(current_->insert, dialect_.literal, dialect_.after);
+}
+
+fault::Status SQL::WriteTexts(std::string_view texts, int64_t count) {
+  if (!current_) return fault::Fail(fault::New(fault::Kind::Runtime, "a record came before its table"));
+  format::buffered& to = current_->into->to;
+  to.text().append(texts);
+  to.spill();
+  current_->into->written += count;
+  return {};
+}
+
+fault::Status SQL::Write(const dataset::Record& record) {
+  sqlTable& t = *current_;
+  format::buffered& to = t.into->to;
+  std::string& out = to.text();
+  out.append(t.insert);
+  appendValues(out, record, dialect_.literal);
   if (!t.column.empty()) {
     if (!record.Values.empty()) out.append(", ");
     parentOf(out, t, record);

@@ -25,6 +25,8 @@ class SQL final : public generate::Writer {
   fault::Status End(const dataset::Table& planned) override;
   fault::Status Finish() override;
   fault::Status Write(const dataset::Record& record) override;
+  std::unique_ptr<dataset::RecordText> Texts() override;
+  fault::Status WriteTexts(std::string_view texts, int64_t count) override;
 
  private:
   friend fault::Result<std::unique_ptr<SQL>> NewSQL(Files& files, const recipe::Recipe& rec,
