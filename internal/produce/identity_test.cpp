@@ -106,6 +106,8 @@ std::vector<std::pair<std::string, recipe::Recipe>> Recipes() {
   loneJSON.Output.FilePerEntity = true;
   loneJSON.Output.FilePerEntityGiven = true;
   all.emplace_back("lone table as json files", loneJSON);
+  loneJSON.Output.FilePerEntity = false;
+  all.emplace_back("lone table as one json file", loneJSON);
   for (const char* dialect : {"postgresql", "mysql", "sqlserver", "sqlite"}) {
     recipe::Recipe loneSQL = lone;
     loneSQL.Output.Format = "sql";

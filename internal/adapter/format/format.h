@@ -124,6 +124,11 @@ class JSON final : public generate::Writer {
     dataset::Table planned;
     std::string column;
     std::vector<dataset::Record> rows;  // single-file mode
+    // Single-file mode, a table with no parent and no children: the text of
+    // its records as the file will hold them, in pieces of about a buffer,
+    // rather than the records.
+    bool leaf = false;
+    std::vector<std::string> made;
     std::vector<jsonTable*> children;
     JSON::family family;
     std::unique_ptr<buffered> into;  // file-per-entity mode
@@ -132,6 +137,9 @@ class JSON final : public generate::Writer {
 
   void relate();
   bool writeNested(buffered& out, const jsonTable& table, const int64_t* at, size_t count, size_t indent);
+  // A leaf table's made text, as writeNested would write its records.
+  bool writeMade(buffered& out, jsonTable& table);
+  void keepMade(jsonTable& t, std::string_view texts);
   // position is the record's row in its table, for finding its children when nest is set.
   bool writeRecord(buffered& out, const jsonTable& table, size_t indent, const dataset::Record& r,
                    int64_t position, bool nest);
@@ -143,6 +151,7 @@ class JSON final : public generate::Writer {
   std::vector<std::unique_ptr<jsonTable>> tables_;
   jsonTable* current_ = nullptr;
   std::unique_ptr<jsonTable> streaming_;  // the current table in file-per-entity mode
+  std::string line_;                      // a lone record's text, reused
   generate::Halt* stop_;
   std::optional<fault::Error> ended_;
   bool perEntity_;

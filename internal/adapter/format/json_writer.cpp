@@ -55,47 +55,6 @@ JSON::family familyOf(const std::vector<dataset::Record>& records, int64_t paren
   return f;
 }
 
-fault::Status JSON::Begin(const dataset::Table& table) {
-  auto entity = entityOf(rec_, table);
-  if (!entity) return fault::Fail(std::move(entity.error()));
-  auto column = parentColumn(**entity, table);
-  if (!column) return fault::Fail(std::move(column.error()));
-
-  auto t = std::make_unique<jsonTable>();
-  t->entity = *entity;
-  t->planned = table;
-  t->column = std::move(*column);
-  if (perEntity_) {
-    auto file = files_->Create(table.Entity + ".json");
-    if (!file) return fault::Fail(std::move(file.error()));
-    t->into = std::make_unique<buffered>(std::move(*file));
-    t->into->append("[\n");
-    streaming_ = std::move(t);
-    current_ = streaming_.get();
-  } else {
-    current_ = t.get();
-    tables_.push_back(std::move(t));
-  }
-  return {};
-}
-
-fault::Status JSON::Write(const dataset::Record& record) {
-  if (current_ == nullptr) return fault::Fail(fault::New(fault::Kind::Runtime, "a record came before its table"));
-  jsonTable& t = *current_;
-  keys_.record(*t.entity, t.planned, record.Values);
-  if (!perEntity_) {
-    // The flags are never read, so they are not kept.
-    t.rows.push_back(dataset::Record{record.Values, {}, record.Parent});
-    return {};
-  }
-  buffered& out = *t.into;
-  if (t.written > 0) out.text() += ",\n";
-  out.spaces(2);
-  writeRecord(out, t, 2, record, 0, false);
-  ++t.written;
-  return {};
-}
-
 namespace {
 
 // The members of a record's columns, each on a line of its own at indent + 2.
@@ -115,40 +74,121 @@ void appendMembers(std::string& s, const std::vector<std::string>& columns, cons
 // A streamed record of a table with no parent column, ahead of it the
 // comma and line end that part it from the record before; the writer drops
 // them before a table's first record.
+// A record of a table with neither a parent column nor children, at
+// indent, with the comma and line end that part it from the record before
+// ahead of it; the writer drops them before a table's first record.
+void appendLoneRecord(std::string& s, const std::vector<std::string>& columns, const dataset::Record& r,
+                      size_t indent) {
+  s += ",\n";
+  s.append(indent, ' ');
+  s += '{';
+  bool first = true;
+  appendMembers(s, columns, r, indent, first);
+  s += '\n';
+  s.append(indent, ' ');
+  s += '}';
+}
+
 class jsonText final : public dataset::RecordText {
  public:
-  explicit jsonText(std::vector<std::string> columns) : columns_(std::move(columns)) {}
+  jsonText(std::vector<std::string> columns, size_t indent) : columns_(std::move(columns)), indent_(indent) {}
   void Append(std::string& out, const dataset::Record& record) override {
-    out += ",\n";
-    out.append(2, ' ');
-    out += '{';
-    bool first = true;
-    appendMembers(out, columns_, record, 2, first);
-    out += '\n';
-    out.append(2, ' ');
-    out += '}';
+    appendLoneRecord(out, columns_, record, indent_);
   }
 
  private:
   std::vector<std::string> columns_;
+  size_t indent_;
 };
+
+// Records streamed to a table's own file sit at 2; kept for the one file,
+// at 4, in the table's list under the top object.
+size_t indentOf(bool perEntity) { return perEntity ? 2 : 4; }
+
+bool hasChildren(const recipe::Recipe& rec, std::string_view entity) {
+  for (const auto& e : rec.Entities) {
+    if (!e.Parents.empty() && e.Parents.front().Entity == entity) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
-std::unique_ptr<dataset::RecordText> JSON::Texts() {
-  if (!perEntity_ || current_ == nullptr || !current_->column.empty() || keys_.tracks(current_->entity->Name)) {
-    return nullptr;
+fault::Status JSON::Begin(const dataset::Table& table) {
+  auto entity = entityOf(rec_, table);
+  if (!entity) return fault::Fail(std::move(entity.error()));
+  auto column = parentColumn(**entity, table);
+  if (!column) return fault::Fail(std::move(column.error()));
+
+  auto t = std::make_unique<jsonTable>();
+  t->entity = *entity;
+  t->planned = table;
+  t->column = std::move(*column);
+  if (perEntity_) {
+    auto file = files_->Create(table.Entity + ".json");
+    if (!file) return fault::Fail(std::move(file.error()));
+    t->into = std::make_unique<buffered>(std::move(*file));
+    t->into->append("[\n");
+    streaming_ = std::move(t);
+    current_ = streaming_.get();
+  } else {
+    t->leaf = t->column.empty() && !hasChildren(rec_, table.Entity);
+    current_ = t.get();
+    tables_.push_back(std::move(t));
   }
-  return std::make_unique<jsonText>(current_->planned.Columns);
+  return {};
+}
+
+fault::Status JSON::Write(const dataset::Record& record) {
+  if (current_ == nullptr) return fault::Fail(fault::New(fault::Kind::Runtime, "a record came before its table"));
+  jsonTable& t = *current_;
+  keys_.record(*t.entity, t.planned, record.Values);
+  if (!perEntity_ && t.leaf) {
+    line_.clear();
+    appendLoneRecord(line_, t.planned.Columns, record, indentOf(false));
+    keepMade(t, std::string_view(line_).substr(t.written == 0 ? 2 : 0));
+    ++t.written;
+    return {};
+  }
+  if (!perEntity_) {
+    // The flags are never read, so they are not kept.
+    t.rows.push_back(dataset::Record{record.Values, {}, record.Parent});
+    return {};
+  }
+  buffered& out = *t.into;
+  if (t.written > 0) out.text() += ",\n";
+  out.spaces(2);
+  writeRecord(out, t, 2, record, 0, false);
+  ++t.written;
+  return {};
+}
+
+
+void JSON::keepMade(jsonTable& t, std::string_view texts) {
+  if (t.made.empty() || t.made.back().size() >= kBuffer) {
+    t.made.emplace_back();
+    t.made.back().reserve(kBuffer + kBuffer / 8);
+  }
+  t.made.back() += texts;
+}
+
+std::unique_ptr<dataset::RecordText> JSON::Texts() {
+  if (current_ == nullptr || !current_->column.empty() || keys_.tracks(current_->entity->Name)) return nullptr;
+  if (!perEntity_ && !current_->leaf) return nullptr;
+  return std::make_unique<jsonText>(current_->planned.Columns, indentOf(perEntity_));
 }
 
 fault::Status JSON::WriteTexts(std::string_view texts, int64_t count) {
-  if (current_ == nullptr || !perEntity_) {
+  if (current_ == nullptr || (!perEntity_ && !current_->leaf)) {
     return fault::Fail(fault::New(fault::Kind::Runtime, "a record came before its table"));
   }
   jsonTable& t = *current_;
   if (t.written == 0 && count > 0) texts.remove_prefix(2);
-  t.into->append(texts);
+  if (perEntity_) {
+    t.into->append(texts);
+  } else {
+    keepMade(t, texts);
+  }
   t.written += count;
   return {};
 }
@@ -199,11 +239,29 @@ fault::Status JSON::Finish() {
     out.spaces(2);
     quoteJSON(out.text(), t->planned.Entity);
     out.text() += ": ";
-    if (!writeNested(out, *t, nullptr, t->rows.size(), 2)) break;
+    if (t->leaf) {
+      if (!writeMade(out, *t)) break;
+    } else if (!writeNested(out, *t, nullptr, t->rows.size(), 2)) {
+      break;
+    }
   }
   if (ended_) return fault::Fail(*ended_);
   out.append("\n}\n");
   return finish(out, out.file());
+}
+
+bool JSON::writeMade(buffered& out, jsonTable& table) {
+  out.text() += "[\n";
+  for (auto& piece : table.made) {
+    if (halted()) return false;
+    out.append(piece);
+    std::string().swap(piece);  // given back as it goes out
+  }
+  if (table.written > 0) out.text() += '\n';
+  out.spaces(2);
+  out.text() += ']';
+  out.spill();
+  return true;
 }
 
 bool JSON::writeNested(buffered& out, const jsonTable& table, const int64_t* at, size_t count, size_t indent) {
