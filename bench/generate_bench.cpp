@@ -14,7 +14,8 @@
 
 // A whole run of a ten-column pl-PL table (integer, first name, last name,
 // gender, birth date, e-mail, city, IBAN, decimal, UUID) into a CSV file in
-// a temporary folder, on 1, 4, 8 and all the processors the process may use:
+// a temporary folder, on 1, 4, 8 and all the processors the process may use,
+// and into one JSON file, JSON per table and PostgreSQL on one and all:
 // the run takes its thread count from the affinity mask, so each case narrows
 // the mask first. Rows per second and the process's peak resident memory.
 namespace {
@@ -78,6 +79,10 @@ bool narrowTo(int n, const cpu_set_t& all) {
   return taken == n && sched_setaffinity(0, sizeof set, &set) == 0;
 }
 
+// The output forms the table may take; the case's third argument picks one.
+constexpr std::string_view kForms[][3] = {
+    {"csv", "", ""}, {"json", "", ""}, {"json", "per entity", ""}, {"sql", "", "postgresql"}};
+
 void BM_TenColumnsPL(benchmark::State& state) {
   static cpu_set_t all = [] {
     cpu_set_t s;
@@ -97,6 +102,12 @@ void BM_TenColumnsPL(benchmark::State& state) {
     return;
   }
   read.Recipe.Entities[0].Count = rows;
+  const auto& form = kForms[state.range(2)];
+  read.Recipe.Output.Format = std::string(form[0]);
+  read.Recipe.Output.FilePerEntity = !form[1].empty();
+  read.Recipe.Output.FilePerEntityGiven = !form[1].empty();
+  read.Recipe.Output.Dialect = std::string(form[2]);
+  state.SetLabel(std::string(form[0]) + (form[1].empty() ? "" : " per entity"));
   const recipe::Recipe& rec = read.Recipe;
   std::string dir = (std::filesystem::temp_directory_path() / "vesk-generate-bench-XXXXXX").string();
   if (::mkdtemp(dir.data()) == nullptr) {
@@ -125,11 +136,18 @@ void BM_TenColumnsPL(benchmark::State& state) {
   state.counters["peak_rss_MiB"] = peakMiB();
 }
 BENCHMARK(BM_TenColumnsPL)
-    ->ArgNames({"rows", "cores"})
-    ->Args({1'000'000, 1})
-    ->Args({1'000'000, 4})
-    ->Args({1'000'000, 8})
-    ->Args({1'000'000, 0})
+    ->ArgNames({"rows", "cores", "form"})
+    ->Args({1'000'000, 1, 0})
+    ->Args({1'000'000, 4, 0})
+    ->Args({1'000'000, 8, 0})
+    ->Args({1'000'000, 0, 0})
+    ->Args({1'000'000, 0, 2})
+    ->Args({1'000'000, 1, 3})
+    ->Args({1'000'000, 0, 3})
+    // Last: one JSON file keeps the table until it ends, and the peak is
+    // the process's.
+    ->Args({1'000'000, 1, 1})
+    ->Args({1'000'000, 0, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
