@@ -292,7 +292,7 @@ bool tableRun::claimGuess(const dataset::Record& guessed) {
   if (key) {
     keyText_.clear();
     for (size_t slot : keySlots_) appendKeyPart(keyText_, guessed.Values[slot]);
-    if (!key->taken.insert(keyText_).second) {
+    if (!key->taken.insert(keyText_)) {
       taken.release();
       return false;
     }

@@ -1,5 +1,6 @@
 #include "internal/app/generate/unique.h"
 
+#include <cstring>
 #include <limits>
 
 #include "internal/app/generate/checks.h"
@@ -11,6 +12,82 @@ namespace {
 std::string str(int64_t n) { return std::to_string(n); }
 
 }  // namespace
+
+uint64_t textSet::hashOf(std::string_view text) {
+  const uint64_t h = std::hash<std::string_view>{}(text);
+  return h <= kGone ? h + 2 : h;
+}
+
+std::string_view textSet::textAt(uint64_t at) const {
+  uint64_t n = 0;
+  std::memcpy(&n, texts_.data() + at, sizeof n);
+  return std::string_view(texts_).substr(at + sizeof n, n);
+}
+
+size_t textSet::find(std::string_view text, uint64_t hash) const {
+  const size_t mask = slots_.size() - 1;
+  size_t firstGone = slots_.size();
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const slot& s = slots_[i];
+    if (s.hash == kEmpty) return firstGone < slots_.size() ? firstGone : i;
+    if (s.hash == kGone) {
+      if (firstGone == slots_.size()) firstGone = i;
+    } else if (s.hash == hash && textAt(s.at) == text) {
+      return i;
+    }
+  }
+}
+
+void textSet::grow() {
+  std::vector<slot> old = std::move(slots_);
+  // Gone slots are dropped here, so a set that claims and withdraws keeps
+  // its table from filling up with them.
+  size_t room = 16;
+  while (room < (live_ + 1) * 2) room *= 2;
+  slots_.assign(room, slot{});
+  const size_t mask = room - 1;
+  for (const slot& s : old) {
+    if (s.hash == kEmpty || s.hash == kGone) continue;
+    size_t i = s.hash & mask;
+    while (slots_[i].hash != kEmpty) i = (i + 1) & mask;
+    slots_[i] = s;
+  }
+  used_ = live_;
+}
+
+bool textSet::insert(std::string_view text) {
+  // At most seven tenths of the slots in use keeps the probes short.
+  if ((used_ + 1) * 10 > slots_.size() * 7) grow();
+  const uint64_t h = hashOf(text);
+  const size_t i = find(text, h);
+  slot& s = slots_[i];
+  if (s.hash == h && textAt(s.at) == text) return false;
+  if (s.hash == kEmpty) ++used_;
+  s.hash = h;
+  s.at = texts_.size();
+  const uint64_t n = text.size();
+  texts_.append(reinterpret_cast<const char*>(&n), sizeof n);
+  texts_.append(text);
+  ++live_;
+  return true;
+}
+
+bool textSet::contains(std::string_view text) const {
+  if (slots_.empty()) return false;
+  const uint64_t h = hashOf(text);
+  const slot& s = slots_[find(text, h)];
+  return s.hash == h && textAt(s.at) == text;
+}
+
+void textSet::erase(std::string_view text) {
+  if (slots_.empty()) return;
+  const uint64_t h = hashOf(text);
+  slot& s = slots_[find(text, h)];
+  if (s.hash != h || textAt(s.at) != text) return;
+  // The text's bytes stay in the buffer: a withdrawn claim is rare.
+  s.hash = kGone;
+  --live_;
+}
 
 walker newWalker(int64_t size) { return walker{size, {}}; }
 
@@ -41,7 +118,7 @@ std::optional<int64_t> walker::next(int64_t start, const std::function<bool(int6
 bool uniqueSet::claim(std::string_view field, std::string_view value) {
   auto set = seen.find(field);
   if (set == seen.end()) return true;
-  if (!set->second.emplace(value).second) return false;
+  if (!set->second.insert(value)) return false;
   pending.push_back(claimed{std::string(field), std::string(value)});
   return true;
 }
@@ -57,7 +134,7 @@ void uniqueSet::release() {
 
 bool uniqueSet::free(std::string_view field, std::string_view value) const {
   auto set = seen.find(field);
-  return set == seen.end() || !set->second.contains(std::string(value));
+  return set == seen.end() || !set->second.contains(value);
 }
 
 walker& uniqueSet::walkerFor(std::string_view field, const Domain& domain) {
@@ -98,7 +175,7 @@ keySet newKeySet(std::vector<recipe::Field> parts) {
 bool keySet::claim(const built& row, std::span<const size_t> slots) {
   scratch_.clear();
   for (size_t slot : slots) appendKeyPart(scratch_, row.reached[slot] ? std::string_view(row.values[slot]) : "");
-  return taken.insert(scratch_).second;
+  return taken.insert(scratch_);
 }
 
 bool keySet::countable(const tableRun& run) {

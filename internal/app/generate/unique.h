@@ -15,7 +15,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "internal/app/generate/ports.h"
@@ -46,6 +45,39 @@ struct built {
   void reset(size_t slots);
 };
 
+// The texts a table has claimed in one field, or its keys. The texts sit one
+// after another in one buffer, each after its length, and a table of slots
+// holding each text's hash and place is probed in line: a claim looks at one
+// slot and allocates nothing of its own, and a table of millions of texts is
+// given back in two frees.
+class textSet {
+ public:
+  // Whether the text was not in the set; it is from now on.
+  bool insert(std::string_view text);
+  bool contains(std::string_view text) const;
+  // The text is no longer in the set; nothing when it was not.
+  void erase(std::string_view text);
+  size_t size() const { return live_; }
+
+ private:
+  static constexpr uint64_t kEmpty = 0, kGone = 1;  // no hash of a text takes these
+  struct slot {
+    uint64_t hash = kEmpty;
+    uint64_t at = 0;  // where the text's length starts in texts_
+  };
+  static uint64_t hashOf(std::string_view text);
+  std::string_view textAt(uint64_t at) const;
+  // The slot of the text, or of the first free one on its way; the table is
+  // never full.
+  size_t find(std::string_view text, uint64_t hash) const;
+  void grow();
+
+  std::vector<slot> slots_;
+  std::string texts_;
+  size_t live_ = 0;
+  size_t used_ = 0;  // live and gone slots
+};
+
 // A claim of the current row attempt.
 struct claimed {
   std::string field;
@@ -69,7 +101,7 @@ walker newWalker(int64_t size);
 // The values claimed per unique field, the claims of the current row attempt
 // and the walkers of the unique fields that needed a walk.
 struct uniqueSet {
-  std::map<std::string, std::unordered_set<std::string>, std::less<>> seen;
+  std::map<std::string, textSet, std::less<>> seen;
   std::vector<claimed> pending;
   // Under field name, NUL, the domain's key.
   std::map<std::string, walker, std::less<>> walkers;
@@ -105,7 +137,7 @@ int64_t drawnPlace(const seed::Source& source, seed::CoordinateRef at, std::stri
 struct keySet {
   std::vector<recipe::Field> parts;
   std::set<std::string, std::less<>> names;
-  std::unordered_set<std::string> taken;
+  textSet taken;
   bool counted = false;  // settled whether the keys can be counted
   std::vector<Domain> domains;  // one per part, when the keys can be counted
   int64_t size = 0;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <set>
 
 #include "internal/app/generate/draw.h"
 #include "internal/app/generate/drawvalues_test.h"
@@ -81,6 +83,37 @@ TEST(Walker, FindsTheNextFreePositionAscendingWithWrapAroundAndShortenedByJumps)
   EXPECT_EQ(tested, (std::vector<int64_t>{0}));
   walker none = newWalker(0);
   EXPECT_EQ(none.next(0, [](int64_t) { return true; }), std::nullopt);
+}
+
+// The claimed texts against a plain set over a long seeded run of inserts,
+// withdrawals and look-ups: texts of every length, the empty one, texts that
+// differ only at the end, and a set that grows many times over.
+TEST(TextSet, AgreesWithAPlainSetThroughGrowthAndWithdrawals) {
+  textSet set;
+  std::set<std::string> want;
+  std::mt19937_64 draw(7);
+  auto textOf = [](uint64_t n) {
+    std::string t = std::to_string(n % 5000);
+    t.append(n % 7, 'x');  // lengths from one digit to well past a slot
+    if (n % 11 == 0) t.clear();
+    return t;
+  };
+  for (int step = 0; step < 60000; ++step) {
+    const std::string t = textOf(draw());
+    switch (draw() % 4) {
+      case 0:
+        set.erase(t);
+        want.erase(t);
+        break;
+      case 1:
+        ASSERT_EQ(set.contains(t), want.contains(t)) << t;
+        break;
+      default:
+        ASSERT_EQ(set.insert(t), want.insert(t).second) << t;
+    }
+    ASSERT_EQ(set.size(), want.size());
+  }
+  for (uint64_t n = 0; n < 40000; ++n) EXPECT_EQ(set.contains(textOf(n)), want.contains(textOf(n)));
 }
 
 TEST(UniqueSet, ClaimsOfARefusedAttemptAreWithdrawnAndOfAnAcceptedOneLast) {
