@@ -135,6 +135,18 @@ fault::Result<tableRun> newTableRun(const dataset::Table& planned, const recipe:
   if (run.key) {
     for (const auto& part : run.key->parts) run.keySlots_.push_back(slotOf.at(part.Name));
   }
+  // A value a claim can change: a unique one, a key part's (drawn again at
+  // each row attempt), and one that agrees with such a value.
+  run.settled_.assign(fields.size(), 0);
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (!run.fields_[i].bound) run.settled_[i] = !fields[i].Unique && !run.fields_[i].keyPart;
+  }
+  for (const auto& plan : run.rules_) {
+    if (!plan.found) continue;
+    bool settled = !fields[plan.field].Unique && !run.fields_[plan.field].keyPart;
+    for (const auto& p : plan.partners) settled = settled && run.settled_[p.slot];
+    run.settled_[plan.field] = settled;
+  }
   run.current_.reset(fields.size());
   return run;
 }
@@ -190,10 +202,20 @@ fault::Status tableRun::agreeFor(const recipe::Rule& rule, const rulePlan& plan)
   return {};
 }
 
+bool tableRun::reused(size_t field) {
+  if (!reusing_ || !settled_[field]) return false;
+  // Rows are reused only where every field is a slot of its own.
+  current_.values[field] = guessed_[field];
+  current_.reached[field] = 1;
+  current_.absent[field] = guessedAbsent_[field];
+  return true;
+}
+
 fault::Status tableRun::build(int64_t r, int attempt, const forcedValues& forced, bool guess) {
   // A row draws at the coordinates of the row before it, moved by one row,
-  // so those draws are made together first.
-  seed::Foresee(r);
+  // so those draws are made together first; a row that reuses a guess draws
+  // only a few of them.
+  if (!reusing_) seed::Foresee(r);
   current_.reset(entity.Fields.size());
   for (size_t i = 0; i < entity.Fields.size(); ++i) {
     if (fields_[i].bound) continue;
@@ -206,11 +228,13 @@ fault::Status tableRun::build(int64_t r, int attempt, const forcedValues& forced
         continue;
       }
     }
+    if (reused(i)) continue;
     if (auto s = oneValue(i, r, attempt, guess); !s) return s;
   }
   for (size_t k = 0; k < rules.size(); ++k) {
     const rulePlan& plan = rules_[k];
     if (!plan.found) continue;
+    if (reused(plan.field)) continue;
     if (auto s = agreeFor(rules[k], plan); !s) return s;
     if (auto s = oneValue(plan.field, r, attempt, guess); !s) return s;
   }
@@ -269,6 +293,21 @@ fault::Status tableRun::row(int64_t r, dataset::Record& out) {
   return {};
 }
 
+fault::Status tableRun::rowAfterGuess(int64_t r, dataset::Record& out) {
+  if (!distinctNames_) return row(r, out);
+  const size_t n = entity.Fields.size();
+  guessed_.resize(n);
+  guessedAbsent_.assign(n, 0);
+  for (size_t i = 0; i < n && i < out.Values.size(); ++i) {
+    guessed_[i].swap(out.Values[i]);
+    guessedAbsent_[i] = out.AbsentAt(static_cast<int64_t>(i)) ? 1 : 0;
+  }
+  reusing_ = true;
+  auto s = row(r, out);
+  reusing_ = false;
+  return s;
+}
+
 bool tableRun::guessRow(int64_t r, dataset::Record& out) {
   static const forcedValues unforced;
   try {
@@ -279,6 +318,11 @@ bool tableRun::guessRow(int64_t r, dataset::Record& out) {
   }
   take(out);
   return true;
+}
+
+void tableRun::prefetchClaims(std::span<const std::string_view> guessed) {
+  for (size_t u : uniques_) taken.prefetch(entity.Fields[u].Name, guessed[u]);
+  if (key) key->prefetch(guessed, keySlots_);
 }
 
 bool tableRun::claimGuess(const dataset::Record& guessed) {
@@ -338,6 +382,17 @@ struct chunk {
     flagged[i] = r.Absent.empty() ? 0 : 1;
   }
 
+  // The values of row i as views into bytes.
+  void view(size_t i, std::vector<std::string_view>& out) const {
+    out.resize(fields);
+    size_t at = i == 0 ? 0 : ends[i * fields - 1];
+    for (size_t f = 0; f < fields; ++f) {
+      const size_t end = ends[i * fields + f];
+      out[f] = std::string_view(bytes).substr(at, end - at);
+      at = end;
+    }
+  }
+
   void unpack(size_t i, dataset::Record& r) const {
     r.Values.resize(fields);
     size_t at = i == 0 ? 0 : ends[i * fields - 1];
@@ -391,6 +446,9 @@ class pipeline {
   fault::Status settle(tableRun& run, const dataset::Table& planned, Writer& writer, Halt& stop) {
     const bool child = !planned.Parent.empty();
     dataset::Record record;  // the caller's own, reused from row to row
+    const bool prefetch = values_ && run.claims();
+    constexpr int64_t kAhead = 8;
+    std::vector<std::string_view> ahead;
     for (int64_t c = 0; c < chunks_; ++c) {
       chunk& slot = ring_[static_cast<size_t>(c) % ring_.size()];
       {
@@ -414,6 +472,12 @@ class pipeline {
         const int64_t r = slot.first + i;
         const auto at = static_cast<size_t>(i);
         if (auto s = stop.Stopped(); !s) return s;
+        // The sets of claims outgrow the caches: what a row a few ahead
+        // will look up is fetched while this one is claimed.
+        if (prefetch && i + kAhead < slot.count && slot.guessed[at + kAhead]) {
+          slot.view(at + kAhead, ahead);
+          run.prefetchClaims(ahead);
+        }
         bool kept = false;
         if (slot.guessed[at]) {
           if (values_) {
@@ -433,7 +497,10 @@ class pipeline {
         }
         if (auto s = flush(); !s) return s;
         if (!kept) {
-          if (auto s = run.row(r, record); !s) return s;
+          // A guess whose claims failed still holds every value no claim
+          // changes; a failed guess holds nothing.
+          auto s = slot.guessed[at] && values_ ? run.rowAfterGuess(r, record) : run.row(r, record);
+          if (!s) return s;
         }
         record.Parent = child ? planned.Ownership.ParentOf(r) : dataset::NoParent;
         if (auto s = writer.Write(record); !s) return s;

@@ -82,6 +82,13 @@ class tableRun {
   // row's own draw would claim them; false, with nothing claimed, when one
   // of them is taken (the row is then drawn again in order).
   bool claimGuess(const dataset::Record& guessed);
+  // Row r as row() draws it, from a guess of it whose claims failed, given
+  // in out: the values no claim can change (neither unique nor a key part,
+  // nor agreeing with a field that is) are the guess's, the rest is drawn.
+  fault::Status rowAfterGuess(int64_t r, dataset::Record& out);
+  // Prefetches what claimGuess of a guessed row, given as one view a field,
+  // will look at.
+  void prefetchClaims(std::span<const std::string_view> guessed);
   // Whether the rows may be guessed apart from the claims of earlier rows.
   bool guessable() const { return distinctNames_; }
   // Whether claimGuess reads the guessed values: the table has unique
@@ -137,6 +144,15 @@ class tableRun {
   bool distinctNames_ = true;     // no two fields share a name
   std::string keyText_;           // the key under test, reused from row to row
   built current_;
+  // Per field: its value in a guess is its value in order, whatever the claims.
+  std::vector<char> settled_;
+  // While rowAfterGuess draws: the guessed values and absent flags.
+  bool reusing_ = false;
+  std::vector<std::string> guessed_;
+  std::vector<char> guessedAbsent_;
+  // Puts the guessed value of the field into its slot; false when the field's
+  // value must be drawn.
+  bool reused(size_t field);
 };
 
 // One table, from Begin to End.

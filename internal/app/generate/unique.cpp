@@ -79,6 +79,11 @@ bool textSet::contains(std::string_view text) const {
   return s.hash == h && textAt(s.at) == text;
 }
 
+void textSet::prefetch(std::string_view text) const {
+  if (slots_.empty()) return;
+  __builtin_prefetch(&slots_[hashOf(text) & (slots_.size() - 1)]);
+}
+
 void textSet::erase(std::string_view text) {
   if (slots_.empty()) return;
   const uint64_t h = hashOf(text);
@@ -137,6 +142,10 @@ bool uniqueSet::free(std::string_view field, std::string_view value) const {
   return set == seen.end() || !set->second.contains(value);
 }
 
+void uniqueSet::prefetch(std::string_view field, std::string_view value) const {
+  if (auto set = seen.find(field); set != seen.end()) set->second.prefetch(value);
+}
+
 walker& uniqueSet::walkerFor(std::string_view field, const Domain& domain) {
   std::string name(field);
   name += '\0';
@@ -176,6 +185,12 @@ bool keySet::claim(const built& row, std::span<const size_t> slots) {
   scratch_.clear();
   for (size_t slot : slots) appendKeyPart(scratch_, row.reached[slot] ? std::string_view(row.values[slot]) : "");
   return taken.insert(scratch_);
+}
+
+void keySet::prefetch(std::span<const std::string_view> row, std::span<const size_t> slots) {
+  scratch_.clear();
+  for (size_t slot : slots) appendKeyPart(scratch_, row[slot]);
+  taken.prefetch(scratch_);
 }
 
 bool keySet::countable(const tableRun& run) {

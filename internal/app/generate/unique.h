@@ -55,6 +55,9 @@ class textSet {
   // Whether the text was not in the set; it is from now on.
   bool insert(std::string_view text);
   bool contains(std::string_view text) const;
+  // Asks the processor to fetch where the text would be looked up, ahead of
+  // a claim of it: the table of a large set is far bigger than its caches.
+  void prefetch(std::string_view text) const;
   // The text is no longer in the set; nothing when it was not.
   void erase(std::string_view text);
   size_t size() const { return live_; }
@@ -113,6 +116,7 @@ struct uniqueSet {
   // The current attempt's claims are withdrawn and may be drawn again.
   void release();
   bool free(std::string_view field, std::string_view value) const;
+  void prefetch(std::string_view field, std::string_view value) const;
   // The walker under the field and the domain's key, replaced by a new one
   // when the domain's size changed.
   walker& walkerFor(std::string_view field, const Domain& domain);
@@ -144,6 +148,8 @@ struct keySet {
   std::optional<generate::walker> walker;  // present once counted, when the keys can be counted
 
   bool holds(std::string_view name) const { return names.contains(name); }
+  // Prefetches the key of the part values at slots of the row.
+  void prefetch(std::span<const std::string_view> row, std::span<const size_t> slots);
   // Whether the key text of the built row's parts was free; a free one is
   // claimed. slots gives each part's slot in the row.
   bool claim(const built& row, std::span<const size_t> slots);
