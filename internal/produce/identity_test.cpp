@@ -108,6 +108,22 @@ std::vector<std::pair<std::string, recipe::Recipe>> Recipes() {
   all.emplace_back("lone table as json files", loneJSON);
   loneJSON.Output.FilePerEntity = false;
   all.emplace_back("lone table as one json file", loneJSON);
+  const recipe::Recipe family = FromFile("testdata/family.yaml");
+  all.emplace_back("parents and children", family);
+  recipe::Recipe familyJSON = family;
+  familyJSON.Output.Format = "json";
+  familyJSON.Output.FilePerEntity = true;
+  familyJSON.Output.FilePerEntityGiven = true;
+  all.emplace_back("parents and children as json files", familyJSON);
+  // A database row points at a parent's key, so the unkeyed parent stays out.
+  recipe::Recipe keyed = family;
+  std::erase_if(keyed.Entities, [](const recipe::Entity& e) { return e.Name == "squad" || e.Name == "seat"; });
+  for (const char* dialect : {"postgresql", "sqlserver"}) {
+    recipe::Recipe familySQL = keyed;
+    familySQL.Output.Format = "sql";
+    familySQL.Output.Dialect = dialect;
+    all.emplace_back(std::string("parents and children as sql for ") + dialect, familySQL);
+  }
   for (const char* dialect : {"postgresql", "mysql", "sqlserver", "sqlite"}) {
     recipe::Recipe loneSQL = lone;
     loneSQL.Output.Format = "sql";

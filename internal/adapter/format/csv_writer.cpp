@@ -48,24 +48,37 @@ fault::Status CSV::Write(const dataset::Record& record) {
 
 namespace {
 
+// A record's line; a child's ends with its parent's key, read from the keys
+// of the parent's table, which ended before.
 class csvText final : public dataset::RecordText {
  public:
-  explicit csvText(char32_t delimiter) : delimiter_(text::EncodeRune(delimiter)) {}
+  csvText(char32_t delimiter, const keys* parents, std::string parent)
+      : delimiter_(text::EncodeRune(delimiter)), parents_(parents), parent_(std::move(parent)) {}
   void Append(std::string& out, const dataset::Record& record) override {
-    csv::AppendRecord(out, std::span<const std::string>(record.Values), delimiter_, csv::Quoting::Dataset);
+    if (parent_.empty()) {
+      csv::AppendRecord(out, std::span<const std::string>(record.Values), delimiter_, csv::Quoting::Dataset);
+      return;
+    }
+    line_.assign(record.Values.begin(), record.Values.end());
+    line_.push_back(parents_->textOf(parent_, record.Parent, number_));
+    csv::AppendRecord(out, std::span<const std::string_view>(line_), delimiter_, csv::Quoting::Dataset);
   }
 
  private:
   std::string delimiter_;
+  const keys* parents_;
+  std::string parent_;  // the parent table; empty for none
+  std::vector<std::string_view> line_;
+  std::string number_;
 };
 
 }  // namespace
 
 std::unique_ptr<dataset::RecordText> CSV::Texts() {
-  // A child's line holds its parent's key, and a parent's records are kept
-  // for its children: those go through Write.
-  if (!current_ || !current_->column.empty() || keys_.tracks(current_->entity->Name)) return nullptr;
-  return std::make_unique<csvText>(delimiter_);
+  // A parent's records are kept for its children: those go through Write.
+  if (!current_ || keys_.tracks(current_->entity->Name)) return nullptr;
+  const std::string parent = current_->column.empty() ? std::string() : current_->planned.Parent;
+  return std::make_unique<csvText>(delimiter_, &keys_, parent);
 }
 
 fault::Status CSV::WriteTexts(std::string_view texts, int64_t) {

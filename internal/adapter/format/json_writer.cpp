@@ -74,16 +74,25 @@ void appendMembers(std::string& s, const std::vector<std::string>& columns, cons
 // A streamed record of a table with no parent column, ahead of it the
 // comma and line end that part it from the record before; the writer drops
 // them before a table's first record.
-// A record of a table with neither a parent column nor children, at
-// indent, with the comma and line end that part it from the record before
-// ahead of it; the writer drops them before a table's first record.
+// A streamed or kept record made apart, at indent, with the comma and line
+// end that part it from the record before ahead of it; the writer drops
+// them before a table's first record. A child's record ends with the parent
+// column holding parentKey.
 void appendLoneRecord(std::string& s, const std::vector<std::string>& columns, const dataset::Record& r,
-                      size_t indent) {
+                      size_t indent, const std::string* column = nullptr, std::string_view parentKey = {}) {
   s += ",\n";
   s.append(indent, ' ');
   s += '{';
   bool first = true;
   appendMembers(s, columns, r, indent, first);
+  if (column != nullptr) {
+    if (!first) s += ',';
+    s += '\n';
+    s.append(indent + 2, ' ');
+    quoteJSON(s, *column);
+    s += ": ";
+    quoteJSON(s, parentKey);
+  }
   s += '\n';
   s.append(indent, ' ');
   s += '}';
@@ -91,14 +100,28 @@ void appendLoneRecord(std::string& s, const std::vector<std::string>& columns, c
 
 class jsonText final : public dataset::RecordText {
  public:
-  jsonText(std::vector<std::string> columns, size_t indent) : columns_(std::move(columns)), indent_(indent) {}
+  jsonText(std::vector<std::string> columns, size_t indent, const keys* parents, std::string parent,
+           std::string column)
+      : columns_(std::move(columns)),
+        indent_(indent),
+        parents_(parents),
+        parent_(std::move(parent)),
+        column_(std::move(column)) {}
   void Append(std::string& out, const dataset::Record& record) override {
-    appendLoneRecord(out, columns_, record, indent_);
+    if (parent_.empty()) {
+      appendLoneRecord(out, columns_, record, indent_);
+    } else {
+      appendLoneRecord(out, columns_, record, indent_, &column_, parents_->textOf(parent_, record.Parent, number_));
+    }
   }
 
  private:
   std::vector<std::string> columns_;
   size_t indent_;
+  const keys* parents_;
+  std::string parent_;  // the parent table; empty for none
+  std::string column_;
+  std::string number_;
 };
 
 // Records streamed to a table's own file sit at 2; kept for the one file,
@@ -173,9 +196,11 @@ void JSON::keepMade(jsonTable& t, std::string_view texts) {
 }
 
 std::unique_ptr<dataset::RecordText> JSON::Texts() {
-  if (current_ == nullptr || !current_->column.empty() || keys_.tracks(current_->entity->Name)) return nullptr;
+  if (current_ == nullptr || keys_.tracks(current_->entity->Name)) return nullptr;
   if (!perEntity_ && !current_->leaf) return nullptr;
-  return std::make_unique<jsonText>(current_->planned.Columns, indentOf(perEntity_));
+  const std::string parent = current_->column.empty() ? std::string() : current_->planned.Parent;
+  return std::make_unique<jsonText>(current_->planned.Columns, indentOf(perEntity_), &keys_, parent,
+                                    current_->column);
 }
 
 fault::Status JSON::WriteTexts(std::string_view texts, int64_t count) {

@@ -152,12 +152,14 @@ bool keys::holds(std::string_view entity, int64_t row) const {
   return p != nullptr && row >= 0 && row < p->counted;
 }
 
-std::string_view keys::of(std::string_view entity, int64_t row) {
+std::string_view keys::of(std::string_view entity, int64_t row) { return textOf(entity, row, number_); }
+
+std::string_view keys::textOf(std::string_view entity, int64_t row, std::string& scratch) const {
   const parent* p = find(entity);
   if (p == nullptr || row < 0 || row >= p->counted) return {};
   if (p->keyed) return p->kept[static_cast<size_t>(row)];
-  number_ = std::to_string(row);
-  return number_;
+  scratch = std::to_string(row);
+  return scratch;
 }
 
 }  // namespace vesk::format

@@ -117,6 +117,9 @@ class keys {
   // The parent column's text for a child whose parent row is row: the key
   // text, else the row position, else empty when that row was not written.
   std::string_view of(std::string_view entity, int64_t row);
+  // The same without touching the keys, so threads may ask it at once while
+  // no record is taken: a row position is written into scratch.
+  std::string_view textOf(std::string_view entity, int64_t row, std::string& scratch) const;
 
  private:
   struct parent {

@@ -195,14 +195,6 @@ fault::Status SQL::Begin(const dataset::Table& planned) {
   return {};
 }
 
-void SQL::parentOf(std::string& out, const sqlTable& table, const dataset::Record& record) {
-  const std::string& parent = table.planned.Parent;
-  if (!keys_.holds(parent, record.Parent)) {
-    out.append("NULL");
-    return;
-  }
-  dialect_.literal.append(out, keys_.of(parent, record.Parent));
-}
 
 namespace {
 
@@ -218,15 +210,36 @@ void appendValues(std::string& out, const dataset::Record& record, const format:
   }
 }
 
-// The statement of a record of a table with no parent column, made on a
-// worker's thread from copies of what the writer would use.
+// The parent column's value of a child's statement: its parent's key, NULL
+// for a parent row that was not written.
+void appendParent(std::string& out, const format::keys& parents, std::string_view parent, const dataset::Record& r,
+                  const format::literalRule& literal, std::string& scratch) {
+  if (!parents.holds(parent, r.Parent)) {
+    out.append("NULL");
+    return;
+  }
+  literal.append(out, parents.textOf(parent, r.Parent, scratch));
+}
+
+// A record's statement, made on a drawing thread from copies of what the
+// writer would use; a child's parent key is read from the keys of the
+// parent's table, which ended before.
 class sqlText final : public dataset::RecordText {
  public:
-  sqlText(std::string insert, format::literalRule literal, std::string after)
-      : insert_(std::move(insert)), literal_(literal), after_(std::move(after)) {}
+  sqlText(std::string insert, format::literalRule literal, std::string after, const format::keys* parents,
+          std::string parent)
+      : insert_(std::move(insert)),
+        literal_(literal),
+        after_(std::move(after)),
+        parents_(parents),
+        parent_(std::move(parent)) {}
   void Append(std::string& out, const dataset::Record& record) override {
     out.append(insert_);
     appendValues(out, record, literal_);
+    if (!parent_.empty()) {
+      if (!record.Values.empty()) out.append(", ");
+      appendParent(out, *parents_, parent_, record, literal_, number_);
+    }
     out.append(");\n");
     out.append(after_);
   }
@@ -235,15 +248,18 @@ class sqlText final : public dataset::RecordText {
   std::string insert_;
   format::literalRule literal_;
   std::string after_;
+  const format::keys* parents_;
+  std::string parent_;  // the parent table; empty for none
+  std::string number_;
 };
 
 }  // namespace
 
 std::unique_ptr<dataset::RecordText> SQL::Texts() {
-  // A child's statement holds its parent's key, and a parent's records are
-  // kept for its children: those go through Write.
-  if (!current_ || !current_->column.empty() || keys_.tracks(current_->entity->Name)) return nullptr;
-  return std::make_unique<sqlText>(current_->insert, dialect_.literal, dialect_.after);
+  // A parent's records are kept for its children: those go through Write.
+  if (!current_ || keys_.tracks(current_->entity->Name)) return nullptr;
+  const std::string parent = current_->column.empty() ? std::string() : current_->planned.Parent;
+  return std::make_unique<sqlText>(current_->insert, dialect_.literal, dialect_.after, &keys_, parent);
 }
 
 fault::Status SQL::WriteTexts(std::string_view texts, int64_t count) {
@@ -263,7 +279,7 @@ fault::Status SQL::Write(const dataset::Record& record) {
   appendValues(out, record, dialect_.literal);
   if (!t.column.empty()) {
     if (!record.Values.empty()) out.append(", ");
-    parentOf(out, t, record);
+    appendParent(out, keys_, t.planned.Parent, record, dialect_.literal, number_);
   }
   out.append(");\n");
   out.append(dialect_.after);

@@ -52,7 +52,6 @@ class SQL final : public generate::Writer {
 
   fault::Result<statements*> fileFor(const dataset::Table& planned);
   fault::Result<std::unique_ptr<statements>> open(const std::string& name);
-  void parentOf(std::string& out, const sqlTable& table, const dataset::Record& record);
 
   Files* files_;
   recipe::Recipe rec_;
@@ -62,6 +61,7 @@ class SQL final : public generate::Writer {
   std::unique_ptr<statements> shared_;
   std::unique_ptr<statements> own_;  // the current table's file with file_per_entity
   std::unique_ptr<sqlTable> current_;
+  std::string number_;  // a parent row's position as text
 };
 
 // values may be null when the recipe creates no tables. files and values

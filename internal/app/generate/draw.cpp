@@ -418,8 +418,9 @@ class pipeline {
   // With makers, the workers also make the text the writer gives each row,
   // so the writing thread only copies it out; values are then kept only
   // when the claims read them.
-  pipeline(int64_t rows, size_t workers, size_t fields, bool texts, bool values)
-      : rows_(rows),
+  pipeline(int64_t rows, size_t workers, size_t fields, bool texts, bool values, const dataset::Ownership* owner)
+      : owner_(owner),
+        rows_(rows),
         chunks_((rows + kChunkRows - 1) / kChunkRows),
         ring_(workers * kChunksPerWorker),
         texts_(texts),
@@ -539,7 +540,11 @@ class pipeline {
       } else if (values_) {
         for (size_t f = 0; f < slot.fields; ++f) slot.ends[i * slot.fields + f] = static_cast<uint32_t>(slot.bytes.size());
       }
-      if (ok && maker != nullptr) maker->Append(slot.texts, record);
+      if (ok && maker != nullptr) {
+        // A child's text holds its parent's key.
+        record.Parent = owner_ != nullptr ? owner_->ParentOf(slot.first + static_cast<int64_t>(i)) : dataset::NoParent;
+        maker->Append(slot.texts, record);
+      }
       slot.textEnds[i] = slot.texts.size();
       slot.guessed[i] = ok ? 1 : 0;
     }
@@ -561,6 +566,7 @@ class pipeline {
  private:
   int64_t ringSize() const { return static_cast<int64_t>(ring_.size()); }
 
+  const dataset::Ownership* owner_;  // a child table's; null for a table with no parent
   const int64_t rows_;
   const int64_t chunks_;
   std::vector<chunk> ring_;
@@ -609,7 +615,8 @@ fault::Status drawnOnThreads(tableRun& run, const dataset::Table& planned, const
     makers.push_back(std::move(m));
   }
   const bool texts = !makers.empty();
-  pipeline line(planned.Rows, guessers.size(), entity.Fields.size(), texts, run.claims());
+  pipeline line(planned.Rows, guessers.size(), entity.Fields.size(), texts, run.claims(),
+                planned.Parent.empty() ? nullptr : &planned.Ownership);
   std::vector<std::thread> workers;
   workers.reserve(guessers.size());
   for (size_t t = 0; t < guessers.size(); ++t) {

@@ -87,8 +87,9 @@ class Sink {
   virtual fault::Status Write(const Record& record) = 0;
 
   // For the table begun last: a maker of the text Write gives its records,
-  // when that text depends on the record alone and Write keeps nothing of
-  // it; null otherwise, and every record then goes through Write.
+  // when that text depends on the record alone (its parent row included,
+  // the parents' tables being ended) and Write keeps nothing of it; null
+  // otherwise, and every record then goes through Write.
   virtual std::unique_ptr<RecordText> Texts() { return nullptr; }
   // The next count records of that table, as texts its makers made, in
   // row order; records given to Write may come between.
