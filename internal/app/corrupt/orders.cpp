@@ -160,10 +160,11 @@ bool Selector::chosen(std::string_view entity, int64_t row) {
   if (share.all) return true;
   if (!haveBlocks || shareEntity != entity) {
     blocks = source.MakeShare(blockAt(entity), share.percent);
+    blocksMemo = {};
     shareEntity = entity;
     haveBlocks = true;
   }
-  return blocks.Takes(row);
+  return blocks.Takes(row, blocksMemo);
 }
 
 const std::vector<recipe::FieldInfo>& Selector::fieldsOf(std::string_view entity) {

@@ -89,6 +89,7 @@ class Selector {
   // not rebuild them.
   std::string shareEntity;
   seed::Share blocks;
+  seed::Share::Memo blocksMemo;  // rows are asked about in order
   bool haveBlocks = false;
   std::string fieldsEntity;
   std::vector<recipe::FieldInfo> fields;

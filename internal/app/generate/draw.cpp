@@ -166,7 +166,7 @@ fault::Status tableRun::oneValue(size_t field, int64_t r, int attempt, bool gues
   // The value goes straight into its slot of the row.
   const size_t slot = slots_[field];
   current_.reached[slot] = true;
-  if ((plan.empty && plan.empty->Takes(r)) || plan.nothing) {
+  if ((plan.empty && plan.empty->Takes(r, plan.emptyMemo)) || plan.nothing) {
     current_.values[slot].clear();
     current_.absent[slot] = true;
     return {};

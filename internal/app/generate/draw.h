@@ -113,6 +113,7 @@ class tableRun {
   struct fieldPlan {
     Request request;                  // At holds entity and field; Agrees that of its rule
     std::optional<seed::Share> empty;  // the share of empty values, when one applies
+    seed::Share::Memo emptyMemo;
     bool nothing = false;             // an expression, or nothing to draw from
     bool keyPart = false;
     bool bound = false;

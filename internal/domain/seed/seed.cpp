@@ -247,6 +247,20 @@ bool Share::Takes(int64_t row) const {
   return flipped_ ? !picked : picked;
 }
 
+bool Share::Takes(int64_t row, Memo& memo) const {
+  if (row < 0) return false;
+  bool picked = false;
+  if (part_ > 0) {
+    const int64_t block = static_cast<int64_t>(static_cast<__int128>(row) * part_ / kWholeShare);
+    if (block != memo.block) {
+      memo.pick = Pick(block);
+      memo.block = block;
+    }
+    picked = memo.pick == row;
+  }
+  return flipped_ ? !picked : picked;
+}
+
 int64_t Share::Within(int64_t rows) const {
   if (rows <= 0) return 0;
   int64_t count = 0;

@@ -71,6 +71,14 @@ class Share {
   Share() = default;
 
   bool Takes(int64_t row) const;
+  // The same, with the caller keeping the pick of the block it asked about
+  // last: rows next to each other share a block, so a table asking row by
+  // row draws each block's pick once.
+  struct Memo {
+    int64_t block = -1;
+    int64_t pick = 0;
+  };
+  bool Takes(int64_t row, Memo& memo) const;
   // How many of the rows 0 to rows - 1 the share takes.
   int64_t Within(int64_t rows) const;
 

@@ -153,6 +153,20 @@ TEST(ShareTest, WorkedExamples) {
   EXPECT_EQ(most.Within(20), 15);
 }
 
+// A memo of the last block's pick answers as the share does, whether rows
+// come in order, go back, jump or repeat, and for shares above one half.
+TEST(ShareTest, AMemoOfTheLastPickChangesNoAnswer) {
+  const Source src("memo");
+  std::vector<int64_t> rows;
+  for (int64_t r = 0; r < 300; ++r) rows.push_back(r);
+  for (int64_t r : {299, 5, 5, 4, 1000000, 7, -1, 0}) rows.push_back(r);
+  for (double percent : {0.0, 0.5, 30.0, 50.0, 75.0, 99.9, 100.0}) {
+    const Share share = src.MakeShare(kAt, percent);
+    Share::Memo memo;
+    for (int64_t r : rows) EXPECT_EQ(share.Takes(r, memo), share.Takes(r)) << percent << " at " << r;
+  }
+}
+
 TEST(ShareTest, RowOfTheCoordinateIsIgnored) {
   const Source src("abc");
   Coordinate other = kAt;
