@@ -152,4 +152,95 @@ BENCHMARK(BM_TenColumnsPL)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// A shop in three related tables (the orders example, en-US): 100,000
+// customers, their orders and the orders' lines, about 975,000 rows, each
+// child carrying its parent's key and every table a unique key, as CSV on
+// one and on all processors. A parent's rows go out from the writing thread
+// as they are kept for its children; a child's are made on the workers.
+constexpr std::string_view kShop = R"(version: "0.1"
+seed: orders
+locale: en-US
+name: orders
+entities:
+  customer:
+    count: 100000
+    primary_key: customer_id
+    fields:
+      customer_id: {type: integer, unique: true}
+      first_name: {generator: first_name, required: true, max_length: 40}
+      last_name: {generator: last_name, required: true, max_length: 40}
+      gender: {generator: gender}
+      plan: {values: [free, pro, team]}
+      city: {generator: city}
+      state: {generator: region}
+      zip: {generator: postal_code}
+    consistency:
+      - first_name matches: [gender]
+  order:
+    belongs_to: {customer: "0-5"}
+    primary_key: order_id
+    fields:
+      order_id: {type: integer, unique: true}
+      status: {values: [new, paid, shipped, cancelled]}
+      total: {type: decimal}
+      card: {generator: card}
+      coupon: {values: [WELCOME10, SPRING15, FREESHIP], empty: "70%"}
+  order_line:
+    belongs_to: {order: "1-4"}
+    primary_key: line_id
+    fields:
+      line_id: {type: integer, unique: true}
+      isbn: {generator: isbn}
+      quantity: {values: ["1", "2", "3", "4", "5"]}
+      price: {type: decimal}
+output:
+  format: csv
+)";
+
+void BM_ShopUS(benchmark::State& state) {
+  static cpu_set_t all = [] {
+    cpu_set_t s;
+    CPU_ZERO(&s);
+    sched_getaffinity(0, sizeof s, &s);
+    return s;
+  }();
+  const int cores = state.range(0) == 0 ? CPU_COUNT(&all) : static_cast<int>(state.range(0));
+  if (!narrowTo(cores, all)) {
+    state.SkipWithError("this machine has fewer processors");
+    return;
+  }
+  recipeyaml::Result read = recipeyaml::Decode(kShop);
+  if (!read.Problems.empty()) {
+    state.SkipWithError("the recipe did not read");
+    return;
+  }
+  const recipe::Recipe& rec = read.Recipe;
+  std::string dir = (std::filesystem::temp_directory_path() / "vesk-generate-bench-XXXXXX").string();
+  if (::mkdtemp(dir.data()) == nullptr) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const values::Source source = values::New(rec.Locale, rec.Seed);
+  Never never;
+  int64_t rows = 0;
+  for (auto _ : state) {
+    auto ready = produce::Prepare(rec, source, never);
+    if (!ready) {
+      state.SkipWithError(ready.error().Text().c_str());
+      break;
+    }
+    for (const auto& t : ready->Plan().Entities) rows += t.Rows;
+    auto written = ready->Write(produce::Settings{dir, true, "", {}}, never, std::chrono::system_clock::now());
+    if (!written) {
+      state.SkipWithError(written.error().Text().c_str());
+      break;
+    }
+  }
+  state.counters["threads"] = generate::Cores();
+  std::filesystem::remove_all(dir);
+  sched_setaffinity(0, sizeof all, &all);
+  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ShopUS)->ArgName("cores")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
