@@ -135,6 +135,12 @@ fault::Result<tableRun> newTableRun(const dataset::Table& planned, const recipe:
   if (run.key) {
     for (const auto& part : run.key->parts) run.keySlots_.push_back(slotOf.at(part.Name));
   }
+  // A key of one unique field that always has a value is free whenever
+  // the value's claim is, so it is not claimed again.
+  if (run.key && run.key->parts.size() == 1 && run.distinctNames_) {
+    const size_t k = run.keySlots_[0];
+    run.keyIsUnique_ = fields[k].Unique && !run.fields_[k].empty && !run.fields_[k].nothing;
+  }
   // A value a claim can change: a unique one, a key part's (drawn again at
   // each row attempt), and one that agrees with such a value.
   run.settled_.assign(fields.size(), 0);
@@ -275,7 +281,7 @@ fault::Status tableRun::row(int64_t r, dataset::Record& out) {
   bool accepted = false;
   for (int attempt = 0; attempt < uniqueTries && !accepted; ++attempt) {
     if (auto s = build(r, attempt, unforced); !s) return s;
-    if (!key || key->claim(current_, keySlots_)) {
+    if (!key || keyIsUnique_ || key->claim(current_, keySlots_)) {
       accepted = true;
     } else {
       taken.release();
@@ -322,7 +328,7 @@ bool tableRun::guessRow(int64_t r, dataset::Record& out) {
 
 void tableRun::prefetchClaims(std::span<const std::string_view> guessed) {
   for (size_t u : uniques_) taken.prefetch(entity.Fields[u].Name, guessed[u]);
-  if (key) key->prefetch(guessed, keySlots_);
+  if (key && !keyIsUnique_) key->prefetch(guessed, keySlots_);
 }
 
 bool tableRun::claimGuess(const dataset::Record& guessed) {
@@ -333,7 +339,7 @@ bool tableRun::claimGuess(const dataset::Record& guessed) {
       return false;
     }
   }
-  if (key) {
+  if (key && !keyIsUnique_) {
     keyText_.clear();
     for (size_t slot : keySlots_) appendKeyPart(keyText_, guessed.Values[slot]);
     if (!key->taken.insert(keyText_)) {

@@ -143,6 +143,7 @@ class tableRun {
   std::vector<size_t> keySlots_;  // the slot of each key part
   std::vector<size_t> uniques_;   // the unique fields in the order a row draws them
   bool distinctNames_ = true;     // no two fields share a name
+  bool keyIsUnique_ = false;      // the key is one unique field that always has a value
   std::string keyText_;           // the key under test, reused from row to row
   built current_;
   // Per field: its value in a guess is its value in order, whatever the claims.
