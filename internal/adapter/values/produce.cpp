@@ -45,22 +45,22 @@ int64_t wholeNumber(const Source& src, const Request& req, int64_t digits) {
 bool isFilled(std::string_view type) { return type == "uuid"; }
 
 // The span is that of the request, worked out once per field where it is
-// asked for many values.
-fault::Result<std::string> fromTypeIn(const Source& src, const Request& req, const fault::Result<span>& s) {
+// asked for many values. The value is written over out.
+fault::Status typedInto(const Source& src, const Request& req, const fault::Result<span>& s, room& r,
+                        std::string& out) {
   if (isFilled(req.Type)) {
     if (!req.MinValue.empty() || !req.MaxValue.empty()) {
       if (!s) return fault::Fail(underField(req, s.error()));
     }
     static const generator* const uuid = Row("uuid");  // looked up once, not per value
-    auto v = uuid->produce(src, req);
-    if (!v) return v;
-    if (!fits(*v, req)) {
+    if (auto made = uuid->write(src, req, r, out); !made) return made;
+    if (!fits(out, req)) {
       return fault::Fail(fault::New(fault::Kind::Config, "a field declared as " + req.Type + " takes values of " +
-                                                             str(measure(*v, req.Unit)) + " " + req.Unit + " and " +
+                                                             str(measure(out, req.Unit)) + " " + req.Unit + " and " +
                                                              req.At.Field + " accepts " + str(req.MaxLength))
                              .DoInstead("raise max_length, or leave it out"));
     }
-    return v;
+    return {};
   }
   if (req.Type == "integer" || req.Type == "decimal") {
     if (!s) return fault::Fail(underField(req, s.error()));
@@ -68,13 +68,22 @@ fault::Result<std::string> fromTypeIn(const Source& src, const Request& req, con
       const int64_t digits = req.HasMaxLength && req.MaxLength < defaultDigits ? req.MaxLength : defaultDigits;
       const int64_t whole = wholeNumber(src, req, digits - 3);
       const int64_t cents = drawAt(src, req, ":fraction", hundredths);
-      return text(*s, whole * hundredths + cents);
+      textInto(*s, whole * hundredths + cents, out);
+      return {};
     }
-    return text(*s, s->low + drawAt(src, req, ":number", size(*s)));
+    textInto(*s, s->low + drawAt(src, req, ":number", size(*s)), out);
+    return {};
   }
   return fault::Fail(fault::New(fault::Kind::Config, req.At.Field + " is declared as " + req.Type +
                                                          ", and this build produces values for integer and decimal only")
                          .DoInstead("give the field a generator, or change the type"));
+}
+
+fault::Result<std::string> fromTypeIn(const Source& src, const Request& req, const fault::Result<span>& s) {
+  room r;
+  std::string out;
+  if (auto made = typedInto(src, req, s, r, out); !made) return fault::Fail(std::move(made.error()));
+  return out;
 }
 
 // The span is only read for the two number types and for bounds on a
@@ -255,9 +264,19 @@ class settledField final : public generate::FieldValues {
   }
 
   // A listed value or an entry is copied into the room out already has
-  // rather than into a text of its own.
+  // rather than into a text of its own; a made or typed value is written
+  // over a text kept from the last value, which then changes places with
+  // out, so out stays as it was when the value fails.
   fault::Status ProduceInto(const Request& req, std::string& out) override {
     std::string_view v;
+    if (way_ == way::made && row_->write != nullptr) {
+      if (auto s = row_->write(src_, req, room_, spare_); !s) return s;
+      return keep(req, out);
+    }
+    if (way_ == way::typed) {
+      if (auto s = typedInto(src_, req, span_, room_, spare_); !s) return s;
+      return keep(req, out);
+    }
     if (way_ == way::listed) {
       v = req.Values[static_cast<size_t>(src_.Seed().IntN(req.At, static_cast<int64_t>(req.Values.size())))];
     } else if (way_ == way::entries) {
@@ -275,6 +294,13 @@ class settledField final : public generate::FieldValues {
 
  private:
   enum class way { listed, made, typed, entries, asked };
+
+  // The value written in spare_, checked against the limit, handed over.
+  fault::Status keep(const Request& req, std::string& out) {
+    if (auto s = fitsLimit(maker_, spare_, req); !s) return s;
+    out.swap(spare_);
+    return {};
+  }
 
   struct held {
     std::string key;  // the agreed values of the roles read
@@ -343,6 +369,8 @@ class settledField final : public generate::FieldValues {
   size_t next_ = 0;
   size_t chosen_ = 0;  // the held listing an empty pick came from
   std::string key_;
+  room room_;
+  std::string spare_;  // the room of the value before last
 };
 
 }  // namespace

@@ -183,20 +183,25 @@ std::vector<std::string> IBAN::Masks() const {
 std::vector<std::string> IBAN::Countries() const { return {std::string(polishCountry)}; }
 
 fault::Result<std::string> IBAN::Generate(const provider::Request& request) const {
-  std::string national;
-  national.reserve(polishSettlementLength + polishAccountLength);
-  appendSettlement(national, detail::DrawAt(request, ":iban-settlement", settlementDrawn));
-  national.resize(polishSettlementLength + polishAccountLength);
-  detail::PutDigits(national.data() + polishSettlementLength,
+  std::string out;
+  if (auto s = GenerateInto(request, out); !s) return fault::Fail(std::move(s.error()));
+  return out;
+}
+
+fault::Status IBAN::GenerateInto(const provider::Request& request, std::string& out) const {
+  // Country, check digits, then the settlement number with its own check
+  // digit and the account number, each written straight into out.
+  out.assign(polishCountry);
+  out.append(ibanCheckLength, '0');
+  appendSettlement(out, detail::DrawAt(request, ":iban-settlement", settlementDrawn));
+  out.resize(polishLength);
+  detail::PutDigits(out.data() + ibanPrefixLength + polishSettlementLength,
                     static_cast<uint64_t>(detail::DrawAt(request, ":iban-account", accountDrawn)),
                     polishAccountLength);
-
-  std::string out;
-  out.reserve(polishLength);
-  out.append(polishCountry);
-  out.append(*checkNumber(polishCountry, national));  // digits only, so it cannot fail
-  out.append(national);
-  return out;
+  // Digits only, so the remainder is always there.
+  const uint32_t r = *ibanRemainder({std::string_view(out).substr(ibanPrefixLength), polishCountry, "00"});
+  detail::PutDigits(out.data() + ibanCountryLength, ibanSubtrahend - r, ibanCheckLength);
+  return {};
 }
 
 provider::Verdict IBAN::Validate(std::string_view value) const {
