@@ -3,6 +3,7 @@
 // listed value suits it, how many values it can take, and its column shape.
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <unordered_set>
 #include <memory>
@@ -321,26 +322,30 @@ class settledField final : public generate::FieldValues {
   // The entry drawn for the request, a view into a kept listing; nothing
   // when no entry of the listing suits the field (held_[chosen_] holds it).
   fault::Result<std::optional<std::string_view>> entryOf(const Request& req) {
-    key_.clear();
-    for (const auto& role : roles_) {
-      // Absent, or present with its length ahead of it: no two agreements share a key.
-      if (const std::string* v = req.Agrees.Find(role)) {
-        const size_t n = v->size();
-        key_ += '\1';
-        key_.append(reinterpret_cast<const char*>(&n), sizeof n);
-        key_ += *v;
-      } else {
-        key_ += '\0';
-      }
-    }
+    // The agreed values are found once and matched against the kept keys as
+    // they stand; a key is written only for a listing not met yet.
+    found_.clear();
+    for (const auto& role : roles_) found_.push_back(req.Agrees.Find(role));
     held* h = nullptr;
     for (auto& k : held_) {
-      if (k.used && k.key == key_) {
+      if (k.used && sameKey(k.key)) {
         h = &k;
         break;
       }
     }
     if (h == nullptr) {
+      key_.clear();
+      for (const std::string* v : found_) {
+        // Absent, or present with its length ahead of it: no two agreements share a key.
+        if (v != nullptr) {
+          const size_t n = v->size();
+          key_ += '\1';
+          key_.append(reinterpret_cast<const char*>(&n), sizeof n);
+          key_ += *v;
+        } else {
+          key_ += '\0';
+        }
+      }
       auto l = row_->entries(src_, req);
       if (!l) return fault::Fail(std::move(l.error()));
       h = &held_[next_];
@@ -359,6 +364,26 @@ class settledField final : public generate::FieldValues {
     return std::optional<std::string_view>(h->within[static_cast<size_t>(at)]);
   }
 
+  // Whether key is the one the values in found_ would write.
+  bool sameKey(std::string_view key) const {
+    for (const std::string* v : found_) {
+      if (key.empty()) return false;
+      const char mark = key.front();
+      key.remove_prefix(1);
+      if (v == nullptr) {
+        if (mark != '\0') return false;
+        continue;
+      }
+      size_t n = 0;
+      if (mark != '\1' || key.size() < sizeof n) return false;
+      std::memcpy(&n, key.data(), sizeof n);
+      key.remove_prefix(sizeof n);
+      if (n != v->size() || key.substr(0, n) != *v) return false;
+      key.remove_prefix(n);
+    }
+    return key.empty();
+  }
+
   const Source src_;
   way way_ = way::asked;
   std::string maker_;
@@ -369,6 +394,7 @@ class settledField final : public generate::FieldValues {
   size_t next_ = 0;
   size_t chosen_ = 0;  // the held listing an empty pick came from
   std::string key_;
+  std::vector<const std::string*> found_;  // the agreed value of each role read, or null
   room room_;
   std::string spare_;  // the room of the value before last
 };

@@ -562,11 +562,18 @@ TEST(Settled, IntoReusedTextGivesWhatProduceGives) {
       {{"birth_date", "2003-11-05"}, {"gender", "male"}},
       {},
   };
+  // More spellings than a settled field keeps listings for, an empty one and none.
+  Agreed genders = {{}};
+  for (const char* g : {"1", "2", "f", "female", "k", "kobieta", "m", "male", "man", "woman", "", "x"}) {
+    genders.push_back({{"gender", g}});
+  }
   const struct {
     const char* name;
     Request req;
     Agreed agreements = {};
   } cases[] = {
+      {"entries following the row's gender", Ask("first_name"), genders},
+      {"entries following the row's gender, within a limit", Limited(Ask("last_name"), 7), genders},
       {"listed values", listed},
       {"listed values over the limit", Limited(listed, 4)},
       {"entries", Ask("city")},
