@@ -85,18 +85,23 @@ void shapeLocalPart(std::string& out, size_t given, int64_t shape) {
   }
 }
 
+fault::Status roomForAnAddress(const generate::Request& req) {
+  if (req.HasMaxLength && req.MaxLength < emailShortest) {
+    return fault::Fail(fault::New(fault::Kind::Config,
+                                  "an email address here is at least " + std::to_string(emailShortest) +
+                                      " characters, one letter, the at sign and a domain such as " +
+                                      std::string(kDomains[0]) + ", and " + req.At.Field + " accepts " +
+                                      std::to_string(req.MaxLength))
+                           .DoInstead("raise max_length to " + std::to_string(emailShortest) + " or more"));
+  }
+  return {};
+}
+
 // Cuts the local part in out to what the limit leaves beside the domain,
-// then adds the at sign and the domain.
-fault::Status fitAddress(std::string& out, std::string_view domain, const generate::Request& req) {
+// then adds the at sign and the domain. The limit is one roomForAnAddress
+// let pass.
+void fitAddress(std::string& out, std::string_view domain, const generate::Request& req) {
   if (req.HasMaxLength) {
-    if (req.MaxLength < emailShortest) {
-      return fault::Fail(fault::New(fault::Kind::Config,
-                                    "an email address here is at least " + std::to_string(emailShortest) +
-                                        " characters, one letter, the at sign and a domain such as " +
-                                        std::string(kDomains[0]) + ", and " + req.At.Field + " accepts " +
-                                        std::to_string(req.MaxLength))
-                             .DoInstead("raise max_length to " + std::to_string(emailShortest) + " or more"));
-    }
     const auto room = static_cast<size_t>(req.MaxLength) - 1 - domain.size();
     if (out.size() > room) {
       out.resize(room);
@@ -105,7 +110,6 @@ fault::Status fitAddress(std::string& out, std::string_view domain, const genera
   }
   out.push_back('@');
   out.append(domain);
-  return {};
 }
 
 }  // namespace
@@ -189,6 +193,9 @@ fault::Status emailInto(const Source& src, const generate::Request& req, room&, 
   auto surname = nameFor(src, req, provider::kRoleSurname, lastNames, ":surname");
   if (!surname) return fault::Fail(std::move(surname.error()));
 
+  // Checked before out is touched, after the names, whose failure comes first.
+  if (auto s = roomForAnAddress(req); !s) return s;
+
   const int64_t shape = drawAt(src, req, ":shape", shapeCount);
   out.clear();
   appendAsciiName(out, *given);
@@ -202,7 +209,8 @@ fault::Status emailInto(const Source& src, const generate::Request& req, room&, 
     out.push_back(static_cast<char>('0' + number % 10));
   }
   const std::string_view domain = kDomains[static_cast<size_t>(drawAt(src, req, ":domain", kDomains.size()))];
-  return fitAddress(out, domain, req);
+  fitAddress(out, domain, req);
+  return {};
 }
 
 fault::Result<std::string> email(const Source& src, const generate::Request& req) {

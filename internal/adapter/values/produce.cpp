@@ -46,7 +46,8 @@ int64_t wholeNumber(const Source& src, const Request& req, int64_t digits) {
 bool isFilled(std::string_view type) { return type == "uuid"; }
 
 // The span is that of the request, worked out once per field where it is
-// asked for many values. The value is written over out.
+// asked for many values. The value is written over out; it fails before it
+// writes, but for a uuid longer than the limit.
 fault::Status typedInto(const Source& src, const Request& req, const fault::Result<span>& s, room& r,
                         std::string& out) {
   if (isFilled(req.Type)) {
@@ -266,15 +267,18 @@ class settledField final : public generate::FieldValues {
 
   // A listed value or an entry is copied into the room out already has
   // rather than into a text of its own; a made or typed value is written
-  // over a text kept from the last value, which then changes places with
-  // out, so out stays as it was when the value fails.
+  // over out itself. A writer fails before it writes, so only a value that
+  // may be refused for its length goes to a spare text first, which then
+  // changes places with out: out stays as it was when the value fails.
   fault::Status ProduceInto(const Request& req, std::string& out) override {
     std::string_view v;
     if (way_ == way::made && row_->write != nullptr) {
+      if (!req.HasMaxLength) return row_->write(src_, req, room_, out);
       if (auto s = row_->write(src_, req, room_, spare_); !s) return s;
       return keep(req, out);
     }
     if (way_ == way::typed) {
+      if (!req.HasMaxLength) return typedInto(src_, req, span_, room_, out);
       if (auto s = typedInto(src_, req, span_, room_, spare_); !s) return s;
       return keep(req, out);
     }

@@ -48,7 +48,8 @@ struct room {
   provider::Request scheme;  // a scheme's request, refreshed by assignment
 };
 // The value a producer gives, written over out instead, whose room is
-// reused; out holds nothing of use after a failure.
+// reused. A writer fails before it writes to out, except on a value longer
+// than the request's limit, which it may leave there.
 using writer = fault::Status (*)(const Source&, const generate::Request&, room&, std::string& out);
 using listed = fault::Result<listing> (*)(const Source&, const generate::Request&);
 // Whether a generator can work in a locale, and why not.
