@@ -191,15 +191,24 @@ fault::Result<std::string> IBAN::Generate(const provider::Request& request) cons
 fault::Status IBAN::GenerateInto(const provider::Request& request, std::string& out) const {
   // Country, check digits, then the settlement number with its own check
   // digit and the account number, each written straight into out.
+  const auto settlement = static_cast<uint64_t>(detail::DrawAt(request, ":iban-settlement", settlementDrawn));
+  const auto account = static_cast<uint64_t>(detail::DrawAt(request, ":iban-account", accountDrawn));
   out.assign(polishCountry);
   out.append(ibanCheckLength, '0');
-  appendSettlement(out, detail::DrawAt(request, ":iban-settlement", settlementDrawn));
+  appendSettlement(out, static_cast<int64_t>(settlement));
   out.resize(polishLength);
-  detail::PutDigits(out.data() + ibanPrefixLength + polishSettlementLength,
-                    static_cast<uint64_t>(detail::DrawAt(request, ":iban-account", accountDrawn)),
-                    polishAccountLength);
-  // Digits only, so the remainder is always there.
-  const uint32_t r = *ibanRemainder({std::string_view(out).substr(ibanPrefixLength), polishCountry, "00"});
+  detail::PutDigits(out.data() + ibanPrefixLength + polishSettlementLength, account, polishAccountLength);
+  // The remainder of the national digits followed by "PL00", worked out
+  // from the two numbers rather than digit by digit: the national part is
+  // the settlement number times 10^16 plus the account, and "PL00" reads as
+  // the six digits 252100.
+  const uint64_t withCheck = settlement * 10 + static_cast<uint64_t>(out[ibanPrefixLength + polishSettlementLength - 1] - '0');
+  constexpr uint64_t accountShift = accountDrawn % ibanModulus;  // 10^16
+  constexpr uint64_t countryShift = 1000000 % ibanModulus;       // 10^6
+  constexpr uint64_t countryDigits = 252100;
+  static_assert(polishCountry == "PL" && 'P' - 'A' + ibanLetterBase == 25 && 'L' - 'A' + ibanLetterBase == 21);
+  uint64_t r = (withCheck % ibanModulus * accountShift + account % ibanModulus) % ibanModulus;
+  r = (r * countryShift + countryDigits) % ibanModulus;
   detail::PutDigits(out.data() + ibanCountryLength, ibanSubtrahend - r, ibanCheckLength);
   return {};
 }
