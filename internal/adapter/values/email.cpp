@@ -132,6 +132,27 @@ void appendPlainASCII(std::string& out, std::string_view name) {
   }
 }
 
+// The same for a name found to be ASCII on the way, written in one pass
+// through the room out is given; false, with out as it was, at the first
+// byte past ASCII.
+bool appendedAsASCII(std::string& out, std::string_view name) {
+  const size_t at = out.size();
+  bool ascii = true;
+  out.resize_and_overwrite(at + name.size(), [&](char* p, size_t) {
+    char* w = p + at;
+    for (char c : name) {
+      if (static_cast<unsigned char>(c) >= 0x80) {
+        ascii = false;
+        return at;
+      }
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (keptASCII(c)) *w++ = c;
+    }
+    return static_cast<size_t>(w - p);
+  });
+  return ascii;
+}
+
 std::string asciiNameOf(std::string_view name) {
   std::string out;
   if (isASCII(name)) {
@@ -160,10 +181,7 @@ std::string asciiNameOf(std::string_view name) {
 
 void appendAsciiName(std::string& out, std::string_view name) {
   // A plain ASCII name costs less to filter than the kept table's cache misses.
-  if (isASCII(name)) {
-    appendPlainASCII(out, name);
-    return;
-  }
+  if (appendedAsASCII(out, name)) return;
   // Names repeat from row to row and their plain form takes a Unicode
   // decomposition, so each thread keeps the forms it has made, one per slot
   // of a table its hash picks: a look-up is one hash and one comparison.
