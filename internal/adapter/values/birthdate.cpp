@@ -18,12 +18,16 @@ fault::Status birthDateInto(const Source& src, const generate::Request& req, roo
   const int month = 1 + static_cast<int>(drawAt(src, req, ":month", 12));
   const int day = 1 + static_cast<int>(drawAt(src, req, ":day", text::DaysInMonth(year, month)));
   // "%04d-%02d-%02d"; every part is in range, so the digits are written directly.
-  out.assign("0000-00-00");
-  for (int i = 3, y = year; i >= 0; --i, y /= 10) out[static_cast<size_t>(i)] = static_cast<char>('0' + y % 10);
-  out[5] = static_cast<char>('0' + month / 10);
-  out[6] = static_cast<char>('0' + month % 10);
-  out[8] = static_cast<char>('0' + day / 10);
-  out[9] = static_cast<char>('0' + day % 10);
+  out.resize_and_overwrite(10, [&](char* p, size_t) {
+    for (int i = 3, y = year; i >= 0; --i, y /= 10) p[i] = static_cast<char>('0' + y % 10);
+    p[4] = '-';
+    p[5] = static_cast<char>('0' + month / 10);
+    p[6] = static_cast<char>('0' + month % 10);
+    p[7] = '-';
+    p[8] = static_cast<char>('0' + day / 10);
+    p[9] = static_cast<char>('0' + day % 10);
+    return size_t{10};
+  });
   return {};
 }
 

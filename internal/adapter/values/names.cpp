@@ -89,7 +89,7 @@ corpus::Built feminineOf(std::string_view locale) {
 
 fault::Status genderInto(const Source& src, const generate::Request& req, room&, std::string& out) {
   const auto [female, male] = genderWords(src.Locale());
-  out.assign(src.Seed().IntN(req.At, 2) == 1 ? male : female);
+  writeOver(out, src.Seed().IntN(req.At, 2) == 1 ? male : female);
   return {};
 }
 

@@ -293,7 +293,7 @@ class settledField final : public generate::FieldValues {
       return FieldValues::ProduceInto(req, out);
     }
     if (auto s = fitsLimit(maker_, v, req); !s) return s;
-    out.assign(v);
+    writeOver(out, v);
     return {};
   }
 

@@ -600,22 +600,26 @@ TEST(Settled, IntoReusedTextGivesWhatProduceGives) {
       {"typed, not fillable", Typed("date")},
       {"unknown generator", Ask("no_such_generator")},
   };
+  // Out starts with no room of its own, so the first values make it grow,
+  // or with more room than any value takes.
   for (const auto& c : cases) {
-    auto settled = kPL.Settle(c.req);
-    std::string out = "left over from an earlier row, long enough to sit on the heap";
-    for (int64_t row = 0; row < 40; ++row) {
-      Request req = c.req;
-      req.At.Row = row;
-      if (!c.agreements.empty()) req.Agrees = provider::NewAgreement(c.agreements[row % c.agreements.size()]);
-      const std::string before = out;
-      auto want = kPL.Produce(req);
-      auto got = settled->ProduceInto(req, out);
-      ASSERT_EQ(got.has_value(), want.has_value()) << c.name << " row " << row;
-      if (want) {
-        EXPECT_EQ(out, *want) << c.name << " row " << row;
-      } else {
-        EXPECT_EQ(got.error().Text(), want.error().Text()) << c.name;
-        EXPECT_EQ(out, before) << c.name;
+    for (const char* start : {"", "left over from an earlier row, long enough to sit on the heap"}) {
+      auto settled = kPL.Settle(c.req);
+      std::string out = start;
+      for (int64_t row = 0; row < 40; ++row) {
+        Request req = c.req;
+        req.At.Row = row;
+        if (!c.agreements.empty()) req.Agrees = provider::NewAgreement(c.agreements[row % c.agreements.size()]);
+        const std::string before = out;
+        auto want = kPL.Produce(req);
+        auto got = settled->ProduceInto(req, out);
+        ASSERT_EQ(got.has_value(), want.has_value()) << c.name << " row " << row;
+        if (want) {
+          EXPECT_EQ(out, *want) << c.name << " row " << row;
+        } else {
+          EXPECT_EQ(got.error().Text(), want.error().Text()) << c.name;
+          EXPECT_EQ(out, before) << c.name;
+        }
       }
     }
   }

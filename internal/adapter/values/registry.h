@@ -83,6 +83,17 @@ struct generator {
   std::vector<setting> settings{};
 };
 
+// Writes v over out, reusing out's room, in one short copy; v must not
+// view out.
+inline void writeOver(std::string& out, std::string_view v) {
+  // The size asked for is returned, not the one handed to the writer: this
+  // library hands over the grown room when it had to grow.
+  out.resize_and_overwrite(v.size(), [v](char* p, size_t) {
+    provider::CopyShort(p, v);
+    return v.size();
+  });
+}
+
 // IntN at the request's coordinate, its purpose followed by suffix; the
 // purpose is put together on the stack, so the usual draw allocates nothing.
 inline int64_t drawAt(const Source& src, const generate::Request& req, std::string_view suffix, int64_t bound) {

@@ -139,22 +139,26 @@ std::string text(const span& s, int64_t units) {
 }
 
 void textInto(const span& s, int64_t units, std::string& out) {
-  // Room for a sign, the digits of any int64 and the two places.
-  char room[24];
-  char* end = room;
-  if (s.kind != "decimal") {
-    end = std::to_chars(room, room + sizeof room, units).ptr;
-  } else {
-    const bool negative = units < 0;
-    const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(units) : static_cast<uint64_t>(units);
-    const uint64_t rest = magnitude % hundredths;
-    if (negative) *end++ = '-';
-    end = std::to_chars(end, room + sizeof room, magnitude / hundredths).ptr;
-    *end++ = '.';
-    *end++ = static_cast<char>('0' + rest / 10);
-    *end++ = static_cast<char>('0' + rest % 10);
-  }
-  out.assign(room, end);
+  // Room for a sign, the digits of any int64 and the two places, written
+  // straight into out's room and cut to what was written.
+  constexpr size_t kRoom = 24;
+  const bool decimal = s.kind == "decimal";
+  out.resize_and_overwrite(kRoom, [&](char* room, size_t) {
+    char* end = room;
+    if (!decimal) {
+      end = std::to_chars(room, room + kRoom, units).ptr;
+    } else {
+      const bool negative = units < 0;
+      const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(units) : static_cast<uint64_t>(units);
+      const uint64_t rest = magnitude % hundredths;
+      if (negative) *end++ = '-';
+      end = std::to_chars(end, room + kRoom, magnitude / hundredths).ptr;
+      *end++ = '.';
+      *end++ = static_cast<char>('0' + rest / 10);
+      *end++ = static_cast<char>('0' + rest % 10);
+    }
+    return static_cast<size_t>(end - room);
+  });
 }
 
 int64_t size(const span& s) { return s.high - s.low + 1; }

@@ -157,14 +157,12 @@ int settlementSum(std::string_view digits, size_t count) {
   return sum;
 }
 
-// Appends the drawn number as 7 digits and its check digit.
-void appendSettlement(std::string& into, int64_t drawn) {
-  char digits[polishSettlementLength];
+// Writes the drawn number as 7 digits and its check digit at digits.
+void putSettlement(char* digits, int64_t drawn) {
   detail::PutDigits(digits, static_cast<uint64_t>(drawn), polishSettlementLength - 1);
   const int sum = settlementSum(std::string_view(digits, polishSettlementLength - 1), polishSettlementLength - 1);
   digits[polishSettlementLength - 1] =
       static_cast<char>('0' + (polishSettlementModulus - sum % polishSettlementModulus) % polishSettlementModulus);
-  into.append(digits, polishSettlementLength);
 }
 
 bool settlementCloses(std::string_view settlement) {
@@ -190,26 +188,32 @@ fault::Result<std::string> IBAN::Generate(const provider::Request& request) cons
 
 fault::Status IBAN::GenerateInto(const provider::Request& request, std::string& out) const {
   // Country, check digits, then the settlement number with its own check
-  // digit and the account number, each written straight into out.
+  // digit and the account number, each written straight into out's room.
   const auto settlement = static_cast<uint64_t>(detail::DrawAt(request, ":iban-settlement", settlementDrawn));
   const auto account = static_cast<uint64_t>(detail::DrawAt(request, ":iban-account", accountDrawn));
-  out.assign(polishCountry);
-  out.append(ibanCheckLength, '0');
-  appendSettlement(out, static_cast<int64_t>(settlement));
-  out.resize(polishLength);
-  detail::PutDigits(out.data() + ibanPrefixLength + polishSettlementLength, account, polishAccountLength);
-  // The remainder of the national digits followed by "PL00", worked out
-  // from the two numbers rather than digit by digit: the national part is
-  // the settlement number times 10^16 plus the account, and "PL00" reads as
-  // the six digits 252100.
-  const uint64_t withCheck = settlement * 10 + static_cast<uint64_t>(out[ibanPrefixLength + polishSettlementLength - 1] - '0');
-  constexpr uint64_t accountShift = accountDrawn % ibanModulus;  // 10^16
-  constexpr uint64_t countryShift = 1000000 % ibanModulus;       // 10^6
-  constexpr uint64_t countryDigits = 252100;
-  static_assert(polishCountry == "PL" && 'P' - 'A' + ibanLetterBase == 25 && 'L' - 'A' + ibanLetterBase == 21);
-  uint64_t r = (withCheck % ibanModulus * accountShift + account % ibanModulus) % ibanModulus;
-  r = (r * countryShift + countryDigits) % ibanModulus;
-  detail::PutDigits(out.data() + ibanCountryLength, ibanSubtrahend - r, ibanCheckLength);
+  // The size asked for is returned, not the one handed to the writer: this
+  // library hands over the grown room when it had to grow.
+  out.resize_and_overwrite(polishLength, [&](char* p, size_t) {
+    p[0] = polishCountry[0];
+    p[1] = polishCountry[1];
+    char* national = p + ibanPrefixLength;
+    putSettlement(national, static_cast<int64_t>(settlement));
+    detail::PutDigits(national + polishSettlementLength, account, polishAccountLength);
+    // The remainder of the national digits followed by "PL00", worked out
+    // from the two numbers rather than digit by digit: the national part is
+    // the settlement number times 10^16 plus the account, and "PL00" reads
+    // as the six digits 252100.
+    const uint64_t withCheck =
+        settlement * 10 + static_cast<uint64_t>(national[polishSettlementLength - 1] - '0');
+    constexpr uint64_t accountShift = accountDrawn % ibanModulus;  // 10^16
+    constexpr uint64_t countryShift = 1000000 % ibanModulus;       // 10^6
+    constexpr uint64_t countryDigits = 252100;
+    static_assert(polishCountry == "PL" && 'P' - 'A' + ibanLetterBase == 25 && 'L' - 'A' + ibanLetterBase == 21);
+    uint64_t r = (withCheck % ibanModulus * accountShift + account % ibanModulus) % ibanModulus;
+    r = (r * countryShift + countryDigits) % ibanModulus;
+    detail::PutDigits(p + ibanCountryLength, ibanSubtrahend - r, ibanCheckLength);
+    return polishLength;
+  });
   return {};
 }
 

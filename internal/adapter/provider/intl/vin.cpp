@@ -112,16 +112,17 @@ void uuidFromRandom(const uint8_t* random, std::string& out) {
   octets[uuidVariantOctet] = static_cast<uint8_t>((octets[uuidVariantOctet] & uuidBelowVariant) | uuidVariant10);
 
   // Written in place: a check per character showed in the profile.
-  out.assign(uuidLength, '-');
-  char* p = out.data();
-  size_t octet = 0;
-  for (size_t g = 0; g < uuidGroups.size(); ++g) {
-    if (g > 0) ++p;  // the hyphen already there
-    for (size_t d = 0; d < uuidGroups[g]; d += 2, ++octet) {
-      *p++ = hex[octets[octet] >> 4];
-      *p++ = hex[octets[octet] & 0x0F];
+  out.resize_and_overwrite(uuidLength, [&](char* p, size_t) {
+    size_t octet = 0;
+    for (size_t g = 0; g < uuidGroups.size(); ++g) {
+      if (g > 0) *p++ = '-';
+      for (size_t d = 0; d < uuidGroups[g]; d += 2, ++octet) {
+        *p++ = hex[octets[octet] >> 4];
+        *p++ = hex[octets[octet] & 0x0F];
+      }
     }
-  }
+    return uuidLength;
+  });
 }
 
 }  // namespace
