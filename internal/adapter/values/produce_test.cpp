@@ -609,6 +609,8 @@ TEST(Settled, IntoReusedTextGivesWhatProduceGives) {
       for (int64_t row = 0; row < 40; ++row) {
         Request req = c.req;
         req.At.Row = row;
+        // A key's later attempt draws under a purpose of its own.
+        if (row % 5 == 4) req.At.Purpose += " attempt 2";
         if (!c.agreements.empty()) req.Agrees = provider::NewAgreement(c.agreements[row % c.agreements.size()]);
         const std::string before = out;
         auto want = kPL.Produce(req);

@@ -115,7 +115,13 @@ template <class Scheme>
 fault::Status intoProvider(const Source& src, const generate::Request& req, room& r, std::string& out) {
   provider::Request& kept = r.scheme;
   if (kept.Source.Text() != src.Seed().Text()) kept.Source = src.Seed();
-  kept.At = req.At;
+  // Field by field, each text in one short copy; a coordinate that grows a
+  // field must be refreshed here too.
+  static_assert(sizeof(seed::Coordinate) == 3 * sizeof(std::string) + sizeof(int64_t));
+  writeOver(kept.At.Entity, req.At.Entity);
+  kept.At.Row = req.At.Row;
+  writeOver(kept.At.Field, req.At.Field);
+  writeOver(kept.At.Purpose, req.At.Purpose);
   kept.Agrees = req.Agrees;
   const Scheme& scheme = schemeFor<Scheme>();
   if constexpr (requires { scheme.GenerateInto(kept, out); }) {
