@@ -5,6 +5,7 @@
 #include <map>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "internal/adapter/values/values.h"
 
@@ -171,5 +172,63 @@ void BM_ListedValues(benchmark::State& state) {
   Run(state, r);
 }
 BENCHMARK(BM_ListedValues);
+
+// One value a row through the field settled for the whole table, written
+// over the same text, as a generation run asks: the columns of a ten-column
+// Polish table. Agreed values alternate from row to row as a row's partners
+// would.
+void RunSettled(benchmark::State& state, Request req, std::vector<vesk::provider::Agreement> agreed) {
+  auto settled = kPolish.Settle(req);
+  std::string out;
+  if (!agreed.empty()) req.Agrees = agreed[0];
+  if (auto first = settled->ProduceInto(req, out); !first) {
+    state.SkipWithError(first.error().Text().c_str());
+    return;
+  }
+  size_t bytes = 0;
+  const int64_t before = allocations.load();
+  for (auto _ : state) {
+    if (!agreed.empty()) req.Agrees = agreed[static_cast<size_t>(req.At.Row) % agreed.size()];
+    if (auto s = settled->ProduceInto(req, out); !s) {
+      state.SkipWithError(s.error().Text().c_str());
+      return;
+    }
+    bytes += out.size();
+    benchmark::DoNotOptimize(out);
+    ++req.At.Row;
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+  state.counters["allocs/value"] = benchmark::Counter(
+      static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
+}
+
+std::vector<vesk::provider::Agreement> Genders() {
+  return {vesk::provider::NewAgreement({{"gender", "kobieta"}}),
+          vesk::provider::NewAgreement({{"gender", "mężczyzna"}})};
+}
+
+std::vector<vesk::provider::Agreement> Names() {
+  return {vesk::provider::NewAgreement({{"given_name", "Łucja"}, {"surname", "Wiśniewska"}}),
+          vesk::provider::NewAgreement({{"given_name", "Jan"}, {"surname", "Kowalski"}})};
+}
+
+void BM_Settled(benchmark::State& state, const char* generator, const char* type) {
+  const std::string g = generator;
+  std::vector<vesk::provider::Agreement> agreed;
+  if (g == "first_name" || g == "last_name") agreed = Genders();
+  if (g == "email") agreed = Names();
+  RunSettled(state, Ask(generator, type), std::move(agreed));
+}
+BENCHMARK_CAPTURE(BM_Settled, integer, "", "integer");
+BENCHMARK_CAPTURE(BM_Settled, first_name, "first_name", "");
+BENCHMARK_CAPTURE(BM_Settled, last_name, "last_name", "");
+BENCHMARK_CAPTURE(BM_Settled, gender, "gender", "");
+BENCHMARK_CAPTURE(BM_Settled, birth_date, "birth_date", "");
+BENCHMARK_CAPTURE(BM_Settled, email, "email", "");
+BENCHMARK_CAPTURE(BM_Settled, city, "city", "");
+BENCHMARK_CAPTURE(BM_Settled, iban, "iban", "");
+BENCHMARK_CAPTURE(BM_Settled, decimal, "", "decimal");
+BENCHMARK_CAPTURE(BM_Settled, uuid, "", "uuid");
 
 }  // namespace

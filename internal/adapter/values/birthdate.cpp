@@ -13,17 +13,28 @@ constexpr int latestBirth = 2007;
 
 }  // namespace
 
-fault::Result<std::string> birthDate(const Source& src, const generate::Request& req) {
+fault::Status birthDateInto(const Source& src, const generate::Request& req, room&, std::string& out) {
   const int year = earliestBirth + static_cast<int>(drawAt(src, req, ":year", latestBirth - earliestBirth + 1));
   const int month = 1 + static_cast<int>(drawAt(src, req, ":month", 12));
   const int day = 1 + static_cast<int>(drawAt(src, req, ":day", text::DaysInMonth(year, month)));
   // "%04d-%02d-%02d"; every part is in range, so the digits are written directly.
-  std::string written = "0000-00-00";
-  for (int i = 3, y = year; i >= 0; --i, y /= 10) written[static_cast<size_t>(i)] = static_cast<char>('0' + y % 10);
-  written[5] = static_cast<char>('0' + month / 10);
-  written[6] = static_cast<char>('0' + month % 10);
-  written[8] = static_cast<char>('0' + day / 10);
-  written[9] = static_cast<char>('0' + day % 10);
+  out.resize_and_overwrite(10, [&](char* p, size_t) {
+    for (int i = 3, y = year; i >= 0; --i, y /= 10) p[i] = static_cast<char>('0' + y % 10);
+    p[4] = '-';
+    p[5] = static_cast<char>('0' + month / 10);
+    p[6] = static_cast<char>('0' + month % 10);
+    p[7] = '-';
+    p[8] = static_cast<char>('0' + day / 10);
+    p[9] = static_cast<char>('0' + day % 10);
+    return size_t{10};
+  });
+  return {};
+}
+
+fault::Result<std::string> birthDate(const Source& src, const generate::Request& req) {
+  room r;
+  std::string written;
+  if (auto s = birthDateInto(src, req, r, written); !s) return fault::Fail(std::move(s.error()));
   return written;
 }
 

@@ -87,9 +87,17 @@ corpus::Built feminineOf(std::string_view locale) {
   return out;
 }
 
-fault::Result<std::string> gender(const Source& src, const generate::Request& req) {
+fault::Status genderInto(const Source& src, const generate::Request& req, room&, std::string& out) {
   const auto [female, male] = genderWords(src.Locale());
-  return std::string(src.Seed().IntN(req.At, 2) == 1 ? male : female);
+  writeOver(out, src.Seed().IntN(req.At, 2) == 1 ? male : female);
+  return {};
+}
+
+fault::Result<std::string> gender(const Source& src, const generate::Request& req) {
+  room r;
+  std::string word;
+  if (auto s = genderInto(src, req, r, word); !s) return fault::Fail(std::move(s.error()));
+  return word;
 }
 
 }  // namespace vesk::values

@@ -3,6 +3,7 @@
 // listed value suits it, how many values it can take, and its column shape.
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <unordered_set>
 #include <memory>
@@ -45,22 +46,23 @@ int64_t wholeNumber(const Source& src, const Request& req, int64_t digits) {
 bool isFilled(std::string_view type) { return type == "uuid"; }
 
 // The span is that of the request, worked out once per field where it is
-// asked for many values.
-fault::Result<std::string> fromTypeIn(const Source& src, const Request& req, const fault::Result<span>& s) {
+// asked for many values. The value is written over out; it fails before it
+// writes, but for a uuid longer than the limit.
+fault::Status typedInto(const Source& src, const Request& req, const fault::Result<span>& s, room& r,
+                        std::string& out) {
   if (isFilled(req.Type)) {
     if (!req.MinValue.empty() || !req.MaxValue.empty()) {
       if (!s) return fault::Fail(underField(req, s.error()));
     }
     static const generator* const uuid = Row("uuid");  // looked up once, not per value
-    auto v = uuid->produce(src, req);
-    if (!v) return v;
-    if (!fits(*v, req)) {
+    if (auto made = uuid->write(src, req, r, out); !made) return made;
+    if (!fits(out, req)) {
       return fault::Fail(fault::New(fault::Kind::Config, "a field declared as " + req.Type + " takes values of " +
-                                                             str(measure(*v, req.Unit)) + " " + req.Unit + " and " +
+                                                             str(measure(out, req.Unit)) + " " + req.Unit + " and " +
                                                              req.At.Field + " accepts " + str(req.MaxLength))
                              .DoInstead("raise max_length, or leave it out"));
     }
-    return v;
+    return {};
   }
   if (req.Type == "integer" || req.Type == "decimal") {
     if (!s) return fault::Fail(underField(req, s.error()));
@@ -68,13 +70,22 @@ fault::Result<std::string> fromTypeIn(const Source& src, const Request& req, con
       const int64_t digits = req.HasMaxLength && req.MaxLength < defaultDigits ? req.MaxLength : defaultDigits;
       const int64_t whole = wholeNumber(src, req, digits - 3);
       const int64_t cents = drawAt(src, req, ":fraction", hundredths);
-      return text(*s, whole * hundredths + cents);
+      textInto(*s, whole * hundredths + cents, out);
+      return {};
     }
-    return text(*s, s->low + drawAt(src, req, ":number", size(*s)));
+    textInto(*s, s->low + drawAt(src, req, ":number", size(*s)), out);
+    return {};
   }
   return fault::Fail(fault::New(fault::Kind::Config, req.At.Field + " is declared as " + req.Type +
                                                          ", and this build produces values for integer and decimal only")
                          .DoInstead("give the field a generator, or change the type"));
+}
+
+fault::Result<std::string> fromTypeIn(const Source& src, const Request& req, const fault::Result<span>& s) {
+  room r;
+  std::string out;
+  if (auto made = typedInto(src, req, s, r, out); !made) return fault::Fail(std::move(made.error()));
+  return out;
 }
 
 // The span is only read for the two number types and for bounds on a
@@ -255,9 +266,22 @@ class settledField final : public generate::FieldValues {
   }
 
   // A listed value or an entry is copied into the room out already has
-  // rather than into a text of its own.
+  // rather than into a text of its own; a made or typed value is written
+  // over out itself. A writer fails before it writes, so only a value that
+  // may be refused for its length goes to a spare text first, which then
+  // changes places with out: out stays as it was when the value fails.
   fault::Status ProduceInto(const Request& req, std::string& out) override {
     std::string_view v;
+    if (way_ == way::made && row_->write != nullptr) {
+      if (!req.HasMaxLength) return row_->write(src_, req, room_, out);
+      if (auto s = row_->write(src_, req, room_, spare_); !s) return s;
+      return keep(req, out);
+    }
+    if (way_ == way::typed) {
+      if (!req.HasMaxLength) return typedInto(src_, req, span_, room_, out);
+      if (auto s = typedInto(src_, req, span_, room_, spare_); !s) return s;
+      return keep(req, out);
+    }
     if (way_ == way::listed) {
       v = req.Values[static_cast<size_t>(src_.Seed().IntN(req.At, static_cast<int64_t>(req.Values.size())))];
     } else if (way_ == way::entries) {
@@ -269,12 +293,19 @@ class settledField final : public generate::FieldValues {
       return FieldValues::ProduceInto(req, out);
     }
     if (auto s = fitsLimit(maker_, v, req); !s) return s;
-    out.assign(v);
+    writeOver(out, v);
     return {};
   }
 
  private:
   enum class way { listed, made, typed, entries, asked };
+
+  // The value written in spare_, checked against the limit, handed over.
+  fault::Status keep(const Request& req, std::string& out) {
+    if (auto s = fitsLimit(maker_, spare_, req); !s) return s;
+    out.swap(spare_);
+    return {};
+  }
 
   struct held {
     std::string key;  // the agreed values of the roles read
@@ -295,26 +326,30 @@ class settledField final : public generate::FieldValues {
   // The entry drawn for the request, a view into a kept listing; nothing
   // when no entry of the listing suits the field (held_[chosen_] holds it).
   fault::Result<std::optional<std::string_view>> entryOf(const Request& req) {
-    key_.clear();
-    for (const auto& role : roles_) {
-      // Absent, or present with its length ahead of it: no two agreements share a key.
-      if (const std::string* v = req.Agrees.Find(role)) {
-        const size_t n = v->size();
-        key_ += '\1';
-        key_.append(reinterpret_cast<const char*>(&n), sizeof n);
-        key_ += *v;
-      } else {
-        key_ += '\0';
-      }
-    }
+    // The agreed values are found once and matched against the kept keys as
+    // they stand; a key is written only for a listing not met yet.
+    found_.clear();
+    for (const auto& role : roles_) found_.push_back(req.Agrees.Find(role));
     held* h = nullptr;
     for (auto& k : held_) {
-      if (k.used && k.key == key_) {
+      if (k.used && sameKey(k.key)) {
         h = &k;
         break;
       }
     }
     if (h == nullptr) {
+      key_.clear();
+      for (const std::string* v : found_) {
+        // Absent, or present with its length ahead of it: no two agreements share a key.
+        if (v != nullptr) {
+          const size_t n = v->size();
+          key_ += '\1';
+          key_.append(reinterpret_cast<const char*>(&n), sizeof n);
+          key_ += *v;
+        } else {
+          key_ += '\0';
+        }
+      }
       auto l = row_->entries(src_, req);
       if (!l) return fault::Fail(std::move(l.error()));
       h = &held_[next_];
@@ -333,6 +368,26 @@ class settledField final : public generate::FieldValues {
     return std::optional<std::string_view>(h->within[static_cast<size_t>(at)]);
   }
 
+  // Whether key is the one the values in found_ would write.
+  bool sameKey(std::string_view key) const {
+    for (const std::string* v : found_) {
+      if (key.empty()) return false;
+      const char mark = key.front();
+      key.remove_prefix(1);
+      if (v == nullptr) {
+        if (mark != '\0') return false;
+        continue;
+      }
+      size_t n = 0;
+      if (mark != '\1' || key.size() < sizeof n) return false;
+      std::memcpy(&n, key.data(), sizeof n);
+      key.remove_prefix(sizeof n);
+      if (n != v->size() || key.substr(0, n) != *v) return false;
+      key.remove_prefix(n);
+    }
+    return key.empty();
+  }
+
   const Source src_;
   way way_ = way::asked;
   std::string maker_;
@@ -343,6 +398,9 @@ class settledField final : public generate::FieldValues {
   size_t next_ = 0;
   size_t chosen_ = 0;  // the held listing an empty pick came from
   std::string key_;
+  std::vector<const std::string*> found_;  // the agreed value of each role read, or null
+  room room_;
+  std::string spare_;  // the room of the value before last
 };
 
 }  // namespace

@@ -542,10 +542,38 @@ TEST(Settled, IntoReusedTextGivesWhatProduceGives) {
   listed.Values = {"alpha", "be", "gamma-delta-epsilon"};
   Request agreed = Ask("first_name");
   agreed.Agrees = provider::NewAgreement({{"gender", "kobieta"}});
+  Request bounded = Typed("decimal");
+  bounded.MinValue = "-1000.5";
+  bounded.MaxValue = "99999.99";
+  // Agreements that change from row to row: what a made value kept from the
+  // row before must not leak into the next.
+  using Agreed = std::vector<std::map<std::string, std::string>>;
+  const Agreed names = {
+      {{"given_name", "Jan"}, {"surname", "Kowalski"}},
+      {{"given_name", "Łucja"}, {"surname", "Wiśniewska-Żółkiewska"}},
+      {{"given_name", "Иван"}, {"surname", "Smith"}},
+      {{"given_name", "Anna"}, {"surname", "李"}},
+      {{"given_name", "Иван"}, {"surname", "李"}},
+      {{"given_name", "Maximiliana"}, {"surname", "Konstantynopolitańczykowianeczka"}},
+      {},
+  };
+  const Agreed births = {
+      {{"birth_date", "1984-02-29"}, {"gender", "kobieta"}},
+      {{"birth_date", "2003-11-05"}, {"gender", "male"}},
+      {},
+  };
+  // More spellings than a settled field keeps listings for, an empty one and none.
+  Agreed genders = {{}};
+  for (const char* g : {"1", "2", "f", "female", "k", "kobieta", "m", "male", "man", "woman", "", "x"}) {
+    genders.push_back({{"gender", g}});
+  }
   const struct {
     const char* name;
     Request req;
+    Agreed agreements = {};
   } cases[] = {
+      {"entries following the row's gender", Ask("first_name"), genders},
+      {"entries following the row's gender, within a limit", Limited(Ask("last_name"), 7), genders},
       {"listed values", listed},
       {"listed values over the limit", Limited(listed, 4)},
       {"entries", Ask("city")},
@@ -553,24 +581,47 @@ TEST(Settled, IntoReusedTextGivesWhatProduceGives) {
       {"entries none of which fits", Limited(Ask("city"), 1)},
       {"made", Ask("email")},
       {"made over the limit", Limited(Ask("iban"), 5)},
+      {"e-mail of the row's names", Ask("email"), names},
+      {"e-mail of the row's names, cut to the shortest", Limited(Ask("email"), 13), names},
+      {"e-mail of the row's names, cut", Limited(Ask("email"), 19), names},
+      {"e-mail of the row's names, cut in bytes", Limited(Ask("email"), 21, "bytes"), names},
+      {"e-mail under its shortest", Limited(Ask("email"), 12), names},
+      {"birth date", Ask("birth_date")},
+      {"gender", Ask("gender")},
+      {"iban", Ask("iban")},
+      {"uuid", Ask("uuid")},
+      {"scheme agreeing with the row", Ask("pesel"), births},
       {"typed", Typed("integer")},
+      {"typed within a limit", Limited(Typed("integer"), 3)},
+      {"typed decimal", Typed("decimal")},
+      {"typed decimal within bounds", bounded},
+      {"typed uuid", Typed("uuid")},
+      {"typed uuid over the limit", Limited(Typed("uuid"), 10)},
+      {"typed, not fillable", Typed("date")},
       {"unknown generator", Ask("no_such_generator")},
   };
+  // Out starts with no room of its own, so the first values make it grow,
+  // or with more room than any value takes.
   for (const auto& c : cases) {
-    auto settled = kPL.Settle(c.req);
-    std::string out = "left over from an earlier row, long enough to sit on the heap";
-    for (int64_t row = 0; row < 40; ++row) {
-      Request req = c.req;
-      req.At.Row = row;
-      const std::string before = out;
-      auto want = kPL.Produce(req);
-      auto got = settled->ProduceInto(req, out);
-      ASSERT_EQ(got.has_value(), want.has_value()) << c.name << " row " << row;
-      if (want) {
-        EXPECT_EQ(out, *want) << c.name << " row " << row;
-      } else {
-        EXPECT_EQ(got.error().Text(), want.error().Text()) << c.name;
-        EXPECT_EQ(out, before) << c.name;
+    for (const char* start : {"", "left over from an earlier row, long enough to sit on the heap"}) {
+      auto settled = kPL.Settle(c.req);
+      std::string out = start;
+      for (int64_t row = 0; row < 40; ++row) {
+        Request req = c.req;
+        req.At.Row = row;
+        // A key's later attempt draws under a purpose of its own.
+        if (row % 5 == 4) req.At.Purpose += " attempt 2";
+        if (!c.agreements.empty()) req.Agrees = provider::NewAgreement(c.agreements[row % c.agreements.size()]);
+        const std::string before = out;
+        auto want = kPL.Produce(req);
+        auto got = settled->ProduceInto(req, out);
+        ASSERT_EQ(got.has_value(), want.has_value()) << c.name << " row " << row;
+        if (want) {
+          EXPECT_EQ(out, *want) << c.name << " row " << row;
+        } else {
+          EXPECT_EQ(got.error().Text(), want.error().Text()) << c.name;
+          EXPECT_EQ(out, before) << c.name;
+        }
       }
     }
   }

@@ -98,9 +98,40 @@ std::vector<std::string> wherePostalCodesFollowPlaces(std::string_view locale) {
 // The scheme draws at the request's coordinate unchanged, adding its own
 // purpose suffixes, and its value and failure pass through unchanged.
 template <class Scheme>
-fault::Result<std::string> fromProvider(const Source& src, const generate::Request& req) {
+const Scheme& schemeFor() {
   static const Scheme scheme;
-  return scheme.Generate(provider::Request{src.Seed(), req.At, req.Agrees});
+  return scheme;
+}
+
+template <class Scheme>
+fault::Result<std::string> fromProvider(const Source& src, const generate::Request& req) {
+  return schemeFor<Scheme>().Generate(provider::Request{src.Seed(), req.At, req.Agrees});
+}
+
+// The same value through the field's kept request, refreshed by assignment
+// so that its texts keep their room; a scheme that can write its value in
+// place does so.
+template <class Scheme>
+fault::Status intoProvider(const Source& src, const generate::Request& req, room& r, std::string& out) {
+  provider::Request& kept = r.scheme;
+  if (kept.Source.Text() != src.Seed().Text()) kept.Source = src.Seed();
+  // Field by field, each text in one short copy; a coordinate that grows a
+  // field must be refreshed here too.
+  static_assert(sizeof(seed::Coordinate) == 3 * sizeof(std::string) + sizeof(int64_t));
+  writeOver(kept.At.Entity, req.At.Entity);
+  kept.At.Row = req.At.Row;
+  writeOver(kept.At.Field, req.At.Field);
+  writeOver(kept.At.Purpose, req.At.Purpose);
+  kept.Agrees = req.Agrees;
+  const Scheme& scheme = schemeFor<Scheme>();
+  if constexpr (requires { scheme.GenerateInto(kept, out); }) {
+    return scheme.GenerateInto(kept, out);
+  } else {
+    auto v = scheme.Generate(kept);
+    if (!v) return fault::Fail(std::move(v.error()));
+    out = std::move(*v);
+    return {};
+  }
 }
 
 template <class Scheme>
@@ -123,9 +154,9 @@ registry build() {
   g.push_back({.name = "last_name", .type = "string", .fills = "surname", .namePart = "surname",
                .entries = lastNames, .list = "last-names", .needs = surnameLists, .reads = whereSurnamesInflect,
                .byLocale = true, .topic = "people"});
-  g.push_back({.name = "gender", .type = "string", .fills = "gender", .produce = gender, .byLocale = true,
+  g.push_back({.name = "gender", .type = "string", .fills = "gender", .produce = gender, .write = genderInto, .byLocale = true,
                .topic = "people"});
-  g.push_back({.name = "birth_date", .type = "date", .fills = "birth_date", .produce = birthDate,
+  g.push_back({.name = "birth_date", .type = "date", .fills = "birth_date", .produce = birthDate, .write = birthDateInto,
                .topic = "people"});
   g.push_back({.name = "city", .type = "string", .fills = "city", .entries = cities, .list = "cities",
                .needs = placesOrCities, .byLocale = true, .topic = "places"});
@@ -133,34 +164,34 @@ registry build() {
                .needs = placesOrRegions, .reads = whereRegionsFollowCities, .byLocale = true, .topic = "places"});
   g.push_back({.name = "postal_code", .type = "postal_code", .produce = postalCode, .behind = schemeOf<us::Postal>(),
                .needs = postalRegister, .reads = wherePostalCodesFollowPlaces, .byLocale = true});
-  g.push_back({.name = "pesel", .type = "identifier", .produce = fromProvider<pl::PESEL>,
+  g.push_back({.name = "pesel", .type = "identifier", .produce = fromProvider<pl::PESEL>, .write = intoProvider<pl::PESEL>,
                .behind = schemeOf<pl::PESEL>(), .reads = readsBirthAndGender});
-  g.push_back({.name = "nip", .type = "identifier", .produce = fromProvider<pl::NIP>, .behind = schemeOf<pl::NIP>()});
+  g.push_back({.name = "nip", .type = "identifier", .produce = fromProvider<pl::NIP>, .write = intoProvider<pl::NIP>, .behind = schemeOf<pl::NIP>()});
   g.push_back(
-      {.name = "regon", .type = "identifier", .produce = fromProvider<pl::REGON>, .behind = schemeOf<pl::REGON>()});
-  g.push_back({.name = "pl_id_card", .type = "identifier", .produce = fromProvider<pl::IDCard>,
+      {.name = "regon", .type = "identifier", .produce = fromProvider<pl::REGON>, .write = intoProvider<pl::REGON>, .behind = schemeOf<pl::REGON>()});
+  g.push_back({.name = "pl_id_card", .type = "identifier", .produce = fromProvider<pl::IDCard>, .write = intoProvider<pl::IDCard>,
                .behind = schemeOf<pl::IDCard>()});
-  g.push_back({.name = "ssn", .type = "identifier", .produce = fromProvider<us::SSN>, .behind = schemeOf<us::SSN>()});
-  g.push_back({.name = "aba", .type = "identifier", .produce = fromProvider<us::ABA>, .behind = schemeOf<us::ABA>()});
+  g.push_back({.name = "ssn", .type = "identifier", .produce = fromProvider<us::SSN>, .write = intoProvider<us::SSN>, .behind = schemeOf<us::SSN>()});
+  g.push_back({.name = "aba", .type = "identifier", .produce = fromProvider<us::ABA>, .write = intoProvider<us::ABA>, .behind = schemeOf<us::ABA>()});
   g.push_back(
-      {.name = "iban", .type = "identifier", .produce = fromProvider<intl::IBAN>, .behind = schemeOf<intl::IBAN>()});
+      {.name = "iban", .type = "identifier", .produce = fromProvider<intl::IBAN>, .write = intoProvider<intl::IBAN>, .behind = schemeOf<intl::IBAN>()});
   // The scheme behind is the BIC with no country; the routine sets the
   // source's country at each value.
   g.push_back(
       {.name = "bic", .type = "identifier", .produce = bic, .behind = schemeOf<intl::BIC>(), .byLocale = true});
   g.push_back(
-      {.name = "vin", .type = "identifier", .produce = fromProvider<intl::VIN>, .behind = schemeOf<intl::VIN>()});
+      {.name = "vin", .type = "identifier", .produce = fromProvider<intl::VIN>, .write = intoProvider<intl::VIN>, .behind = schemeOf<intl::VIN>()});
   g.push_back(
-      {.name = "ean", .type = "identifier", .produce = fromProvider<intl::EAN>, .behind = schemeOf<intl::EAN>()});
+      {.name = "ean", .type = "identifier", .produce = fromProvider<intl::EAN>, .write = intoProvider<intl::EAN>, .behind = schemeOf<intl::EAN>()});
   g.push_back(
-      {.name = "imei", .type = "identifier", .produce = fromProvider<intl::IMEI>, .behind = schemeOf<intl::IMEI>()});
+      {.name = "imei", .type = "identifier", .produce = fromProvider<intl::IMEI>, .write = intoProvider<intl::IMEI>, .behind = schemeOf<intl::IMEI>()});
   g.push_back(
-      {.name = "isbn", .type = "identifier", .produce = fromProvider<intl::ISBN>, .behind = schemeOf<intl::ISBN>()});
+      {.name = "isbn", .type = "identifier", .produce = fromProvider<intl::ISBN>, .write = intoProvider<intl::ISBN>, .behind = schemeOf<intl::ISBN>()});
   g.push_back({.name = "card", .type = "identifier", .entries = cardNumbers, .behind = schemeOf<intl::Card>()});
   g.push_back(
-      {.name = "uuid", .type = "identifier", .produce = fromProvider<intl::UUID>, .behind = schemeOf<intl::UUID>()});
+      {.name = "uuid", .type = "identifier", .produce = fromProvider<intl::UUID>, .write = intoProvider<intl::UUID>, .behind = schemeOf<intl::UUID>()});
   g.push_back({.name = "password", .type = "string", .produce = password, .topic = "accounts"});
-  g.push_back({.name = "email", .type = "email", .produce = email, .needs = nameLists, .reads = readsNames,
+  g.push_back({.name = "email", .type = "email", .produce = email, .write = emailInto, .needs = nameLists, .reads = readsNames,
                .byLocale = true, .topic = "accounts"});
   g.push_back({.name = "currency", .type = "string", .entries = currencies, .topic = "commerce"});
   g.push_back({.name = "sku", .type = "string", .produce = sku, .topic = "commerce",

@@ -42,6 +42,15 @@ struct listing {
 };
 
 using producer = fault::Result<std::string> (*)(const Source&, const generate::Request&);
+// What a settled field keeps from value to value so that writing one reuses
+// the room of the last instead of making texts afresh.
+struct room {
+  provider::Request scheme;  // a scheme's request, refreshed by assignment
+};
+// The value a producer gives, written over out instead, whose room is
+// reused. A writer fails before it writes to out, except on a value longer
+// than the request's limit, which it may leave there.
+using writer = fault::Status (*)(const Source&, const generate::Request&, room&, std::string& out);
 using listed = fault::Result<listing> (*)(const Source&, const generate::Request&);
 // Whether a generator can work in a locale, and why not.
 using usable = generate::Judged (*)(std::string_view locale);
@@ -63,6 +72,7 @@ struct generator {
   std::string_view fills{};     // the agreement role the value fills; empty for none
   std::string_view namePart{};  // "given", "surname", or empty
   producer produce = nullptr;  // exactly one of produce and entries is set
+  writer write = nullptr;      // when set, produce's value written in place
   listed entries = nullptr;
   std::shared_ptr<const provider::Provider> behind{};  // the scheme it stands for, or null
   std::string_view list{};  // family of embedded lists, or empty
@@ -72,6 +82,17 @@ struct generator {
   std::string_view topic{};
   std::vector<setting> settings{};
 };
+
+// Writes v over out, reusing out's room, in one short copy; v must not
+// view out.
+inline void writeOver(std::string& out, std::string_view v) {
+  // The size asked for is returned, not the one handed to the writer: this
+  // library hands over the grown room when it had to grow.
+  out.resize_and_overwrite(v.size(), [v](char* p, size_t) {
+    provider::CopyShort(p, v);
+    return v.size();
+  });
+}
 
 // IntN at the request's coordinate, its purpose followed by suffix; the
 // purpose is put together on the stack, so the usual draw allocates nothing.
@@ -228,6 +249,8 @@ corpus::Built feminineOf(std::string_view locale);
 std::span<const std::string_view> emailDomains();
 // A name as an e-mail address writes it: lower-case ASCII letters and digits.
 std::string asciiName(std::string_view name);
+// The same appended to out.
+void appendAsciiName(std::string& out, std::string_view name);
 
 // The password's character classes in order, and the four joined.
 std::span<const std::string_view> passwordClasses();
@@ -264,9 +287,12 @@ fault::Result<listing> lastNames(const Source& src, const generate::Request& req
 fault::Result<listing> cities(const Source& src, const generate::Request& req);
 fault::Result<listing> regions(const Source& src, const generate::Request& req);
 fault::Result<std::string> gender(const Source& src, const generate::Request& req);
+fault::Status genderInto(const Source& src, const generate::Request& req, room& r, std::string& out);
 fault::Result<std::string> birthDate(const Source& src, const generate::Request& req);
+fault::Status birthDateInto(const Source& src, const generate::Request& req, room& r, std::string& out);
 fault::Result<std::string> password(const Source& src, const generate::Request& req);
 fault::Result<std::string> email(const Source& src, const generate::Request& req);
+fault::Status emailInto(const Source& src, const generate::Request& req, room& r, std::string& out);
 fault::Result<std::string> sku(const Source& src, const generate::Request& req);
 // The check of the sku "pattern" setting.
 fault::Status checkPattern(std::string_view text);

@@ -1,5 +1,6 @@
 #include "internal/adapter/values/span.h"
 
+#include <charconv>
 #include <string>
 
 #include "internal/text/text.h"
@@ -132,16 +133,32 @@ fault::Result<int64_t> units(const span& s, std::string_view name, std::string_v
 }
 
 std::string text(const span& s, int64_t units) {
-  if (s.kind != "decimal") return std::to_string(units);
-  const bool negative = units < 0;
-  const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(units) : static_cast<uint64_t>(units);
-  const uint64_t rest = magnitude % hundredths;
-  std::string out = negative ? "-" : "";
-  out += std::to_string(magnitude / hundredths);
-  out += '.';
-  out += static_cast<char>('0' + rest / 10);
-  out += static_cast<char>('0' + rest % 10);
+  std::string out;
+  textInto(s, units, out);
   return out;
+}
+
+void textInto(const span& s, int64_t units, std::string& out) {
+  // Room for a sign, the digits of any int64 and the two places, written
+  // straight into out's room and cut to what was written.
+  constexpr size_t kRoom = 24;
+  const bool decimal = s.kind == "decimal";
+  out.resize_and_overwrite(kRoom, [&](char* room, size_t) {
+    char* end = room;
+    if (!decimal) {
+      end = std::to_chars(room, room + kRoom, units).ptr;
+    } else {
+      const bool negative = units < 0;
+      const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(units) : static_cast<uint64_t>(units);
+      const uint64_t rest = magnitude % hundredths;
+      if (negative) *end++ = '-';
+      end = std::to_chars(end, room + kRoom, magnitude / hundredths).ptr;
+      *end++ = '.';
+      *end++ = static_cast<char>('0' + rest / 10);
+      *end++ = static_cast<char>('0' + rest % 10);
+    }
+    return static_cast<size_t>(end - room);
+  });
 }
 
 int64_t size(const span& s) { return s.high - s.low + 1; }

@@ -31,6 +31,8 @@ fault::Result<span> bound(span s, const generate::Request& req);
 fault::Result<int64_t> units(const span& s, std::string_view name, std::string_view text);
 // One number of the span written out: 1.50, -0.05, 42.
 std::string text(const span& s, int64_t units);
+// The same written over out, whose room is reused.
+void textInto(const span& s, int64_t units, std::string& out);
 int64_t size(const span& s);
 
 }  // namespace vesk::values

@@ -272,5 +272,31 @@ TEST(DrawAt, EqualsTheDrawAtTheJoinedPurpose) {
   }
 }
 
+// The joined text is copied in short moves whose sizes depend on each
+// part's length: every length up to past the longest short move, each part
+// of distinct bytes, and the room's edge.
+TEST(Suffixed, JoinsEveryLengthOfEitherPart) {
+  // The first byte changes from case to case, so what an earlier case left
+  // on the stack never passes for a byte not copied.
+  auto distinct = [](size_t n, char first) {
+    std::string t;
+    for (size_t i = 0; i < n; ++i) t.push_back(static_cast<char>(first + i % 40));
+    return t;
+  };
+  for (size_t a = 0; a <= 40; ++a) {
+    for (size_t b = 0; b <= 40; ++b) {
+      const auto shift = static_cast<char>((a * 7 + b * 3) % 40);
+      const std::string purpose = distinct(a, static_cast<char>('0' + shift)), suffix = distinct(b, 'a');
+      const Suffixed joined(purpose, suffix);
+      ASSERT_EQ(joined.View(), purpose + suffix) << a << " + " << b;
+    }
+  }
+  for (size_t a : {size_t{100}, size_t{112}, size_t{113}, size_t{127}, size_t{128}}) {
+    const std::string purpose = distinct(a, 'A'), suffix = distinct(128 - a + 1, 'a');
+    EXPECT_EQ(Suffixed(purpose, suffix).View(), purpose + suffix) << a;
+    EXPECT_EQ(Suffixed(purpose, std::string_view(suffix).substr(1)).View(), purpose + suffix.substr(1)) << a;
+  }
+}
+
 }  // namespace
 }  // namespace vesk::provider

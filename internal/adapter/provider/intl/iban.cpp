@@ -157,14 +157,12 @@ int settlementSum(std::string_view digits, size_t count) {
   return sum;
 }
 
-// Appends the drawn number as 7 digits and its check digit.
-void appendSettlement(std::string& into, int64_t drawn) {
-  char digits[polishSettlementLength];
+// Writes the drawn number as 7 digits and its check digit at digits.
+void putSettlement(char* digits, int64_t drawn) {
   detail::PutDigits(digits, static_cast<uint64_t>(drawn), polishSettlementLength - 1);
   const int sum = settlementSum(std::string_view(digits, polishSettlementLength - 1), polishSettlementLength - 1);
   digits[polishSettlementLength - 1] =
       static_cast<char>('0' + (polishSettlementModulus - sum % polishSettlementModulus) % polishSettlementModulus);
-  into.append(digits, polishSettlementLength);
 }
 
 bool settlementCloses(std::string_view settlement) {
@@ -183,20 +181,40 @@ std::vector<std::string> IBAN::Masks() const {
 std::vector<std::string> IBAN::Countries() const { return {std::string(polishCountry)}; }
 
 fault::Result<std::string> IBAN::Generate(const provider::Request& request) const {
-  std::string national;
-  national.reserve(polishSettlementLength + polishAccountLength);
-  appendSettlement(national, detail::DrawAt(request, ":iban-settlement", settlementDrawn));
-  national.resize(polishSettlementLength + polishAccountLength);
-  detail::PutDigits(national.data() + polishSettlementLength,
-                    static_cast<uint64_t>(detail::DrawAt(request, ":iban-account", accountDrawn)),
-                    polishAccountLength);
-
   std::string out;
-  out.reserve(polishLength);
-  out.append(polishCountry);
-  out.append(*checkNumber(polishCountry, national));  // digits only, so it cannot fail
-  out.append(national);
+  if (auto s = GenerateInto(request, out); !s) return fault::Fail(std::move(s.error()));
   return out;
+}
+
+fault::Status IBAN::GenerateInto(const provider::Request& request, std::string& out) const {
+  // Country, check digits, then the settlement number with its own check
+  // digit and the account number, each written straight into out's room.
+  const auto settlement = static_cast<uint64_t>(detail::DrawAt(request, ":iban-settlement", settlementDrawn));
+  const auto account = static_cast<uint64_t>(detail::DrawAt(request, ":iban-account", accountDrawn));
+  // The size asked for is returned, not the one handed to the writer: this
+  // library hands over the grown room when it had to grow.
+  out.resize_and_overwrite(polishLength, [&](char* p, size_t) {
+    p[0] = polishCountry[0];
+    p[1] = polishCountry[1];
+    char* national = p + ibanPrefixLength;
+    putSettlement(national, static_cast<int64_t>(settlement));
+    detail::PutDigits(national + polishSettlementLength, account, polishAccountLength);
+    // The remainder of the national digits followed by "PL00", worked out
+    // from the two numbers rather than digit by digit: the national part is
+    // the settlement number times 10^16 plus the account, and "PL00" reads
+    // as the six digits 252100.
+    const uint64_t withCheck =
+        settlement * 10 + static_cast<uint64_t>(national[polishSettlementLength - 1] - '0');
+    constexpr uint64_t accountShift = accountDrawn % ibanModulus;  // 10^16
+    constexpr uint64_t countryShift = 1000000 % ibanModulus;       // 10^6
+    constexpr uint64_t countryDigits = 252100;
+    static_assert(polishCountry == "PL" && 'P' - 'A' + ibanLetterBase == 25 && 'L' - 'A' + ibanLetterBase == 21);
+    uint64_t r = (withCheck % ibanModulus * accountShift + account % ibanModulus) % ibanModulus;
+    r = (r * countryShift + countryDigits) % ibanModulus;
+    detail::PutDigits(p + ibanCountryLength, ibanSubtrahend - r, ibanCheckLength);
+    return polishLength;
+  });
+  return {};
 }
 
 provider::Verdict IBAN::Validate(std::string_view value) const {

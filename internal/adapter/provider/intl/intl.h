@@ -26,6 +26,8 @@ class IBAN final : public provider::Provider,
  public:
   std::vector<capability::Name> Capabilities() const override;
   fault::Result<std::string> Generate(const provider::Request& request) const override;
+  // The value Generate gives, written over out, whose room is reused.
+  fault::Status GenerateInto(const provider::Request& request, std::string& out) const;
   std::string_view ID() const override { return "iban"; }
   provider::Verdict Validate(std::string_view value) const override;
 
@@ -159,6 +161,8 @@ class UUID final : public provider::Provider, public provider::Shaped, public pr
  public:
   std::vector<capability::Name> Capabilities() const override;
   fault::Result<std::string> Generate(const provider::Request& request) const override;
+  // The value Generate gives, written over out, whose room is reused.
+  fault::Status GenerateInto(const provider::Request& request, std::string& out) const;
   std::string_view ID() const override { return "uuid"; }
   provider::Verdict Validate(std::string_view value) const override;
 

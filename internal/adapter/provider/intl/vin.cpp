@@ -104,7 +104,7 @@ int hexValue(char c) {
 
 bool uuidHyphenAt(size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
 
-std::string uuidFromRandom(const uint8_t* random) {
+void uuidFromRandom(const uint8_t* random, std::string& out) {
   static constexpr char hex[] = "0123456789abcdef";
   uint8_t octets[uuidOctets];
   for (size_t i = 0; i < uuidOctets; ++i) octets[i] = random[i];
@@ -112,17 +112,17 @@ std::string uuidFromRandom(const uint8_t* random) {
   octets[uuidVariantOctet] = static_cast<uint8_t>((octets[uuidVariantOctet] & uuidBelowVariant) | uuidVariant10);
 
   // Written in place: a check per character showed in the profile.
-  std::string out(uuidLength, '-');
-  char* p = out.data();
-  size_t octet = 0;
-  for (size_t g = 0; g < uuidGroups.size(); ++g) {
-    if (g > 0) ++p;  // the hyphen already there
-    for (size_t d = 0; d < uuidGroups[g]; d += 2, ++octet) {
-      *p++ = hex[octets[octet] >> 4];
-      *p++ = hex[octets[octet] & 0x0F];
+  out.resize_and_overwrite(uuidLength, [&](char* p, size_t) {
+    size_t octet = 0;
+    for (size_t g = 0; g < uuidGroups.size(); ++g) {
+      if (g > 0) *p++ = '-';
+      for (size_t d = 0; d < uuidGroups[g]; d += 2, ++octet) {
+        *p++ = hex[octets[octet] >> 4];
+        *p++ = hex[octets[octet] & 0x0F];
+      }
     }
-  }
-  return out;
+    return uuidLength;
+  });
 }
 
 }  // namespace
@@ -194,8 +194,15 @@ std::vector<std::string> UUID::Masks() const {
 }
 
 fault::Result<std::string> UUID::Generate(const provider::Request& request) const {
+  std::string out;
+  if (auto s = GenerateInto(request, out); !s) return fault::Fail(std::move(s.error()));
+  return out;
+}
+
+fault::Status UUID::GenerateInto(const provider::Request& request, std::string& out) const {
   const seed::Digest random = detail::BytesAt(request, ":uuid");
-  return uuidFromRandom(random.data());
+  uuidFromRandom(random.data(), out);
+  return {};
 }
 
 provider::Verdict UUID::Validate(std::string_view value) const {
