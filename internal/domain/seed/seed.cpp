@@ -154,7 +154,7 @@ uint64_t ReadU64(const Digest& d) {
 
 }  // namespace
 
-Digest Source::Derive(CoordinateRef c, uint32_t attempt) const {
+Digest Source::Derive(const CoordinateRef& c, uint32_t attempt) const {
   Digest out;
   const size_t need = 8 * 5 + 4 + text_.size() + c.Entity.size() + c.Field.size() + c.Purpose.size();
   if (need <= kMessageRoom) {
@@ -191,9 +191,9 @@ Digest Source::Derive(CoordinateRef c, uint32_t attempt) const {
   return out;
 }
 
-uint64_t Source::Uint64(CoordinateRef c) const { return ReadU64(Derive(c, 0)); }
+uint64_t Source::Uint64(const CoordinateRef& c) const { return ReadU64(Derive(c, 0)); }
 
-int64_t Source::IntN(CoordinateRef c, int64_t bound) const {
+int64_t Source::IntN(const CoordinateRef& c, int64_t bound) const {
   if (bound <= 0) {
     throw std::invalid_argument("seed: IntN needs a bound above zero, got " + std::to_string(bound));
   }

@@ -49,16 +49,17 @@ class Source {
   const std::string& Text() const { return text_; }
 
   // The draw of attempt 0.
-  Digest Bytes(CoordinateRef c) const { return Derive(c, 0); }
+  Digest Bytes(const CoordinateRef& c) const { return Derive(c, 0); }
   // The first eight bytes of attempt 0, big-endian.
-  uint64_t Uint64(CoordinateRef c) const;
+  uint64_t Uint64(const CoordinateRef& c) const;
   // 0 to bound - 1, evenly spread. A bound of 0 or below is a caller's
   // defect and throws std::invalid_argument.
-  int64_t IntN(CoordinateRef c, int64_t bound) const;
+  int64_t IntN(const CoordinateRef& c, int64_t bound) const;
   Share MakeShare(const Coordinate& c, double percent) const;
 
-  // The digest at (coordinate, attempt).
-  Digest Derive(CoordinateRef c, uint32_t attempt) const;
+  // The digest at (coordinate, attempt). Coordinates are taken by reference:
+  // a draw's view of four texts is too large to copy through the stack well.
+  Digest Derive(const CoordinateRef& c, uint32_t attempt) const;
 
  private:
   std::string text_;
