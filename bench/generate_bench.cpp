@@ -83,32 +83,19 @@ bool narrowTo(int n, const cpu_set_t& all) {
 constexpr std::string_view kForms[][3] = {
     {"csv", "", ""}, {"json", "", ""}, {"json", "per entity", ""}, {"sql", "", "postgresql"}};
 
-void BM_TenColumnsPL(benchmark::State& state) {
+// Runs the recipe on the first `cores` processors (0: all of them) once per
+// iteration, with the rows/s, threads and peak memory counters.
+void runOn(benchmark::State& state, const recipe::Recipe& rec, int64_t cores) {
   static cpu_set_t all = [] {
     cpu_set_t s;
     CPU_ZERO(&s);
     sched_getaffinity(0, sizeof s, &s);
     return s;
   }();
-  const int cores = state.range(1) == 0 ? CPU_COUNT(&all) : static_cast<int>(state.range(1));
-  if (!narrowTo(cores, all)) {
+  if (!narrowTo(cores == 0 ? CPU_COUNT(&all) : static_cast<int>(cores), all)) {
     state.SkipWithError("this machine has fewer processors");
     return;
   }
-  const int64_t rows = state.range(0);
-  recipeyaml::Result read = recipeyaml::Decode(kRecipe);
-  if (!read.Problems.empty() || read.Recipe.Entities.empty()) {
-    state.SkipWithError("the recipe did not read");
-    return;
-  }
-  read.Recipe.Entities[0].Count = rows;
-  const auto& form = kForms[state.range(2)];
-  read.Recipe.Output.Format = std::string(form[0]);
-  read.Recipe.Output.FilePerEntity = !form[1].empty();
-  read.Recipe.Output.FilePerEntityGiven = !form[1].empty();
-  read.Recipe.Output.Dialect = std::string(form[2]);
-  state.SetLabel(std::string(form[0]) + (form[1].empty() ? "" : " per entity"));
-  const recipe::Recipe& rec = read.Recipe;
   std::string dir = (std::filesystem::temp_directory_path() / "vesk-generate-bench-XXXXXX").string();
   if (::mkdtemp(dir.data()) == nullptr) {
     state.SkipWithError("no temporary folder");
@@ -116,12 +103,14 @@ void BM_TenColumnsPL(benchmark::State& state) {
   }
   const values::Source source = values::New(rec.Locale, rec.Seed);
   Never never;
+  int64_t rows = 0;
   for (auto _ : state) {
     auto ready = produce::Prepare(rec, source, never);
     if (!ready) {
       state.SkipWithError(ready.error().Text().c_str());
       break;
     }
+    for (const auto& t : ready->Plan().Entities) rows += t.Rows;
     auto written = ready->Write(produce::Settings{dir, true, "", {}}, never, std::chrono::system_clock::now());
     if (!written) {
       state.SkipWithError(written.error().Text().c_str());
@@ -131,9 +120,24 @@ void BM_TenColumnsPL(benchmark::State& state) {
   state.counters["threads"] = generate::Cores();
   std::filesystem::remove_all(dir);
   sched_setaffinity(0, sizeof all, &all);
-  state.counters["rows/s"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * rows), benchmark::Counter::kIsRate);
+  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
   state.counters["peak_rss_MiB"] = peakMiB();
+}
+
+void BM_TenColumnsPL(benchmark::State& state) {
+  recipeyaml::Result read = recipeyaml::Decode(kRecipe);
+  if (!read.Problems.empty() || read.Recipe.Entities.empty()) {
+    state.SkipWithError("the recipe did not read");
+    return;
+  }
+  read.Recipe.Entities[0].Count = state.range(0);
+  const auto& form = kForms[state.range(2)];
+  read.Recipe.Output.Format = std::string(form[0]);
+  read.Recipe.Output.FilePerEntity = !form[1].empty();
+  read.Recipe.Output.FilePerEntityGiven = !form[1].empty();
+  read.Recipe.Output.Dialect = std::string(form[2]);
+  state.SetLabel(std::string(form[0]) + (form[1].empty() ? "" : " per entity"));
+  runOn(state, read.Recipe, state.range(1));
 }
 BENCHMARK(BM_TenColumnsPL)
     ->ArgNames({"rows", "cores", "form"})
@@ -198,48 +202,12 @@ output:
 )";
 
 void BM_ShopUS(benchmark::State& state) {
-  static cpu_set_t all = [] {
-    cpu_set_t s;
-    CPU_ZERO(&s);
-    sched_getaffinity(0, sizeof s, &s);
-    return s;
-  }();
-  const int cores = state.range(0) == 0 ? CPU_COUNT(&all) : static_cast<int>(state.range(0));
-  if (!narrowTo(cores, all)) {
-    state.SkipWithError("this machine has fewer processors");
-    return;
-  }
   recipeyaml::Result read = recipeyaml::Decode(kShop);
   if (!read.Problems.empty()) {
     state.SkipWithError("the recipe did not read");
     return;
   }
-  const recipe::Recipe& rec = read.Recipe;
-  std::string dir = (std::filesystem::temp_directory_path() / "vesk-generate-bench-XXXXXX").string();
-  if (::mkdtemp(dir.data()) == nullptr) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
-  const values::Source source = values::New(rec.Locale, rec.Seed);
-  Never never;
-  int64_t rows = 0;
-  for (auto _ : state) {
-    auto ready = produce::Prepare(rec, source, never);
-    if (!ready) {
-      state.SkipWithError(ready.error().Text().c_str());
-      break;
-    }
-    for (const auto& t : ready->Plan().Entities) rows += t.Rows;
-    auto written = ready->Write(produce::Settings{dir, true, "", {}}, never, std::chrono::system_clock::now());
-    if (!written) {
-      state.SkipWithError(written.error().Text().c_str());
-      break;
-    }
-  }
-  state.counters["threads"] = generate::Cores();
-  std::filesystem::remove_all(dir);
-  sched_setaffinity(0, sizeof all, &all);
-  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
+  runOn(state, read.Recipe, state.range(0));
 }
 BENCHMARK(BM_ShopUS)->ArgName("cores")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

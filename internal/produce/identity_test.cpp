@@ -79,6 +79,15 @@ recipe::Recipe Longer(recipe::Recipe rec, int64_t times) {
   return rec;
 }
 
+// The recipe written in another form.
+recipe::Recipe InForm(recipe::Recipe rec, const char* format, const char* dialect, bool perEntity) {
+  rec.Output.Format = format;
+  rec.Output.Dialect = dialect;
+  rec.Output.FilePerEntity = perEntity;
+  rec.Output.FilePerEntityGiven = true;
+  return rec;
+}
+
 std::vector<std::pair<std::string, recipe::Recipe>> Recipes() {
   std::vector<std::pair<std::string, recipe::Recipe>> all;
   std::vector<std::string> names;
@@ -98,38 +107,25 @@ std::vector<std::pair<std::string, recipe::Recipe>> Recipes() {
   json.Output.FilePerEntityGiven = true;
   all.emplace_back("rich as one json file", json);
   all.emplace_back("rich as sql", FromFile("testdata/rich-sql.yaml"));
+  // The other forms also take the text of rows made apart: a lone table's,
+  // and a child's with its parent's key.
   const recipe::Recipe lone = FromFile("testdata/lone.yaml");
   all.emplace_back("lone table", lone);
-  // The other forms also take the text of a lone table's rows made apart.
-  recipe::Recipe loneJSON = lone;
-  loneJSON.Output.Format = "json";
-  loneJSON.Output.FilePerEntity = true;
-  loneJSON.Output.FilePerEntityGiven = true;
-  all.emplace_back("lone table as json files", loneJSON);
-  loneJSON.Output.FilePerEntity = false;
-  all.emplace_back("lone table as one json file", loneJSON);
+  all.emplace_back("lone table as json files", InForm(lone, "json", "", true));
+  all.emplace_back("lone table as one json file", InForm(lone, "json", "", false));
+  for (const char* dialect : {"postgresql", "mysql", "sqlserver", "sqlite"}) {
+    recipe::Recipe loneSQL = InForm(lone, "sql", dialect, false);
+    loneSQL.Output.CreateTables = true;
+    all.emplace_back(std::string("lone table as sql for ") + dialect, loneSQL);
+  }
   const recipe::Recipe family = FromFile("testdata/family.yaml");
   all.emplace_back("parents and children", family);
-  recipe::Recipe familyJSON = family;
-  familyJSON.Output.Format = "json";
-  familyJSON.Output.FilePerEntity = true;
-  familyJSON.Output.FilePerEntityGiven = true;
-  all.emplace_back("parents and children as json files", familyJSON);
+  all.emplace_back("parents and children as json files", InForm(family, "json", "", true));
   // A database row points at a parent's key, so the unkeyed parent stays out.
   recipe::Recipe keyed = family;
   std::erase_if(keyed.Entities, [](const recipe::Entity& e) { return e.Name == "squad" || e.Name == "seat"; });
   for (const char* dialect : {"postgresql", "sqlserver"}) {
-    recipe::Recipe familySQL = keyed;
-    familySQL.Output.Format = "sql";
-    familySQL.Output.Dialect = dialect;
-    all.emplace_back(std::string("parents and children as sql for ") + dialect, familySQL);
-  }
-  for (const char* dialect : {"postgresql", "mysql", "sqlserver", "sqlite"}) {
-    recipe::Recipe loneSQL = lone;
-    loneSQL.Output.Format = "sql";
-    loneSQL.Output.Dialect = dialect;
-    loneSQL.Output.CreateTables = true;
-    all.emplace_back(std::string("lone table as sql for ") + dialect, loneSQL);
+    all.emplace_back(std::string("parents and children as sql for ") + dialect, InForm(keyed, "sql", dialect, false));
   }
   return all;
 }
