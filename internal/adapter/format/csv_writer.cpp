@@ -75,10 +75,16 @@ class csvText final : public dataset::RecordText {
 }  // namespace
 
 std::unique_ptr<dataset::RecordText> CSV::Texts() {
-  // A parent's records are kept for its children: those go through Write.
-  if (!current_ || keys_.tracks(current_->entity->Name)) return nullptr;
+  if (!current_) return nullptr;
   const std::string parent = current_->column.empty() ? std::string() : current_->planned.Parent;
   return std::make_unique<csvText>(delimiter_, &keys_, parent);
+}
+
+// A parent's keys are kept for its children.
+bool CSV::Keeps() { return current_ && keys_.tracks(current_->entity->Name); }
+
+void CSV::Keep(const dataset::Record& record) {
+  if (current_) keys_.record(*current_->entity, current_->planned, record.Values);
 }
 
 fault::Status CSV::WriteTexts(std::string_view texts, int64_t) {

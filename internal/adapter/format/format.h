@@ -48,6 +48,8 @@ class CSV final : public generate::Writer {
   fault::Status Finish() override;
   fault::Status Write(const dataset::Record& record) override;
   std::unique_ptr<dataset::RecordText> Texts() override;
+  bool Keeps() override;
+  void Keep(const dataset::Record& record) override;
   fault::Status WriteTexts(std::string_view texts, int64_t count) override;
 
  private:
@@ -104,8 +106,11 @@ class JSON final : public generate::Writer {
   fault::Status End(const dataset::Table& table) override;
   fault::Status Finish() override;
   fault::Status Write(const dataset::Record& record) override;
-  // Only a streamed table's records are made apart: single-file mode keeps them.
+  // Only a streamed table's records, and a lone one's kept for one file,
+  // are made apart: single-file mode keeps the others.
   std::unique_ptr<dataset::RecordText> Texts() override;
+  bool Keeps() override;
+  void Keep(const dataset::Record& record) override;
   fault::Status WriteTexts(std::string_view texts, int64_t count) override;
 
   // Where a child table's records sit under their parents: the rows of

@@ -195,8 +195,15 @@ void JSON::keepMade(jsonTable& t, std::string_view texts) {
   t.made.back() += texts;
 }
 
+// A streamed parent's keys are kept for its children.
+bool JSON::Keeps() { return current_ != nullptr && keys_.tracks(current_->entity->Name); }
+
+void JSON::Keep(const dataset::Record& record) {
+  if (current_ != nullptr) keys_.record(*current_->entity, current_->planned, record.Values);
+}
+
 std::unique_ptr<dataset::RecordText> JSON::Texts() {
-  if (current_ == nullptr || keys_.tracks(current_->entity->Name)) return nullptr;
+  if (current_ == nullptr) return nullptr;
   if (!perEntity_ && !current_->leaf) return nullptr;
   const std::string parent = current_->column.empty() ? std::string() : current_->planned.Parent;
   return std::make_unique<jsonText>(current_->planned.Columns, indentOf(perEntity_), &keys_, parent,

@@ -256,10 +256,16 @@ class sqlText final : public dataset::RecordText {
 }  // namespace
 
 std::unique_ptr<dataset::RecordText> SQL::Texts() {
-  // A parent's records are kept for its children: those go through Write.
-  if (!current_ || keys_.tracks(current_->entity->Name)) return nullptr;
+  if (!current_) return nullptr;
   const std::string parent = current_->column.empty() ? std::string() : current_->planned.Parent;
   return std::make_unique<sqlText>(current_->insert, dialect_.literal, dialect_.after, &keys_, parent);
+}
+
+// A parent's keys are kept for its children.
+bool SQL::Keeps() { return current_ && keys_.tracks(current_->entity->Name); }
+
+void SQL::Keep(const dataset::Record& record) {
+  if (current_) keys_.record(*current_->entity, current_->planned, record.Values);
 }
 
 fault::Status SQL::WriteTexts(std::string_view texts, int64_t count) {

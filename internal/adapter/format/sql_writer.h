@@ -26,6 +26,8 @@ class SQL final : public generate::Writer {
   fault::Status Finish() override;
   fault::Status Write(const dataset::Record& record) override;
   std::unique_ptr<dataset::RecordText> Texts() override;
+  bool Keeps() override;
+  void Keep(const dataset::Record& record) override;
   fault::Status WriteTexts(std::string_view texts, int64_t count) override;
 
  private:

@@ -424,13 +424,15 @@ class pipeline {
   // With makers, the workers also make the text the writer gives each row,
   // so the writing thread only copies it out; values are then kept only
   // when the claims read them.
-  pipeline(int64_t rows, size_t workers, size_t fields, bool texts, bool values, const dataset::Ownership* owner)
+  pipeline(int64_t rows, size_t workers, size_t fields, bool texts, bool values, bool keeps,
+           const dataset::Ownership* owner)
       : owner_(owner),
         rows_(rows),
         chunks_((rows + kChunkRows - 1) / kChunkRows),
         ring_(workers * kChunksPerWorker),
         texts_(texts),
-        values_(values || !texts) {
+        keeps_(texts && keeps),
+        values_(values || !texts || keeps_) {
     for (auto& c : ring_) c.fields = fields;
   }
 
@@ -496,6 +498,7 @@ class pipeline {
           kept = run.claimGuess(record);
         }
         if (kept && texts_) {
+          if (keeps_) writer.Keep(record);
           const size_t start = at == 0 ? 0 : slot.textEnds[at - 1];
           if (pending == 0) from = start;
           to = slot.textEnds[at];
@@ -582,6 +585,7 @@ class pipeline {
   int64_t consumed_ = 0;  // chunks written
   std::atomic<bool> quit_{false};
   const bool texts_;   // the workers make each row's text
+  const bool keeps_;   // the writer keeps something of each record it is given as text
   const bool values_;  // the chunks keep each row's values
 };
 
@@ -621,7 +625,7 @@ fault::Status drawnOnThreads(tableRun& run, const dataset::Table& planned, const
     makers.push_back(std::move(m));
   }
   const bool texts = !makers.empty();
-  pipeline line(planned.Rows, guessers.size(), entity.Fields.size(), texts, run.claims(),
+  pipeline line(planned.Rows, guessers.size(), entity.Fields.size(), texts, run.claims(), texts && writer.Keeps(),
                 planned.Parent.empty() ? nullptr : &planned.Ownership);
   std::vector<std::thread> workers;
   workers.reserve(guessers.size());

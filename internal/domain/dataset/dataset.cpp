@@ -50,6 +50,8 @@ class CountedSink final : public Sink {
     return s;
   }
   std::unique_ptr<RecordText> Texts() override { return sink_->Texts(); }
+  bool Keeps() override { return sink_->Keeps(); }
+  void Keep(const Record& record) override { sink_->Keep(record); }
   fault::Status WriteTexts(std::string_view texts, int64_t count) override {
     fault::Status s = sink_->WriteTexts(texts, count);
     if (s) {
@@ -64,6 +66,8 @@ class CountedSink final : public Sink {
 };
 
 }  // namespace
+
+void Sink::Keep(const Record&) {}
 
 fault::Status Sink::WriteTexts(std::string_view, int64_t) {
   return fault::Fail(fault::New(fault::Kind::Runtime, "this writer was handed record texts it makes no maker for"));

@@ -88,9 +88,15 @@ class Sink {
 
   // For the table begun last: a maker of the text Write gives its records,
   // when that text depends on the record alone (its parent row included,
-  // the parents' tables being ended) and Write keeps nothing of it; null
-  // otherwise, and every record then goes through Write.
+  // the parents' tables being ended); null otherwise, and every record then
+  // goes through Write.
   virtual std::unique_ptr<RecordText> Texts() { return nullptr; }
+  // With a maker: whether the writer keeps something of each record (a
+  // parent's key, for its children). When it does, every record whose text
+  // it is given is also handed to Keep, in row order with those given to
+  // Write.
+  virtual bool Keeps() { return false; }
+  virtual void Keep(const Record& record);
   // The next count records of that table, as texts its makers made, in
   // row order; records given to Write may come between.
   virtual fault::Status WriteTexts(std::string_view texts, int64_t count);
