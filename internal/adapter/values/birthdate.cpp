@@ -31,11 +31,4 @@ fault::Status birthDateInto(const Source& src, const generate::Request& req, roo
   return {};
 }
 
-fault::Result<std::string> birthDate(const Source& src, const generate::Request& req) {
-  room r;
-  std::string written;
-  if (auto s = birthDateInto(src, req, r, written); !s) return fault::Fail(std::move(s.error()));
-  return written;
-}
-
 }  // namespace vesk::values

@@ -231,11 +231,4 @@ fault::Status emailInto(const Source& src, const generate::Request& req, room&, 
   return {};
 }
 
-fault::Result<std::string> email(const Source& src, const generate::Request& req) {
-  room r;
-  std::string address;
-  if (auto s = emailInto(src, req, r, address); !s) return fault::Fail(std::move(s.error()));
-  return address;
-}
-
 }  // namespace vesk::values

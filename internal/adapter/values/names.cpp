@@ -93,11 +93,4 @@ fault::Status genderInto(const Source& src, const generate::Request& req, room&,
   return {};
 }
 
-fault::Result<std::string> gender(const Source& src, const generate::Request& req) {
-  room r;
-  std::string word;
-  if (auto s = genderInto(src, req, r, word); !s) return fault::Fail(std::move(s.error()));
-  return word;
-}
-
 }  // namespace vesk::values

@@ -154,9 +154,9 @@ registry build() {
   g.push_back({.name = "last_name", .type = "string", .fills = "surname", .namePart = "surname",
                .entries = lastNames, .list = "last-names", .needs = surnameLists, .reads = whereSurnamesInflect,
                .byLocale = true, .topic = "people"});
-  g.push_back({.name = "gender", .type = "string", .fills = "gender", .produce = gender, .write = genderInto, .byLocale = true,
+  g.push_back({.name = "gender", .type = "string", .fills = "gender", .produce = producedBy<genderInto>, .write = genderInto, .byLocale = true,
                .topic = "people"});
-  g.push_back({.name = "birth_date", .type = "date", .fills = "birth_date", .produce = birthDate, .write = birthDateInto,
+  g.push_back({.name = "birth_date", .type = "date", .fills = "birth_date", .produce = producedBy<birthDateInto>, .write = birthDateInto,
                .topic = "people"});
   g.push_back({.name = "city", .type = "string", .fills = "city", .entries = cities, .list = "cities",
                .needs = placesOrCities, .byLocale = true, .topic = "places"});
@@ -191,7 +191,7 @@ registry build() {
   g.push_back(
       {.name = "uuid", .type = "identifier", .produce = fromProvider<intl::UUID>, .write = intoProvider<intl::UUID>, .behind = schemeOf<intl::UUID>()});
   g.push_back({.name = "password", .type = "string", .produce = password, .topic = "accounts"});
-  g.push_back({.name = "email", .type = "email", .produce = email, .write = emailInto, .needs = nameLists, .reads = readsNames,
+  g.push_back({.name = "email", .type = "email", .produce = producedBy<emailInto>, .write = emailInto, .needs = nameLists, .reads = readsNames,
                .byLocale = true, .topic = "accounts"});
   g.push_back({.name = "currency", .type = "string", .entries = currencies, .topic = "commerce"});
   g.push_back({.name = "sku", .type = "string", .produce = sku, .topic = "commerce",

@@ -52,6 +52,15 @@ struct room {
 // than the request's limit, which it may leave there.
 using writer = fault::Status (*)(const Source&, const generate::Request&, room&, std::string& out);
 using listed = fault::Result<listing> (*)(const Source&, const generate::Request&);
+
+// The producer of a writer's value, written into a text of its own.
+template <writer Write>
+fault::Result<std::string> producedBy(const Source& src, const generate::Request& req) {
+  room r;
+  std::string out;
+  if (auto s = Write(src, req, r, out); !s) return fault::Fail(std::move(s.error()));
+  return out;
+}
 // Whether a generator can work in a locale, and why not.
 using usable = generate::Judged (*)(std::string_view locale);
 // The roles of earlier fields a generator's value agrees with, in a locale.
@@ -286,12 +295,9 @@ fault::Result<listing> firstNames(const Source& src, const generate::Request& re
 fault::Result<listing> lastNames(const Source& src, const generate::Request& req);
 fault::Result<listing> cities(const Source& src, const generate::Request& req);
 fault::Result<listing> regions(const Source& src, const generate::Request& req);
-fault::Result<std::string> gender(const Source& src, const generate::Request& req);
 fault::Status genderInto(const Source& src, const generate::Request& req, room& r, std::string& out);
-fault::Result<std::string> birthDate(const Source& src, const generate::Request& req);
 fault::Status birthDateInto(const Source& src, const generate::Request& req, room& r, std::string& out);
 fault::Result<std::string> password(const Source& src, const generate::Request& req);
-fault::Result<std::string> email(const Source& src, const generate::Request& req);
 fault::Status emailInto(const Source& src, const generate::Request& req, room& r, std::string& out);
 fault::Result<std::string> sku(const Source& src, const generate::Request& req);
 // The check of the sku "pattern" setting.
