@@ -32,6 +32,15 @@ using vesk::generate::Request;
 const vesk::values::Source kSource = vesk::values::New("en-US", "benchmark seed");
 const vesk::values::Source kPolish = vesk::values::New("pl-PL", "benchmark seed");
 
+// Values, bytes and heap allocations per value of a run that began with
+// `before` allocations counted.
+void counted(benchmark::State& state, size_t bytes, int64_t before) {
+  state.SetItemsProcessed(state.iterations());
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+  state.counters["allocs/value"] = benchmark::Counter(
+      static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
+}
+
 // One value a row, each at its own coordinate, as a generation run asks.
 void Run(benchmark::State& state, Request req, const vesk::values::Source& src = kSource) {
   // The first value fills the caches of lists; count from the second.
@@ -51,10 +60,7 @@ void Run(benchmark::State& state, Request req, const vesk::values::Source& src =
     benchmark::DoNotOptimize(v);
     ++req.At.Row;
   }
-  state.SetItemsProcessed(state.iterations());
-  state.SetBytesProcessed(static_cast<int64_t>(bytes));
-  state.counters["allocs/value"] = benchmark::Counter(
-      static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
+  counted(state, bytes, before);
 }
 
 Request Ask(std::string generator, std::string type = {}) {
@@ -197,10 +203,7 @@ void RunSettled(benchmark::State& state, Request req, std::vector<vesk::provider
     benchmark::DoNotOptimize(out);
     ++req.At.Row;
   }
-  state.SetItemsProcessed(state.iterations());
-  state.SetBytesProcessed(static_cast<int64_t>(bytes));
-  state.counters["allocs/value"] = benchmark::Counter(
-      static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
+  counted(state, bytes, before);
 }
 
 std::vector<vesk::provider::Agreement> Genders() {
