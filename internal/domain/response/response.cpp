@@ -35,24 +35,14 @@ void Text::assign(std::string_view s) {
 
 std::ostream& operator<<(std::ostream& out, const Text& t) { return out << t.view(); }
 
-const StoredValues::list& StoredValues::all() const {
-  static const list none;
-  return items_ ? *items_ : none;
-}
-
-const Texts::list& Texts::all() const {
-  static const list none;
-  return items_ ? *items_ : none;
-}
-
 void StoredValues::Set(std::string field, std::string value) {
-  if (!items_) items_ = std::make_unique<list>();
-  auto it = std::lower_bound(items_->begin(), items_->end(), std::string_view(field), before);
-  if (it != items_->end() && it->first == field) {
+  list& items = grown();
+  auto it = std::lower_bound(items.begin(), items.end(), std::string_view(field), before);
+  if (it != items.end() && it->first == field) {
     it->second = std::move(value);
     return;
   }
-  items_->emplace(it, std::move(field), std::move(value));
+  items.emplace(it, std::move(field), std::move(value));
 }
 
 const std::string* StoredValues::Find(std::string_view field) const {

@@ -96,29 +96,53 @@ struct Place {
   friend auto operator<=>(const Place&, const Place&) = default;
 };
 
+// A list most rows leave empty, so it costs them one pointer; a copy copies
+// the whole list.
+template <class T>
+class sparseList {
+ public:
+  using list = std::vector<T>;
+  sparseList() = default;
+  explicit sparseList(list v) : items_(v.empty() ? nullptr : std::make_unique<list>(std::move(v))) {}
+  sparseList(const sparseList& o) : items_(o.items_ ? std::make_unique<list>(*o.items_) : nullptr) {}
+  sparseList(sparseList&&) noexcept = default;
+  sparseList& operator=(const sparseList& o) {
+    if (this != &o) *this = sparseList(o);
+    return *this;
+  }
+  sparseList& operator=(sparseList&&) noexcept = default;
+
+  bool empty() const { return all().empty(); }
+  size_t size() const { return all().size(); }
+  auto begin() const { return all().begin(); }
+  auto end() const { return all().end(); }
+
+ protected:
+  const list& all() const {
+    static const list none;
+    return items_ ? *items_ : none;
+  }
+  list& grown() {
+    if (!items_) items_ = std::make_unique<list>();
+    return *items_;
+  }
+
+ private:
+  std::unique_ptr<list> items_;
+};
+
 // What a row says the application holds, by field name: one name once, in
 // byte order, kept in one flat list since a row names a field or two.
-class StoredValues {
+class StoredValues : public sparseList<std::pair<std::string, std::string>> {
  public:
   StoredValues() = default;
   StoredValues(const std::map<std::string, std::string>& m)  // NOLINT: written as a map where that reads best
-      : items_(m.empty() ? nullptr : std::make_unique<list>(m.begin(), m.end())) {}
-  StoredValues(const StoredValues& o) : items_(o.items_ ? std::make_unique<list>(*o.items_) : nullptr) {}
-  StoredValues(StoredValues&&) noexcept = default;
-  StoredValues& operator=(const StoredValues& o) {
-    if (this != &o) *this = StoredValues(o);
-    return *this;
-  }
-  StoredValues& operator=(StoredValues&&) noexcept = default;
+      : sparseList(list(m.begin(), m.end())) {}
 
   // Sets the field's value, over one it had.
   void Set(std::string field, std::string value);
   // The field's value, or null.
   const std::string* Find(std::string_view field) const;
-  bool empty() const { return all().empty(); }
-  size_t size() const { return all().size(); }
-  auto begin() const { return all().begin(); }
-  auto end() const { return all().end(); }
 
   friend bool operator==(const StoredValues& a, const StoredValues& b) { return a.all() == b.all(); }
   friend bool operator==(const StoredValues& a, const std::map<std::string, std::string>& m) {
@@ -126,49 +150,22 @@ class StoredValues {
              return x.first == y.first && x.second == y.second;
            });
   }
-
- private:
-  using list = std::vector<std::pair<std::string, std::string>>;
-  const list& all() const;
-  // Most rows store nothing, so the list costs them one pointer.
-  std::unique_ptr<list> items_;
 };
 
-// The warnings a row raised, in order. Most rows raise none, so the list
-// costs them one pointer.
-class Texts {
+// The warnings a row raised, in order.
+class Texts : public sparseList<std::string> {
  public:
-  using list = std::vector<std::string>;
   Texts() = default;
-  Texts(list v) : items_(v.empty() ? nullptr : std::make_unique<list>(std::move(v))) {}  // NOLINT: written as a list
+  Texts(list v) : sparseList(std::move(v)) {}  // NOLINT: written as a list
   Texts(std::initializer_list<std::string> l) : Texts(list(l)) {}
-  Texts(const Texts& o) : items_(o.items_ ? std::make_unique<list>(*o.items_) : nullptr) {}
-  Texts(Texts&&) noexcept = default;
-  Texts& operator=(const Texts& o) {
-    if (this != &o) *this = Texts(o);
-    return *this;
-  }
-  Texts& operator=(Texts&&) noexcept = default;
 
   void reserve(size_t n) {
     if (n > 0) grown().reserve(n);
   }
   std::string& emplace_back() { return grown().emplace_back(); }
-  bool empty() const { return all().empty(); }
-  size_t size() const { return all().size(); }
-  auto begin() const { return all().begin(); }
-  auto end() const { return all().end(); }
 
   friend bool operator==(const Texts& a, const Texts& b) { return a.all() == b.all(); }
   friend bool operator==(const Texts& a, const list& b) { return a.all() == b; }
-
- private:
-  const list& all() const;
-  list& grown() {
-    if (!items_) items_ = std::make_unique<list>();
-    return *items_;
-  }
-  std::unique_ptr<list> items_;
 };
 
 struct Row {
