@@ -51,7 +51,7 @@ void BM_PostalRegisterBuild(benchmark::State& state) {
     const auto lines = corpus::parse(content);
     auto entries = us::postalEntriesOf(corpus::Listing{lines, true});
     auto reg = std::make_unique<us::PostalRegister>(std::move(*entries));
-    benchmark::DoNotOptimize(reg->postalByCode.size());
+    benchmark::DoNotOptimize(reg->postalCodesByRegion.size());
     // The programs never free the register, so its teardown is not timed.
     state.PauseTiming();
     reg.reset();

@@ -22,10 +22,10 @@ fault::Result<listing> regions(const Source& src, const generate::Request& req) 
   if (!placesFromRegister(src.Locale())) return entriesOf(src, "regions");
   const us::PostalRegister& reg = us::Register();
   if (const auto city = req.Agrees.Value(provider::kRoleCity)) {
-    if (auto it = reg.postalRegionsByPlace.find(*city); it != reg.postalRegionsByPlace.end()) {
+    if (const auto* group = reg.postalRegionsByPlace.find(*city)) {
       // The register's own view of the name keys the city's list, so the
       // listing outlives the request.
-      return listing{it->second, "regions", "regions of ", it->first};
+      return listing{group->texts, "regions", "regions of ", group->key};
     }
   }
   return listing{reg.postalRegions, "regions", "regions"};

@@ -15,17 +15,6 @@ bool Digits(std::string_view s) {
   return std::ranges::all_of(s, [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The grouping step of the code indexes: one pass over the register, each
-// entry's code appended under the entry's key.
-// keys is a guess at how many keys there are, to spare the rehashing.
-template <class Map, class KeyOf>
-Map codesBy(const std::vector<postalEntry>& entries, size_t keys, KeyOf keyOf) {
-  Map out;
-  out.reserve(keys);
-  for (const auto& e : entries) out[keyOf(e)].push_back(e.code);
-  return out;
-}
-
 const fault::Result<PostalRegister*>& Built() {
   // Never destroyed: the register must outlive every task and static that uses it.
   static const auto* built = [] {
@@ -43,31 +32,35 @@ size_t PostalRegister::PlaceHash::operator()(const PlaceKey& k) const {
   return h ^ (std::hash<std::string_view>{}(k.region) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
 }
 
-PostalRegister::PostalRegister(std::vector<postalEntry> entries) : postalRegistry(std::move(entries)) {
-  const auto& reg = postalRegistry;
-  // indexPostalByCode
-  postalByCode.reserve(reg.size());
-  for (const auto& e : reg) postalByCode.emplace(e.code, &e.place);
+const postalEntry* PostalRegister::ByCode::find(std::string_view code) const {
+  auto it = std::ranges::lower_bound(entries, code, std::less<>{},
+                                     [](const postalEntry& e) { return std::string_view(e.code); });
+  return it == entries.end() || it->code != code ? nullptr : &*it;
+}
+
+PostalRegister::PostalRegister(std::vector<postalEntry> entries)
+    : postalRegistry(std::move(entries)), postalByCode{postalRegistry} {
+  const std::span<const postalEntry> reg = postalRegistry;
   // placeNamesOf, regionsOf
   postalPlaceNames.reserve(reg.size());
   postalRegions.reserve(reg.size());
+  postalCodesOfRegistry.reserve(reg.size());
   for (const auto& e : reg) {
     postalPlaceNames.push_back(e.place.Name);
     postalRegions.push_back(e.place.Region);
+    postalCodesOfRegistry.push_back(e.code);
   }
-  // regionsByPlace
-  // About one place name to two entries in the embedded list.
+  const auto name = [](const postalEntry& e) { return std::string_view(e.place.Name); };
+  const auto region = [](const postalEntry& e) { return std::string_view(e.place.Region); };
+  const auto code = [](const postalEntry& e) { return std::string_view(e.code); };
+  // About one place name to two entries in the embedded list; 52 states.
   const size_t names = reg.size() / 2 + 1;
-  postalRegionsByPlace.reserve(names);
-  for (const auto& e : reg) postalRegionsByPlace[e.place.Name].push_back(e.place.Region);
-
-  using ByText = std::unordered_map<std::string_view, Codes>;
-  auto all = codesBy<std::unordered_map<int, Codes>>(reg, 1, [](const postalEntry&) { return 0; });
-  postalCodesOfRegistry = std::move(all[0]);
-  postalCodesByPlace = codesBy<std::unordered_map<PlaceKey, Codes, PlaceHash>>(
-      reg, names, [](const postalEntry& e) { return PlaceKey{e.place.Name, e.place.Region}; });
-  postalCodesByName = codesBy<ByText>(reg, names, [](const postalEntry& e) { return std::string_view(e.place.Name); });
-  postalCodesByRegion = codesBy<ByText>(reg, 64, [](const postalEntry& e) { return std::string_view(e.place.Region); });
+  postalRegionsByPlace = postalGroups<std::string_view>(reg, names, name, region);
+  // codesBy: each entry's code under the entry's key.
+  postalCodesByPlace = postalGroups<PlaceKey, PlaceHash>(
+      reg, names, [](const postalEntry& e) { return PlaceKey{e.place.Name, e.place.Region}; }, code);
+  postalCodesByName = postalGroups<std::string_view>(reg, names, name, code);
+  postalCodesByRegion = postalGroups<std::string_view>(reg, 64, region, code);
 }
 
 fault::Result<std::vector<postalEntry>> postalEntriesOf(const corpus::Listing& list) {
@@ -107,10 +100,9 @@ const PostalRegister& Register() {
 }
 
 std::span<const std::string_view> RegionsOf(std::string_view place) {
-  const auto& by = Register().postalRegionsByPlace;
-  auto it = by.find(place);
-  if (it == by.end()) return {};
-  return it->second;
+  const auto* group = Register().postalRegionsByPlace.find(place);
+  if (group == nullptr) return {};
+  return group->texts;
 }
 
 std::optional<std::string_view> parsePostalCode(std::string_view value) {
@@ -130,17 +122,15 @@ std::vector<std::string> Postal::Masks() const { return {"00000"}; }
 std::span<const std::string_view> Postal::codesOfPlace(const provider::Agreement& agrees) const {
   const auto city = agrees.Value(provider::kRoleCity);
   const auto region = agrees.Value(provider::kRoleRegion);
+  // A group is never empty.
   if (city && region) {
-    auto it = reg_->postalCodesByPlace.find(PostalRegister::PlaceKey{*city, *region});
-    if (it != reg_->postalCodesByPlace.end() && !it->second.empty()) return it->second;
+    if (const auto* g = reg_->postalCodesByPlace.find(PostalRegister::PlaceKey{*city, *region})) return g->texts;
   }
   if (region) {
-    auto it = reg_->postalCodesByRegion.find(*region);
-    if (it != reg_->postalCodesByRegion.end() && !it->second.empty()) return it->second;
+    if (const auto* g = reg_->postalCodesByRegion.find(*region)) return g->texts;
   }
   if (city) {
-    auto it = reg_->postalCodesByName.find(*city);
-    if (it != reg_->postalCodesByName.end() && !it->second.empty()) return it->second;
+    if (const auto* g = reg_->postalCodesByName.find(*city)) return g->texts;
   }
   return reg_->postalCodesOfRegistry;
 }
@@ -166,20 +156,18 @@ std::vector<std::string> Postal::CodesFor(const provider::Place& place) const {
 std::optional<provider::Place> Postal::PlaceFor(std::string_view code) const {
   const auto head = parsePostalCode(code);
   if (!head) return std::nullopt;
-  auto it = reg_->postalByCode.find(*head);
-  if (it == reg_->postalByCode.end()) return std::nullopt;
-  return *it->second;
+  const auto* entry = reg_->postalByCode.find(*head);
+  if (entry == nullptr) return std::nullopt;
+  return entry->place;
 }
 
 fault::Result<std::string> Postal::WithDifferentPlace(std::string_view code) const {
   const auto head = parsePostalCode(code);
   if (!head) return fault::Fail(fault::Plain("postal: the value is not a postal code"));
   const auto& reg = reg_->postalRegistry;
-  auto it = std::ranges::lower_bound(reg, *head, std::less<>{},
-                                     [](const postalEntry& e) { return std::string_view(e.code); });
-  if (it == reg.end() || it->code != *head)
-    return fault::Fail(fault::Plain("postal: the postal registry does not carry this code"));
-  const size_t found = static_cast<size_t>(it - reg.begin());
+  const postalEntry* it = reg_->postalByCode.find(*head);
+  if (it == nullptr) return fault::Fail(fault::Plain("postal: the postal registry does not carry this code"));
+  const size_t found = static_cast<size_t>(it - reg.data());
   for (size_t step = 1; step < reg.size(); ++step) {
     const auto& e = reg[(found + step) % reg.size()];
     if (e.place != it->place) return e.code;

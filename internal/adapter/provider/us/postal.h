@@ -4,11 +4,14 @@
 // afterwards, so every operation may be called from any thread.
 #pragma once
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "internal/adapter/provider/corpus/corpus.h"
@@ -26,12 +29,78 @@ struct postalEntry {
   provider::Place place;  // name as listed, accents kept; Region the state
 };
 
+// Texts of the register's entries grouped under a key, each group in register
+// order, held in three flat arrays (slots, groups, texts): building costs no
+// allocation per key, and a look-up reads one slot and one group.
+template <class Key, class Hash = std::hash<Key>>
+class postalGroups {
+ public:
+  struct Group {
+    Key key;
+    std::span<const std::string_view> texts;
+  };
+
+  postalGroups() = default;
+  // keyOf and textOf are each called once per entry; keys, a guess at how
+  // many keys there are, spares the table its growing.
+  template <class KeyOf, class TextOf>
+  postalGroups(std::span<const postalEntry> entries, size_t keys, KeyOf keyOf, TextOf textOf)
+      : slots_(std::bit_ceil(std::max<size_t>(keys * 2, 16)), 0) {
+    std::vector<uint32_t> groupOf(entries.size());
+    std::vector<uint32_t> counts;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const Key key = keyOf(entries[i]);
+      uint32_t& slot = slots_[probe(key)];
+      if (slot == 0) {
+        groups_.push_back(Group{key, {}});
+        counts.push_back(0);
+        slot = static_cast<uint32_t>(groups_.size());
+      }
+      groupOf[i] = slot - 1;
+      ++counts[slot - 1];
+      if (groups_.size() * 2 > slots_.size()) grow();
+    }
+    texts_.resize(entries.size());
+    std::vector<uint32_t> next(groups_.size());
+    for (uint32_t g = 0, at = 0; g < groups_.size(); at += counts[g], ++g) {
+      next[g] = at;
+      groups_[g].texts = {texts_.data() + at, counts[g]};
+    }
+    for (size_t i = 0; i < entries.size(); ++i) texts_[next[groupOf[i]]++] = textOf(entries[i]);
+  }
+  postalGroups(postalGroups&&) noexcept = default;
+  postalGroups& operator=(postalGroups&&) noexcept = default;
+
+  // The group of a key, or null.
+  const Group* find(const Key& key) const {
+    if (slots_.empty()) return nullptr;
+    const uint32_t slot = slots_[probe(key)];
+    return slot == 0 ? nullptr : &groups_[slot - 1];
+  }
+  size_t size() const { return groups_.size(); }
+
+ private:
+  // The slot holding the key's group, or the empty slot where it would go.
+  size_t probe(const Key& key) const {
+    const size_t mask = slots_.size() - 1;
+    size_t i = Hash{}(key) & mask;
+    while (slots_[i] != 0 && !(groups_[slots_[i] - 1].key == key)) i = (i + 1) & mask;
+    return i;
+  }
+  void grow() {
+    slots_.assign(slots_.size() * 2, 0);
+    for (uint32_t g = 0; g < groups_.size(); ++g) slots_[probe(groups_[g].key)] = g + 1;
+  }
+
+  std::vector<std::string_view> texts_;
+  std::vector<Group> groups_;
+  std::vector<uint32_t> slots_;  // power-of-two count, at most half full; 0 is empty
+};
+
 // The entries and their indexes. Every view points into postalRegistry, which
 // is never changed once the register is built.
 class PostalRegister {
  public:
-  using Codes = std::vector<std::string_view>;
-
   // Indexes the entries, which must be in ascending order of code with every
   // code once (the order of the list file).
   explicit PostalRegister(std::vector<postalEntry> entries);
@@ -46,18 +115,24 @@ class PostalRegister {
   struct PlaceHash {
     size_t operator()(const PlaceKey& k) const;
   };
+  // Code -> its entry, searched in the entries' ascending order of code.
+  struct ByCode {
+    std::span<const postalEntry> entries;
+    const postalEntry* find(std::string_view code) const;
+    size_t size() const { return entries.size(); }
+  };
 
   std::vector<postalEntry> postalRegistry;
-  std::unordered_map<std::string_view, const provider::Place*> postalByCode;
+  ByCode postalByCode;
   // One per entry, in register order: a place appears as often as it has codes.
   std::vector<std::string_view> postalPlaceNames;
   std::vector<std::string_view> postalRegions;
   // Place name -> the states of its entries, repeats kept.
-  std::unordered_map<std::string_view, std::vector<std::string_view>> postalRegionsByPlace;
-  Codes postalCodesOfRegistry;
-  std::unordered_map<PlaceKey, Codes, PlaceHash> postalCodesByPlace;
-  std::unordered_map<std::string_view, Codes> postalCodesByName;
-  std::unordered_map<std::string_view, Codes> postalCodesByRegion;
+  postalGroups<std::string_view> postalRegionsByPlace;
+  std::vector<std::string_view> postalCodesOfRegistry;
+  postalGroups<PlaceKey, PlaceHash> postalCodesByPlace;
+  postalGroups<std::string_view> postalCodesByName;
+  postalGroups<std::string_view> postalCodesByRegion;
 };
 
 // The entries of a list of "code|place|state" lines, in list order; fails with

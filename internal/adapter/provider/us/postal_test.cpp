@@ -30,13 +30,15 @@ TEST_F(PostalTest, RegisterAndViews) {
   EXPECT_EQ(reg.postalRegistry.front().code, "00601");
   EXPECT_EQ(reg.postalRegistry.front().place, (Place{"Adjuntas", "PR"}));
   EXPECT_EQ(reg.postalRegistry.back().code, "99929");
-  EXPECT_EQ(reg.postalByCode.size(), kEntries);  // every code once
+  // Every code once, in ascending order.
+  EXPECT_EQ(std::ranges::adjacent_find(reg.postalRegistry, std::ranges::greater_equal{}, &postalEntry::code),
+            reg.postalRegistry.end());
   EXPECT_EQ(reg.postalPlaceNames.size(), kEntries);
   EXPECT_EQ(reg.postalRegions.size(), kEntries);
   EXPECT_EQ(reg.postalCodesOfRegistry.size(), kEntries);
-  EXPECT_TRUE(std::ranges::is_sorted(reg.postalCodesOfRegistry));
   EXPECT_EQ(Distinct(reg.postalRegions).size(), 52u);
-  EXPECT_EQ(reg.postalCodesByRegion.at("TX").size(), 1734u);
+  EXPECT_EQ(reg.postalCodesByRegion.find("TX")->texts.size(), 1734u);
+  EXPECT_EQ(reg.postalCodesByRegion.size(), 52u);
   EXPECT_EQ(std::ranges::count(reg.postalPlaceNames, "New York"), 211);
 
   const auto springfield = RegionsOf("Springfield");
