@@ -1,11 +1,14 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "internal/adapter/values/values.h"
 #include "internal/app/generate/draw.h"
 #include "internal/app/generate/plan.h"
+#include "internal/app/generate/unique.h"
 
 // A million rows of a ten-field table through the real value source into a
 // sink that keeps nothing: rows per second, and the process's peak resident
@@ -121,5 +124,30 @@ BENCHMARK(BM_Run)
     ->Args({1'000'000, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// Claims of a unique field in row order, as the writing thread makes them:
+// integers of a million-value range, so the set fills to the row count and a
+// claim fails about as often as it is full, each failure drawn again. The
+// second argument puts a prefix before the number, past the texts a slot
+// holds itself. Nanoseconds per claim, failures counted.
+void BM_UniqueClaims(benchmark::State& state) {
+  const int64_t rows = state.range(0);
+  const std::string prefix = state.range(1) != 0 ? "customer-" : "";
+  std::vector<std::string> draws;
+  std::mt19937_64 draw(11);
+  for (int64_t i = 0; i < rows * 3; ++i) draws.push_back(prefix + std::to_string(draw() % 1'000'000));
+  int64_t claims = 0;
+  for (auto _ : state) {
+    textSet set;
+    size_t next = 0;
+    for (int64_t r = 0; r < rows && next < draws.size(); ++r) {
+      while (next < draws.size() && !set.insert(draws[next++])) ++claims;
+      ++claims;
+    }
+    benchmark::DoNotOptimize(set.size());
+  }
+  state.SetItemsProcessed(claims);
+}
+BENCHMARK(BM_UniqueClaims)->ArgNames({"rows", "long"})->Args({600'000, 0})->Args({600'000, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace

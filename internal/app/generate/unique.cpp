@@ -1,5 +1,6 @@
 #include "internal/app/generate/unique.h"
 
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -18,22 +19,33 @@ uint64_t textSet::hashOf(std::string_view text) {
   return h <= kGone ? h + 2 : h;
 }
 
+// The bytes copied in land in the low seven bytes, clear of the top one.
+static_assert(std::endian::native == std::endian::little);
+
+uint64_t textSet::inlined(std::string_view text) {
+  if (text.size() > kInlineMost) return 0;
+  uint64_t v = 0;
+  if (!text.empty()) std::memcpy(&v, text.data(), text.size());
+  return v | ((0x80 | uint64_t{text.size()}) << 56);
+}
+
 std::string_view textSet::textAt(uint64_t at) const {
   uint64_t n = 0;
   std::memcpy(&n, texts_.data() + at, sizeof n);
   return std::string_view(texts_).substr(at + sizeof n, n);
 }
 
-size_t textSet::find(std::string_view text, uint64_t hash) const {
+std::pair<size_t, bool> textSet::find(std::string_view text, uint64_t hash) const {
   const size_t mask = slots_.size() - 1;
+  const uint64_t in = inlined(text);
   size_t firstGone = slots_.size();
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     const slot& s = slots_[i];
-    if (s.hash == kEmpty) return firstGone < slots_.size() ? firstGone : i;
+    if (s.hash == kEmpty) return {firstGone < slots_.size() ? firstGone : i, false};
     if (s.hash == kGone) {
       if (firstGone == slots_.size()) firstGone = i;
-    } else if (s.hash == hash && textAt(s.at) == text) {
-      return i;
+    } else if (s.hash == hash && (in != 0 ? s.at == in : (s.at & kInline) == 0 && textAt(s.at) == text)) {
+      return {i, true};
     }
   }
 }
@@ -59,24 +71,26 @@ bool textSet::insert(std::string_view text) {
   // At most seven tenths of the slots in use keeps the probes short.
   if ((used_ + 1) * 10 > slots_.size() * 7) grow();
   const uint64_t h = hashOf(text);
-  const size_t i = find(text, h);
+  const auto [i, found] = find(text, h);
+  if (found) return false;
   slot& s = slots_[i];
-  if (s.hash == h && textAt(s.at) == text) return false;
   if (s.hash == kEmpty) ++used_;
   s.hash = h;
-  s.at = texts_.size();
-  const uint64_t n = text.size();
-  texts_.append(reinterpret_cast<const char*>(&n), sizeof n);
-  texts_.append(text);
+  if (const uint64_t in = inlined(text); in != 0) {
+    s.at = in;
+  } else {
+    s.at = texts_.size();
+    const uint64_t n = text.size();
+    texts_.append(reinterpret_cast<const char*>(&n), sizeof n);
+    texts_.append(text);
+  }
   ++live_;
   return true;
 }
 
 bool textSet::contains(std::string_view text) const {
   if (slots_.empty()) return false;
-  const uint64_t h = hashOf(text);
-  const slot& s = slots_[find(text, h)];
-  return s.hash == h && textAt(s.at) == text;
+  return find(text, hashOf(text)).second;
 }
 
 void textSet::prefetch(std::string_view text) const {
@@ -86,11 +100,10 @@ void textSet::prefetch(std::string_view text) const {
 
 void textSet::erase(std::string_view text) {
   if (slots_.empty()) return;
-  const uint64_t h = hashOf(text);
-  slot& s = slots_[find(text, h)];
-  if (s.hash != h || textAt(s.at) != text) return;
-  // The text's bytes stay in the buffer: a withdrawn claim is rare.
-  s.hash = kGone;
+  const auto [i, found] = find(text, hashOf(text));
+  if (!found) return;
+  // A long text's bytes stay in the buffer: a withdrawn claim is rare.
+  slots_[i].hash = kGone;
   --live_;
 }
 

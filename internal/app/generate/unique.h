@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "internal/app/generate/ports.h"
@@ -45,11 +46,12 @@ struct built {
   void reset(size_t slots);
 };
 
-// The texts a table has claimed in one field, or its keys. The texts sit one
-// after another in one buffer, each after its length, and a table of slots
-// holding each text's hash and place is probed in line: a claim looks at one
-// slot and allocates nothing of its own, and a table of millions of texts is
-// given back in two frees.
+// The texts a table has claimed in one field, or its keys. A table of slots
+// holding each text's hash and the text is probed in line; a text of up to
+// seven bytes sits in its slot, a longer one in one buffer, after its length.
+// A claim looks at one slot, and at the buffer only for a long text whose
+// hash matches; it allocates nothing of its own, and a table of millions of
+// texts is given back in two frees.
 class textSet {
  public:
   // Whether the text was not in the set; it is from now on.
@@ -64,15 +66,21 @@ class textSet {
 
  private:
   static constexpr uint64_t kEmpty = 0, kGone = 1;  // no hash of a text takes these
+  // An inline text: its bytes in the low seven bytes of at, and 0x80 with
+  // its length in the top one; a buffer offset never has the top bit.
+  static constexpr size_t kInlineMost = 7;
+  static constexpr uint64_t kInline = uint64_t{1} << 63;
   struct slot {
     uint64_t hash = kEmpty;
-    uint64_t at = 0;  // where the text's length starts in texts_
+    uint64_t at = 0;  // the inline text, or where the text's length starts in texts_
   };
+  // What a text's slot holds in at when the text is inline; 0 otherwise.
+  static uint64_t inlined(std::string_view text);
   static uint64_t hashOf(std::string_view text);
   std::string_view textAt(uint64_t at) const;
-  // The slot of the text, or of the first free one on its way; the table is
-  // never full.
-  size_t find(std::string_view text, uint64_t hash) const;
+  // The slot of the text, or of the first free one on its way, and whether
+  // the text is there; the table is never full.
+  std::pair<size_t, bool> find(std::string_view text, uint64_t hash) const;
   void grow();
 
   std::vector<slot> slots_;

@@ -86,8 +86,9 @@ TEST(Walker, FindsTheNextFreePositionAscendingWithWrapAroundAndShortenedByJumps)
 }
 
 // The claimed texts against a plain set over a long seeded run of inserts,
-// withdrawals and look-ups: texts of every length, the empty one, texts that
-// differ only at the end, and a set that grows many times over.
+// withdrawals and look-ups: texts of every length on both sides of the ones
+// kept in a slot, the empty one, texts that differ only at the end or by a
+// trailing NUL, and a set that grows many times over.
 TEST(TextSet, AgreesWithAPlainSetThroughGrowthAndWithdrawals) {
   textSet set;
   std::set<std::string> want;
@@ -96,6 +97,7 @@ TEST(TextSet, AgreesWithAPlainSetThroughGrowthAndWithdrawals) {
     std::string t = std::to_string(n % 5000);
     t.append(n % 7, 'x');  // lengths from one digit to well past a slot
     if (n % 11 == 0) t.clear();
+    if (n % 13 == 0) t.push_back('\0');
     return t;
   };
   for (int step = 0; step < 60000; ++step) {
