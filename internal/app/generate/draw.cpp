@@ -178,7 +178,10 @@ fault::Status tableRun::oneValue(size_t field, int64_t r, int attempt, bool gues
     return {};
   }
   if (f.Unique && !guess) {
-    auto v = uniqueValue(field, request);
+    // A guess drew this field's first try at the same coordinate, and a
+    // field no rule binds draws from nothing else of the row.
+    const std::string* first = reusing_ && attempt == 0 && !plan.bound ? &guessed_[field] : nullptr;
+    auto v = uniqueValue(field, request, first);
     if (!v) return fault::Fail(std::move(v.error()));
     current_.values[slot] = std::move(*v);
   } else if (auto s = plan.draw->ProduceInto(request, current_.values[slot]); !s) {

@@ -96,8 +96,9 @@ class tableRun {
   bool claims() const { return !uniques_.empty() || key.has_value(); }
 
   // Unique values (the request is the one oneValue made; its purpose is
-  // changed for the retries and put back).
-  fault::Result<std::string> uniqueValue(size_t field, Request& request);
+  // changed for the retries and put back). first, when given, is what the
+  // first try draws, already drawn.
+  fault::Result<std::string> uniqueValue(size_t field, Request& request, const std::string* first = nullptr);
   fault::Result<std::string> walkUnique(const recipe::Field& field, const Request& request);
   askedDomain domainOf(const recipe::Field& field, const Request& request);
 

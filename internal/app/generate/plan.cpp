@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <set>
+#include <span>
 
 #include "internal/app/generate/checks.h"
 #include "internal/app/generate/rules.h"
@@ -91,15 +92,24 @@ fault::Status reachable(std::string_view child, int64_t count, const recipe::Par
                          .DoInstead("change the count, or the range of the relation"));
 }
 
+// Each parent's draws are made at its own row, so they are made a block of
+// rows at a time, with a look at the stop between blocks.
+constexpr int64_t kDrawBlock = 4096;
+
 fault::Result<std::vector<uint64_t>> drawnOrder(std::string_view child, int64_t parents, const seed::Source& source,
                                                 Halt& stop) {
   // Key above, row below: sorting the packed numbers is the stable sort by
   // key, equal keys keeping the lower row first.
   std::vector<uint64_t> order(static_cast<size_t>(parents));
-  for (int64_t i = 0; i < parents; ++i) {
+  std::vector<int64_t> keys(static_cast<size_t>(std::min(kDrawBlock, parents)));
+  for (int64_t i = 0; i < parents; i += kDrawBlock) {
     if (auto s = stop.Stopped(); !s) return fault::Fail(std::move(s.error()));
-    const int64_t key = source.IntN(seed::CoordinateRef(child, i, "", ":share-order"), kOrderKeys);
-    order[static_cast<size_t>(i)] = (static_cast<uint64_t>(key) << 32) | static_cast<uint64_t>(i);
+    const auto block = std::span(keys).first(static_cast<size_t>(std::min(kDrawBlock, parents - i)));
+    source.IntNRows(seed::CoordinateRef(child, i, "", ":share-order"), kOrderKeys, block);
+    for (size_t k = 0; k < block.size(); ++k) {
+      const auto row = static_cast<uint64_t>(i) + k;
+      order[row] = (static_cast<uint64_t>(block[k]) << 32) | row;
+    }
   }
   std::sort(order.begin(), order.end());
   return order;
@@ -139,10 +149,12 @@ fault::Result<std::vector<int64_t>> shareOut(const recipe::Entity& child, const 
   if (auto s = withinBudget(child.Name, relation, parents, budget); !s) return fault::Fail(std::move(s.error()));
   shares.resize(static_cast<size_t>(parents));
   const int64_t span = relation.Max - relation.Min + 1;
-  for (int64_t i = 0; i < parents; ++i) {
+  for (int64_t i = 0; i < parents; i += kDrawBlock) {
     if (auto s = stop.Stopped(); !s) return fault::Fail(std::move(s.error()));
-    shares[static_cast<size_t>(i)] =
-        relation.Min + source.IntN(seed::CoordinateRef(child.Name, i, "", ":children"), span);
+    const auto block =
+        std::span(shares).subspan(static_cast<size_t>(i), static_cast<size_t>(std::min(kDrawBlock, parents - i)));
+    source.IntNRows(seed::CoordinateRef(child.Name, i, "", ":children"), span, block);
+    for (int64_t& n : block) n += relation.Min;
   }
   if (!child.HasCount) return shares;
   if (auto s = reachable(child.Name, child.Count, relation, parents); !s) return fault::Fail(std::move(s.error()));

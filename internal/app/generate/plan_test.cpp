@@ -112,15 +112,15 @@ TEST(Prepare, AsksTheHaltAndPassesItsFailureOn) {
     EXPECT_TRUE(got->Entities.empty());
     EXPECT_EQ(got->TotalRows(), 0);
   }
-  // Once per entity and once per parent row.
+  // Once per entity and once per block of parent rows.
   const recipe::Recipe r = Of({Counted("A", 3), Child(Uncounted("B"), "A", 2, 2)});
   {
     CountingHalt halt;
     auto got = Prepare(r, values, halt);
     ASSERT_TRUE(got);
-    EXPECT_EQ(halt.asked, 5);
+    EXPECT_EQ(halt.asked, 3);
   }
-  for (int64_t after : {0, 1, 3, 4}) {
+  for (int64_t after : {0, 1, 2}) {
     SCOPED_TRACE(after);
     CountingHalt halt(after);
     recipe::Recipe noted = r;
@@ -131,11 +131,12 @@ TEST(Prepare, AsksTheHaltAndPassesItsFailureOn) {
     EXPECT_EQ(got.error().kind(), fault::Kind::Interrupted);
     EXPECT_EQ(got.error().Text(), "stopped by the test");
   }
-  // The repair asks before its order keys and at the start of each pass.
+  // The repair asks before each block of its order keys and at the start of
+  // each pass.
   const recipe::Recipe repaired = Of({Counted("A", 3), Child(Counted("B", 9), "A", 0, 3)});
   CountingHalt counted;
   ASSERT_TRUE(Prepare(repaired, values, counted));
-  EXPECT_GT(counted.asked, 2 + 3 + 3);
+  EXPECT_GT(counted.asked, 2 + 1 + 1);
   for (int64_t after = 0; after < counted.asked; ++after) {
     CountingHalt halt(after);
     auto got = Prepare(repaired, values, halt);
@@ -183,12 +184,14 @@ TEST(Prepare, SharesChildrenWithinTheRangeAndTheCount) {
 
 TEST(Prepare, DrawsEachParentRowsShareAtItsCoordinate) {
   // Without a count the shares are the ":children" draws themselves, a part
-  // of the data contract.
-  auto got = Planned(Of({Counted("A", 40), Child(Uncounted("B"), "A", 1, 6)}, "seed-x"));
+  // of the data contract; rows past the first few thousand too, which are
+  // drawn in another block.
+  constexpr int64_t kParents = 4099;
+  auto got = Planned(Of({Counted("A", kParents), Child(Uncounted("B"), "A", 1, 6)}, "seed-x"));
   ASSERT_TRUE(got);
   const seed::Source source("seed-x");
-  const auto shares = SharesOf(got->Entities[1], 40);
-  for (int64_t i = 0; i < 40; ++i) {
+  const auto shares = SharesOf(got->Entities[1], kParents);
+  for (int64_t i = 0; i < kParents; ++i) {
     EXPECT_EQ(shares[static_cast<size_t>(i)], 1 + source.IntN(seed::CoordinateRef("B", i, "", ":children"), 6)) << i;
   }
 }
@@ -220,7 +223,7 @@ TEST(Prepare, VisitsTheParentRowsInTheOrderTheirKeysDraw) {
   struct Case {
     int64_t parents, min, max, count;
   };
-  const Case cases[] = {{7, 0, 3, 19}, {7, 0, 3, 2}, {12, 1, 2, 13}, {5, 2, 9, 44}};
+  const Case cases[] = {{7, 0, 3, 19}, {7, 0, 3, 2}, {12, 1, 2, 13}, {5, 2, 9, 44}, {4099, 0, 3, 9000}};
   const seed::Source source("order");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.count);

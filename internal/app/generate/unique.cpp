@@ -282,7 +282,7 @@ askedDomain tableRun::domainOf(const recipe::Field& field, const Request& reques
   return asked;
 }
 
-fault::Result<std::string> tableRun::uniqueValue(size_t at, Request& request) {
+fault::Result<std::string> tableRun::uniqueValue(size_t at, Request& request, const std::string* first) {
   const recipe::Field& field = entity.Fields[at];
   FieldValues& draw = *fields_[at].draw;
   const std::string purpose = request.At.Purpose;
@@ -292,7 +292,7 @@ fault::Result<std::string> tableRun::uniqueValue(size_t at, Request& request) {
       request.At.Purpose += ":unique#";
       request.At.Purpose += std::to_string(t);
     }
-    auto v = draw.Produce(request);
+    auto v = t == 0 && first != nullptr ? fault::Result<std::string>(*first) : draw.Produce(request);
     if (!v) {
       request.At.Purpose = purpose;
       return v;

@@ -193,16 +193,73 @@ Digest Source::Derive(const CoordinateRef& c, uint32_t attempt) const {
 
 uint64_t Source::Uint64(const CoordinateRef& c) const { return ReadU64(Derive(c, 0)); }
 
-int64_t Source::IntN(const CoordinateRef& c, int64_t bound) const {
+namespace {
+
+void refuseBound(int64_t bound) {
   if (bound <= 0) {
     throw std::invalid_argument("seed: IntN needs a bound above zero, got " + std::to_string(bound));
   }
+}
+
+// Whether a draw a below n is taken as it is. The threshold (2^64 - n) mod n
+// is below n, so a draw of n or more passes without working it out: one
+// division a draw, not two.
+inline bool evenlyBelow(uint64_t a, uint64_t n) { return a >= n || a >= (0 - n) % n; }
+
+}  // namespace
+
+int64_t Source::IntN(const CoordinateRef& c, int64_t bound) const {
+  refuseBound(bound);
   const uint64_t n = static_cast<uint64_t>(bound);
   for (uint32_t attempt = 0;; ++attempt) {
     const uint64_t a = ReadU64(Derive(c, attempt));
-    // The threshold (2^64 - n) mod n is below n, so a draw of n or more
-    // passes without working it out: one division a draw, not two.
-    if (a >= n || a >= (0 - n) % n) return static_cast<int64_t>(a % n);
+    if (evenlyBelow(a, n)) return static_cast<int64_t>(a % n);
+  }
+}
+
+void Source::IntNRows(const CoordinateRef& c, int64_t bound, std::span<int64_t> out) const {
+  refuseBound(bound);
+  const uint64_t n = static_cast<uint64_t>(bound);
+  auto alone = [&](size_t k) {
+    return IntN(CoordinateRef(c.Entity, c.Row + static_cast<int64_t>(k), c.Field, c.Purpose), bound);
+  };
+  const size_t need = 8 * 5 + 4 + text_.size() + c.Entity.size() + c.Field.size() + c.Purpose.size();
+  if (need > kMessageRoom) {
+    for (size_t k = 0; k < out.size(); ++k) out[k] = alone(k);
+    return;
+  }
+  // One message per lane, alike but for the row; each is padded once, by
+  // its first digest, and only its row's bytes change after that.
+  uint8_t bufs[kMany][kMessageRoom + kPadRoom];
+  uint8_t* p = bufs[0];
+  p = PutText(p, text_);
+  p = PutText(p, c.Entity);
+  const size_t rowAt = static_cast<size_t>(p - bufs[0]);
+  p = PutU64(p, 0);
+  p = PutText(p, c.Field);
+  p = PutText(p, c.Purpose);
+  p = PutU32(p, 0);
+  const size_t len = static_cast<size_t>(p - bufs[0]);
+  uint8_t* ptrs[kMany];
+  size_t lens[kMany];
+  for (size_t j = 0; j < kMany; ++j) {
+    if (j > 0) std::memcpy(bufs[j], bufs[0], len);
+    ptrs[j] = bufs[j];
+    lens[j] = len;
+  }
+  uint8_t outs[kMany][kSize];
+  bool padded = false;
+  for (size_t k = 0; k < out.size(); k += kMany) {
+    const size_t lanes = std::min(kMany, out.size() - k);
+    for (size_t j = 0; j < lanes; ++j) PutU64(bufs[j] + rowAt, static_cast<uint64_t>(c.Row + static_cast<int64_t>(k + j)));
+    DigestMany(ptrs, lens, lanes, outs, padded);
+    padded = true;  // the first batch is the widest, so every lane used later is padded
+    for (size_t j = 0; j < lanes; ++j) {
+      uint64_t a;
+      std::memcpy(&a, outs[j], 8);
+      a = __builtin_bswap64(a);
+      out[k + j] = evenlyBelow(a, n) ? static_cast<int64_t>(a % n) : alone(k + j);
+    }
   }
 }
 

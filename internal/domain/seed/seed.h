@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,9 @@ class Source {
   // defect and throws std::invalid_argument.
   int64_t IntN(const CoordinateRef& c, int64_t bound) const;
   Share MakeShare(const Coordinate& c, double percent) const;
+  // IntN at c with the rows c.Row, c.Row + 1, ... one to each place of out:
+  // the same draws as one by one, made several at a time.
+  void IntNRows(const CoordinateRef& c, int64_t bound, std::span<int64_t> out) const;
 
   // The digest at (coordinate, attempt). Coordinates are taken by reference:
   // a draw's view of four texts is too large to copy through the stack well.

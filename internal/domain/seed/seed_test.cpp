@@ -88,6 +88,35 @@ TEST(Draw, IntNStaysBelowItsBound) {
   }
 }
 
+// Rows drawn together give the draws made one by one: any count of rows
+// round the lanes, a bound that refuses about a third of the first attempts, a
+// start past the first row and a seed too long for the stack's room.
+TEST(Draw, RowsDrawnTogetherAreTheDrawsMadeOneByOne) {
+  struct Case {
+    std::string seed;
+    int64_t first;
+    int64_t bound;
+    size_t rows;
+  };
+  // 2^64 / 3 + 1: a first attempt below it minus 2 is refused, about one in three.
+  const int64_t third = INT64_C(6148914691236517206);
+  const Case cases[] = {
+      {"abc", 0, 6, 0},   {"abc", 0, 6, 1},         {"abc", 0, 6, 4},          {"abc", 7, 6, 9},
+      {"abc", 3, 1, 5},   {"abc", 0, third, 41},     {"abc", -2, INT64_MAX, 6}, {std::string(300, 's'), 0, 97, 7},
+  };
+  for (const auto& c : cases) {
+    const Source src(c.seed);
+    std::vector<int64_t> got(c.rows, -1);
+    src.IntNRows(CoordinateRef("order", c.first, "", ":children"), c.bound, got);
+    for (size_t k = 0; k < c.rows; ++k) {
+      EXPECT_EQ(got[k], src.IntN(CoordinateRef("order", c.first + static_cast<int64_t>(k), "", ":children"), c.bound))
+          << c.bound << " row " << k;
+    }
+  }
+  std::vector<int64_t> none(1);
+  EXPECT_THROW(Source("abc").IntNRows(kAt, 0, none), std::invalid_argument);
+}
+
 TEST(Draw, DoesNotAllocate) {
   const Source src("abc");
   const CoordinateRef at(kAt);
