@@ -141,6 +141,7 @@ void BM_UniqueClaims(benchmark::State& state) {
     textSet set;
     size_t next = 0;
     for (int64_t r = 0; r < rows && next < draws.size(); ++r) {
+      if (state.range(2) != 0 && next + 8 < draws.size()) set.prefetch(draws[next + 8]);
       while (next < draws.size() && !set.insert(draws[next++])) ++claims;
       ++claims;
     }
@@ -148,6 +149,6 @@ void BM_UniqueClaims(benchmark::State& state) {
   }
   state.SetItemsProcessed(claims);
 }
-BENCHMARK(BM_UniqueClaims)->ArgNames({"rows", "long"})->Args({600'000, 0})->Args({600'000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UniqueClaims)->ArgNames({"rows", "long", "ahead"})->Args({600'000, 0, 0})->Args({600'000, 0, 1})->Args({600'000, 1, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -180,8 +180,13 @@ fault::Status tableRun::oneValue(size_t field, int64_t r, int attempt, bool gues
   if (f.Unique && !guess) {
     // A guess drew this field's first try at the same coordinate, and a
     // field no rule binds draws from nothing else of the row.
-    const std::string* first = reusing_ && attempt == 0 && !plan.bound ? &guessed_[field] : nullptr;
-    auto v = uniqueValue(field, request, first);
+    const bool fromGuess = reusing_ && attempt == 0 && !plan.bound;
+    const std::string* first = fromGuess ? &guessed_[field] : nullptr;
+    std::span<const std::string_view> next;
+    if (fromGuess && !spares_.empty() && spareAt_[field] != std::string::npos) {
+      next = spares_.subspan(spareAt_[field] * static_cast<size_t>(spareTries_), static_cast<size_t>(spareTries_));
+    }
+    auto v = uniqueValue(field, request, first, next);
     if (!v) return fault::Fail(std::move(v.error()));
     current_.values[slot] = std::move(*v);
   } else if (auto s = plan.draw->ProduceInto(request, current_.values[slot]); !s) {
@@ -329,15 +334,89 @@ bool tableRun::guessRow(int64_t r, dataset::Record& out) {
   return true;
 }
 
-void tableRun::prefetchClaims(std::span<const std::string_view> guessed) {
-  for (size_t u : uniques_) taken.prefetch(entity.Fields[u].Name, guessed[u]);
+void tableRun::prefetchClaims(std::span<const std::string_view> guessed, std::span<const std::string_view> spares,
+                              const uint64_t* hashes) {
   if (key && !keyIsUnique_) key->prefetch(guessed, keySlots_);
+  if (hashes == nullptr) {
+    for (size_t u : uniques_) taken.prefetch(entity.Fields[u].Name, guessed[u]);
+    return;
+  }
+  for (size_t j = 0; j < uniques_.size(); ++j) setOf_[uniques_[j]]->prefetchHash(hashes[j]);
+  if (spares.empty()) return;
+  const uint64_t* spareHashes = hashes + uniques_.size();
+  for (size_t k = 0; k < spareCount(); ++k) {
+    setOf_[spareFields_[k / static_cast<size_t>(spareTries_)]]->prefetchHash(spareHashes[k]);
+  }
 }
 
-bool tableRun::claimGuess(const dataset::Record& guessed) {
+void tableRun::claimHashes(const dataset::Record& guessed, std::span<const std::string_view> spares,
+                           uint64_t* out) const {
+  for (size_t j = 0; j < uniques_.size(); ++j) out[j] = textSet::hashOf(guessed.Values[uniques_[j]]);
+  for (size_t k = 0; k < spares.size(); ++k) out[uniques_.size() + k] = textSet::hashOf(spares[k]);
+}
+
+void tableRun::bindSets() {
+  setOf_.assign(entity.Fields.size(), nullptr);
+  for (size_t u : uniques_) setOf_[u] = taken.setOf(entity.Fields[u].Name);
+}
+
+int tableRun::spareTriesWorthDrawing() {
+  // The tries after the first fail about as often as the first, so two
+  // cover most rows whose first try was taken.
+  constexpr int kTries = 2;
   for (size_t u : uniques_) {
+    if (fields_[u].bound) continue;
+    // Values run short when the table takes a quarter of them or more.
+    const askedDomain asked = domainOf(entity.Fields[u], fields_[u].request);
+    if (asked.known && asked.domain.Size / 4 <= rows) return kTries;
+  }
+  return 0;
+}
+
+void tableRun::drawSpares(int tries) {
+  spareTries_ = tries;
+  spareFields_.clear();
+  spareAt_.assign(entity.Fields.size(), std::string::npos);
+  if (tries <= 0) return;
+  for (size_t u : uniques_) {
+    if (fields_[u].bound) continue;
+    spareAt_[u] = spareFields_.size();
+    spareFields_.push_back(u);
+  }
+}
+
+bool tableRun::guessSpares(int64_t r, const dataset::Record& guessed, std::string& bytes, std::vector<uint32_t>& ends) {
+  for (size_t u : spareFields_) {
+    const bool absent = guessed.AbsentAt(static_cast<int64_t>(u));
+    Request& request = fields_[u].request;
+    // As uniqueValue's tries at the row's first attempt: the purpose is "value".
+    request.At.Row = r;
+    const std::string purpose = request.At.Purpose;
+    for (int t = 1; t <= spareTries_; ++t) {
+      if (!absent) {
+        request.At.Purpose = purpose;
+        request.At.Purpose += ":unique#";
+        request.At.Purpose += std::to_string(t);
+        if (auto s = fields_[u].draw->ProduceInto(request, spareText_); !s) {
+          request.At.Purpose = purpose;
+          return false;
+        }
+        bytes += spareText_;
+      }
+      ends.push_back(static_cast<uint32_t>(bytes.size()));
+    }
+    request.At.Purpose = purpose;
+  }
+  return true;
+}
+
+bool tableRun::claimGuess(const dataset::Record& guessed, const uint64_t* hashes) {
+  for (size_t j = 0; j < uniques_.size(); ++j) {
+    const size_t u = uniques_[j];
     if (!guessed.Absent.empty() && guessed.Absent[u]) continue;
-    if (!taken.claim(entity.Fields[u].Name, guessed.Values[u])) {
+    const std::string& name = entity.Fields[u].Name;
+    if (hashes != nullptr ? !taken.claimIn(*setOf_[u], name, guessed.Values[u], hashes[j])
+                          : !taken.claim(name, guessed.Values[u])) {
       taken.release();
       return false;
     }
@@ -380,6 +459,12 @@ struct chunk {
   std::vector<char> guessed;   // per row: the guess succeeded
   std::string texts;           // with a record maker: the written text of the guessed rows
   std::vector<size_t> textEnds;  // per row: where its text ends in texts
+  size_t spareCount = 0;           // spares a row has, when the table draws them
+  std::string spares;              // every row's spares, one after another
+  std::vector<uint32_t> spareEnds;  // per row and spare: where it ends in spares
+  std::vector<char> spared;         // per row: its spares were drawn
+  size_t hashCount = 0;             // hashes a row has, when the table claims
+  std::vector<uint64_t> hashes;     // per row: the hashes of its claims and spares
   bool ready = false;          // under the pipeline's lock
 
   void keep(size_t i, const dataset::Record& r) {
@@ -398,6 +483,20 @@ struct chunk {
     for (size_t f = 0; f < fields; ++f) {
       const size_t end = ends[i * fields + f];
       out[f] = std::string_view(bytes).substr(at, end - at);
+      at = end;
+    }
+  }
+
+  // The hashes of row i's claims; null when the table has none.
+  const uint64_t* hashOf(size_t i) const { return hashCount == 0 ? nullptr : hashes.data() + i * hashCount; }
+
+  // The spares of row i as views into spares.
+  void viewSpares(size_t i, std::vector<std::string_view>& out) const {
+    out.resize(spareCount);
+    size_t at = i == 0 ? 0 : spareEnds[i * spareCount - 1];
+    for (size_t k = 0; k < spareCount; ++k) {
+      const size_t end = spareEnds[i * spareCount + k];
+      out[k] = std::string_view(spares).substr(at, end - at);
       at = end;
     }
   }
@@ -428,7 +527,7 @@ class pipeline {
   // so the writing thread only copies it out; values are then kept only
   // when the claims read them.
   pipeline(int64_t rows, size_t workers, size_t fields, bool texts, bool values, bool keeps,
-           const dataset::Ownership* owner)
+           const dataset::Ownership* owner, size_t spares, size_t hashes)
       : owner_(owner),
         rows_(rows),
         chunks_((rows + kChunkRows - 1) / kChunkRows),
@@ -436,7 +535,11 @@ class pipeline {
         texts_(texts),
         keeps_(texts && keeps),
         values_(values || !texts || keeps_) {
-    for (auto& c : ring_) c.fields = fields;
+    for (auto& c : ring_) {
+      c.fields = fields;
+      c.spareCount = values_ ? spares : 0;
+      c.hashCount = values_ ? hashes : 0;
+    }
   }
 
   // A worker: takes the next chunk while one is left and its slot is free.
@@ -460,7 +563,7 @@ class pipeline {
     dataset::Record record;  // the caller's own, reused from row to row
     const bool prefetch = values_ && run.claims();
     constexpr int64_t kAhead = 8;
-    std::vector<std::string_view> ahead;
+    std::vector<std::string_view> ahead, aheadSpares, spares;
     for (int64_t c = 0; c < chunks_; ++c) {
       chunk& slot = ring_[static_cast<size_t>(c) % ring_.size()];
       {
@@ -488,7 +591,9 @@ class pipeline {
         // will look up is fetched while this one is claimed.
         if (prefetch && i + kAhead < slot.count && slot.guessed[at + kAhead]) {
           slot.view(at + kAhead, ahead);
-          run.prefetchClaims(ahead);
+          aheadSpares.clear();
+          if (slot.spareCount > 0 && slot.spared[at + kAhead]) slot.viewSpares(at + kAhead, aheadSpares);
+          run.prefetchClaims(ahead, aheadSpares, slot.hashOf(at + kAhead));
         }
         bool kept = false;
         if (slot.guessed[at]) {
@@ -498,7 +603,7 @@ class pipeline {
             record.Values.clear();
             record.Absent.clear();
           }
-          kept = run.claimGuess(record);
+          kept = run.claimGuess(record, slot.hashOf(at));
         }
         if (kept && texts_) {
           if (keeps_) writer.Keep(record);
@@ -512,7 +617,13 @@ class pipeline {
         if (!kept) {
           // A guess whose claims failed still holds every value no claim
           // changes; a failed guess holds nothing.
-          auto s = slot.guessed[at] && values_ ? run.rowAfterGuess(r, record) : run.row(r, record);
+          const bool afterGuess = slot.guessed[at] && values_;
+          if (afterGuess && slot.spareCount > 0 && slot.spared[at]) {
+            slot.viewSpares(at, spares);
+            run.useSpares(spares);
+          }
+          auto s = afterGuess ? run.rowAfterGuess(r, record) : run.row(r, record);
+          run.useSpares({});
           if (!s) return s;
         }
         record.Parent = child ? planned.Ownership.ParentOf(r) : dataset::NoParent;
@@ -543,9 +654,32 @@ class pipeline {
     slot.guessed.assign(n, 0);
     slot.texts.clear();
     slot.textEnds.assign(n, 0);
+    slot.spares.clear();
+    slot.spareEnds.clear();
+    slot.spared.assign(n, 0);
+    slot.hashes.assign(n * slot.hashCount, 0);
+    std::vector<std::string_view> spares;
     for (size_t i = 0; i < n; ++i) {
       if (quit_.load(std::memory_order_relaxed)) break;
       const bool ok = run.guessRow(slot.first + static_cast<int64_t>(i), record);
+      if (slot.spareCount > 0) {
+        bool spared = false;
+        if (ok) {
+          try {
+            spared = run.guessSpares(slot.first + static_cast<int64_t>(i), record, slot.spares, slot.spareEnds);
+          } catch (...) {
+            // The writing thread draws the tries itself, and meets the fault there.
+          }
+        }
+        // Every row keeps its count of spares, so the offsets stay in order.
+        slot.spareEnds.resize((i + 1) * slot.spareCount, static_cast<uint32_t>(slot.spares.size()));
+        slot.spared[i] = spared ? 1 : 0;
+      }
+      if (ok && slot.hashCount > 0) {
+        spares.clear();
+        if (slot.spared[i]) slot.viewSpares(i, spares);
+        run.claimHashes(record, spares, slot.hashes.data() + i * slot.hashCount);
+      }
       // A failed guess keeps an empty row, so the offsets stay in order.
       if (ok && values_) {
         slot.keep(i, record);
@@ -628,8 +762,12 @@ fault::Status drawnOnThreads(tableRun& run, const dataset::Table& planned, const
     makers.push_back(std::move(m));
   }
   const bool texts = !makers.empty();
+  const int spareTries = run.spareTriesWorthDrawing();
+  run.drawSpares(spareTries);
+  for (auto& g : guessers) g.drawSpares(spareTries);
+  run.bindSets();
   pipeline line(planned.Rows, guessers.size(), entity.Fields.size(), texts, run.claims(), texts && writer.Keeps(),
-                planned.Parent.empty() ? nullptr : &planned.Ownership);
+                planned.Parent.empty() ? nullptr : &planned.Ownership, run.spareCount(), run.hashCount());
   std::vector<std::thread> workers;
   workers.reserve(guessers.size());
   for (size_t t = 0; t < guessers.size(); ++t) {

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,24 +82,49 @@ class tableRun {
   // Claims the unique values and the key of a guessed row, in the order the
   // row's own draw would claim them; false, with nothing claimed, when one
   // of them is taken (the row is then drawn again in order).
-  bool claimGuess(const dataset::Record& guessed);
+  // hashes, when given, holds claimHashes of the row.
+  bool claimGuess(const dataset::Record& guessed, const uint64_t* hashes = nullptr);
+  // The hashes of what a guessed row claims, worked out with the guess:
+  // per unique field in claim order, then per spare; hashCount of them.
+  size_t hashCount() const { return uniques_.size() + spareCount(); }
+  void claimHashes(const dataset::Record& guessed, std::span<const std::string_view> spares, uint64_t* out) const;
+  // Binds each unique field to its set of claims, for the claims and
+  // prefetches made with hashes; the binding holds while the run stays where
+  // it is.
+  void bindSets();
   // Row r as row() draws it, from a guess of it whose claims failed, given
   // in out: the values no claim can change (neither unique nor a key part,
   // nor agreeing with a field that is) are the guess's, the rest is drawn.
   fault::Status rowAfterGuess(int64_t r, dataset::Record& out);
   // Prefetches what claimGuess of a guessed row, given as one view a field,
   // will look at.
-  void prefetchClaims(std::span<const std::string_view> guessed);
+  void prefetchClaims(std::span<const std::string_view> guessed, std::span<const std::string_view> spares = {},
+                      const uint64_t* hashes = nullptr);
   // Whether the rows may be guessed apart from the claims of earlier rows.
   bool guessable() const { return distinctNames_; }
   // Whether claimGuess reads the guessed values: the table has unique
   // fields or a key.
   bool claims() const { return !uniques_.empty() || key.has_value(); }
 
+  // Spares: the next tries of a unique field, drawn by a worker with its
+  // guess, so the writing thread neither draws them nor waits for memory
+  // when the first try was taken. Worth it only where the field's values
+  // run short, so that first tries fail often: the number of spare tries a
+  // guess should draw for this table, 0 for none.
+  int spareTriesWorthDrawing();
+  void drawSpares(int tries);
+  // The spares of the row just guessed as r, given as out: per spare field
+  // in order, the value of each spare try; false when one failed to draw.
+  bool guessSpares(int64_t r, const dataset::Record& guessed, std::string& bytes, std::vector<uint32_t>& ends);
+  size_t spareCount() const { return spareFields_.size() * static_cast<size_t>(spareTries_); }
+  // The spares rowAfterGuess and prefetchClaims take; empty for none.
+  void useSpares(std::span<const std::string_view> spares) { spares_ = spares; }
+
   // Unique values (the request is the one oneValue made; its purpose is
   // changed for the retries and put back). first, when given, is what the
-  // first try draws, already drawn.
-  fault::Result<std::string> uniqueValue(size_t field, Request& request, const std::string* first = nullptr);
+  // first try draws, already drawn, and next what the tries after it draw.
+  fault::Result<std::string> uniqueValue(size_t field, Request& request, const std::string* first = nullptr,
+                                         std::span<const std::string_view> next = {});
   fault::Result<std::string> walkUnique(const recipe::Field& field, const Request& request);
   askedDomain domainOf(const recipe::Field& field, const Request& request);
 
@@ -153,6 +179,14 @@ class tableRun {
   bool reusing_ = false;
   std::vector<std::string> guessed_;
   std::vector<char> guessedAbsent_;
+  // Spares: the fields that draw them (unique, bound by no rule), each
+  // field's place among them (or npos), and the spares of the row settled.
+  std::vector<size_t> spareFields_;
+  std::vector<size_t> spareAt_;
+  int spareTries_ = 0;
+  std::span<const std::string_view> spares_;
+  std::string spareText_;  // a spare under draw, reused
+  std::vector<textSet*> setOf_;  // per field, its set of claims once bound; null when not unique
   // Puts the guessed value of the field into its slot; false when the field's
   // value must be drawn.
   bool reused(size_t field);

@@ -67,10 +67,9 @@ void textSet::grow() {
   used_ = live_;
 }
 
-bool textSet::insert(std::string_view text) {
+bool textSet::insert(std::string_view text, uint64_t h) {
   // At most seven tenths of the slots in use keeps the probes short.
   if ((used_ + 1) * 10 > slots_.size() * 7) grow();
-  const uint64_t h = hashOf(text);
   const auto [i, found] = find(text, h);
   if (found) return false;
   slot& s = slots_[i];
@@ -93,9 +92,9 @@ bool textSet::contains(std::string_view text) const {
   return find(text, hashOf(text)).second;
 }
 
-void textSet::prefetch(std::string_view text) const {
+void textSet::prefetchHash(uint64_t hash) const {
   if (slots_.empty()) return;
-  __builtin_prefetch(&slots_[hashOf(text) & (slots_.size() - 1)]);
+  __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
 }
 
 void textSet::erase(std::string_view text) {
@@ -139,6 +138,17 @@ bool uniqueSet::claim(std::string_view field, std::string_view value) {
   if (!set->second.insert(value)) return false;
   pending.push_back(claimed{std::string(field), std::string(value)});
   return true;
+}
+
+bool uniqueSet::claimIn(textSet& set, std::string_view field, std::string_view value, uint64_t hash) {
+  if (!set.insert(value, hash)) return false;
+  pending.push_back(claimed{std::string(field), std::string(value)});
+  return true;
+}
+
+textSet* uniqueSet::setOf(std::string_view field) {
+  auto set = seen.find(field);
+  return set == seen.end() ? nullptr : &set->second;
 }
 
 void uniqueSet::keep() { pending.clear(); }
@@ -282,7 +292,8 @@ askedDomain tableRun::domainOf(const recipe::Field& field, const Request& reques
   return asked;
 }
 
-fault::Result<std::string> tableRun::uniqueValue(size_t at, Request& request, const std::string* first) {
+fault::Result<std::string> tableRun::uniqueValue(size_t at, Request& request, const std::string* first,
+                                                 std::span<const std::string_view> next) {
   const recipe::Field& field = entity.Fields[at];
   FieldValues& draw = *fields_[at].draw;
   const std::string purpose = request.At.Purpose;
@@ -292,7 +303,14 @@ fault::Result<std::string> tableRun::uniqueValue(size_t at, Request& request, co
       request.At.Purpose += ":unique#";
       request.At.Purpose += std::to_string(t);
     }
-    auto v = t == 0 && first != nullptr ? fault::Result<std::string>(*first) : draw.Produce(request);
+    fault::Result<std::string> v;
+    if (t == 0 && first != nullptr) {
+      v = *first;
+    } else if (t > 0 && static_cast<size_t>(t) <= next.size()) {
+      v = std::string(next[static_cast<size_t>(t) - 1]);
+    } else {
+      v = draw.Produce(request);
+    }
     if (!v) {
       request.At.Purpose = purpose;
       return v;

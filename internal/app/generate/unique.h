@@ -54,12 +54,16 @@ struct built {
 // texts is given back in two frees.
 class textSet {
  public:
+  // The hash a text is looked up by; another thread may work it out.
+  static uint64_t hashOf(std::string_view text);
   // Whether the text was not in the set; it is from now on.
-  bool insert(std::string_view text);
+  bool insert(std::string_view text) { return insert(text, hashOf(text)); }
+  bool insert(std::string_view text, uint64_t hash);
   bool contains(std::string_view text) const;
   // Asks the processor to fetch where the text would be looked up, ahead of
   // a claim of it: the table of a large set is far bigger than its caches.
-  void prefetch(std::string_view text) const;
+  void prefetch(std::string_view text) const { prefetchHash(hashOf(text)); }
+  void prefetchHash(uint64_t hash) const;
   // The text is no longer in the set; nothing when it was not.
   void erase(std::string_view text);
   size_t size() const { return live_; }
@@ -76,7 +80,6 @@ class textSet {
   };
   // What a text's slot holds in at when the text is inline; 0 otherwise.
   static uint64_t inlined(std::string_view text);
-  static uint64_t hashOf(std::string_view text);
   std::string_view textAt(uint64_t at) const;
   // The slot of the text, or of the first free one on its way, and whether
   // the text is there; the table is never full.
@@ -119,6 +122,11 @@ struct uniqueSet {
 
   // Whether the value may be used; a field without a set is not tracked.
   bool claim(std::string_view field, std::string_view value);
+  // The same in the field's own set, its hash already worked out.
+  bool claimIn(textSet& set, std::string_view field, std::string_view value, uint64_t hash);
+  // The field's set; null for a field that is not tracked. It stays where
+  // it is for as long as the set of fields does.
+  textSet* setOf(std::string_view field);
   // The current attempt's claims last.
   void keep();
   // The current attempt's claims are withdrawn and may be drawn again.
