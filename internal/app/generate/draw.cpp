@@ -410,20 +410,19 @@ bool tableRun::guessSpares(int64_t r, const dataset::Record& guessed, std::strin
   return true;
 }
 
-bool tableRun::claimGuess(const dataset::Record& guessed, const uint64_t* hashes) {
+bool tableRun::claimGuess(std::span<const std::string_view> values, const char* absent, const uint64_t* hashes) {
   for (size_t j = 0; j < uniques_.size(); ++j) {
     const size_t u = uniques_[j];
-    if (!guessed.Absent.empty() && guessed.Absent[u]) continue;
+    if (absent != nullptr && absent[u] != 0) continue;
     const std::string& name = entity.Fields[u].Name;
-    if (hashes != nullptr ? !taken.claimIn(*setOf_[u], name, guessed.Values[u], hashes[j])
-                          : !taken.claim(name, guessed.Values[u])) {
+    if (hashes != nullptr ? !taken.claimIn(*setOf_[u], name, values[u], hashes[j]) : !taken.claim(name, values[u])) {
       taken.release();
       return false;
     }
   }
   if (key && !keyIsUnique_) {
     keyText_.clear();
-    for (size_t slot : keySlots_) appendKeyPart(keyText_, guessed.Values[slot]);
+    for (size_t slot : keySlots_) appendKeyPart(keyText_, values[slot]);
     if (!key->taken.insert(keyText_)) {
       taken.release();
       return false;
@@ -486,6 +485,9 @@ struct chunk {
       at = end;
     }
   }
+
+  // Row i's absent flags, one a field; null when none of its values is absent.
+  const char* absentOf(size_t i) const { return flagged[i] ? absent.data() + i * fields : nullptr; }
 
   // The hashes of row i's claims; null when the table has none.
   const uint64_t* hashOf(size_t i) const { return hashCount == 0 ? nullptr : hashes.data() + i * hashCount; }
@@ -563,7 +565,7 @@ class pipeline {
     dataset::Record record;  // the caller's own, reused from row to row
     const bool prefetch = values_ && run.claims();
     constexpr int64_t kAhead = 8;
-    std::vector<std::string_view> ahead, aheadSpares, spares;
+    std::vector<std::string_view> views, ahead, aheadSpares, spares;
     for (int64_t c = 0; c < chunks_; ++c) {
       chunk& slot = ring_[static_cast<size_t>(c) % ring_.size()];
       {
@@ -597,13 +599,16 @@ class pipeline {
         }
         bool kept = false;
         if (slot.guessed[at]) {
-          if (values_) {
-            slot.unpack(at, record);
-          } else {
-            record.Values.clear();
-            record.Absent.clear();
-          }
-          kept = run.claimGuess(record, slot.hashOf(at));
+          if (values_) slot.view(at, views);
+          kept = run.claimGuess(views, slot.absentOf(at), slot.hashOf(at));
+        }
+        // The row's values are copied out only where something reads them:
+        // the writer, a parent's keys, or the row drawn again.
+        if (slot.guessed[at] && values_ && (!kept || !texts_ || keeps_)) {
+          slot.unpack(at, record);
+        } else if (!values_) {
+          record.Values.clear();
+          record.Absent.clear();
         }
         if (kept && texts_) {
           if (keeps_) writer.Keep(record);

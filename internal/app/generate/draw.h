@@ -79,11 +79,12 @@ class tableRun {
   // it draws turn out free: the row's values without a claim. False when
   // the attempt failed; the caller then draws the row in order.
   bool guessRow(int64_t r, dataset::Record& out);
-  // Claims the unique values and the key of a guessed row, in the order the
-  // row's own draw would claim them; false, with nothing claimed, when one
-  // of them is taken (the row is then drawn again in order).
-  // hashes, when given, holds claimHashes of the row.
-  bool claimGuess(const dataset::Record& guessed, const uint64_t* hashes = nullptr);
+  // Claims the unique values and the key of a guessed row, given as one
+  // view a field and, when some are absent, one flag a field, in the order
+  // the row's own draw would claim them; false, with nothing claimed, when
+  // one of them is taken (the row is then drawn again in order). hashes,
+  // when given, holds claimHashes of the row.
+  bool claimGuess(std::span<const std::string_view> values, const char* absent, const uint64_t* hashes = nullptr);
   // The hashes of what a guessed row claims, worked out with the guess:
   // per unique field in claim order, then per spare; hashCount of them.
   size_t hashCount() const { return uniques_.size() + spareCount(); }
