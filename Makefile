@@ -34,12 +34,13 @@ run: deps $(RELEASE)/build.ninja
 test: deps $(CHECKED)/build.ninja $(TSAN)/build.ninja
 	cmake --build $(CHECKED) -j $(JOBS)
 	ctest --test-dir $(CHECKED) -j $(JOBS) --output-on-failure
-	cmake --build $(TSAN) -j $(JOBS) --target vesk_background_test vesk_toolkit_test vesk_chooser_test vesk_pick_test vesk_identity_test vesk_quickview_test
+	cmake --build $(TSAN) -j $(JOBS) --target vesk_background_test vesk_toolkit_test vesk_chooser_test vesk_pick_test vesk_identity_test vesk_quickview_test vesk_generate_test
 	cd internal/gui/background && $(CURDIR)/$(TSAN)/internal/gui/background/vesk_background_test
 	cd internal/gui/toolkit && $(CURDIR)/$(TSAN)/internal/gui/toolkit/vesk_toolkit_test
 	cd internal/adapter/chooser && $(CURDIR)/$(TSAN)/internal/adapter/chooser/vesk_chooser_test
 	cd internal/gui/pick && $(CURDIR)/$(TSAN)/internal/gui/pick/vesk_pick_test
 	cd internal/produce && $(CURDIR)/$(TSAN)/internal/produce/vesk_identity_test
+	cd internal/app/generate && $(CURDIR)/$(TSAN)/internal/app/generate/vesk_generate_test --gtest_filter='Prepare.*'
 	cd internal/gui/quickview && $(CURDIR)/$(TSAN)/internal/gui/quickview/vesk_quickview_test --gtest_filter='NewestWins.*'
 
 bench: deps $(RELEASE)/build.ninja

@@ -4,8 +4,10 @@
 #include <limits>
 #include <set>
 #include <span>
+#include <thread>
 
 #include "internal/app/generate/checks.h"
+#include "internal/app/generate/draw.h"
 #include "internal/app/generate/rules.h"
 
 namespace vesk::generate {
@@ -92,25 +94,39 @@ fault::Status reachable(std::string_view child, int64_t count, const recipe::Par
                          .DoInstead("change the count, or the range of the relation"));
 }
 
-// Each parent's draws are made at its own row, so they are made a block of
-// rows at a time, with a look at the stop between blocks.
-constexpr int64_t kDrawBlock = 4096;
+// IntN(bound) at (child, row, "", purpose) for every row of out. Each
+// parent's draw is made at its own row, so blocks of rows are drawn on every
+// processor at once, with a look at the stop before each round of blocks.
+fault::Status drawPerRow(const seed::Source& source, std::string_view child, std::string_view purpose,
+                         int64_t bound, std::span<int64_t> out, Halt& stop) {
+  constexpr size_t kBlock = 16384;  // a few milliseconds of draws, well above a thread's start
+  const size_t rows = out.size();
+  const auto threads = static_cast<size_t>(std::max(1, Cores()));
+  auto drawBlock = [&](size_t at) {
+    const auto n = std::min(kBlock, rows - at);
+    source.IntNRows(seed::CoordinateRef(child, static_cast<int64_t>(at), "", purpose), bound, out.subspan(at, n));
+  };
+  for (size_t from = 0; from < rows; from += threads * kBlock) {
+    if (auto s = stop.Stopped(); !s) return s;
+    std::vector<std::jthread> helpers;
+    for (size_t at = from + kBlock; at < rows && at < from + threads * kBlock; at += kBlock) {
+      helpers.emplace_back(drawBlock, at);
+    }
+    drawBlock(from);
+  }
+  return {};
+}
 
 fault::Result<std::vector<uint64_t>> drawnOrder(std::string_view child, int64_t parents, const seed::Source& source,
                                                 Halt& stop) {
+  std::vector<int64_t> keys(static_cast<size_t>(parents));
+  if (auto s = drawPerRow(source, child, ":share-order", kOrderKeys, keys, stop); !s) {
+    return fault::Fail(std::move(s.error()));
+  }
   // Key above, row below: sorting the packed numbers is the stable sort by
   // key, equal keys keeping the lower row first.
   std::vector<uint64_t> order(static_cast<size_t>(parents));
-  std::vector<int64_t> keys(static_cast<size_t>(std::min(kDrawBlock, parents)));
-  for (int64_t i = 0; i < parents; i += kDrawBlock) {
-    if (auto s = stop.Stopped(); !s) return fault::Fail(std::move(s.error()));
-    const auto block = std::span(keys).first(static_cast<size_t>(std::min(kDrawBlock, parents - i)));
-    source.IntNRows(seed::CoordinateRef(child, i, "", ":share-order"), kOrderKeys, block);
-    for (size_t k = 0; k < block.size(); ++k) {
-      const auto row = static_cast<uint64_t>(i) + k;
-      order[row] = (static_cast<uint64_t>(block[k]) << 32) | row;
-    }
-  }
+  for (size_t row = 0; row < order.size(); ++row) order[row] = (static_cast<uint64_t>(keys[row]) << 32) | row;
   std::sort(order.begin(), order.end());
   return order;
 }
@@ -149,13 +165,10 @@ fault::Result<std::vector<int64_t>> shareOut(const recipe::Entity& child, const 
   if (auto s = withinBudget(child.Name, relation, parents, budget); !s) return fault::Fail(std::move(s.error()));
   shares.resize(static_cast<size_t>(parents));
   const int64_t span = relation.Max - relation.Min + 1;
-  for (int64_t i = 0; i < parents; i += kDrawBlock) {
-    if (auto s = stop.Stopped(); !s) return fault::Fail(std::move(s.error()));
-    const auto block =
-        std::span(shares).subspan(static_cast<size_t>(i), static_cast<size_t>(std::min(kDrawBlock, parents - i)));
-    source.IntNRows(seed::CoordinateRef(child.Name, i, "", ":children"), span, block);
-    for (int64_t& n : block) n += relation.Min;
+  if (auto s = drawPerRow(source, child.Name, ":children", span, shares, stop); !s) {
+    return fault::Fail(std::move(s.error()));
   }
+  for (int64_t& n : shares) n += relation.Min;
   if (!child.HasCount) return shares;
   if (auto s = reachable(child.Name, child.Count, relation, parents); !s) return fault::Fail(std::move(s.error()));
   if (auto s = repair(shares, child.Name, relation, child.Count, source, stop); !s) {

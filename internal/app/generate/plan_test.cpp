@@ -112,7 +112,7 @@ TEST(Prepare, AsksTheHaltAndPassesItsFailureOn) {
     EXPECT_TRUE(got->Entities.empty());
     EXPECT_EQ(got->TotalRows(), 0);
   }
-  // Once per entity and once per block of parent rows.
+  // Once per entity and once per round of parent rows drawn together.
   const recipe::Recipe r = Of({Counted("A", 3), Child(Uncounted("B"), "A", 2, 2)});
   {
     CountingHalt halt;
@@ -131,7 +131,7 @@ TEST(Prepare, AsksTheHaltAndPassesItsFailureOn) {
     EXPECT_EQ(got.error().kind(), fault::Kind::Interrupted);
     EXPECT_EQ(got.error().Text(), "stopped by the test");
   }
-  // The repair asks before each block of its order keys and at the start of
+  // The repair asks before each round of its order keys and at the start of
   // each pass.
   const recipe::Recipe repaired = Of({Counted("A", 3), Child(Counted("B", 9), "A", 0, 3)});
   CountingHalt counted;
@@ -184,9 +184,9 @@ TEST(Prepare, SharesChildrenWithinTheRangeAndTheCount) {
 
 TEST(Prepare, DrawsEachParentRowsShareAtItsCoordinate) {
   // Without a count the shares are the ":children" draws themselves, a part
-  // of the data contract; rows past the first few thousand too, which are
-  // drawn in another block.
-  constexpr int64_t kParents = 4099;
+  // of the data contract; rows past the first several thousand too, which
+  // are drawn in other blocks, on other threads.
+  constexpr int64_t kParents = 40'003;
   auto got = Planned(Of({Counted("A", kParents), Child(Uncounted("B"), "A", 1, 6)}, "seed-x"));
   ASSERT_TRUE(got);
   const seed::Source source("seed-x");
