@@ -94,7 +94,10 @@ bool textSet::contains(std::string_view text) const {
 
 void textSet::prefetchHash(uint64_t hash) const {
   if (slots_.empty()) return;
-  __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+  const size_t i = hash & (slots_.size() - 1);
+  __builtin_prefetch(&slots_[i]);
+  // A probe often runs on past the slot's line of four.
+  if (i + 4 < slots_.size()) __builtin_prefetch(&slots_[i + 4]);
 }
 
 void textSet::erase(std::string_view text) {
