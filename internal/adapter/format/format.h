@@ -98,8 +98,10 @@ class PlainCSV final : public generate::Writer {
 fault::Result<std::unique_ptr<PlainCSV>> NewPlainCSV(Files& files, std::string name, std::string_view delimiter);
 
 // In one file the records of a child table are nested in their parent's
-// record; single-file mode keeps every record until Finish writes the file.
-// With file_per_entity each table is streamed to its own flat list.
+// record; single-file mode keeps every record until Finish writes the file,
+// but for lone tables (no parent, no children) that come before any table
+// kept: those are written to the file as their records come. With
+// file_per_entity each table is streamed to its own flat list.
 class JSON final : public generate::Writer {
  public:
   fault::Status Begin(const dataset::Table& table) override;
@@ -133,6 +135,7 @@ class JSON final : public generate::Writer {
     // its records as the file will hold them, in pieces of about a buffer,
     // rather than the records.
     bool leaf = false;
+    bool streamed = false;  // a leaf written to the one file as it comes
     std::vector<std::string> made;
     std::vector<jsonTable*> children;
     JSON::family family;
@@ -145,6 +148,10 @@ class JSON final : public generate::Writer {
   // A leaf table's made text, as writeNested would write its records.
   bool writeMade(buffered& out, jsonTable& table);
   void keepMade(jsonTable& t, std::string_view texts);
+  // The one file, opened with its top object begun; the next table's name
+  // goes after what is already there.
+  fault::Result<buffered*> oneFile();
+  void nameTable(buffered& out, const jsonTable& table);
   // position is the record's row in its table, for finding its children when nest is set.
   bool writeRecord(buffered& out, const jsonTable& table, size_t indent, const dataset::Record& r,
                    int64_t position, bool nest);
@@ -157,6 +164,9 @@ class JSON final : public generate::Writer {
   jsonTable* current_ = nullptr;
   std::unique_ptr<jsonTable> streaming_;  // the current table in file-per-entity mode
   std::string line_;                      // a lone record's text, reused
+  std::unique_ptr<buffered> one_;         // single-file mode, once opened
+  bool named_ = false;                    // a table is named in the one file
+  bool keptTop_ = false;                  // a table under the top object is kept for Finish
   generate::Halt* stop_;
   std::optional<fault::Error> ended_;
   bool perEntity_;

@@ -814,6 +814,59 @@ TEST(JSON, AHaltWhileTheFileIsWrittenEndsTheRunUnchanged) {
   EXPECT_EQ(late.polls(), 7);
 }
 
+// A lone table ahead of every kept one goes into the file as its records
+// come, so a large one is never held whole; one after a kept table waits for
+// it. The file is the same either way.
+TEST(JSON, ALoneTableAheadOfTheKeptOnesIsWrittenAsItComes) {
+  auto rec = Recipe({Entity("tag", {"x"}), Entity("customer", {"id"}, {"id"}), Entity("order", {"sku"}, {}, "customer"),
+                     Entity("note", {"y"})},
+                    "json");
+  std::vector<std::pair<int64_t, std::vector<std::string>>> many;
+  for (int i = 0; i < 30000; ++i) many.push_back({-1, {"a value long enough to fill a buffer " + std::to_string(i)}});
+  const std::vector<Rows> tables = {Table(rec, "tag", many), Table(rec, "customer", {{-1, {"1"}}}),
+                                    Table(rec, "order", {{0, {"a"}}}), Table(rec, "note", many)};
+  NeverHalt halt;
+  MemFiles files;
+  auto w = NewJSON(files, rec, halt);
+  ASSERT_TRUE(w);
+  auto drive = [&](const Rows& t) {
+    ASSERT_TRUE((*w)->Begin(t.table));
+    for (const auto& r : t.records) ASSERT_TRUE((*w)->Write(r));
+    ASSERT_TRUE((*w)->End(t.table));
+  };
+  drive(tables[0]);
+  const size_t afterTag = files.data["dataset.json"].size();
+  EXPECT_GT(afterTag, size_t{1} << 20);
+  for (size_t t = 1; t < tables.size(); ++t) drive(tables[t]);
+  EXPECT_EQ(files.data["dataset.json"].size(), afterTag);  // the customer and the note wait for Finish
+  ASSERT_TRUE((*w)->Finish());
+
+  // The same tables, the parent first: nothing goes out before Finish.
+  auto kept = Recipe({Entity("customer", {"id"}, {"id"}), Entity("order", {"sku"}, {}, "customer"), Entity("tag", {"x"}),
+                      Entity("note", {"y"})},
+                     "json");
+  MemFiles later;
+  auto k = NewJSON(later, kept, halt);
+  ASSERT_TRUE(k);
+  ASSERT_TRUE(Drive(**k, {Table(kept, "customer", {{-1, {"1"}}}), Table(kept, "order", {{0, {"a"}}}),
+                          Table(kept, "tag", many), Table(kept, "note", many)}));
+  const std::string& one = files.data["dataset.json"];
+  const std::string& other = later.data["dataset.json"];
+  // The tables under the top object in their own order, each as written alone.
+  auto section = [](const std::string& text, std::string_view name) {
+    const size_t from = text.find("\n  \"" + std::string(name) + "\": ");
+    const size_t to = text.find("\n  ]", from);
+    return from == std::string::npos || to == std::string::npos ? std::string() : text.substr(from, to - from);
+  };
+  for (std::string_view name : {"tag", "customer", "note"}) {
+    EXPECT_FALSE(section(one, name).empty()) << name;
+    EXPECT_EQ(section(one, name), section(other, name)) << name;
+  }
+  EXPECT_LT(one.find("\"tag\""), one.find("\"customer\""));
+  EXPECT_LT(one.find("\"customer\""), one.find("\"note\""));
+  EXPECT_EQ(one.substr(one.size() - 3), "\n}\n");
+}
+
 TEST(JSON, FamilyGroupsChildRowsByParentAndLeavesOrphansOut) {
   std::vector<dataset::Record> rows;
   for (int64_t p : {1, -1, 0, 1, 5, 2}) rows.push_back(dataset::Record{{}, {}, p});

@@ -156,10 +156,41 @@ fault::Status JSON::Begin(const dataset::Table& table) {
     current_ = streaming_.get();
   } else {
     t->leaf = t->column.empty() && !hasChildren(rec_, table.Entity);
+    if (t->planned.Parent.empty()) {
+      // Tables sit under the top object in plan order, so a lone one goes
+      // out as it comes while every table before it has gone out too.
+      if (t->leaf && !keptTop_) {
+        auto out = oneFile();
+        if (!out) return fault::Fail(std::move(out.error()));
+        nameTable(**out, *t);
+        (*out)->text() += "[\n";
+        t->streamed = true;
+      } else {
+        keptTop_ = true;
+      }
+    }
     current_ = t.get();
     tables_.push_back(std::move(t));
   }
   return {};
+}
+
+fault::Result<buffered*> JSON::oneFile() {
+  if (!one_) {
+    auto file = files_->Create("dataset.json");
+    if (!file) return fault::Fail(std::move(file.error()));
+    one_ = std::make_unique<buffered>(std::move(*file));
+    one_->append("{\n");
+  }
+  return one_.get();
+}
+
+void JSON::nameTable(buffered& out, const jsonTable& table) {
+  if (named_) out.text() += ",\n";
+  named_ = true;
+  out.spaces(2);
+  quoteJSON(out.text(), table.planned.Entity);
+  out.text() += ": ";
 }
 
 fault::Status JSON::Write(const dataset::Record& record) {
@@ -169,7 +200,12 @@ fault::Status JSON::Write(const dataset::Record& record) {
   if (!perEntity_ && t.leaf) {
     line_.clear();
     appendLoneRecord(line_, t.planned.Columns, record, indentOf(false));
-    keepMade(t, std::string_view(line_).substr(t.written == 0 ? 2 : 0));
+    const auto text = std::string_view(line_).substr(t.written == 0 ? 2 : 0);
+    if (t.streamed) {
+      one_->append(text);
+    } else {
+      keepMade(t, text);
+    }
     ++t.written;
     return {};
   }
@@ -218,6 +254,8 @@ fault::Status JSON::WriteTexts(std::string_view texts, int64_t count) {
   if (t.written == 0 && count > 0) texts.remove_prefix(2);
   if (perEntity_) {
     t.into->append(texts);
+  } else if (t.streamed) {
+    one_->append(texts);
   } else {
     keepMade(t, texts);
   }
@@ -226,7 +264,17 @@ fault::Status JSON::WriteTexts(std::string_view texts, int64_t count) {
 }
 
 fault::Status JSON::End(const dataset::Table&) {
-  if (!perEntity_) return {};
+  if (!perEntity_) {
+    if (current_ != nullptr && current_->streamed) {
+      // As writeMade ends a kept one.
+      buffered& out = *one_;
+      if (current_->written > 0) out.text() += '\n';
+      out.spaces(2);
+      out.text() += ']';
+      out.spill();
+    }
+    return {};
+  }
   if (!streaming_) return {};
   auto t = std::move(streaming_);
   current_ = nullptr;
@@ -257,20 +305,14 @@ bool JSON::halted() {
 
 fault::Status JSON::Finish() {
   if (perEntity_) return {};
-  auto file = files_->Create("dataset.json");
-  if (!file) return fault::Fail(std::move(file.error()));
-  buffered out(std::move(*file));
+  auto one = oneFile();
+  if (!one) return fault::Fail(std::move(one.error()));
+  buffered& out = **one;
   relate();
-  out.append("{\n");
-  bool first = true;
   for (const auto& t : tables_) {
-    if (!t->planned.Parent.empty()) continue;
+    if (!t->planned.Parent.empty() || t->streamed) continue;
     if (halted()) break;
-    if (!first) out.text() += ",\n";
-    first = false;
-    out.spaces(2);
-    quoteJSON(out.text(), t->planned.Entity);
-    out.text() += ": ";
+    nameTable(out, *t);
     if (t->leaf) {
       if (!writeMade(out, *t)) break;
     } else if (!writeNested(out, *t, nullptr, t->rows.size(), 2)) {
