@@ -148,8 +148,8 @@ BENCHMARK(BM_TenColumnsPL)
     ->Args({1'000'000, 0, 2})
     ->Args({1'000'000, 1, 3})
     ->Args({1'000'000, 0, 3})
-    // Last: one JSON file keeps the table until it ends, and the peak is
-    // the process's.
+    // One JSON file; the peak is the process's, so a form that held its
+    // rows would show here and in every case after it.
     ->Args({1'000'000, 1, 1})
     ->Args({1'000'000, 0, 1})
     ->Iterations(1)
