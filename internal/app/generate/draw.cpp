@@ -475,16 +475,20 @@ struct chunk {
     flagged[i] = r.Absent.empty() ? 0 : 1;
   }
 
-  // The values of row i as views into bytes.
-  void view(size_t i, std::vector<std::string_view>& out) const {
-    out.resize(fields);
-    size_t at = i == 0 ? 0 : ends[i * fields - 1];
-    for (size_t f = 0; f < fields; ++f) {
-      const size_t end = ends[i * fields + f];
-      out[f] = std::string_view(bytes).substr(at, end - at);
+  // Row i's n texts of a buffer, each ending where ends says, as views.
+  static void viewRow(std::string_view buffer, const std::vector<uint32_t>& ends, size_t i, size_t n,
+                      std::vector<std::string_view>& out) {
+    out.resize(n);
+    size_t at = i == 0 ? 0 : ends[i * n - 1];
+    for (size_t k = 0; k < n; ++k) {
+      const size_t end = ends[i * n + k];
+      out[k] = buffer.substr(at, end - at);
       at = end;
     }
   }
+
+  // The values of row i as views into bytes.
+  void view(size_t i, std::vector<std::string_view>& out) const { viewRow(bytes, ends, i, fields, out); }
 
   // Row i's absent flags, one a field; null when none of its values is absent.
   const char* absentOf(size_t i) const { return flagged[i] ? absent.data() + i * fields : nullptr; }
@@ -494,13 +498,7 @@ struct chunk {
 
   // The spares of row i as views into spares.
   void viewSpares(size_t i, std::vector<std::string_view>& out) const {
-    out.resize(spareCount);
-    size_t at = i == 0 ? 0 : spareEnds[i * spareCount - 1];
-    for (size_t k = 0; k < spareCount; ++k) {
-      const size_t end = spareEnds[i * spareCount + k];
-      out[k] = std::string_view(spares).substr(at, end - at);
-      at = end;
-    }
+    viewRow(spares, spareEnds, i, spareCount, out);
   }
 
   void unpack(size_t i, dataset::Record& r) const {
