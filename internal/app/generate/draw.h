@@ -114,8 +114,9 @@ class tableRun {
   // guess should draw for this table, 0 for none.
   int spareTriesWorthDrawing();
   void drawSpares(int tries);
-  // The spares of the row just guessed as r, given as out: per spare field
-  // in order, the value of each spare try; false when one failed to draw.
+  // The spares of row r, whose guess is guessed, appended to bytes with
+  // where each ends: per spare field in order, the value of each spare try
+  // (empty for a field the row leaves empty); false when one failed to draw.
   bool guessSpares(int64_t r, const dataset::Record& guessed, std::string& bytes, std::vector<uint32_t>& ends);
   size_t spareCount() const { return spareFields_.size() * static_cast<size_t>(spareTries_); }
   // The spares rowAfterGuess and prefetchClaims take; empty for none.

@@ -138,9 +138,7 @@ std::optional<int64_t> walker::next(int64_t start, const std::function<bool(int6
 bool uniqueSet::claim(std::string_view field, std::string_view value) {
   auto set = seen.find(field);
   if (set == seen.end()) return true;
-  if (!set->second.insert(value)) return false;
-  pending.push_back(claimed{std::string(field), std::string(value)});
-  return true;
+  return claimIn(set->second, field, value, textSet::hashOf(value));
 }
 
 bool uniqueSet::claimIn(textSet& set, std::string_view field, std::string_view value, uint64_t hash) {

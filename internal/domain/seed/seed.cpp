@@ -58,6 +58,22 @@ inline uint8_t* PutText(uint8_t* p, std::string_view t) {
   return p + t.size();
 }
 
+// The message of the draw at (c, attempt) under the seed, into buf, which
+// has room for it and its padding; its length, and in rowAt where the row's
+// eight bytes sit.
+inline size_t PutMessage(uint8_t* buf, std::string_view seed, const CoordinateRef& c, uint32_t attempt,
+                         size_t& rowAt) {
+  uint8_t* p = buf;
+  p = PutText(p, seed);
+  p = PutText(p, c.Entity);
+  rowAt = static_cast<size_t>(p - buf);
+  p = PutU64(p, static_cast<uint64_t>(c.Row));
+  p = PutText(p, c.Field);
+  p = PutText(p, c.Purpose);
+  p = PutU32(p, attempt);
+  return static_cast<size_t>(p - buf);
+}
+
 void UpdateU64(sha256_ctx* ctx, uint64_t v) {
   uint8_t b[8];
   PutU64(b, v);
@@ -160,17 +176,11 @@ Digest Source::Derive(const CoordinateRef& c, uint32_t attempt) const {
   if (need <= kMessageRoom) {
     // The usual case: one message in a stack buffer, padded in place.
     uint8_t buf[kMessageRoom + kPadRoom];
-    uint8_t* p = buf;
-    p = PutText(p, text_);
-    p = PutText(p, c.Entity);
-    p = PutU64(p, static_cast<uint64_t>(c.Row));
-    p = PutText(p, c.Field);
-    p = PutText(p, c.Purpose);
-    p = PutU32(p, attempt);
-    const auto len = static_cast<size_t>(p - buf);
+    size_t rowAt = 0;
+    const size_t len = PutMessage(buf, text_, c, attempt, rowAt);
     foreseen& f = tFore;
     if (f.active && c.Row == f.row && attempt == 0) {
-      foreseenDigest(f, buf, len, 8 + text_.size() + 8 + c.Entity.size(), out.data());
+      foreseenDigest(f, buf, len, rowAt, out.data());
       return out;
     }
     DigestPadded(buf, len, out.data());
@@ -231,15 +241,8 @@ void Source::IntNRows(const CoordinateRef& c, int64_t bound, std::span<int64_t> 
   // One message per lane, alike but for the row; each is padded once, by
   // its first digest, and only its row's bytes change after that.
   uint8_t bufs[kMany][kMessageRoom + kPadRoom];
-  uint8_t* p = bufs[0];
-  p = PutText(p, text_);
-  p = PutText(p, c.Entity);
-  const size_t rowAt = static_cast<size_t>(p - bufs[0]);
-  p = PutU64(p, 0);
-  p = PutText(p, c.Field);
-  p = PutText(p, c.Purpose);
-  p = PutU32(p, 0);
-  const size_t len = static_cast<size_t>(p - bufs[0]);
+  size_t rowAt = 0;
+  const size_t len = PutMessage(bufs[0], text_, c, 0, rowAt);
   uint8_t* ptrs[kMany];
   size_t lens[kMany];
   for (size_t j = 0; j < kMany; ++j) {
