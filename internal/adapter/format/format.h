@@ -152,6 +152,8 @@ class JSON final : public generate::Writer {
   // goes after what is already there.
   fault::Result<buffered*> oneFile();
   void nameTable(buffered& out, const jsonTable& table);
+  // Ends a lone table's list under the top object, made or streamed.
+  void endList(buffered& out, const jsonTable& table);
   // position is the record's row in its table, for finding its children when nest is set.
   bool writeRecord(buffered& out, const jsonTable& table, size_t indent, const dataset::Record& r,
                    int64_t position, bool nest);

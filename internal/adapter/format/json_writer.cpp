@@ -265,14 +265,7 @@ fault::Status JSON::WriteTexts(std::string_view texts, int64_t count) {
 
 fault::Status JSON::End(const dataset::Table&) {
   if (!perEntity_) {
-    if (current_ != nullptr && current_->streamed) {
-      // As writeMade ends a kept one.
-      buffered& out = *one_;
-      if (current_->written > 0) out.text() += '\n';
-      out.spaces(2);
-      out.text() += ']';
-      out.spill();
-    }
+    if (current_ != nullptr && current_->streamed) endList(*one_, *current_);
     return {};
   }
   if (!streaming_) return {};
@@ -331,11 +324,15 @@ bool JSON::writeMade(buffered& out, jsonTable& table) {
     out.append(piece);
     std::string().swap(piece);  // given back as it goes out
   }
+  endList(out, table);
+  return true;
+}
+
+void JSON::endList(buffered& out, const jsonTable& table) {
   if (table.written > 0) out.text() += '\n';
   out.spaces(2);
   out.text() += ']';
   out.spill();
-  return true;
 }
 
 bool JSON::writeNested(buffered& out, const jsonTable& table, const int64_t* at, size_t count, size_t indent) {

@@ -118,23 +118,9 @@ std::span<const std::string_view> emailDomains() { return kDomains; }
 
 namespace {
 
-bool isASCII(std::string_view name) {
-  bool ascii = true;
-  for (char c : name) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  return ascii;
-}
-
-// Decomposing plain ASCII changes nothing: it is only lowered and filtered.
-void appendPlainASCII(std::string& out, std::string_view name) {
-  for (char c : name) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (keptASCII(c)) out.push_back(c);
-  }
-}
-
-// The same for a name found to be ASCII on the way, written in one pass
-// through the room out is given; false, with out as it was, at the first
-// byte past ASCII.
+// Decomposing plain ASCII changes nothing, so such a name is only lowered
+// and filtered, in one pass through the room out is given; false, with out
+// as it was, at the first byte past ASCII.
 bool appendedAsASCII(std::string& out, std::string_view name) {
   const size_t at = out.size();
   bool ascii = true;
@@ -153,12 +139,9 @@ bool appendedAsASCII(std::string& out, std::string_view name) {
   return ascii;
 }
 
+// The plain form of a name that is not plain ASCII.
 std::string asciiNameOf(std::string_view name) {
   std::string out;
-  if (isASCII(name)) {
-    appendPlainASCII(out, name);
-    return out;
-  }
   const std::string split = unicode::Normalize(unicode::Form::NFD, text::ToLower(name));
   for (size_t i = 0; i < split.size();) {
     const text::Rune r = text::DecodeRune(split, i);
