@@ -160,6 +160,11 @@ void WheelLayer::Scrolled(const ScrollEvent& e) {
   if (auto area = area_.lock()) area->Scrolled(WheelTurned(e, area->GetSize().height));
 }
 
+bool WheelLayer::WouldMove(const ScrollEvent& e) const {
+  auto area = area_.lock();
+  return area && area->WouldMove(e);
+}
+
 std::unique_ptr<toolkit::WidgetRenderer> WheelLayer::CreateRenderer() { return std::make_unique<EmptyRenderer>(); }
 
 Wheeled::Wheeled(std::unique_ptr<toolkit::WidgetRenderer> inner) : toolkit::WrappingRenderer(std::move(inner)) {

@@ -110,6 +110,7 @@ class WheelLayer : public toolkit::Widget, public toolkit::Scrollable {
   std::shared_ptr<toolkit::Scroll> Area() const { return area_.lock(); }
 
   void Scrolled(const toolkit::ScrollEvent& e) override;
+  bool WouldMove(const toolkit::ScrollEvent& e) const override;
   std::unique_ptr<toolkit::WidgetRenderer> CreateRenderer() override;
 
  private:
