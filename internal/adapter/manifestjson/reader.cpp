@@ -424,6 +424,8 @@ fault::Result<manifest::Manifest> Load(const std::string& path) {
     raw = std::move(*got);
   }
 
+  // Where the text ends before any value, the decoder's place says less than this.
+  if (raw.empty()) return fault::Fail(NotAManifest(path, fault::Plain("the file is empty")));
   // One leading UTF-8 byte order mark is passed over, as recipes pass it.
   std::string_view body = raw;
   if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);

@@ -224,7 +224,9 @@ TEST(Load, RefusesWithOneReason) {
     std::string says;
   };
   const Case cases[] = {
-      {"an empty file", "", fault::Kind::Config, notManifest + "line 1, column 1: the text ends before the value does"},
+      {"an empty file", "", fault::Kind::Config, notManifest + "the file is empty"},
+      {"white space alone", "\n\n", fault::Kind::Config,
+       notManifest + "line 3, column 1: the text ends before the value does"},
       {"two byte order marks", "\xef\xbb\xbf\xef\xbb\xbf" + Sound(), fault::Kind::Config,
        notManifest + "line 1, column 1: this cannot start a value"},
       {"a response record after a byte order mark", "\xef\xbb\xbf" + Response("rejected"), fault::Kind::Config,

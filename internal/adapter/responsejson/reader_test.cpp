@@ -96,6 +96,9 @@ TEST(Decode, RefusesWithOneReason) {
       "nothing is written as an empty list, so that leaving the list out is never read as every row going missing";
   const std::string noVersion =
       "the record does not say which version of the format it is written to, so nothing can tell it from a later one";
+  const std::string missingVersion =
+      kPath + " does not say which version of the response format it is written to: its member \"spec_version\" is "
+              "missing or blank. Write \"spec_version\": \"0.2\" into the record's top object";
   struct Case {
     const char* name;
     std::string raw;
@@ -117,7 +120,9 @@ TEST(Decode, RefusesWithOneReason) {
       {"an extra member in a patch", R"({"spec_version": "0.2.1", "notes": "x", "rows": []})", "read"},
       {"an extra member in another major", R"({"spec_version": "1.0", "notes": "x", "rows": []})",
        kPath + " is written to version 1.0" + major},
-      {"an extra member and no version", R"({"notes": "x", "rows": []})", kPath + " is written to version " + major},
+      {"an extra member and no version", R"({"notes": "x", "rows": []})", missingVersion},
+      {"an extra member and a blank version", R"({"spec_version": " ", "notes": "x", "rows": []})", missingVersion},
+      {"another document without a version", R"({"name": "x", "items": [1, 2]})", missingVersion},
       {"another major", R"({"spec_version": "1.0", "rows": []})", kPath + " is written to version 1.0" + major},
       {"another major refused for its content first", R"({"spec_version": "1.0"})",
        kPath + " cannot be compared: " + noList},
@@ -139,7 +144,8 @@ TEST(Decode, RefusesWithOneReason) {
       {"a UTF-8 byte order mark first", "\xef\xbb\xbf{\"spec_version\": \"0.2\", \"rows\": []}", "read"},
       {"two byte order marks", "\xef\xbb\xbf\xef\xbb\xbf{\"spec_version\": \"0.2\", \"rows\": []}",
        notRecord + "line 1, column 1: this cannot start a value"},
-      {"an empty file", "", notRecord + "line 1, column 1: the text ends before the value does"},
+      {"an empty file", "", notRecord + "the file is empty"},
+      {"white space alone", " \n", notRecord + "line 2, column 1: the text ends before the value does"},
       {"a list at the top", "[]", notRecord + "line 1, column 1: a list where an object belongs"},
       {"a row as text", R"({"spec_version": "0.2", "rows": [{"row": "1", "verdict": "accepted"}]})",
        notRecord + "line 1, column 42: a text where a whole number belongs"},
