@@ -269,7 +269,7 @@ std::vector<PlacedGlyph> TextEngine::Layout(std::string_view text, const Face& f
     const auto rune = vesk::text::DecodeRune(text, i);
     i += rune.len;
     const auto& g = GlyphOf(face, rune.cp);
-    out.push_back({g.index, static_cast<float>(units) * scale, g.by, g.notation});
+    out.push_back({g.index, static_cast<float>(units) * scale, g.notation ? nullptr : g.by});
     units += g.advance;
   }
   return out;

@@ -44,13 +44,14 @@ class Face;
 
 // One character of a laid-out line: the glyph that draws it, the face it
 // comes from (the line's own or a fallback) and the pen position along the
-// line where it starts. A notation character has no glyph of its own: it is
-// drawn as "<U+XXXX>" in the line's face.
+// line where it starts. A notation character has no glyph and no face of its
+// own: it is drawn as "<U+XXXX>" in the line's face. Kept small: a line is
+// laid out on every wrap and every press.
 struct PlacedGlyph {
   unsigned index = 0;
   float x = 0;
   const Face* face = nullptr;
-  bool notation = false;
+  bool notation() const { return face == nullptr; }
 };
 
 // One glyph as it is drawn: a notation is given as the glyphs of its letters,

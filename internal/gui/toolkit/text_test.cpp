@@ -210,10 +210,10 @@ TEST_F(FallbackTest, ALackingCharacterComesFromTheFirstFileThatHasIt) {
     const std::string first = c.text.substr(0, 1), middle = c.text.substr(1, c.text.size() - 2);
     float middle_width = 0;
     if (c.drawn_by.empty()) {
-      EXPECT_TRUE(glyphs[1].notation);
+      EXPECT_TRUE(glyphs[1].notation());
       middle_width = engine->Measure(CodePointNotation(vesk::text::DecodeRune(middle, 0).cp), face, 13).width;
     } else {
-      EXPECT_FALSE(glyphs[1].notation);
+      EXPECT_FALSE(glyphs[1].notation());
       ASSERT_NE(glyphs[1].face, nullptr);
       EXPECT_EQ(glyphs[1].face->name(), File(c.drawn_by).path + "#0");
       EXPECT_NE(glyphs[1].index, 0u);
@@ -255,7 +255,7 @@ TEST_F(FallbackTest, ANotationIsOneCharacterSpeltInTheLinesFace) {
     SCOPED_TRACE(c.spelt);
     const auto placed = engine->Layout(c.text, face, 13);
     ASSERT_EQ(placed.size(), vesk::text::CountRunes(c.text));
-    for (std::size_t k = 0; k < placed.size(); ++k) EXPECT_EQ(placed[k].notation, k == c.at) << k;
+    for (std::size_t k = 0; k < placed.size(); ++k) EXPECT_EQ(placed[k].notation(), k == c.at) << k;
     const std::string before = c.text.substr(0, vesk::text::PrefixBytes(c.text, c.at));
     const std::string after = c.text.substr(vesk::text::PrefixBytes(c.text, c.at + 1));
     // As wide as the notation written out, and the characters after it move by that.
@@ -342,9 +342,9 @@ TEST_F(FallbackTest, NewFallbacksReplaceEarlierAnswers) {
   const Face& sans = FaceOf(kSans);
   engine->SetFallbacks(NoFallbacks());
   const float notation = engine->Measure("\u2500", sans, 13).width;
-  EXPECT_TRUE(engine->Layout("\u2500", sans, 13)[0].notation);
+  EXPECT_TRUE(engine->Layout("\u2500", sans, 13)[0].notation());
   engine->SetFallbacks(FileFallbacks({File(kMono)}));
-  EXPECT_FALSE(engine->Layout("\u2500", sans, 13)[0].notation);
+  EXPECT_FALSE(engine->Layout("\u2500", sans, 13)[0].notation());
   EXPECT_NEAR(engine->Measure("\u2500", sans, 13).width, Alone(kMono, "\u2500", 13), 1e-3);
   EXPECT_GT(notation, engine->Measure("\u2500", sans, 13).width);
   engine->SetFallbacks(NoFallbacks());
