@@ -385,5 +385,33 @@ TEST_F(FallbackTest, NoDrawnGlyphIsAMissingGlyph) {
   }
 }
 
+// Whatever the machine has installed, every face the system's finder names
+// opens and has the character; an unassigned one has none; a colour face, if
+// named at all for an emoji that shows as a picture, comes first.
+TEST(SystemFallbacks, AnswersNameFacesThatHaveTheCharacter) {
+  FT_Library lib;
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  auto finder = SystemFallbacks();
+  const FaceWish wishes[] = {{}, {.bold = true}, {.italic = true}, {.monospace = true}, {.colour = true}};
+  for (char32_t cp : {U'A', U'\u4f50', U'\uac00', U'\u0915', U'\U0001F600', U'\u0378'}) {
+    for (const auto& wish : wishes) {
+      const auto answers = finder->Candidates(cp, wish);
+      if (cp == U'A') EXPECT_FALSE(answers.empty());
+      if (cp == U'\u0378') EXPECT_TRUE(answers.empty());
+      bool colour_seen = false, first_colour = false;
+      for (std::size_t i = 0; i < answers.size(); ++i) {
+        FT_Face ft = nullptr;
+        ASSERT_EQ(FT_New_Face(lib, answers[i].path.c_str(), answers[i].index, &ft), 0) << answers[i].path;
+        EXPECT_NE(FT_Get_Char_Index(ft, cp), 0u) << answers[i].path << " " << static_cast<unsigned>(cp);
+        colour_seen = colour_seen || FT_HAS_COLOR(ft);
+        if (i == 0) first_colour = FT_HAS_COLOR(ft);
+        FT_Done_Face(ft);
+      }
+      if (wish.colour && colour_seen) EXPECT_TRUE(first_colour) << static_cast<unsigned>(cp);
+    }
+  }
+  FT_Done_FreeType(lib);
+}
+
 }  // namespace
 }  // namespace vesk::toolkit
