@@ -88,6 +88,21 @@ void BM_MeasureList(benchmark::State& state) {
 }
 BENCHMARK(BM_MeasureList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The same with a fresh engine each time: the system's faces looked up and
+// opened on the way (the first time a window meets those scripts).
+void BM_MeasureListCold(benchmark::State& state) {
+  const auto values = List(state.range(0) != 0);
+  for (auto _ : state) {
+    Fixture fresh;
+    float widest = 0;
+    for (const auto& v : values) widest = std::max(widest, fresh.engine->Measure(v, *fresh.face, 13).width);
+    benchmark::DoNotOptimize(widest);
+  }
+  state.SetItemsProcessed(state.iterations() * kValues);
+  state.SetLabel(state.range(0) ? "mixed" : "latin");
+}
+BENCHMARK(BM_MeasureListCold)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 struct Screen {
   std::unique_ptr<vesk::toolkit::Window> window;
   std::unique_ptr<vesk::toolkit::Painter> painter;
