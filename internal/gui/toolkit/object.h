@@ -255,6 +255,13 @@ class Mouseable {
   virtual void MouseDown(const MouseEvent& e) = 0;
   virtual void MouseUp(const MouseEvent& e) = 0;
 };
+// A pressed object that follows the pointer until the button comes up,
+// wherever the pointer goes meanwhile; hovers wait until then.
+class Draggable {
+ public:
+  virtual ~Draggable() = default;
+  virtual void Dragged(const MouseEvent& e) = 0;
+};
 class Scrollable {
  public:
   virtual ~Scrollable() = default;
