@@ -75,9 +75,14 @@ fault::Status PaintTree(const Object& o, Surface& s, Point origin, const Rect& s
   const bool outside = here.y - DrawnBeyond >= seen.Bottom() || here.y + size.height + DrawnBeyond <= seen.y ||
                        here.x - DrawnBeyond >= seen.Right() || here.x + size.width + DrawnBeyond <= seen.x;
   if (outside && clip) return {};
-  auto children = o->Children();
-  if (outside && children.empty()) return {};
+  std::vector<Object> children;
+  if (outside) {
+    children = o->Children();
+    if (children.empty()) return {};
+  }
+  // Painting may make what the object holds, so it is asked for afterwards.
   if (auto ok = o->Paint(s, here); !ok) return ok;
+  if (!outside) children = o->Children();
   Rect inner = seen;
   if (clip) {
     s.PushClip({here.x, here.y, size.width, size.height});

@@ -99,6 +99,16 @@ class Text : public CanvasObject {
   float text_size = 0;  // 0: the theme's "text" size
   TextStyle style;
   enum class Align { Leading, Center, Trailing } align = Align::Leading;
+
+ private:
+  struct Measured {
+    std::string text;
+    float size;
+    TextStyle style;
+    const Theme* theme;
+    Size least;
+  };
+  mutable std::optional<Measured> measured_;
 };
 
 // An SVG image scaled to fit, keeping its proportions.
