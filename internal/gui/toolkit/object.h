@@ -110,6 +110,16 @@ class Text : public CanvasObject {
   float text_size = 0;  // 0: the theme's "text" size
   TextStyle style;
   enum class Align { Leading, Center, Trailing } align = Align::Leading;
+
+ private:
+  struct Measured {
+    std::string text;
+    float size;
+    TextStyle style;
+    const Theme* theme;
+    Size least;
+  };
+  mutable std::optional<Measured> measured_;
 };
 
 // An SVG image scaled to fit, keeping its proportions.
@@ -266,6 +276,13 @@ class Mouseable {
   virtual ~Mouseable() = default;
   virtual void MouseDown(const MouseEvent& e) = 0;
   virtual void MouseUp(const MouseEvent& e) = 0;
+};
+// A pressed object that follows the pointer until the button comes up,
+// wherever the pointer goes meanwhile; hovers wait until then.
+class Draggable {
+ public:
+  virtual ~Draggable() = default;
+  virtual void Dragged(const MouseEvent& e) = 0;
 };
 class Scrollable {
  public:

@@ -326,6 +326,13 @@ void Table::ScrollToCell(TableCellID id) {
   scroll_->ScrollToOffset(off);
 }
 
+int Table::RowsPerPage() const {
+  const float rh = RowHeight();
+  const float view = scroll_->GetSize().height;
+  if (rh <= 0 || view <= 0) return 1;
+  return std::max(1, static_cast<int>(std::floor(view / rh)));
+}
+
 void Table::Highlight(TableCellID id) {
   highlighted_ = id;
   ScrollToCell(id);
@@ -373,6 +380,18 @@ void Table::TypedKey(const KeyEvent& e) {
     at.col = std::max(0, at.col - 1);
   } else if (e.name == KeyRight) {
     at.col = std::min(cols - 1, at.col + 1);
+  } else if (e.name == KeyPageUp) {
+    at.row = std::max(0, at.row - RowsPerPage());
+  } else if (e.name == KeyPageDown) {
+    at.row = std::min(rows - 1, at.row + RowsPerPage());
+  } else if (e.name == KeyHome) {
+    // As in every table: Home and End keep to the row, with Control they go
+    // to the table's first and last cell.
+    if (e.modifiers & ModControl) at.row = 0;
+    at.col = 0;
+  } else if (e.name == KeyEnd) {
+    if (e.modifiers & ModControl) at.row = rows - 1;
+    at.col = cols - 1;
   } else {
     return;
   }

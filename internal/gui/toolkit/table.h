@@ -3,7 +3,10 @@
 // it. Cells exist only for the rows in view and are reused as rows come and
 // go. A tap selects a cell; the keyboard moves a highlight of its own, told
 // apart from the selection, and selects the highlighted cell with Space or
-// Return.
+// Return. The highlight moves by a cell with the arrows, by the rows in view
+// with Page Up and Page Down, to the row's first and last cell with Home and
+// End, and to the table's first and last cell with Control+Home and
+// Control+End.
 #pragma once
 
 #include <functional>
@@ -63,6 +66,8 @@ class Table : public Widget, public Focusable, public Tappable, public Hoverable
   std::optional<TableCellID> Hovered() const { return hovered_; }
   bool Focused() const { return focused_; }
 
+  // How many whole rows the view shows, at least 1: what a page moves.
+  int RowsPerPage() const;
   // Scrolls so that the cell is in view.
   void ScrollToCell(TableCellID id);
   const std::shared_ptr<Scroll>& ScrollArea() const { return scroll_; }
