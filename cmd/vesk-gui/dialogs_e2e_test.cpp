@@ -38,6 +38,8 @@ constexpr std::pair<int, int> kCancelButton{1000, 727};
 constexpr Box kUnderTheDialog{40, 300, 210, 600};
 constexpr Box kChosenName{40, 690, 400, 708};  // the name of what a click chose, under the listing
 constexpr Box kProblem{40, 672, 1080, 692};     // what the dialog says of a typed path
+constexpr Box kTextArea{318, 194, 646, 628};  // the recipe editor's text, right of its line numbers
+constexpr int kPanelRowY = 478;                 // between two rows of the completion panel opened on line 41
 constexpr int kProjectLinkY = 686;  // the sidebar's link to the project page
 constexpr Box kLinkBox{365, 295, 755, 485};  // where the box of a refused link stands
 
@@ -252,6 +254,29 @@ TEST_F(DialogsE2E, TheBoxOfALinkThatDidNotOpenClosesByReturnAndByEscape) {
     ASSERT_TRUE(window_->Until([&](const Bitmap& s) { return Differing(s, before, kLinkBox) == 0; }, shot, 10s))
         << key << " did not close the box";
   }
+}
+
+// Completion offers for an output key in the recipe editor: the panel takes
+// the width of the editor's text area, so a description is cut only there.
+TEST_F(DialogsE2E, CompletionDescriptionsAreWholeWhereTheEditorHasRoom) {
+  OnTheRecipeScreen();
+  window_->Tap(800, 500);  // the first example on the empty card
+  Bitmap shot;
+  ASSERT_TRUE(OpenedTheSoundRecipe()) << "the example was not judged clean";
+  window_->Settled();
+  // Under "output:", a new key beginning with d.
+  window_->Key("ctrl+End Up Up Up Up Up Up End Return");
+  shot = TypeShown(*window_, "d");
+  Driven::Keep(shot, "dialogs-completion");
+  // The panel's ground runs from the text area's left edge to its right.
+  const auto ground = paint::Ink("bg.surface");
+  EXPECT_TRUE(Is(shot, kTextArea.x0 + 6, kPanelRowY, ground)) << "the panel leaves the text area's left unused";
+  EXPECT_TRUE(Is(shot, kTextArea.x1 - 20, kPanelRowY, ground)) << "the panel stops short of the text area's right";
+  // Closing asks about the changed text; the reply before Save lets it go.
+  window_->Key("Escape ctrl+z ctrl+z ctrl+z");
+  ASSERT_TRUE(window_->AskToClose());
+  window_->Settled();
+  window_->Key("shift+Tab space");
 }
 
 }  // namespace
