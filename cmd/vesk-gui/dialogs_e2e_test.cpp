@@ -28,9 +28,9 @@ constexpr int kRecipeRowY = 197;  // the sidebar's Recipe row
 constexpr std::pair<int, int> kOpenButton{446, 145};
 constexpr Box kCard{682, 392, 1086, 678};
 constexpr int kListX = 60;      // a point on every row of the listing
-constexpr int kFirstRowY = 150;  // the middle of its first row
-constexpr int kRowHeight = 17;   // from one row to the next
-constexpr Box kList{40, 142, 1080, 640};
+constexpr int kFirstRowY = 156;  // the middle of its first row
+constexpr int kRowHeight = 21;   // from one row to the next
+constexpr Box kList{40, 146, 1080, 640};
 constexpr std::pair<int, int> kUpButton{940, 105};
 constexpr std::pair<int, int> kCancelButton{1000, 727};
 // Under the dialog, a part of the sidebar that stays as it is while the
@@ -258,7 +258,7 @@ TEST_F(DialogsE2E, TheBoxOfALinkThatDidNotOpenClosesByReturnAndByEscape) {
 
 // Completion offers for an output key in the recipe editor: the panel takes
 // the width of the editor's text area, so a description is cut only there.
-TEST_F(DialogsE2E, CompletionDescriptionsAreWholeWhereTheEditorHasRoom) {
+TEST_F(DialogsE2E, CompletionsSpanTheEditorsTextArea) {
   OnTheRecipeScreen();
   window_->Tap(800, 500);  // the first example on the empty card
   Bitmap shot;

@@ -65,6 +65,8 @@ FileDialog::FileDialog(Mode mode, FileAnswer answer, std::shared_ptr<AppWindow> 
         return l;
       },
       nullptr);
+  // Room around each name, so the keyboard's outline does not run over it.
+  list_->SetCellInset(Sized(SizeInnerPadding) / 2, Sized(SizeInnerPadding) * 1.5f);
   list_->on_selected = [this](TableCellID id) { Pick(static_cast<std::size_t>(id.row)); };
   list_->on_activated = [this](TableCellID id) { Activate(static_cast<std::size_t>(id.row)); };
   problem_ = std::make_shared<Label>("");
