@@ -415,6 +415,14 @@ void Canvas::KeyPress(const KeyName& key, Modifier mods, bool repeat) {
       }
     }
   }
+  if (layers_.size() > 1) {
+    // A dialog keeps its keys: none goes to the screen beneath it.
+    if (auto* layer = dynamic_cast<KeyLayer*>(Top().root.get())) {
+      if (layer->LayerKey(e, f != nullptr ? focused.get() : nullptr)) return;
+      if (f != nullptr) f->TypedKey(e);
+      return;
+    }
+  }
   if (f != nullptr) {
     f->TypedKey(e);
   } else if (on_typed_key) {
@@ -436,6 +444,7 @@ void Canvas::TypeRune(char32_t r) {
       return;
     }
   }
+  if (layers_.size() > 1 && dynamic_cast<KeyLayer*>(Top().root.get()) != nullptr) return;
   if (on_typed_rune) on_typed_rune(r);
 }
 

@@ -324,6 +324,18 @@ class Shortcutable {
   virtual bool TypedShortcut(const Shortcut& s) = 0;
 };
 
+// The root of an overlay that answers keys as a whole, as a dialog does: it
+// is offered every key before the object that holds the keyboard, and takes
+// those its objects leave (Escape, and Return while none of them holds the
+// keyboard).
+class KeyLayer {
+ public:
+  virtual ~KeyLayer() = default;
+  // True when the layer took the key; the focused object (or none) is told
+  // so the layer can leave typing to a field.
+  virtual bool LayerKey(const KeyEvent& e, const CanvasObject* focused) = 0;
+};
+
 // Whether the object can be disabled and is.
 bool IsDisabled(const CanvasObject& o);
 

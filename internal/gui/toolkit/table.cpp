@@ -368,7 +368,10 @@ void Table::TypedKey(const KeyEvent& e) {
   const auto [rows, cols] = Dimensions();
   if (rows == 0 || cols == 0) return;
   if ((e.name == KeyReturn || e.name == KeyEnter) && highlighted_) {
-    Select(*highlighted_);
+    const TableCellID at = *highlighted_;
+    if (at.row >= rows || at.col >= cols) return;
+    Select(at);
+    if (on_activated) on_activated(at);
     return;
   }
   TableCellID at = highlighted_.value_or(TableCellID{0, 0});
@@ -402,7 +405,17 @@ void Table::Tapped(const PointEvent& e) {
   const auto cell = CellAt(e.position);
   if (!cell) return;
   highlighted_ = cell;  // quietly: the highlight follows the pointer's choice
+  twice_on_one_ = tapped_ == cell;
+  tapped_ = cell;
   Select(*cell);
+}
+
+void Table::DoubleTapped(const PointEvent& e) {
+  const auto cell = CellAt(e.position);
+  // The first tap may have changed what the table shows (a folder entered).
+  const bool same = twice_on_one_ && cell == tapped_;
+  tapped_.reset();
+  if (same && cell && on_activated) on_activated(*cell);
 }
 
 void Table::MouseIn(const MouseEvent& e) { MouseMoved(e); }
