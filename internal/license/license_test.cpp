@@ -185,13 +185,15 @@ TEST(Registry, NoticesCoverTheirComponents) {
                  "Nettle", "RE2", "RapidJSON (header-only)"}) {
     EXPECT_NE(console.find(std::string("\n## ") + m + "\n"), std::string::npos) << m;
   }
-  for (auto m : {"GLFW", "FreeType", "librsvg", "Lucide icons"}) {
+  for (auto m : {"GLFW", "FreeType", "nanosvg", "Lucide icons"}) {
     EXPECT_EQ(console.find(std::string("\n## ") + m + "\n"), std::string::npos) << m;
   }
   // The texts the asset licences ask to travel with every copy.
   EXPECT_NE(window.find("SIL OPEN FONT LICENSE Version 1.1"), std::string::npos);
   EXPECT_NE(window.find("Copyright (c) 2026 Lucide Icons and Contributors"), std::string::npos);
   EXPECT_NE(window.find("Copyright (c) 2013-present Cole Bemis"), std::string::npos);
+  EXPECT_NE(window.find("\n## nanosvg\n"), std::string::npos);
+  EXPECT_NE(window.find("Copyright (c) 2013-14 Mikko Mononen"), std::string::npos);
   EXPECT_NE(console.find("GCC RUNTIME LIBRARY EXCEPTION"), std::string::npos);
   EXPECT_NE(console.find("Copyright (c) 2012 Daniele Faraglia"), std::string::npos);
   EXPECT_TRUE(console.ends_with("\n"));

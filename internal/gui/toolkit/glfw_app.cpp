@@ -25,7 +25,7 @@ fault::Status PainterSurface::DrawText(Point top_left, std::string_view text, co
                                        Color color) {
   auto face = text_.Load(font);
   if (!face) return fault::Fail(face.error());
-  return painter_.DrawText(top_left, text, **face, size, color);
+  return painter_.DrawText(top_left, text, **face, size, color, CurrentTheme().ColorOf(ColorDisabled, Variant::Dark));
 }
 
 std::string KeyNameOf(int key) {
@@ -193,6 +193,7 @@ GlfwDriver::~GlfwDriver() = default;
 fault::Result<std::unique_ptr<GlfwDriver>> GlfwDriver::Create() {
   auto text = TextEngine::Create();
   if (!text) return fault::Fail(text.error());
+  (*text)->SetFallbacks(SystemFallbacks());
   return std::unique_ptr<GlfwDriver>(new GlfwDriver(std::move(*text)));
 }
 

@@ -94,6 +94,11 @@ TEST_F(LabelTest, CutsOneLineWithAnEllipsis) {
       {"exactly10!", "exactly10!"},  // fits: not cut
       {"short", "short"},
       {"", ""},
+      // A character no face has is its notation, nine columns wide, and is
+      // kept or cut whole.
+      {"ab\U000E0080cd", "ab…"},
+      {"\U000E0080x", "\U000E0080x"},
+      {"\U000E0080xy", "\U000E0080…"},
   };
   for (const auto& c : cases) {
     auto l = Placed(c.text);

@@ -90,9 +90,9 @@ def notices(program):
                 "RapidJSON is compiled in from its headers. It also carries the reference lists named at the end.")
     else:
         what = ("The windowed program is built on Debian 12 and links the libraries below from the system, "
-                "among them those that the window library, the icon renderer and the OpenGL drivers load in "
-                "turn; RapidJSON is compiled in from its headers. It embeds the IBM Plex typefaces and the "
-                "Lucide icons, and carries the reference lists named at the end.")
+                "among them those that the window library and the OpenGL drivers load in turn; RapidJSON is "
+                "compiled in from its headers, and nanosvg, which draws the icons, from its source. It embeds "
+                "the IBM Plex typefaces and the Lucide icons, and carries the reference lists named at the end.")
     out.append(
         what + " Their licences ask that their copyright and licence notices travel with every copy, so they "
         "are reproduced here as Debian records them in /usr/share/doc/<package>/copyright, read on "
@@ -115,6 +115,12 @@ def notices(program):
         out.append("- Licence: OFL-1.1, notice file LICENSE-IBM-Plex-OFL.txt")
         out.append("- Source: https://github.com/IBM/plex\n")
         out.append(fenced(read(os.path.join(HERE, "assets", "LICENSE-IBM-Plex-OFL.txt"))))
+        out.append("## nanosvg\n")
+        out.append("- Project: memononen/nanosvg as Debian 12's wxwidgets3.2 source package 3.2.2+dfsg-2 carries it "
+                   "(3rdparty/nanosvg), with the project's own mends (scripts/nanosvg.patch)")
+        out.append("- Licence: Zlib, notice file LICENSE-nanosvg-Zlib.txt")
+        out.append("- Source: https://github.com/memononen/nanosvg\n")
+        out.append(fenced(read(os.path.join(HERE, "assets", "LICENSE-nanosvg-Zlib.txt"))))
         out.append("## Lucide icons\n")
         out.append("- Project: lucide-icons/lucide 1.43.0 (npm package lucide-static)")
         out.append("- Licence: ISC AND MIT, notice file LICENSE-lucide-ISC.txt")
