@@ -2,7 +2,9 @@
 // set to llvmpipe, then libgallium_wgl.dll, then opengl32.dll, each by its
 // full path), then opens OpenGL the way the window library does: opengl32.dll
 // by name, the pixel format through gdi32, a context on a window that is never
-// shown. Prints what answered, one "key: value" line each:
+// shown. Given "--system" in place of the folder, it loads nothing first, as
+// the window's first start does. Prints what answered, one "key: value" line
+// each:
 //   loaded:    the file of the module "opengl32.dll" by name
 //   gallium:   the file of the module "libgallium_wgl.dll", or none
 //   renderer, vendor, version: the context's GL strings
@@ -48,14 +50,16 @@ int fail(int code, const char* what) {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: vesk_renderer_probe FOLDER\n");
+    std::fprintf(stderr, "usage: vesk_renderer_probe FOLDER|--system\n");
     return 3;
   }
   const std::wstring dir = argv[1];
-  if (!SetEnvironmentVariableW(L"GALLIUM_DRIVER", L"llvmpipe")) return fail(1, "SetEnvironmentVariableW");
-  for (const wchar_t* file : {L"libgallium_wgl.dll", L"opengl32.dll"}) {
-    const std::wstring path = dir + L"\\" + file;
-    if (LoadLibraryW(path.c_str()) == nullptr) return fail(1, ("LoadLibraryW " + utf8(path)).c_str());
+  if (dir != L"--system") {
+    if (!SetEnvironmentVariableW(L"GALLIUM_DRIVER", L"llvmpipe")) return fail(1, "SetEnvironmentVariableW");
+    for (const wchar_t* file : {L"libgallium_wgl.dll", L"opengl32.dll"}) {
+      const std::wstring path = dir + L"\\" + file;
+      if (LoadLibraryW(path.c_str()) == nullptr) return fail(1, ("LoadLibraryW " + utf8(path)).c_str());
+    }
   }
 
   HMODULE gl = LoadLibraryA("opengl32.dll");
@@ -68,15 +72,11 @@ int wmain(int argc, wchar_t** argv) {
   using ClearColor = void(WINAPI*)(GLclampf, GLclampf, GLclampf, GLclampf);
   using Clear = void(WINAPI*)(GLbitfield);
   using ReadPixels = void(WINAPI*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, GLvoid*);
+  // The WGL calls first, as the window library takes them; the GL ones once
+  // a context is current.
   auto createContext = entry<CreateContext>(gl, "wglCreateContext");
   auto makeCurrent = entry<MakeCurrent>(gl, "wglMakeCurrent");
-  auto getString = entry<GetString>(gl, "glGetString");
-  auto clearColor = entry<ClearColor>(gl, "glClearColor");
-  auto clear = entry<Clear>(gl, "glClear");
-  auto readPixels = entry<ReadPixels>(gl, "glReadPixels");
-  if (!createContext || !makeCurrent || !getString || !clearColor || !clear || !readPixels) {
-    return fail(2, "an entry point of opengl32.dll is missing");
-  }
+  if (!createContext || !makeCurrent) return fail(2, "a WGL entry point of opengl32.dll is missing");
 
   WNDCLASSW wc{};
   wc.style = CS_OWNDC;
@@ -104,6 +104,11 @@ int wmain(int argc, wchar_t** argv) {
   HGLRC context = createContext(dc);
   if (context == nullptr) return fail(2, "wglCreateContext");
   if (!makeCurrent(dc, context)) return fail(2, "wglMakeCurrent");
+  auto getString = entry<GetString>(gl, "glGetString");
+  auto clearColor = entry<ClearColor>(gl, "glClearColor");
+  auto clear = entry<Clear>(gl, "glClear");
+  auto readPixels = entry<ReadPixels>(gl, "glReadPixels");
+  if (!getString || !clearColor || !clear || !readPixels) return fail(2, "a GL entry point of opengl32.dll is missing");
   for (auto [key, name] : {std::pair{"renderer", GL_RENDERER}, {"vendor", GL_VENDOR}, {"version", GL_VERSION}}) {
     const GLubyte* s = getString(name);
     std::printf("%s: %s\n", key, s ? reinterpret_cast<const char*>(s) : "(none)");

@@ -1,8 +1,9 @@
 // The software renderer shipped in the "opengl" folder, loaded under wine on
 // this test's own X server by the Windows probe as the window loads it, must
 // be the OpenGL that answers: Mesa's softpipe, not the host's renderer that
-// wine's own opengl32 hands on. Runs only when VESK_RENDERER_PROBE names the
-// probe (vesk_renderer_probe.exe) and VESK_RENDERER_FOLDER the folder.
+// wine's own opengl32 hands on, nor an OpenGL beside the program that refuses.
+// Runs only when VESK_RENDERER_PROBE names the probe (vesk_renderer_probe.exe,
+// with refusing/opengl32.dll beside it) and VESK_RENDERER_FOLDER the folder.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -156,6 +157,34 @@ TEST_F(ShippedRenderer, WinesOwnOpenGLIsNotIt) {
   auto said = lines(r.out);
   EXPECT_NE(said["renderer"], "softpipe") << r.out;
   EXPECT_FALSE(said["renderer"].empty()) << r.out;
+}
+
+// A first start that gets no window: an OpenGL that refuses lies beside the
+// program, where a load by name finds it. The second start loads the shipped
+// renderer by its path first, so the same load by name then finds that one.
+TEST_F(ShippedRenderer, AnswersAlsoWhereTheSystemsOpenGLRefuses) {
+  char made[] = "/tmp/vesk-renderer-refusing.XXXXXX";
+  ASSERT_NE(::mkdtemp(made), nullptr);
+  const fs::path program = made;
+  fs::copy_file(probe_, program / "probe.exe");
+  fs::copy_file(fs::path(probe_).parent_path() / "refusing" / "opengl32.dll", program / "opengl32.dll");
+  const auto run = [&](const std::string& what) {
+    return RunProgram(kWine, {(program / "probe.exe").string(), what}, wineEnvironment(";opengl32=n,b"));
+  };
+
+  const Ran first = run("--system");
+  EXPECT_EQ(first.code, 2) << first.out << first.err;
+  auto said = lines(first.out);
+  EXPECT_EQ(said["loaded"], onDriveZ(program / "opengl32.dll")) << first.out;
+  EXPECT_EQ(said["failed"].rfind("ChoosePixelFormat", 0), 0u) << first.out;
+
+  const Ran second = run(onDriveZ(folder_));
+  EXPECT_EQ(second.code, 0) << second.out << second.err;
+  said = lines(second.out);
+  EXPECT_EQ(said["loaded"], onDriveZ(fs::path(folder_) / "opengl32.dll")) << second.out;
+  EXPECT_EQ(said["renderer"], "softpipe") << second.out;
+  std::error_code ec;
+  fs::remove_all(program, ec);
 }
 
 }  // namespace
