@@ -1,9 +1,29 @@
 #include "internal/gui/toolkit/svg.h"
 
-#include <cairo.h>
-#include <librsvg/rsvg.h>
+#include <algorithm>
+#include <memory>
+
+#include "nanosvg.h"
+#include "nanosvgrast.h"
 
 namespace vesk::toolkit {
+namespace {
+
+struct ImageFree {
+  void operator()(NSVGimage* image) const { nsvgDelete(image); }
+};
+struct RasterizerFree {
+  void operator()(NSVGrasterizer* r) const { nsvgDeleteRasterizer(r); }
+};
+
+// Each thread keeps its rasterizer: its edge and point buffers grow once and
+// are reused for every later image.
+NSVGrasterizer* Rasterizer() {
+  thread_local std::unique_ptr<NSVGrasterizer, RasterizerFree> r(nsvgCreateRasterizer());
+  return r.get();
+}
+
+}  // namespace
 
 fault::Result<Bitmap> RasterizeSvg(std::string_view name, std::string_view svg, int width, int height) {
   if (width <= 0 || height <= 0) {
@@ -11,45 +31,28 @@ fault::Result<Bitmap> RasterizeSvg(std::string_view name, std::string_view svg, 
                                                             std::to_string(width) + " by " +
                                                             std::to_string(height) + " pixels"));
   }
-  GError* error = nullptr;
-  RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error);
-  if (handle == nullptr) {
-    std::string why = error ? error->message : "not an SVG document";
-    if (error) g_error_free(error);
-    return fault::Fail(fault::New(fault::Kind::Runtime, "image " + std::string(name) + " cannot be read: " + why));
+  // The parser writes into its input, which must end in a zero.
+  std::string text(svg);
+  std::unique_ptr<NSVGimage, ImageFree> image(nsvgParse(text.data(), "px", 96.f));
+  if (image == nullptr || !(image->width > 0) || !(image->height > 0)) {
+    return fault::Fail(fault::New(fault::Kind::Runtime, "image " + std::string(name) +
+                                                            " cannot be read: not an SVG document with a size"));
   }
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  cairo_t* cr = cairo_create(surface);
-  const RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
-  const bool drawn = rsvg_handle_render_document(handle, cr, &viewport, &error);
-  cairo_destroy(cr);
-  g_object_unref(handle);
-  if (!drawn) {
-    std::string why = error ? error->message : "drawing failed";
-    if (error) g_error_free(error);
-    cairo_surface_destroy(surface);
-    return fault::Fail(fault::New(fault::Kind::Runtime, "image " + std::string(name) + " cannot be drawn: " + why));
-  }
-  cairo_surface_flush(surface);
+  NSVGrasterizer* r = Rasterizer();
+  if (r == nullptr) return fault::Fail(fault::New(fault::Kind::Runtime, "image " + std::string(name) + " cannot be drawn: out of memory"));
+  const float scale = std::min(width / image->width, height / image->height);
+  const float tx = (width - image->width * scale) / 2.f, ty = (height - image->height * scale) / 2.f;
   Bitmap out;
   out.width = width;
   out.height = height;
   out.pixels.resize(static_cast<size_t>(width) * height * 4);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < height; ++y) {
-    // Cairo keeps each pixel as one native-endian 32-bit ARGB word, premultiplied.
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t p = row[x];
-      std::uint8_t* o = &out.pixels[(static_cast<size_t>(y) * width + x) * 4];
-      o[0] = static_cast<std::uint8_t>(p >> 16);
-      o[1] = static_cast<std::uint8_t>(p >> 8);
-      o[2] = static_cast<std::uint8_t>(p);
-      o[3] = static_cast<std::uint8_t>(p >> 24);
-    }
+  nsvgRasterize(r, image.get(), tx, ty, scale, out.pixels.data(), width, height, width * 4);
+  // nanosvg gives straight alpha; bitmaps are premultiplied.
+  for (size_t i = 0; i < out.pixels.size(); i += 4) {
+    const unsigned a = out.pixels[i + 3];
+    if (a == 255) continue;
+    for (size_t c = 0; c < 3; ++c) out.pixels[i + c] = static_cast<std::uint8_t>((out.pixels[i + c] * a + 127) / 255);
   }
-  cairo_surface_destroy(surface);
   return out;
 }
 

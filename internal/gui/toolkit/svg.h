@@ -1,4 +1,4 @@
-// SVG images drawn to bitmaps, through librsvg.
+// SVG images drawn to bitmaps, through nanosvg.
 #pragma once
 
 #include <string>
