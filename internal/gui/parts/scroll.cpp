@@ -171,6 +171,11 @@ void WheelLayer::Scrolled(const ScrollEvent& e) {
   area->Scrolled(own > 0 ? WheelTurned(e, view, own) : WheelTurned(e, view));
 }
 
+bool WheelLayer::WouldMove(const ScrollEvent& e) const {
+  auto area = area_.lock();
+  return area && area->WouldMove(e);
+}
+
 std::unique_ptr<toolkit::WidgetRenderer> WheelLayer::CreateRenderer() { return std::make_unique<EmptyRenderer>(); }
 
 Wheeled::Wheeled(std::unique_ptr<toolkit::WidgetRenderer> inner) : toolkit::WrappingRenderer(std::move(inner)) {

@@ -112,6 +112,7 @@ class WheelLayer : public toolkit::Widget, public toolkit::Scrollable {
   std::shared_ptr<toolkit::Scroll> Area() const { return area_.lock(); }
 
   void Scrolled(const toolkit::ScrollEvent& e) override;
+  bool WouldMove(const toolkit::ScrollEvent& e) const override;
   std::unique_ptr<toolkit::WidgetRenderer> CreateRenderer() override;
 
   // The height of the widget's own line, when it is not a line of body text.

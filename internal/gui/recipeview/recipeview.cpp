@@ -434,6 +434,17 @@ void View::drawCard() {
     card_ = outcome();
   }
   if (!cardBox_) return;
+  // What the card tells: a run's, or which verdict of the check. A card that
+  // tells something else is read from its top.
+  const int tells = stage_ != stageReady                    ? 10 + stage_
+                    : checking_ && !checked_ && !crashed_ ? 0
+                    : crashed_                             ? 1
+                    : !checked_                            ? 2
+                    : !answer_.Report.Problems.empty()     ? 3
+                    : answer_.Refused                      ? 4
+                                                           : 5;
+  const bool other = tells != cardTells_;
+  cardTells_ = tells;
   std::vector<Object> shown;
   const float gap = theme::StepOf("group");
   for (size_t i = 0; i < card_.size(); ++i) {
@@ -445,6 +456,7 @@ void View::drawCard() {
   cardHeading_->SetObjects({heading(heading_)});
   cardHeading_->Refresh();
   relayCard();
+  if (other && card_scroll_) card_scroll_->ScrollToOffset({0, 0});
 }
 
 // The card changed: its side of the screen is arranged again, as often as
@@ -726,7 +738,10 @@ std::optional<Block> View::wouldWrite() {
   }
   names.push_back("run-note.json");
   const std::string list = listOf(names);
-  const std::string folder = into();
+  // A folder the run could not place (relative, with neither a home folder
+  // nor a recipe file to stand under) is no folder: the card says so, as the
+  // run would.
+  const std::string folder = folderKnown() ? into() : std::string();
   if (folder.empty()) {
     return column("hairline", {caption(text_.T("recipe.plan.writes")), paragraph(list),
                                paragraph(text_.T("recipe.need-directory"))});
@@ -798,9 +813,17 @@ toolkit::Object View::paint(const Block& b) {
   switch (b.kind) {
     case K::Paragraph: return wrapped(b.words, toolkit::Importance::High);
     case K::Sentence: return wrapped(b.words, toolkit::Importance::Medium);
-    case K::Told: return paint::Marked(b.icon, b.ink, paint::Strong(b.words, "type.body", "text.primary"));
+    case K::Told: {
+      // Bold words in the foreground colour, wrapped in a narrow card.
+      auto words = wrapped(b.words, toolkit::Importance::Medium);
+      toolkit::TextStyle bold;
+      bold.bold = true;
+      words->SetStyle(bold);
+      return paint::Marked(b.icon, b.ink, words);
+    }
     case K::Caption: return paint::Caption(b.words);
-    case K::Strong: return paint::Strong(b.words, "type.body", "text.primary");
+    // An entity's name is the recipe's own and may be of any length.
+    case K::Strong: return paint::Cuts(paint::Strong(b.words, "type.body", "text.primary"));
     case K::Secondary: return paint::Text(b.words, "type.body", "text.secondary");
     case K::Mono: return wrapped(b.words, toolkit::Importance::Medium, true);
     case K::Column:

@@ -174,6 +174,9 @@ class View : public std::enable_shared_from_this<View> {
   const std::string& Form() const { return form_; }
   // Whether a run may start now.
   bool canRun() const;
+  // Whether a folder is given that a run can place: rooted, or relative with
+  // a home folder or the recipe's file to stand under.
+  bool folderKnown() const;
   // The folder a run writes into; empty when none is given.
   std::string into() const;
   // The settings a run is handed, or why a run cannot start.
@@ -305,6 +308,7 @@ class View : public std::enable_shared_from_this<View> {
   // The card's side of the screen, and what its scroll area holds.
   toolkit::Object cardSide_, cardScrolled_;
   std::string heading_;
+  int cardTells_ = -1;  // what the card told when last drawn
 
   // The recipe file (files.cpp).
   std::weak_ptr<toolkit::AppWindow> window_;

@@ -481,17 +481,26 @@ TEST_F(RecipeScreen, StageAndControls) {
   }
 }
 
+// With no home folder known and no recipe file to stand beside, a relative
+// folder names no place: the card says a directory is needed before any run,
+// Generate is not offered, and a run asked for anyway writes nothing.
 TEST_F(RecipeScreen, ARelativeFolderWithNoHomeIsRefusedInTheCard) {
   Screen s;
   s.editor->Type("a");
   s.work.RunAll();
   s.view->Out()->SetText("out");
+  EXPECT_THAT(s.card(), HasSubstr("paragraph \"Choose a directory first. This window writes nowhere until you say "
+                                  "where.\"\n"));
+  EXPECT_THAT(s.card(), Not(HasSubstr(" in out")));
+  EXPECT_FALSE(s.view->canRun());
+  EXPECT_TRUE(s.view->GenerateButton()->Disabled());
   s.view->Start();
   EXPECT_TRUE(s.writes.empty());
-  EXPECT_EQ(s.view->stage(), stageFailed);
-  EXPECT_THAT(s.card(), HasSubstr("marked triangle-alert state.warning\n"
-                                  "  paragraph \"Choose a directory first. This window writes nowhere until you say "
-                                  "where.\"\n"));
+  EXPECT_EQ(s.view->stage(), stageReady);
+  // A rooted folder needs no home.
+  s.view->Out()->SetText("/tmp/out");
+  EXPECT_TRUE(s.view->canRun());
+  EXPECT_THAT(s.card(), HasSubstr(" in /tmp/out"));
 }
 
 // Every tap row among the object's children, in drawing order.

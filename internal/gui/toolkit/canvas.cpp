@@ -116,7 +116,30 @@ void Deepest(const Object& o, Point at, Point origin, bool (*test)(CanvasObject&
   }
 }
 
+// The path down to what Deepest finds: every object on it that passes.
+bool Along(const Object& o, Point at, Point origin, bool (*test)(CanvasObject&),
+           std::vector<std::pair<Object, Point>>& chain) {
+  if (!o || !o->Visible()) return false;
+  const Point here{origin.x + o->Position().x, origin.y + o->Position().y};
+  if (!Within(at, here, o->GetSize())) return false;
+  const size_t mark = chain.size();
+  const bool self = test(*o);
+  if (self) chain.push_back({o, here});
+  const auto children = o->Children();
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    if (Along(*it, at, here, test, chain)) return true;
+  }
+  if (!self) chain.resize(mark);
+  return self;
+}
+
 }  // namespace
+
+std::vector<std::pair<Object, Point>> Canvas::FindAll(Point at, Predicate test) const {
+  std::vector<std::pair<Object, Point>> chain;
+  Along(Top().root, at, {0, 0}, test, chain);
+  return chain;
+}
 
 void Canvas::SetContent(Object content) {
   layers_[0] = LayerState{std::move(content), {}};
@@ -341,13 +364,27 @@ void Canvas::PointerUp(Point at, MouseButton button, Modifier mods) {
 }
 
 void Canvas::Wheel(Point at, float notches_x, float notches_y) {
-  auto [target, origin] = Find(at, Is<Scrollable>);
-  if (!target) return;
+  // With Shift held a turn up or down moves sideways.
+  if (shift_held_ && notches_x == 0) std::swap(notches_x, notches_y);
+  const auto chain = FindAll(at, Is<Scrollable>);
+  if (chain.empty()) return;
+  // The innermost area that the turn moves takes it; when none would move,
+  // the innermost still hears it.
+  auto chosen = chain.back();
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const ScrollEvent e{{at.x - it->second.x, at.y - it->second.y}, at, notches_x * ScrollNotch, notches_y * ScrollNotch};
+    if (dynamic_cast<Scrollable*>(it->first.get())->WouldMove(e)) {
+      chosen = *it;
+      break;
+    }
+  }
+  const auto& [target, origin] = chosen;
   dynamic_cast<Scrollable*>(target.get())
       ->Scrolled({{at.x - origin.x, at.y - origin.y}, at, notches_x * ScrollNotch, notches_y * ScrollNotch});
 }
 
 void Canvas::KeyPress(const KeyName& key, Modifier mods, bool repeat) {
+  if (key == KeyLeftShift || key == KeyRightShift) shift_held_ = true;
   const auto focused = Focused();
   auto* f = focused ? dynamic_cast<Focusable*>(focused.get()) : nullptr;
   const KeyEvent e{key, mods};
@@ -378,6 +415,14 @@ void Canvas::KeyPress(const KeyName& key, Modifier mods, bool repeat) {
       }
     }
   }
+  if (layers_.size() > 1) {
+    // A dialog keeps its keys: none goes to the screen beneath it.
+    if (auto* layer = dynamic_cast<KeyLayer*>(Top().root.get())) {
+      if (layer->LayerKey(e, f != nullptr ? focused.get() : nullptr)) return;
+      if (f != nullptr) f->TypedKey(e);
+      return;
+    }
+  }
   if (f != nullptr) {
     f->TypedKey(e);
   } else if (on_typed_key) {
@@ -386,6 +431,7 @@ void Canvas::KeyPress(const KeyName& key, Modifier mods, bool repeat) {
 }
 
 void Canvas::KeyRelease(const KeyName& key, Modifier mods) {
+  if (key == KeyLeftShift || key == KeyRightShift) shift_held_ = false;
   if (auto focused = Focused()) {
     if (auto* k = dynamic_cast<Keyable*>(focused.get())) k->KeyUp({key, mods});
   }
@@ -398,6 +444,7 @@ void Canvas::TypeRune(char32_t r) {
       return;
     }
   }
+  if (layers_.size() > 1 && dynamic_cast<KeyLayer*>(Top().root.get()) != nullptr) return;
   if (on_typed_rune) on_typed_rune(r);
 }
 

@@ -288,7 +288,10 @@ float RichText::LeastWidth() const {
     least = std::max(least, WidthOf(a.text, segments_[a.segment].style));
   }
   if (wrapping_ == Wrapping::Word) {
-    // Words at their whole width, across segments.
+    // Words at their whole width, across segments: but a word longer than a
+    // line of some twenty characters (a name, a path) is broken across lines
+    // rather than widening whatever holds it.
+    const float longest = 16 * (segments_.empty() ? 13.f : CurrentTheme().SizeOf(segments_.front().style.size_name));
     float run = 0;
     for (const auto& a : Atoms(segments_, false)) {
       if (a.kind != Kind::Word) {
@@ -298,6 +301,7 @@ float RichText::LeastWidth() const {
       run += WidthOf(a.text, segments_[a.segment].style);
       least = std::max(least, run);
     }
+    least = std::min(least, longest);
   }
   return least;
 }

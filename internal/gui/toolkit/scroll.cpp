@@ -196,8 +196,14 @@ void Scroll::ScrollToOffset(Point to) {
 
 void Scroll::Refit() {
   if (!content_) return;
-  const Size c = ContentSize();
+  Size c = ContentSize();
   if (content_->GetSize() != c) content_->Resize(c);
+  // Text that wraps learns how many lines it takes from the width it is
+  // given: the content may want more height once laid out at the view's width.
+  if (const Size again = ContentSize(); again != c) {
+    c = again;
+    content_->Resize(c);
+  }
   const Point kept = Clamped(offset_);
   const bool moved = kept != offset_;
   offset_ = kept;
@@ -222,10 +228,16 @@ void Scroll::BringIntoView(Rect area) {
 
 void Scroll::ScrollToBottom() { ScrollToOffset({offset_.x, ContentSize().height}); }
 
-void Scroll::Scrolled(const ScrollEvent& e) {
-  // A turn away from the person shows what lies above.
-  ScrollToOffset({offset_.x - e.dx, offset_.y - e.dy});
+Point Scroll::Turned(const ScrollEvent& e) const {
+  // A turn away from the person shows what lies above (or, sideways, what
+  // lies to the left).
+  if (!ScrollsY() && e.dx == 0) return {offset_.x - e.dy, offset_.y};
+  return {offset_.x - e.dx, offset_.y - e.dy};
 }
+
+void Scroll::Scrolled(const ScrollEvent& e) { ScrollToOffset(Turned(e)); }
+
+bool Scroll::WouldMove(const ScrollEvent& e) const { return content_ && Clamped(Turned(e)) != offset_; }
 
 std::unique_ptr<WidgetRenderer> Scroll::CreateRenderer() { return std::make_unique<ScrollRenderer>(*this); }
 

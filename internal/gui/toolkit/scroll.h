@@ -70,7 +70,10 @@ class Scroll : public Widget, public Scrollable {
   // inside it.
   void Refit();
 
+  // A turn of the wheel; an area that scrolls sideways only moves sideways
+  // for a turn up or down as well.
   void Scrolled(const ScrollEvent& e) override;
+  bool WouldMove(const ScrollEvent& e) const override;
   // The least move that shows the area, its start when it is longer than the view.
   void BringIntoView(Rect area) override;
   std::unique_ptr<WidgetRenderer> CreateRenderer() override;
@@ -92,6 +95,8 @@ class Scroll : public Widget, public Scrollable {
   bool ScrollsX() const { return direction_ == ScrollDirection::Both || direction_ == ScrollDirection::Horizontal; }
   bool ScrollsY() const { return direction_ == ScrollDirection::Both || direction_ == ScrollDirection::Vertical; }
   Size ContentSize() const;
+  // The move of the offset a wheel event asks for.
+  Point Turned(const ScrollEvent& e) const;
   Point Clamped(Point p) const;
   void Place();
   void PlaceBars();

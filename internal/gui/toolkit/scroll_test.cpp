@@ -195,3 +195,58 @@ TEST_F(ScrollTest, TheKeyboardsControlIsScrolledIntoView) {
 
 }  // namespace
 }  // namespace vesk::toolkit
+
+namespace vesk::toolkit {
+namespace {
+
+// The wheel goes where the pointer is: to the innermost area under it that
+// the turn would move, else to the area around it; Shift turns it sideways,
+// and an area that scrolls only sideways moves sideways for a plain turn.
+TEST_F(ScrollTest, TheWheelMovesTheInnermostAreaItCanMove) {
+  auto content = [](Size s) {
+    auto r = std::make_shared<Rectangle>();
+    r->min_size = s;
+    return r;
+  };
+  // A page 2000 high holding, at its top, a table-like area that scrolls both
+  // ways over content 900 wide and as high as itself, and a side-only band.
+  auto table = std::make_shared<Scroll>(content({900, 100}), ScrollDirection::Both);
+  auto band = std::make_shared<Scroll>(content({900, 30}), ScrollDirection::Horizontal);
+  auto page_content = NewWithoutLayout({table, band, content({300, 2000})});
+  auto page = std::make_shared<Scroll>(page_content, ScrollDirection::Vertical);
+  headless.window->SetContent(NewWithoutLayout({page}));
+  page->Resize({300, 400});
+  page_content->Resize({300, 2000});
+  table->Move({0, 0});
+  table->Resize({300, 100});
+  band->Move({0, 120});
+  band->Resize({300, 30});
+  Canvas& canvas = headless.window->GetCanvas();
+  struct Case {
+    const char* what;
+    Point at;
+    bool shift;
+    float notches;
+    Point page, table, band;
+  };
+  const float n = ScrollNotch;
+  const std::vector<Case> cases = {
+      {"down over the table, which cannot move down", {50, 50}, false, -1, {0, n}, {0, 0}, {0, 0}},
+      {"shift and down over the table", {50, 50}, true, -1, {0, n}, {n, 0}, {0, 0}},
+      {"down over the band", {50, 110}, false, -1, {0, n}, {n, 0}, {n, 0}},
+      {"up over the band goes back to its start", {50, 110}, false, 1, {0, n}, {n, 0}, {0, 0}},
+      {"up over the band at its start: the page", {50, 110}, false, 1, {0, 0}, {n, 0}, {0, 0}},
+      {"down beside both", {250, 300}, false, -1, {0, n}, {n, 0}, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    if (c.shift) canvas.KeyPress(std::string(KeyLeftShift), ModShift);
+    canvas.Wheel(c.at, 0, c.notches);
+    if (c.shift) canvas.KeyRelease(std::string(KeyLeftShift), ModNone);
+    EXPECT_EQ(page->Offset(), c.page) << c.what;
+    EXPECT_EQ(table->Offset(), c.table) << c.what;
+    EXPECT_EQ(band->Offset(), c.band) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace vesk::toolkit
