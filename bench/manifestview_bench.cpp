@@ -244,6 +244,35 @@ void BM_Add48MiBComparisonToTheModel(benchmark::State& state) {
 }
 BENCHMARK(BM_Add48MiBComparisonToTheModel)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The drawing thread's share of opening a response: the comparison's answers,
+// worked out by the reading, taken into the shown model in place.
+void BM_Apply48MiBJudgmentOnTheDrawingThread(benchmark::State& state) {
+  const Loaded& l = Fixture();
+  if (!l.failure.empty()) {
+    state.SkipWithError(l.failure.c_str());
+    return;
+  }
+  const auto& text = i18n::English();
+  if (!text) {
+    state.SkipWithError(text.error().Text().c_str());
+    return;
+  }
+  // Over the model of the manifest alone, as when the first response opens.
+  const manifestview::Screen bare = manifestview::Build(*text, l.promised, nullptr);
+  const manifestview::Judgment judged = manifestview::Judge(*text, l.promised, l.compared);
+  manifestview::Screen model;
+  for (auto _ : state) {
+    state.PauseTiming();
+    model = bare;
+    manifestview::Judgment fresh = judged;
+    state.ResumeTiming();
+    if (!manifestview::Apply(model, l.promised, std::move(fresh))) state.SkipWithError("not applied");
+    benchmark::DoNotOptimize(model);
+  }
+  state.counters["disagreed"] = static_cast<double>(model.Disagreed);
+}
+BENCHMARK(BM_Apply48MiBJudgmentOnTheDrawingThread)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // ---- The screen: a 48 MiB manifest opened and scrolled --------------------------
 
 // The manifest file, written once, kept while the bench runs and removed at its end.
@@ -347,3 +376,42 @@ void BM_FrameWhileScrolling126kEntries(benchmark::State& state) {
 BENCHMARK(BM_FrameWhileScrolling126kEntries)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The response file of the manifest file above, written once and removed at
+// the bench's end.
+const std::string& ResponseFile() {
+  struct Kept {
+    std::string path;
+    ~Kept() { ::unlink(path.c_str()); }
+  };
+  static const Kept kept = [] {
+    int64_t defects = 0;
+    ManifestFile(defects);
+    return Kept{WriteResponse(defects)};
+  }();
+  return kept.path;
+}
+
+// A response opened over the 48 MiB manifest already shown: its reading, the
+// comparison and the model given its answers, through the screen as the
+// window runs it (the reading on this thread here). Run alone, peak_rss_MiB
+// is the whole results path's peak: both files read, compared and shown.
+void BM_OpenResponseOver48MiBManifest(benchmark::State& state) {
+  int64_t defects = 0;
+  const std::string& manifestPath = ManifestFile(defects);
+  const std::string& responsePath = ResponseFile();
+  const auto& text = i18n::English();
+  if (!text) {
+    state.SkipWithError(text.error().Text().c_str());
+    return;
+  }
+  auto view = manifestview::NewView(*text, nullptr, manifestview::FileReaders(), background::ReadHere, nullptr);
+  view->ReadManifest(manifestPath);
+  for (auto _ : state) {
+    view->ReadResponse(responsePath);
+    if (!view->HasResponse()) state.SkipWithError("no response shown");
+  }
+  state.counters["disagreed"] = static_cast<double>(view->Model().Disagreed);
+  state.counters["peak_rss_MiB"] = static_cast<double>(PeakKiB()) / 1024.0;
+}
+BENCHMARK(BM_OpenResponseOver48MiBManifest)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -391,38 +391,71 @@ Screen Build(const i18n::Catalogue& text, const manifest::Manifest& promised, co
   return s;
 }
 
-Screen WithComparison(const i18n::Catalogue& text, Screen base, const manifest::Manifest& promised,
-                      const Comparison& comparison) {
+Judgment Judge(const i18n::Catalogue& text, const manifest::Manifest& promised, const Comparison& comparison) {
+  Judgment out;
   const std::vector<manifest::Defect>& defects = promised.Entries();
-  if (base.Rows.size() != defects.size()) return Build(text, promised, &comparison);
-  base.Run = runFields(text, promised);
+  out.Entries = defects.size();
+  out.Run = runFields(text, promised);
   const int64_t requested = promised.Requested(), applied = promised.Applied();
-  base.Counts = {
+  out.Counts = {
       {text.T("manifest.count.requested"), std::to_string(requested)},
       {text.T("manifest.count.applied"), std::to_string(applied)},
       {text.T("manifest.count.not-applied"), std::to_string(requested - applied)},
   };
   const words w(text);
   const judgment j(comparison.Report);
+  out.Rows.resize(defects.size());
+  Row r;
   for (size_t i = 0; i < defects.size(); ++i) {
-    Row& r = base.Rows[i];
     if (!defects[i].Applied) continue;
-    // What an earlier comparison said of the row goes first.
     r.Answer = {};
     r.Finding = {};
     r.Trouble = NoTrouble;
     judge(w, j, defects[i], r);
+    out.Rows[i] = {std::move(r.Answer), std::move(r.Finding), r.Trouble};
   }
   const verify::Report& report = comparison.Report;
-  base.NeverAnswered = report.NeverReacted;
-  base.Unanswered = detail::unansweredLines(text, report, spansNamed);
-  base.Agreed = report.Findings.empty();
-  base.Compared = report.Compared;
-  base.Disagreed = base.Counted(Disagrees);
-  base.Unsettled = unsettledLines(report);
-  base.Limits.clear();
-  base.Limits.reserve(report.Limits.size());
-  for (const auto& limit : report.Limits) base.Limits.push_back(line(detail::standalone(limit), kSecondary));
+  out.NeverAnswered = report.NeverReacted;
+  out.Unanswered = detail::unansweredLines(text, report, spansNamed);
+  out.Agreed = report.Findings.empty();
+  out.Compared = report.Compared;
+  out.Unsettled = unsettledLines(report);
+  out.Limits.reserve(report.Limits.size());
+  for (const auto& limit : report.Limits) out.Limits.push_back(line(detail::standalone(limit), kSecondary));
+  return out;
+}
+
+bool Apply(Screen& model, const manifest::Manifest& promised, Judgment judged) {
+  const std::vector<manifest::Defect>& defects = promised.Entries();
+  if (model.Rows.size() != defects.size() || judged.Entries != defects.size() ||
+      judged.Rows.size() != defects.size()) {
+    return false;
+  }
+  for (size_t i = 0; i < defects.size(); ++i) {
+    if (!defects[i].Applied) continue;
+    // What an earlier comparison said of the row goes.
+    Row& r = model.Rows[i];
+    Judgment::Said& said = judged.Rows[i];
+    r.Answer = std::move(said.Answer);
+    r.Finding = std::move(said.Finding);
+    r.Trouble = said.Trouble;
+  }
+  model.Run = std::move(judged.Run);
+  model.Counts = std::move(judged.Counts);
+  model.NeverAnswered = judged.NeverAnswered;
+  model.Unanswered = std::move(judged.Unanswered);
+  model.Agreed = judged.Agreed;
+  model.Compared = judged.Compared;
+  model.Disagreed = model.Counted(Disagrees);
+  model.Unsettled = std::move(judged.Unsettled);
+  model.Limits = std::move(judged.Limits);
+  return true;
+}
+
+Screen WithComparison(const i18n::Catalogue& text, Screen base, const manifest::Manifest& promised,
+                      const Comparison& comparison) {
+  if (base.Rows.size() != promised.Entries().size()) return Build(text, promised, &comparison);
+  Apply(base, promised, Judge(text, promised, comparison));
   return base;
 }
 

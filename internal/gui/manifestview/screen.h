@@ -107,6 +107,30 @@ Screen Build(const i18n::Catalogue& text, const manifest::Manifest& promised, co
 Screen WithComparison(const i18n::Catalogue& text, Screen base, const manifest::Manifest& promised,
                       const Comparison& comparison);
 
+// What a comparison says of a manifest's model, worked out apart from the
+// model so that a model no one else holds can take it in place.
+struct Judgment {
+  struct Said {
+    Line Answer;
+    Line Finding;
+    manifestview::Trouble Trouble = NoTrouble;
+  };
+  size_t Entries = 0;       // the manifest's entries it was worked out for
+  std::vector<Said> Rows;   // one per entry; the applied entries' only are used
+  std::vector<Field> Run;
+  std::vector<Field> Counts;
+  int64_t NeverAnswered = 0;
+  bool Agreed = false;
+  std::vector<Line> Unanswered;
+  int64_t Compared = 0;
+  std::vector<Line> Unsettled;
+  std::vector<Line> Limits;
+};
+Judgment Judge(const i18n::Catalogue& text, const manifest::Manifest& promised, const Comparison& comparison);
+// The judgment taken into the model of the same manifest; false, the model
+// untouched, when the model is not of as many entries.
+bool Apply(Screen& model, const manifest::Manifest& promised, Judgment judged);
+
 // The model shown before any manifest is open: the labels of the facts every
 // manifest carries, with empty values.
 Screen Waiting(const i18n::Catalogue& text);

@@ -139,30 +139,50 @@ void View::ReadResponse(const std::string& path) {
   std::shared_ptr<const manifest::Manifest> promised = promised_;
   if (!promised) promised = std::make_shared<const manifest::Manifest>();
   // The model of the open manifest: the comparison adds to it rather than
-  // building every entry's words again.
+  // building every entry's words again. The job lets go of it once done, so
+  // the drawing thread can take the answers into it in place, not a copy.
   std::shared_ptr<const Screen> base = screen_;
   int64_t opened = opened_;
-  startReading(path, theResponse, [weak, read, text, path, promised, base, opened]() -> background::Action {
+  startReading(path, theResponse, [weak, read, text, path, promised, base = std::move(base), opened]() mutable -> background::Action {
     auto got = read.Response(path);
     if (!got) {
+      base.reset();
       return [weak, failure = got.error()] {
         if (auto self = weak.lock()) self->unreadable(failure);
       };
     }
-    auto record = std::make_shared<response::Record>(std::move(*got));
-    auto screen = std::make_shared<Screen>();
+    const int64_t answered = static_cast<int64_t>(got->Rows.size());
+    auto judged = std::make_shared<Judgment>();
     std::optional<fault::Error> failure;
-    auto report = verify::Compare(*promised, *record);
+    auto report = verify::Compare(*promised, *got);
     if (!report) {
       failure = report.error();
+    } else if (base->Rows.size() == promised->Entries().size()) {
+      const Comparison with{std::move(*got), std::move(*report)};
+      *judged = Judge(text, *promised, with);
     } else {
-      Comparison with{*record, std::move(*report)};
-      *screen = WithComparison(text, *base, *promised, with);
+      // A model not of this manifest, which the screen never holds: built anew.
+      const Comparison with{std::move(*got), std::move(*report)};
+      auto built = std::make_shared<Screen>(Build(text, *promised, &with));
+      base.reset();
+      return [weak, built, path, opened, answered] {
+        auto self = weak.lock();
+        if (!self || self->opened_ != opened) return;
+        self->screen_ = built;
+        self->showCompared(answered, std::nullopt, path);
+      };
     }
-    return [weak, record, screen, failure, path, opened] {
+    base.reset();
+    return [weak, judged, failure, path, opened, answered] {
       auto self = weak.lock();
       if (!self || self->opened_ != opened) return;
-      self->showCompared(std::move(*record), std::move(*screen), failure, path);
+      if (!failure) {
+        // Another reading may still hold the model: then it is left as it is
+        // and a copy takes the answers.
+        if (self->screen_.use_count() != 1) self->screen_ = std::make_shared<Screen>(*self->screen_);
+        if (!Apply(*self->screen_, self->Promised(), std::move(*judged))) return;
+      }
+      self->showCompared(answered, failure, path);
     };
   });
 }
@@ -232,7 +252,7 @@ void View::closeManifest() {
   manifestPath_.clear();
   responsePath_.clear();
   answered_ = 0;
-  screen_ = std::make_shared<const Screen>();
+  screen_ = std::make_shared<Screen>();
   selected_ = 0;
   hasSelected_ = hasHighlight_ = tableFocused_ = false;
   entries_ = false;
@@ -259,7 +279,7 @@ void View::showManifest(std::shared_ptr<const manifest::Manifest> manifest, Scre
   hasResponse_ = false;
   responsePath_.clear();
   answered_ = 0;
-  screen_ = std::make_shared<const Screen>(std::move(screen));
+  screen_ = std::make_shared<Screen>(std::move(screen));
   if (showing_ == cardLimits || showing_ == cardUnanswered) showing_ = cardEntry;
   respondEnabled_ = true;
   selected_ = 0;
@@ -270,18 +290,16 @@ void View::showManifest(std::shared_ptr<const manifest::Manifest> manifest, Scre
   Draw();
 }
 
-void View::showCompared(response::Record record, Screen screen, std::optional<fault::Error> failure,
-                        const std::string& path) {
+void View::showCompared(int64_t answered, std::optional<fault::Error> failure, const std::string& path) {
   if (failure) {
     tried_ = path;
     triedWhat_ = theResponse;
     unreadable(std::move(*failure));
     return;
   }
-  screen_ = std::make_shared<const Screen>(std::move(screen));
   hasResponse_ = true;
   responsePath_ = path;
-  answered_ = static_cast<int64_t>(record.Rows.size());
+  answered_ = answered;
   // The format card's button leaves the band once a response is compared:
   // the card goes with it, so no card stays that nothing on screen closes.
   if ((showing_ == cardLimits && screen_->Limits.empty()) || (showing_ == cardUnanswered && screen_->NeverAnswered == 0) ||

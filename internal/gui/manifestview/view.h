@@ -253,8 +253,8 @@ class View : public std::enable_shared_from_this<View> {
   void freeze();
   void thaw();
   void showManifest(std::shared_ptr<const manifest::Manifest> manifest, Screen screen, const std::string& path);
-  void showCompared(response::Record record, Screen screen, std::optional<fault::Error> failure,
-                    const std::string& path);
+  // The model holds the comparison already.
+  void showCompared(int64_t answered, std::optional<fault::Error> failure, const std::string& path);
   void show(cardShows card);
   void showEntry();
   void choose(int position, int column);
@@ -280,8 +280,9 @@ class View : public std::enable_shared_from_this<View> {
   background::Read load_;
   toolkit::Clipboard* clipboard_;
 
-  // Shared with a comparison's reading, which builds on it.
-  std::shared_ptr<const Screen> screen_ = std::make_shared<const Screen>();
+  // Shared with a comparison's reading, which builds on it; taken in place
+  // once no reading holds it.
+  std::shared_ptr<Screen> screen_ = std::make_shared<Screen>();
   // Shared with a response's reading, which compares against it.
   std::shared_ptr<const manifest::Manifest> promised_;
   bool hasPromise_ = false;

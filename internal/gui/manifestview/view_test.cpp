@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "internal/app/verify/verify.h"
 #include "internal/gui/screentest/screentest.h"
 
 namespace vesk::manifestview {
@@ -483,6 +484,36 @@ TEST(ResultsView, AFailedResponseLeavesTheEarlierResults) {
   EXPECT_THAT(v.ResponseFacts().Words, HasSubstr("could not be read: the response record cannot be put beside"));
   EXPECT_EQ(v.ManifestFacts().Form, Facts::Named);
   EXPECT_THAT(v.Blocks()[0].Said.Text, HasSubstr("This file could not be used as the response of your application: "));
+}
+
+// A response opened after another takes the model over in place: every
+// answer the first gave goes, and the model is the one built with the second.
+TEST(ResultsView, AResponseAfterAnotherLeavesTheModelBuiltWithTheSecond) {
+  Bench b;
+  b.Open(kManifest);
+  b.Respond("/data/resp.json");
+  ASSERT_EQ(b.view->Model().Disagreed, 1);  // row 5 accepted a rejection
+  b.Respond("/data/all.json");
+  const View& v = *b.view;
+  ASSERT_TRUE(v.HasResponse());
+  auto report = verify::Compare(v.Promised(), b.files.responses["/data/all.json"]);
+  ASSERT_TRUE(report);
+  const Comparison with{b.files.responses["/data/all.json"], std::move(*report)};
+  const Screen want = Build(English(), v.Promised(), &with);
+  const Screen& got = v.Model();
+  ASSERT_EQ(got.Rows.size(), want.Rows.size());
+  for (size_t i = 0; i < want.Rows.size(); ++i) {
+    EXPECT_EQ(got.Rows[i].Cells(), want.Rows[i].Cells()) << i;
+    EXPECT_EQ(got.Rows[i].Detail(), want.Rows[i].Detail()) << i;
+    EXPECT_EQ(got.Rows[i].Trouble, want.Rows[i].Trouble) << i;
+  }
+  EXPECT_EQ(got.Disagreed, 0);
+  EXPECT_EQ(got.Agreed, want.Agreed);
+  EXPECT_EQ(got.Compared, want.Compared);
+  EXPECT_EQ(got.Unsettled, want.Unsettled);
+  EXPECT_EQ(got.Unanswered, want.Unanswered);
+  EXPECT_EQ(v.Answered(), 2);
+  EXPECT_EQ(v.TallyNow(), Tallied(English(), true, true, v.Promised(), want));
 }
 
 TEST(ResultsView, ADialogFailureNamesNoFile) {
