@@ -146,6 +146,11 @@ void GlfwWindow::Resize(Size size) {
   canvas_.Resize(size);
 }
 
+void GlfwWindow::SetLeastSize(Size least) {
+  AppWindow::SetLeastSize(least);
+  if (window_) window_->SetLeastSize(least);
+}
+
 void GlfwWindow::Show() {
   if (window_) window_->Show();
   RequestRedraw();
@@ -166,9 +171,6 @@ void GlfwWindow::Close() {
 fault::Status GlfwWindow::Draw() {
   if (!window_) return {};
   window_->MakeCurrent();
-  // The content's least size changes only with what it shows, which asks for
-  // a frame: the window's limit follows it here.
-  if (const auto& content = canvas_.Content()) window_->SetLeastSize(content->MinSize());
   const Size size = window_->GetSize();
   const int pw = window_->PixelWidth(), ph = window_->PixelHeight();
   const float scale = size.width > 0 ? static_cast<float>(pw) / size.width : 1;

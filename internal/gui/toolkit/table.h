@@ -4,7 +4,10 @@
 // go. A tap selects a cell; the keyboard moves a highlight of its own, told
 // apart from the selection, and selects the highlighted cell with Space or
 // Return. A double tap on a cell, or Return on the highlighted one, also
-// activates it (opens what it names), when the owner listens.
+// activates it (opens what it names), when the owner listens. The highlight
+// moves by a cell with the arrows, by the rows in view with Page Up and Page
+// Down, to the row's first and last cell with Home and End, and to the
+// table's first and last cell with Control+Home and Control+End.
 #pragma once
 
 #include <functional>
@@ -69,6 +72,8 @@ class Table : public Widget, public Focusable, public Tappable, public DoubleTap
   void Highlight(TableCellID id);
   bool Focused() const { return focused_; }
 
+  // How many whole rows the view shows, at least 1: what a page moves.
+  int RowsPerPage() const;
   // Scrolls so that the cell is in view.
   void ScrollToCell(TableCellID id);
   const std::shared_ptr<Scroll>& ScrollArea() const { return scroll_; }
