@@ -291,10 +291,12 @@ TEST_F(DialogsE2E, CompletionsSpanTheEditorsTextArea) {
       << "the panel leaves the text area's left unused";
   EXPECT_TRUE(Is(shot, kTextArea.x1 - 20, kPanelRowY, ground)) << "the panel stops short of the text area's right";
   // Closing asks about the changed text; the reply before Save lets it go.
-  window_->Key("Escape ctrl+z ctrl+z ctrl+z");
+  window_->Key("Escape");
   ASSERT_TRUE(window_->AskToClose());
   window_->Settled();
   window_->Key("shift+Tab space");
+  const Ran ended = window_->End(60s);
+  EXPECT_EQ(ended.code, 0) << ended.err;
 }
 
 }  // namespace
