@@ -3,6 +3,9 @@
 #include <unicode/uchar.h>
 
 #include <charconv>
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -409,6 +412,29 @@ bool EqualFold(std::string_view a, std::string_view b) {
 }
 }  // namespace
 
+namespace {
+
+// The text of a decimal number as a double, correctly rounded. libc++ before
+// 17 has no from_chars for floating point; strtod in the C locale rounds the
+// same way and says ERANGE where from_chars says out of range.
+std::from_chars_result fromChars(std::string_view body, double& v) {
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 170000
+  static const locale_t c = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  const std::string copy(body);
+  char* end = nullptr;
+  errno = 0;
+  const double got = ::strtod_l(copy.c_str(), &end, c);
+  const char* ptr = body.data() + (end - copy.c_str());
+  if (errno == ERANGE) return {ptr, std::errc::result_out_of_range};
+  v = got;
+  return {ptr, std::errc{}};
+#else
+  return std::from_chars(body.data(), body.data() + body.size(), v, std::chars_format::general);
+#endif
+}
+
+}  // namespace
+
 std::expected<double, NumError> ParseFloat(std::string_view s) {
   bool neg = false;
   std::string_view body = s;
@@ -441,7 +467,7 @@ std::expected<double, NumError> ParseFloat(std::string_view s) {
     if (!IsASCIIDigits(body.substr(k))) return std::unexpected(NumError::Syntax);
   }
   double v = 0;
-  auto res = std::from_chars(body.data(), body.data() + body.size(), v, std::chars_format::general);
+  auto res = fromChars(body, v);
   if (res.ec == std::errc::result_out_of_range) {
     // Underflow reads as zero; only overflow is out of range.
     bool nonzero = false;

@@ -1,6 +1,7 @@
 // The response record read as a stream, a row at a time, for the record that
 // reads as it stands; everything else is left to Load.
 #include <rapidjson/reader.h>
+#include <unistd.h>
 
 #include <array>
 #include <vector>

@@ -137,9 +137,18 @@ fault::Status drawPerRow(const seed::Source& source, std::string_view child, std
   };
   for (size_t from = 0; from < rows; from += threads * kBlock) {
     if (auto s = stop.Stopped(); !s) return s;
-    std::vector<std::jthread> helpers;
+    // Joined however the block ends, as std::jthread would (which not
+    // every standard library has yet).
+    struct joined {
+      std::vector<std::thread> all;
+      ~joined() {
+        for (auto& t : all) {
+          if (t.joinable()) t.join();
+        }
+      }
+    } helpers;
     for (size_t at = from + kBlock; at < rows && at < from + threads * kBlock; at += kBlock) {
-      helpers.emplace_back(drawBlock, at);
+      helpers.all.emplace_back(drawBlock, at);
     }
     drawBlock(from);
   }
