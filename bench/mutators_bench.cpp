@@ -88,6 +88,14 @@ BENCHMARK_CAPTURE(BM_Damage, emoji_zwj_sequence, "UNI.emoji.zwj_sequence", Cell(
 BENCHMARK_CAPTURE(BM_Damage, zero_width_space, "UNI.zero_width.space",
                   Cell(kName, {{"position", std::string("middle")}}));
 BENCHMARK_CAPTURE(BM_Damage, nfc_vs_nfd, "UNI.normalization.nfc_vs_nfd", Cell(kName, {{"form", std::string("NFD")}}));
+// The NFD damage of a value of 20, 40 and 80 KB: a letter and its combining
+// marks out of canonical order.
+void BM_NFDOfMarks(benchmark::State& state) {
+  std::string value = "a";
+  for (int64_t i = 0; i < state.range(0) * 1000 / 4; ++i) value += "\xcc\x81\xcc\xa3";
+  BM_Damage(state, "UNI.normalization.nfc_vs_nfd", Cell(std::move(value), {{"form", std::string("NFD")}}));
+}
+BENCHMARK(BM_NFDOfMarks)->Arg(20)->Arg(40)->Arg(80)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Damage, non_idempotent, "UNI.normalization.non_idempotent", Cell(kName, {}));
 BENCHMARK_CAPTURE(BM_Damage, turkish_dotless_i, "UNI.case.turkish_dotless_i", Cell(kName, {}));
 BENCHMARK_CAPTURE(BM_Damage, name_apostrophe, "REV.name.apostrophe", Cell("Nowak", {}, nullptr, "surname"));

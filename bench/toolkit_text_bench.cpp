@@ -1,14 +1,35 @@
 // Measuring runs on every refresh of every control face, so it has to stay cheap.
+// The list benchmarks hold 100,000 values, Latin only or of mixed scripts
+// (CJK, Hangul, modifier letters, emoji, Arabic, Devanagari, an unassigned
+// code point): measuring every value, as a column sizing itself does, and a
+// frame of the rows a 1024x700 window shows at a place that moves through the
+// list, laid out and drawn through the painter (needs a display: run under
+// xvfb-run -a). Characters the embedded faces lack come from the system's faces.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "internal/gui/assets/assets.h"
+#include "internal/gui/toolkit/painter.h"
 #include "internal/gui/toolkit/text.h"
+#include "internal/gui/toolkit/window.h"
+#if __has_include("internal/gui/toolkit/fallback.h")
+#include "internal/gui/toolkit/fallback.h"
+#define VESK_BENCH_FALLBACKS 1
+#endif
 
 namespace {
 
 using vesk::toolkit::TextEngine;
 
 struct Fixture {
+  Fixture() {
+#ifdef VESK_BENCH_FALLBACKS
+    engine->SetFallbacks(vesk::toolkit::SystemFallbacks());
+#endif
+  }
   std::unique_ptr<TextEngine> engine = *TextEngine::Create();
   const vesk::toolkit::Face* face =
       *engine->Load({"IBMPlexSans-Regular.ttf", *vesk::assets::Font("IBMPlexSans-Regular.ttf")});
@@ -34,5 +55,101 @@ void BM_Layout(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kLabel.size()));
 }
 BENCHMARK(BM_Layout);
+
+constexpr int kValues = 100000;
+
+// 100,000 values made of pieces, each value different.
+std::vector<std::string> List(bool mixed) {
+  static const char* const latin[] = {"Anna Kowalska", "Zażółć gęślą jaźń", "Robert O'Neil", "Ωμέγα Δέλτα",
+                                      "Юлия Смирнова", "Jean-Luc Picard", "Maria José", "Łukasz Żak"};
+  static const char* const other[] = {"佐藤 太郎",      "李明 王芳",       "김민준 이서연",   "ꟳᴵᴱᴸᴰᴼᴺ",
+                                      "😀 🎉 👍",        "مرحبا بالعالم", "नमस्ते दुनिया",   "a\U000E0080b",
+                                      "Ünïcødé ☃ ✓", "山田 花子 😀"};
+  std::vector<std::string> out;
+  out.reserve(kValues);
+  for (int i = 0; i < kValues; ++i) {
+    std::string v = latin[i % 8];
+    if (mixed && i % 3 != 0) v = other[i % 10];
+    out.push_back(v + " " + std::to_string(i));
+  }
+  return out;
+}
+
+void BM_MeasureList(benchmark::State& state) {
+  auto& f = Shared();
+  const auto values = List(state.range(0) != 0);
+  for (auto _ : state) {
+    float widest = 0;
+    for (const auto& v : values) widest = std::max(widest, f.engine->Measure(v, *f.face, 13).width);
+    benchmark::DoNotOptimize(widest);
+  }
+  state.SetItemsProcessed(state.iterations() * kValues);
+  state.SetLabel(state.range(0) ? "mixed" : "latin");
+}
+BENCHMARK(BM_MeasureList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same with a fresh engine each time: the system's faces looked up and
+// opened on the way (the first time a window meets those scripts).
+void BM_MeasureListCold(benchmark::State& state) {
+  const auto values = List(state.range(0) != 0);
+  for (auto _ : state) {
+    Fixture fresh;
+    float widest = 0;
+    for (const auto& v : values) widest = std::max(widest, fresh.engine->Measure(v, *fresh.face, 13).width);
+    benchmark::DoNotOptimize(widest);
+  }
+  state.SetItemsProcessed(state.iterations() * kValues);
+  state.SetLabel(state.range(0) ? "mixed" : "latin");
+}
+BENCHMARK(BM_MeasureListCold)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+struct Screen {
+  std::unique_ptr<vesk::toolkit::Window> window;
+  std::unique_ptr<vesk::toolkit::Painter> painter;
+};
+
+Screen* OpenScreen() {
+  static Screen* screen = [] {
+    auto* s = new Screen;
+    auto w = vesk::toolkit::Window::Open({"bench", {1024, 700}, false});
+    if (!w) return s;
+    s->window = std::move(*w);
+    auto p = vesk::toolkit::Painter::Create(*Shared().engine);
+    if (p) s->painter = std::move(*p);
+    return s;
+  }();
+  return screen->painter ? screen : nullptr;
+}
+
+void BM_ListFrame(benchmark::State& state) {
+  auto& f = Shared();
+  Screen* screen = OpenScreen();
+  if (screen == nullptr) {
+    state.SkipWithError("no display: run under xvfb-run -a");
+    return;
+  }
+  const auto values = List(state.range(0) != 0);
+  const float row = f.engine->Metrics(*f.face, 13).line_height + 8;
+  const int shown = static_cast<int>(700 / row) + 1;
+  vesk::toolkit::Painter& p = *screen->painter;
+  int top = 0;
+  for (auto _ : state) {
+    p.Begin(1024, 700, 1, {20, 22, 26, 255});
+    for (int k = 0; k < shown; ++k) {
+      const std::string& v = values[static_cast<size_t>((top + k) % kValues)];
+      const float width = f.engine->Measure(v, *f.face, 13).width;
+      benchmark::DoNotOptimize(f.engine->Layout(v, *f.face, 13));
+      auto drawn = p.DrawText({12, k * row + 4}, v, *f.face, 13, {235, 239, 244, 255});
+      if (!drawn) state.SkipWithError(drawn.error().Text().c_str());
+      p.DrawText({std::min(600.f, 24 + width), k * row + 4}, std::to_string(top + k), *f.face, 13,
+                 {172, 180, 189, 255});
+    }
+    p.End();
+    // A page and a bit on: new values every frame, all of the list in time.
+    top += shown + 7;
+  }
+  state.SetLabel(state.range(0) ? "mixed" : "latin");
+}
+BENCHMARK(BM_ListFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

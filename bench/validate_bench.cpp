@@ -91,6 +91,29 @@ std::string repeatedRule() {
   return out + "]\n";
 }
 
+// Fields alternating first_name, which reads the gender role, and gender, up
+// to the given size: every reader could follow every player.
+std::string alternating(size_t size) {
+  std::string out = head;
+  for (int i = 0;; ++i) {
+    const std::string line = "   f" + std::to_string(i) + ": {generator: " + (i % 2 == 0 ? "first_name" : "gender") + "}\n";
+    if (out.size() + line.size() > size) break;
+    out += line;
+  }
+  return out;
+}
+
+// A chain of entities, each belonging to the next one written after it.
+std::string chainChildrenFirst(int entities) {
+  std::string out = "version: \"0.1\"\nentities:\n";
+  for (int i = entities - 1; i > 0; --i) {
+    out += " e" + std::to_string(i) + ": {belongs_to: {e" + std::to_string(i - 1) +
+           ": \"1-1\"}, fields: {v: {generator: city}}}\n";
+  }
+  out += " e0: {count: 1, fields: {v: {generator: city}}}\n";
+  return out;
+}
+
 void validated(benchmark::State& state, const std::string& recipe) {
   const std::string path = "/tmp/vesk_validate_bench_" + std::to_string(::getpid()) + ".yaml";
   std::ofstream(path, std::ios::binary) << recipe;
@@ -121,7 +144,16 @@ void BM_ValidateIdentifierFields(benchmark::State& state) { validated(state, wid
 void BM_ValidateRepeatedPartner(benchmark::State& state) { validated(state, repeatedPartner()); }
 void BM_ValidateRepeatedRule(benchmark::State& state) { validated(state, repeatedRule()); }
 
+void BM_ValidateAlternatingReaders(benchmark::State& state) {
+  validated(state, alternating(static_cast<size_t>(state.range(0)) * 1024));
+}
+void BM_ValidateChainChildrenFirst(benchmark::State& state) {
+  validated(state, chainChildrenFirst(static_cast<int>(state.range(0))));
+}
+
 BENCHMARK(BM_ValidateWideEntity)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ValidateAlternatingReaders)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ValidateChainChildrenFirst)->Arg(900)->Arg(1800)->Arg(3500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ValidateIdentifierFields)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ValidateRepeatedPartner)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ValidateRepeatedRule)->Unit(benchmark::kMillisecond);

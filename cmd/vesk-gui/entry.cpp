@@ -202,6 +202,7 @@ int run(std::span<const std::string> args, Desktop& desktop, const Parts& parts)
     });
     revealOnShortcut(*window, *frame, *catalogue);
     window->SetContent((*frame)->Content());
+    window->SetLeastSize(kept::Least);
     window->Resize(openingSize(store));
     if (parts.tidy) stopTidying = parts.tidy();
     window->SetOnClosed([&store, &parts, &stopTidying, catalogue = launch->catalogue, w = window.get()] {

@@ -1,4 +1,5 @@
 #include "cmd/vesk-gui/entry.h"
+#include "internal/gui/kept/kept.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -136,7 +137,7 @@ TEST_F(EntryTest, HelpAndRefusalsMakeNoApplication) {
 }
 
 TEST_F(EntryTest, OpensTitledAtTheDefaultSizeAndKeepsTheSizeItClosedAt) {
-  ASSERT_EQ(Run({}, Headless([](toolkit::HeadlessWindow& w) { w.Resize({900, 640}); })), 0);
+  ASSERT_EQ(Run({}, Headless([](toolkit::HeadlessWindow& w) { w.Resize({1000, 700}); })), 0);
   EXPECT_EQ(title_, "Brinmoor");
   EXPECT_TRUE(shown_);
   EXPECT_EQ(opened_at_, (toolkit::Size{1120, 780}));
@@ -144,13 +145,29 @@ TEST_F(EntryTest, OpensTitledAtTheDefaultSizeAndKeepsTheSizeItClosedAt) {
   EXPECT_TRUE(fs::exists(config_ / "dev.halvex.vesk" / "preferences"));
 
   ASSERT_EQ(Run({}, Headless()), 0);
-  EXPECT_EQ(opened_at_, (toolkit::Size{900, 640}));
+  EXPECT_EQ(opened_at_, (toolkit::Size{1000, 700}));
   // The catalogue of controls keeps no size.
   ASSERT_EQ(Run({"-catalogue"}, Headless([](toolkit::HeadlessWindow& w) { w.Resize({400, 300}); })), 0);
   ASSERT_EQ(Run({}, Headless()), 0);
-  EXPECT_EQ(opened_at_, (toolkit::Size{900, 640}));
+  EXPECT_EQ(opened_at_, (toolkit::Size{1000, 700}));
   EXPECT_EQ(err_, "");
   EXPECT_TRUE(again_.empty());
+}
+
+// The window's least size is the one fixed figure, set before it shows: a
+// resize below it ends at it, and the size kept then is that least size.
+TEST_F(EntryTest, TheWindowsLeastSizeIsOneFixedFigure) {
+  toolkit::Size least, after;
+  ASSERT_EQ(Run({}, Headless([&](toolkit::HeadlessWindow& w) {
+              least = w.LeastSize();
+              w.Resize({500, 300});
+              after = w.GetCanvas().GetSize();
+            })),
+            0);
+  EXPECT_EQ(least, kept::Least);
+  EXPECT_EQ(after, kept::Least);
+  ASSERT_EQ(Run({}, Headless()), 0);
+  EXPECT_EQ(opened_at_, kept::Least);
 }
 
 TEST_F(EntryTest, SoftwareRendererIsNotShippedHere) {

@@ -9,6 +9,7 @@
 
 #include "internal/adapter/catalogyaml/catalogyaml.h"
 #include "internal/adapter/store/store.h"
+#include "internal/gui/kept/kept.h"
 #include "internal/gui/toolkit/dialog.h"
 #include "internal/gui/toolkit/headless.h"
 #include "internal/gui/toolkittheme/toolkittheme.h"
@@ -204,6 +205,68 @@ background::Read Inline(int& reads) {
     }
     if (told) told();
   };
+}
+
+// Whatever a screen shows, the window's content asks for no more room than
+// the window's one least size: a long name is cut or wrapped and what is
+// wider or taller scrolls inside its place, so nothing a file holds can make
+// the window grow or keep it from being made as small as that least size.
+TEST_F(FrameTest, NoScreenAsksForMoreThanTheWindowsLeastSizeWhateverItShows) {
+  const fs::path dir = fs::temp_directory_path() / ("vesk-frame-least-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const auto put = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+    return toolkit::FileURI(dir / name);
+  };
+  const std::string wide = put("wide.csv", "id," + std::string(420, 'n') + ",city\n1,a,Lodz\n2,b,Gdansk\n");
+  const std::string semicolons =
+      put("semicolons.csv", "id;first_name;last_name;city;postal_code;birth_date;pesel;street\n1;Anna;Nowak;Lodz;90-001;1980-01-01;80010112345;Piotrkowska\n");
+  const std::string entity(300, 'e');
+  const std::string recipe = put("long.yaml", "version: \"0.1\"\nseed: s\nlocale: en-US\nentities:\n  " + entity +
+                                                  ":\n    count: 3\n    fields:\n      " + std::string(200, 'f') +
+                                                  ":\n        generator: first_name\n");
+  int reads = 0;
+  Launch launch;
+  const Renderer renderer;
+  background::Work work;
+  work.Read = Inline(reads);
+  work.Hold = [](background::Action) { return background::Action([] {}); };
+  auto made = frameFor({launch, renderer, English(), work, *h.app, h.window, *store});
+  ASSERT_TRUE(made) << made.error().Text();
+  const auto s = *made;
+  h.window->SetContent(s->Content());
+  h.window->SetOnDropped([s](toolkit::Point at, const std::vector<std::string>& f) { s->Dropped(at, f); });
+  const auto fits = [&](const std::string& what) {
+    h.window->Resize(kept::Least);
+    const toolkit::Size least = s->Content()->MinSize();
+    EXPECT_LE(least.width, kept::Least.width) << what;
+    EXPECT_LE(least.height, kept::Least.height) << what;
+  };
+  const char* names[] = {"Quick value", "Damage a file", "Recipe", "Check results", "About"};
+  for (int i = 0; i < 5; ++i) {
+    s->Open(i);
+    fits(names[i]);
+  }
+  struct Case {
+    int screen;
+    std::string file, what;
+  };
+  const std::vector<Case> cases = {
+      {1, wide, "a header with a 420-character name"},
+      {1, semicolons, "a semicolon file read as one column"},
+      {2, recipe, "a recipe with a 300-character entity name"},
+  };
+  for (const auto& c : cases) {
+    s->Open(c.screen);
+    const int before = reads;
+    h.window->Drop({600, 400}, {c.file});
+    EXPECT_GT(reads, before) << c.what;
+    fits(c.what);
+  }
+  h.window->SetOnDropped(nullptr);
+  h.window->SetContent(nullptr);
+  fs::remove_all(dir);
 }
 
 TEST(SaveReport, AsksForANewJsonFileThenReplacesItOffTheDrawingThread) {

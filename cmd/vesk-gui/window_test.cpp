@@ -94,15 +94,15 @@ TEST_F(WindowTest, OpensTitledAtTheDefaultSizeAndReopensAtTheKeptSize) {
   if (const char* keep = std::getenv("VESK_GUI_WINDOW_PNG")) {
     ASSERT_TRUE(toolkit::WritePng(keep, shot));
   }
-  ResizeTo(id, "960x680");
+  ResizeTo(id, "1000x680");
   CloseAndWait(id, s);
   EXPECT_TRUE(fs::exists(home_ / "config" / "dev.halvex.vesk" / "preferences"));
 
   id = Open(s);
   ASSERT_FALSE(id.empty());
   g = GeometryOf(id);
-  EXPECT_EQ(g.size, "960x680");
-  EXPECT_EQ(g.position, "220,160");
+  EXPECT_EQ(g.size, "1000x680");
+  EXPECT_EQ(g.position, "200,160");
   // Kept larger than the screen, it comes back fitted into it. A termination
   // signal closes the window as the person would, keeping its size.
   ResizeTo(id, "2000x1100");

@@ -19,7 +19,28 @@ int verifyWith(streams& s, parsed<noFlags>& p) {
   return compareAt(s, p.rest[0], p.rest[1]);
 }
 
+namespace {
+
+// The comparison with both files read as streams, keeping of the manifest's
+// defects and of the response's rows only what the comparison needs; nothing
+// where a file is refused or something has to be worded, which the whole
+// records then say.
+std::optional<verify::Report> streamed(const std::string& manifestPath, const std::string& responsePath) {
+  verify::Streamed comparing;
+  const auto outline = manifestjson::LoadEach(manifestPath, [&](manifest::Defect d) { comparing.Add(d); });
+  if (!outline || !comparing.Seal(outline->Run, outline->SpecVersion)) return std::nullopt;
+  const auto record = responsejson::Stream(responsePath, [&](const response::Row& row) { return comparing.Add(row); });
+  if (!record) return std::nullopt;
+  return comparing.Done(record->SpecVersion, record->HasRowsTotal);
+}
+
+}  // namespace
+
 int compareAt(streams& s, const std::string& manifestPath, const std::string& responsePath) {
+  if (auto report = streamed(manifestPath, responsePath)) {
+    say(s, *report);
+    return finish(s, report->Failed() ? codeExpectation : codeOK);
+  }
   auto promised = manifestjson::Load(manifestPath);
   if (!promised) return fail(s, promised.error());
   auto actual = responsejson::Load(responsePath);

@@ -88,6 +88,27 @@ TEST(Verify, FixturesEndWithTheirCodes) {
        "has 3 rows\n"
        "       try: number the rows of each entity from one, the first record after the header being one, and name "
        "the entity of every row when the dataset has more than one\n"},
+      {"an empty manifest",
+       {kDir + "empty.json", kDir + "soft.json"},
+       3,
+       "error: " + kDir +
+           "empty.json is not a manifest this build can read. It has to be the JSON manifest a run wrote, rather "
+           "than one of the forms exported beside it: the file is empty\n" +
+           checkEach},
+      {"an empty response",
+       {kDir + "manifest.json", kDir + "empty.json"},
+       3,
+       "error: " + kDir +
+           "empty.json is not a response record this build can read. See vesk help verify for the shape, and check "
+           "the member names: the file is empty\n" +
+           checkEach},
+      {"a response without a version",
+       {kDir + "manifest.json", kDir + "no-version.json"},
+       3,
+       "error: " + kDir +
+           "no-version.json does not say which version of the response format it is written to: its member "
+           "\"spec_version\" is missing or blank\n"
+           "       try: write \"spec_version\": \"0.2\" into the record's top object\n"},
       {"no such manifest",
        {kDir + "missing.json", kDir + "soft.json"},
        6,

@@ -400,6 +400,8 @@ bool Matches(std::string_view key, std::string_view name) { return key == name |
 
 }  // namespace
 
+bool SameName(std::string_view key, std::string_view name) { return Matches(key, name); }
+
 std::optional<Node> Node::Find(std::string_view name) const {
   if (type() != Type::Object) return std::nullopt;
   for (size_t i = size(); i-- > 0;) {

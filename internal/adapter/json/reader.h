@@ -108,6 +108,10 @@ class Document {
   size_t end_ = 0;
 };
 
+// Whether a member called key is the one Find would take for name: equal
+// exactly or without regard to letter case.
+bool SameName(std::string_view key, std::string_view name);
+
 // Reads one JSON value; anything but white space after it is a failure.
 // Failures are plain ("line 1, column 8: ...").
 fault::Result<Document> Parse(std::string_view text);

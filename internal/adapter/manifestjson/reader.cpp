@@ -319,35 +319,31 @@ manifest::Location locationFrom(locationDocument location) {
   return out;
 }
 
-std::pair<manifest::Manifest, std::vector<std::string>> asManifest(manifestDocument document) {
-  std::vector<manifest::Defect> defects;
-  defects.reserve(document.Defects.size());
-  for (auto& d : document.Defects) {
-    manifest::Defect m;
-    m.ID = std::move(d.ID);
-    m.Location = locationFrom(std::move(d.Location));
-    m.Mutator = std::move(d.Mutator);
-    m.Layer = std::move(d.Layer);
-    m.Applied = d.Applied;
-    if (d.ValueBefore) {
-      m.ValueBefore = std::move(*d.ValueBefore);
-      m.HasValueBefore = true;
-    }
-    if (d.ValueAfter) {
-      m.ValueAfter = std::move(*d.ValueAfter);
-      m.HasValueAfter = true;
-    }
-    m.Expectation = std::move(d.Expectation);
-    m.Confidence = std::move(d.Confidence);
-    m.Rationale = std::move(d.Rationale);
-    m.FailureReason = std::move(d.FailureReason);
-    m.FailureKind = manifest::FailureKind(std::move(d.FailureKind));
-    // A profile is read and not carried: nothing in this build uses one.
-    defects.push_back(std::move(m));
+manifest::Defect defectFrom(defectDocument d) {
+  manifest::Defect m;
+  m.ID = std::move(d.ID);
+  m.Location = locationFrom(std::move(d.Location));
+  m.Mutator = std::move(d.Mutator);
+  m.Layer = std::move(d.Layer);
+  m.Applied = d.Applied;
+  if (d.ValueBefore) {
+    m.ValueBefore = std::move(*d.ValueBefore);
+    m.HasValueBefore = true;
   }
-  std::vector<defectDocument>().swap(document.Defects);  // its room too
+  if (d.ValueAfter) {
+    m.ValueAfter = std::move(*d.ValueAfter);
+    m.HasValueAfter = true;
+  }
+  m.Expectation = std::move(d.Expectation);
+  m.Confidence = std::move(d.Confidence);
+  m.Rationale = std::move(d.Rationale);
+  m.FailureReason = std::move(d.FailureReason);
+  m.FailureKind = manifest::FailureKind(std::move(d.FailureKind));
+  // A profile is read and not carried: nothing in this build uses one.
+  return m;
+}
 
-  runDocument& r = document.Run;
+manifest::Run runFrom(runDocument r) {
   manifest::Run run;
   run.GeneratedAt = std::move(r.GeneratedAt);
   run.Seed = std::move(r.Seed);
@@ -373,13 +369,26 @@ std::pair<manifest::Manifest, std::vector<std::string>> asManifest(manifestDocum
     }
     run.Inference = std::move(inf);
   }
+  return run;
+}
 
-  const bool listsNone = run.Entities.empty();
-  const auto reading = version::Compatibility(kSpeaks, document.SpecVersion);
+bool listsTooFew(const manifest::Run& run, std::string_view specVersion) {
+  const auto reading = version::Compatibility(kSpeaks, specVersion);
+  return run.Entities.empty() && (reading == version::Reading::AsWritten || reading == version::Reading::Later);
+}
+
+std::pair<manifest::Manifest, std::vector<std::string>> asManifest(manifestDocument document) {
+  std::vector<manifest::Defect> defects;
+  defects.reserve(document.Defects.size());
+  for (auto& d : document.Defects) defects.push_back(defectFrom(std::move(d)));
+  std::vector<defectDocument>().swap(document.Defects);  // its room too
+
+  manifest::Run run = runFrom(std::move(document.Run));
+  const bool tooFew = listsTooFew(run, document.SpecVersion);
   auto [m, problems] = manifest::New(std::move(document.SpecVersion), std::move(run), std::move(defects));
   // This rule is the format's, not the record's: it comes after the record's
   // own sorted problems.
-  if (listsNone && (reading == version::Reading::AsWritten || reading == version::Reading::Later)) {
+  if (tooFew) {
     problems.push_back(
         "the envelope lists no entity, and from version 0.2 a manifest lists every entity of its dataset with the "
         "rows each one had");
@@ -424,6 +433,8 @@ fault::Result<manifest::Manifest> Load(const std::string& path) {
     raw = std::move(*got);
   }
 
+  // Where the text ends before any value, the decoder's place says less than this.
+  if (raw.empty()) return fault::Fail(NotAManifest(path, fault::Plain("the file is empty")));
   // One leading UTF-8 byte order mark is passed over, as recipes pass it.
   std::string_view body = raw;
   if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);
@@ -459,6 +470,63 @@ fault::Result<manifest::Manifest> Load(const std::string& path) {
                            .DoInstead("use a build that speaks that version, or produce the manifest again with this one"));
   }
   return std::move(m);
+}
+
+std::optional<Outline> LoadEach(const std::string& path, const std::function<void(manifest::Defect)>& each) {
+  std::string raw;
+  {
+    const int fd = boundedfile::OpenRead(path);
+    if (fd < 0) return std::nullopt;
+    boundedfile::Descriptor file(fd);
+    auto got = detail::bytesOf(path, file);
+    ::close(fd);
+    if (!got) return std::nullopt;
+    raw = std::move(*got);
+  }
+  std::string_view body = raw;
+  if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);
+
+  // Anything Load would have to word ends the reading here: a defect that
+  // does not read, a second list of them, a problem of any of them.
+  manifest::Checking checking;
+  bool sure = true;
+  int lists = 0;
+  size_t index = 0;
+  const Trail listed{nullptr, "defects"};
+  const json::Elements defects{"defects", [&] { ++lists; },
+                               [&](json::Node e) {
+                                 const size_t i = index++;
+                                 if (!sure || lists > 1 || e.IsNull()) {
+                                   sure = false;
+                                   return;
+                                 }
+                                 defectDocument d;
+                                 if (!DefectOf(e, Trail{&listed, {}, i, true}, d)) {
+                                   sure = false;
+                                   return;
+                                 }
+                                 manifest::Defect m = detail::defectFrom(std::move(d));
+                                 checking.Add(m);
+                                 each(std::move(m));
+                               }};
+  auto doc = json::ParseEach(body, defects);
+  if (!doc || !sure || lists != 1 || index == 0) return std::nullopt;
+  const json::Node root = doc->Root();
+  if (root.type() != json::Type::Object) return std::nullopt;
+  Outline out;
+  if (!Text(root, "spec_version", nullptr, out.SpecVersion)) return std::nullopt;
+  const auto listedDefects = root.Find("defects");
+  if (!listedDefects || listedDefects->type() != json::Type::Array) return std::nullopt;
+  runDocument run;
+  if (const auto n = root.Find("run")) {
+    if (!RunOf(*n, Trail{nullptr, "run"}, run)) return std::nullopt;
+  }
+  out.Run = detail::runFrom(std::move(run));
+  if (detail::listsTooFew(out.Run, out.SpecVersion) || !checking.Clean(out.SpecVersion, out.Run) ||
+      version::Compatibility(kSpeaks, out.SpecVersion) == version::Reading::Unreadable) {
+    return std::nullopt;
+  }
+  return out;
 }
 
 }  // namespace vesk::manifestjson

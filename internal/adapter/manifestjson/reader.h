@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,6 +33,19 @@ inline constexpr std::string_view kSpeaks = "0.2";
 // refusal names the file by path as given.
 fault::Result<manifest::Manifest> Load(const std::string& path);
 
+// What LoadEach gives beside the defects.
+struct Outline {
+  std::string SpecVersion;
+  manifest::Run Run;
+};
+
+// Reads the manifest at path as Load does, handing each defect to `each` in
+// the manifest's order rather than keeping them, so that a reader of a large
+// manifest keeps only what it needs of each. Gives nothing where Load would
+// refuse the file, or might: the caller then asks Load, which says why. The
+// defects already handed over are then to be dropped.
+std::optional<Outline> LoadEach(const std::string& path, const std::function<void(manifest::Defect)>& each);
+
 // The steps of Load, open for tests.
 namespace detail {
 
@@ -42,6 +57,10 @@ fault::Result<manifestDocument> decode(std::string_view raw);
 // entity-list rule of this format after them.
 std::pair<manifest::Manifest, std::vector<std::string>> asManifest(manifestDocument document);
 manifest::Location locationFrom(locationDocument location);
+manifest::Defect defectFrom(defectDocument d);
+manifest::Run runFrom(runDocument r);
+// The format's own rule: from version 0.2 on the envelope lists its entities.
+bool listsTooFew(const manifest::Run& run, std::string_view specVersion);
 // Whether the bytes decode as an object whose list "rows" holds an object
 // with a verdict that is not blank, as a response record does.
 bool looksLikeResponse(std::string_view raw);

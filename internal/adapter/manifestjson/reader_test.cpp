@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 namespace vesk::manifestjson {
 namespace {
@@ -224,7 +225,9 @@ TEST(Load, RefusesWithOneReason) {
     std::string says;
   };
   const Case cases[] = {
-      {"an empty file", "", fault::Kind::Config, notManifest + "line 1, column 1: the text ends before the value does"},
+      {"an empty file", "", fault::Kind::Config, notManifest + "the file is empty"},
+      {"white space alone", "\n\n", fault::Kind::Config,
+       notManifest + "line 3, column 1: the text ends before the value does"},
       {"two byte order marks", "\xef\xbb\xbf\xef\xbb\xbf" + Sound(), fault::Kind::Config,
        notManifest + "line 1, column 1: this cannot start a value"},
       {"a response record after a byte order mark", "\xef\xbb\xbf" + Response("rejected"), fault::Kind::Config,
@@ -394,6 +397,77 @@ TEST(Load, BoundsTheNestingOfRelatedLocations) {
     EXPECT_EQ(fault::KindOf(deep.error()), fault::Kind::Config);
     EXPECT_NE(deep.error().Text().find("related locations nest more than 100 levels deep"), std::string::npos);
   }
+}
+
+}  // namespace
+}  // namespace vesk::manifestjson
+
+namespace vesk::manifestjson {
+namespace {
+
+// What a reader that keeps only parts of each defect sees: LoadEach hands
+// over the defects Load keeps, with the same envelope, and gives nothing for
+// every manifest Load refuses or would have to say something about.
+TEST(LoadEach, HandsOverWhatLoadReadsAndNothingWhereLoadRefuses) {
+  Folder folder;
+  std::string twoDefects(kDefect);
+  twoDefects += ",";
+  std::string second(kDefect);
+  second.replace(second.find("\"row\":1"), 7, "\"row\":2");
+  second.replace(second.find("people-1-"), 9, "people-2-");
+  twoDefects += second;
+  std::string duplicate(kDefect);
+  duplicate += ",";
+  duplicate += kDefect;
+  struct Case {
+    const char* name;
+    std::string doc;
+    bool handed;
+  };
+  const Case cases[] = {
+      {"a sound manifest", Sound(), true},
+      {"two defects", Manifest("0.2", twoDefects, kEntities), false},  // two rows mutated, the envelope says one
+      {"a byte order mark first", "\xef\xbb\xbf" + Sound(), true},
+      {"a later minor version", Manifest("0.3", kDefect, kEntities), true},
+      {"an earlier version without entities", Manifest("0.1", kDefect, ""), true},
+      {"no entities listed", Manifest("0.2", kDefect, ""), false},
+      {"another major version", Manifest("1.0", kDefect, kEntities), false},
+      {"one identifier twice", Manifest("0.2", duplicate, kEntities), false},
+      {"no defect", Manifest("0.2", "", kEntities), false},
+      {"a null defect", Manifest("0.2", "null", kEntities), false},
+      {"a blank seed", Manifest("0.2", kDefect, kEntities, " "), false},
+      {"an entity the envelope does not list", Manifest("0.2", kDefect, R"([{"entity":"shops","rows_total":3}])"),
+       false},
+      {"the text ends early", Sound().substr(0, 60), false},
+      {"a second document", Sound() + "{}", false},
+      {"an empty file", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.Put("m.json", c.doc);
+    std::vector<manifest::Defect> handed;
+    const auto outline = LoadEach(path, [&](manifest::Defect d) { handed.push_back(std::move(d)); });
+    const auto whole = Load(path);
+    ASSERT_EQ(outline.has_value(), c.handed);
+    if (!outline) continue;
+    ASSERT_TRUE(whole) << whole.error().Text();
+    EXPECT_EQ(outline->SpecVersion, whole->SpecVersion());
+    EXPECT_EQ(outline->Run.RowsTotal, whole->Envelope().RowsTotal);
+    EXPECT_EQ(outline->Run.Entities.size(), whole->Envelope().Entities.size());
+    ASSERT_EQ(handed.size(), whole->Entries().size());
+    for (size_t i = 0; i < handed.size(); ++i) {
+      const manifest::Defect& a = handed[i];
+      const manifest::Defect& b = whole->Entries()[i];
+      EXPECT_EQ(std::tie(a.ID, a.Location.Entity, a.Location.Row, a.Location.Field, a.Mutator, a.Applied, a.ValueAfter,
+                         a.HasValueAfter, a.Expectation, a.Confidence),
+                std::tie(b.ID, b.Location.Entity, b.Location.Row, b.Location.Field, b.Mutator, b.Applied, b.ValueAfter,
+                         b.HasValueAfter, b.Expectation, b.Confidence));
+    }
+  }
+  // A manifest as a run writes it.
+  std::vector<manifest::Defect> handed;
+  ASSERT_TRUE(LoadEach("testdata/written.json", [&](manifest::Defect d) { handed.push_back(std::move(d)); }));
+  EXPECT_EQ(handed.size(), Load("testdata/written.json")->Entries().size());
 }
 
 }  // namespace

@@ -181,6 +181,15 @@ fault::Error within(const misread& m, const std::string& path) {
                             "shape, and check the member names");
 }
 
+// A record without a version would otherwise read as one of an unknown
+// major version written as nothing.
+fault::Error noVersion(const std::string& path) {
+  return fault::New(fault::Kind::Config,
+                    path + " does not say which version of the response format it is written to: its member "
+                           "\"spec_version\" is missing or blank")
+      .DoInstead("write \"spec_version\": \"" + std::string(kSpeaks) + "\" into the record's top object");
+}
+
 fault::Error unreadableVersion(const std::string& path, std::string_view claimed) {
   return fault::New(fault::Kind::Config,
                     path + " is written to version " + fault::Shorten(claimed) +
@@ -230,6 +239,8 @@ fault::Result<std::string> bytesOf(const std::string& path, boundedfile::Input& 
 }
 
 fault::Result<response::Record> decode(const std::string& path, std::string_view raw) {
+  // Where the text ends before any value, the decoder's place says less than this.
+  if (raw.empty()) return fault::Fail(within(misread{fault::Plain("the file is empty"), false}, path));
   // One leading UTF-8 byte order mark is passed over, as recipes pass it.
   if (raw.starts_with("\xEF\xBB\xBF")) raw.remove_prefix(3);
   auto strict = documentOf(raw, true);
@@ -244,6 +255,8 @@ fault::Result<response::Record> decode(const std::string& path, std::string_view
       const auto reading = version::Compatibility(kSpeaks, lenient->SpecVersion);
       if (reading == version::Reading::Later) {
         doc = std::move(*lenient);
+      } else if (text::TrimSpace(lenient->SpecVersion).empty()) {
+        return fault::Fail(noVersion(path));
       } else if (reading == version::Reading::Unreadable) {
         return fault::Fail(unreadableVersion(path, lenient->SpecVersion));
       }

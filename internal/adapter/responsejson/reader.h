@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,21 @@ inline constexpr std::string_view kSpeaks = "0.2";
 
 // The record in the file at path, checked, or the failure that refuses it.
 fault::Result<response::Record> Load(const std::string& path);
+
+// What Stream gives beside the rows.
+struct Outline {
+  std::string SpecVersion;
+  int64_t RowsTotal = 0;
+  bool HasRowsTotal = false;
+};
+
+// Reads the record at path as Load does, a row at a time: each row goes to
+// `each` in the record's order, which may end the reading by giving false.
+// Only a regular file that reads strictly as it stands is read this way;
+// wherever Load would refuse the file, read it in its lenient way, or word
+// something, nothing is given and the caller asks Load, dropping the rows
+// handed over. Rows answered twice are the caller's to notice.
+std::optional<Outline> Stream(const std::string& path, const std::function<bool(const response::Row&)>& each);
 
 // Three lines that together form a valid record, for help texts; with an
 // entity every row names it first.

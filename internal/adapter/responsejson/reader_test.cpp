@@ -96,6 +96,9 @@ TEST(Decode, RefusesWithOneReason) {
       "nothing is written as an empty list, so that leaving the list out is never read as every row going missing";
   const std::string noVersion =
       "the record does not say which version of the format it is written to, so nothing can tell it from a later one";
+  const std::string missingVersion =
+      kPath + " does not say which version of the response format it is written to: its member \"spec_version\" is "
+              "missing or blank. Write \"spec_version\": \"0.2\" into the record's top object";
   struct Case {
     const char* name;
     std::string raw;
@@ -117,7 +120,9 @@ TEST(Decode, RefusesWithOneReason) {
       {"an extra member in a patch", R"({"spec_version": "0.2.1", "notes": "x", "rows": []})", "read"},
       {"an extra member in another major", R"({"spec_version": "1.0", "notes": "x", "rows": []})",
        kPath + " is written to version 1.0" + major},
-      {"an extra member and no version", R"({"notes": "x", "rows": []})", kPath + " is written to version " + major},
+      {"an extra member and no version", R"({"notes": "x", "rows": []})", missingVersion},
+      {"an extra member and a blank version", R"({"spec_version": " ", "notes": "x", "rows": []})", missingVersion},
+      {"another document without a version", R"({"name": "x", "items": [1, 2]})", missingVersion},
       {"another major", R"({"spec_version": "1.0", "rows": []})", kPath + " is written to version 1.0" + major},
       {"another major refused for its content first", R"({"spec_version": "1.0"})",
        kPath + " cannot be compared: " + noList},
@@ -139,7 +144,8 @@ TEST(Decode, RefusesWithOneReason) {
       {"a UTF-8 byte order mark first", "\xef\xbb\xbf{\"spec_version\": \"0.2\", \"rows\": []}", "read"},
       {"two byte order marks", "\xef\xbb\xbf\xef\xbb\xbf{\"spec_version\": \"0.2\", \"rows\": []}",
        notRecord + "line 1, column 1: this cannot start a value"},
-      {"an empty file", "", notRecord + "line 1, column 1: the text ends before the value does"},
+      {"an empty file", "", notRecord + "the file is empty"},
+      {"white space alone", " \n", notRecord + "line 2, column 1: the text ends before the value does"},
       {"a list at the top", "[]", notRecord + "line 1, column 1: a list where an object belongs"},
       {"a row as text", R"({"spec_version": "0.2", "rows": [{"row": "1", "verdict": "accepted"}]})",
        notRecord + "line 1, column 42: a text where a whole number belongs"},
@@ -271,6 +277,105 @@ TEST(Example, FormsAValidRecord) {
     EXPECT_EQ(r->Rows[0].Entity, entity);
     EXPECT_EQ(r->Rows[1].Verdict, "accepted");
   }
+}
+
+}  // namespace
+}  // namespace vesk::responsejson
+
+namespace vesk::responsejson {
+namespace {
+
+// Stream hands over the rows Load reads, and gives nothing for every record
+// Load refuses, reads in its lenient way, or might word something about.
+TEST(Stream, HandsOverWhatLoadReadsAndNothingElse) {
+  Folder f;
+  const std::string path = (f.dir() / "r.json").string();
+  struct Case {
+    const char* name;
+    std::string raw;
+    bool streams;
+  };
+  const Case cases[] = {
+      {"rows of every kind",
+       R"({"spec_version": "0.2", "dataset": {"rows_total": 5}, "rows": [
+         {"entity": "people", "row": 1, "verdict": "rejected", "code": "E1", "message": "a message longer than a text keeps in place", "stored": {}, "warnings": []},
+         {"entity": "people", "row": 2, "verdict": "accepted", "stored": {"pesel": "123", "Pesel": "9", "nick": null, "pesel": "4"},
+          "warnings": ["odd", null]},
+         {"Entity": "people", "ROW": 3, "Verdict": "accepted", "STORED": null, "warnings": null, "code": null}]}  )",
+       true},
+      {"no dataset and no rows", R"({"spec_version": "0.2", "rows": []})", true},
+      {"a null dataset", R"({"spec_version": "0.2", "dataset": null, "rows": [{"row": 1, "verdict": "accepted"}]})", true},
+      {"a later version", R"({"spec_version": "0.3", "rows": [{"row": 1, "verdict": "accepted"}]})", true},
+      {"a byte order mark", "\xef\xbb\xbf{\"spec_version\": \"0.2\", \"rows\": []}\n", true},
+      {"invalid bytes in texts", "{\"spec_version\": \"0.2\", \"rows\": [{\"entity\": \"a\xff\", \"row\": 1, "
+                                 "\"verdict\": \"accepted\", \"stored\": {\"f\xfe\": \"\xc3\"}}]}",
+       true},
+      {"rows answered twice, which are the caller's to notice",
+       R"({"spec_version": "0.2", "rows": [{"row": 4, "verdict": "accepted"}, {"row": 4, "verdict": "accepted"}]})",
+       true},
+      {"a member the format does not name", R"({"spec_version": "0.2", "notes": "x", "rows": []})", false},
+      {"a later version with a member it does not name", R"({"spec_version": "0.3", "notes": "x", "rows": []})", false},
+      {"a member given twice", R"({"spec_version": "0.2", "rows": [], "ROWS": []})", false},
+      {"a member of a row given twice", R"({"spec_version": "0.2", "rows": [{"row": 1, "row": 2, "verdict": "accepted"}]})",
+       false},
+      {"another major version", R"({"spec_version": "1.0", "rows": []})", false},
+      {"no version", R"({"rows": []})", false},
+      {"no list of rows", R"({"spec_version": "0.2"})", false},
+      {"a null row", R"({"spec_version": "0.2", "rows": [null]})", false},
+      {"a row numbered 0", R"({"spec_version": "0.2", "rows": [{"row": 0, "verdict": "accepted"}]})", false},
+      {"a verdict of another spelling", R"({"spec_version": "0.2", "rows": [{"row": 1, "verdict": "Accepted"}]})", false},
+      {"a row as text", R"({"spec_version": "0.2", "rows": [{"row": "1", "verdict": "accepted"}]})", false},
+      {"a row with a fraction", R"({"spec_version": "0.2", "rows": [{"row": 1.0, "verdict": "accepted"}]})", false},
+      {"a stored number", R"({"spec_version": "0.2", "rows": [{"row": 1, "verdict": "accepted", "stored": {"a": 1}}]})",
+       false},
+      {"two documents", R"({"spec_version": "0.2", "rows": []} {})", false},
+      {"the text ends early", R"({"spec_version": "0.2", "rows": [{"row": 1)", false},
+      {"null", "null", false},
+      {"an empty file", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.raw;
+    std::vector<response::Row> rows;
+    const auto outline = Stream(path, [&](const response::Row& r) {
+      rows.push_back(r);
+      return true;
+    });
+    ASSERT_EQ(outline.has_value(), c.streams);
+    if (!outline) continue;
+    const auto whole = detail::decode(path, c.raw);
+    if (!whole) {
+      // Only rows answered twice stream where Load refuses.
+      EXPECT_NE(whole.error().Text().find("answered twice"), std::string::npos) << whole.error().Text();
+      continue;
+    }
+    EXPECT_EQ(outline->SpecVersion, whole->SpecVersion);
+    EXPECT_EQ(outline->HasRowsTotal, whole->HasRowsTotal);
+    EXPECT_EQ(outline->RowsTotal, whole->RowsTotal);
+    ASSERT_EQ(rows.size(), whole->Rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const response::Row& a = rows[i];
+      const response::Row& b = whole->Rows[i];
+      EXPECT_EQ(a.Entity.view(), b.Entity.view());
+      EXPECT_EQ(a.Number, b.Number);
+      EXPECT_EQ(a.Verdict.view(), b.Verdict.view());
+      EXPECT_EQ(a.Code.view(), b.Code.view());
+      EXPECT_EQ(a.Message.view(), b.Message.view());
+      EXPECT_EQ(a.Stored, b.Stored);
+      EXPECT_EQ(a.HasStored, b.HasStored);
+      EXPECT_EQ(a.Warnings, b.Warnings);
+      EXPECT_EQ(a.HasWarnings, b.HasWarnings);
+    }
+  }
+
+  // A row refused by the caller ends the reading with nothing.
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << R"({"spec_version": "0.2", "rows": [{"row": 1, "verdict": "accepted"}]})";
+  EXPECT_FALSE(Stream(path, [](const response::Row&) { return false; }));
+  // Past the bound: nothing, and Load says why.
+  std::string big = R"({"spec_version": "0.2", "rows": []})";
+  big.resize(static_cast<size_t>(MaxSize) + 1, ' ');
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << big;
+  EXPECT_FALSE(Stream(path, [](const response::Row&) { return true; }));
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <unicode/unistr.h>
 #include <unicode/uscript.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "internal/text/text.h"
 
@@ -62,21 +64,120 @@ bool EachStretch(std::string_view text, F run) {
   return true;
 }
 
+// ICU puts the combining marks of a segment in order one insertion at a
+// time, so a segment of many marks out of order costs the square of its
+// length. A segment longer than this is decomposed and ordered here, by a
+// counting sort on the combining classes, and only handed to ICU in order,
+// where composing it is linear.
+constexpr size_t kLongSegment = 32;
+
+void AppendByICU(const icu::Normalizer2& n, std::string_view piece, std::string& out) {
+  if (piece.empty()) return;
+  UErrorCode st = U_ZERO_ERROR;
+  icu::StringByteSink<std::string> sink(&out);
+  n.normalizeUTF8(0, icu::StringPiece(piece.data(), static_cast<int32_t>(piece.size())), sink, nullptr, st);
+  if (U_FAILURE(st)) out += piece;  // only on exhausted memory; keep the text rather than lose it
+}
+
+// Whether valid UTF-8 may hold a segment longer than kLongSegment: every
+// character after a segment's first is at U+0300 or above, whose UTF-8 leads
+// with 0xCC or more, and continuation bytes stay below that.
+bool MayRunLong(std::string_view piece) {
+  size_t high = 0;
+  for (const char c : piece) high += static_cast<unsigned char>(c) >= 0xCC ? 1 : 0;
+  return high >= kLongSegment;
+}
+
+// The full canonical decomposition of a segment, its marks in canonical order.
+std::string Decomposed(std::string_view segment) {
+  const icu::Normalizer2& nfd = Of(Form::NFD);
+  std::vector<char32_t> cps;
+  cps.reserve(segment.size());
+  icu::UnicodeString d;
+  for (size_t i = 0; i < segment.size();) {
+    const text::Rune r = text::DecodeRune(segment, i);
+    i += static_cast<size_t>(r.len);
+    if (!nfd.getDecomposition(static_cast<UChar32>(r.cp), d)) {
+      cps.push_back(r.cp);
+      continue;
+    }
+    for (int32_t k = 0; k < d.length();) {
+      const UChar32 c = d.char32At(k);
+      cps.push_back(static_cast<char32_t>(c));
+      k += U16_LENGTH(c);
+    }
+  }
+  // Each run of non-starters sorted by class, stably: the canonical order.
+  std::vector<uint8_t> classes(cps.size());
+  for (size_t k = 0; k < cps.size(); ++k) classes[k] = nfd.getCombiningClass(static_cast<UChar32>(cps[k]));
+  std::vector<char32_t> sorted;
+  for (size_t from = 0; from < cps.size();) {
+    if (classes[from] == 0) {
+      ++from;
+      continue;
+    }
+    size_t to = from;
+    while (to < cps.size() && classes[to] != 0) ++to;
+    if (to - from > 1) {
+      std::array<size_t, 257> at{};
+      for (size_t k = from; k < to; ++k) ++at[classes[k] + 1u];
+      for (size_t c = 1; c < at.size(); ++c) at[c] += at[c - 1];
+      sorted.resize(to - from);
+      for (size_t k = from; k < to; ++k) sorted[at[classes[k]]++] = cps[k];
+      std::copy(sorted.begin(), sorted.end(), cps.begin() + static_cast<std::ptrdiff_t>(from));
+    }
+    from = to;
+  }
+  std::string out;
+  out.reserve(cps.size() * 2);
+  for (const char32_t cp : cps) text::AppendRune(out, cp);
+  return out;
+}
+
+// A stretch of valid UTF-8 in the form: by ICU as a whole unless it holds a
+// long segment, which is split off at the boundaries around it.
+void AppendNormalized(Form form, std::string_view piece, std::string& out) {
+  const icu::Normalizer2& n = Of(form);
+  if (!MayRunLong(piece)) {
+    AppendByICU(n, piece, out);
+    return;
+  }
+  size_t flushed = 0;
+  for (size_t i = 0; i < piece.size();) {
+    const size_t start = i;
+    i += static_cast<size_t>(text::DecodeRune(piece, i).len);
+    size_t count = 1;
+    while (i < piece.size()) {
+      if (static_cast<unsigned char>(piece[i]) < 0x80) break;  // ASCII always begins a segment
+      const text::Rune r = text::DecodeRune(piece, i);
+      if (n.hasBoundaryBefore(static_cast<UChar32>(r.cp))) break;
+      i += static_cast<size_t>(r.len);
+      ++count;
+    }
+    if (count <= kLongSegment) continue;
+    AppendByICU(n, piece.substr(flushed, start - flushed), out);
+    const std::string decomposed = Decomposed(piece.substr(start, i - start));
+    if (form == Form::NFD) {
+      out += decomposed;
+    } else {
+      AppendByICU(n, decomposed, out);
+    }
+    flushed = i;
+  }
+  AppendByICU(n, piece.substr(flushed), out);
+}
+
 }  // namespace
 
 std::string Normalize(Form form, std::string_view text) {
-  const icu::Normalizer2& n = Of(form);
   std::string out;
   out.reserve(text.size());
   EachStretch(text, [&](std::string_view piece, bool valid) {
-    if (!valid) {
+    if (valid) {
+      AppendNormalized(form, piece, out);
+    } else {
       out += piece;
-      return true;
     }
-    UErrorCode st = U_ZERO_ERROR;
-    icu::StringByteSink<std::string> sink(&out);
-    n.normalizeUTF8(0, icu::StringPiece(piece.data(), static_cast<int32_t>(piece.size())), sink, nullptr, st);
-    if (U_FAILURE(st)) out += piece;  // only on exhausted memory; keep the text rather than lose it
     return true;
   });
   return out;
@@ -86,6 +187,12 @@ bool IsNormalized(Form form, std::string_view text) {
   const icu::Normalizer2& n = Of(form);
   return EachStretch(text, [&](std::string_view piece, bool valid) {
     if (!valid) return true;
+    // ICU's own test orders a long segment the slow way too.
+    if (MayRunLong(piece)) {
+      std::string normal;
+      AppendNormalized(form, piece, normal);
+      return normal == piece;
+    }
     UErrorCode st = U_ZERO_ERROR;
     const bool yes =
         n.isNormalizedUTF8(icu::StringPiece(piece.data(), static_cast<int32_t>(piece.size())), st);

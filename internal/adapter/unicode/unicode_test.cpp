@@ -1,6 +1,8 @@
 #include "internal/adapter/unicode/unicode.h"
 
 #include <gtest/gtest.h>
+#include <unicode/bytestream.h>
+#include <unicode/normalizer2.h>
 
 #include <string>
 #include <vector>
@@ -9,6 +11,52 @@
 
 namespace vesk::unicode {
 namespace {
+
+// ICU's own answer, which orders long runs of marks slowly but rightly.
+std::string ByICU(Form form, const std::string& in) {
+  UErrorCode st = U_ZERO_ERROR;
+  const icu::Normalizer2* n =
+      form == Form::NFC ? icu::Normalizer2::getNFCInstance(st) : icu::Normalizer2::getNFDInstance(st);
+  std::string out;
+  icu::StringByteSink<std::string> sink(&out);
+  n->normalizeUTF8(0, icu::StringPiece(in.data(), static_cast<int32_t>(in.size())), sink, nullptr, st);
+  EXPECT_TRUE(U_SUCCESS(st));
+  return out;
+}
+
+std::string Times(std::string_view s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+TEST(Normalize, LongRunsOfMarksGiveTheStandardForms) {
+  const std::string acute = "\xcc\x81", dotBelow = "\xcc\xa3", circumflex = "\xcc\x82";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"alternating marks after a letter", "a" + Times(acute + dotBelow, 40) + ",b"},
+      {"a composed letter starts the run", "\xe1\xba\xa1" + Times(acute + dotBelow, 20) + "x"},
+      {"a mark that composes comes late", "a" + Times(dotBelow, 40) + circumflex + acute},
+      {"marks that decompose into others", "o" + Times("\xcd\x84\xcc\xa3", 20) + " \xe0\xbd\xb3" + Times("\xe0\xbd\xb2\xe0\xbd\xb1", 20)},
+      {"runs of both lengths side by side", Times("e" + acute, 30) + "u" + Times(dotBelow + acute, 17) + Times("i" + acute + dotBelow, 10)},
+      {"jamo that compose across a long segment", "\xe1\x84\x80" + Times("\xe1\x85\xa1", 40) + "\xea\xb0\x80"},
+      {"a run with no letter before it", Times(acute + dotBelow, 33)},
+      {"a run already in order", "a" + Times(dotBelow, 35) + Times(acute, 35)},
+  };
+  for (const auto& [name, in] : cases) {
+    SCOPED_TRACE(name);
+    for (const Form form : {Form::NFC, Form::NFD}) {
+      const std::string want = ByICU(form, in);
+      EXPECT_EQ(Normalize(form, in), want);
+      EXPECT_TRUE(IsNormalized(form, want));
+      EXPECT_EQ(IsNormalized(form, in), in == want);
+    }
+  }
+  // An invalid byte splits a run, and each side is normalised on its own.
+  const std::string left = "a" + Times(acute + dotBelow, 20), right = Times(dotBelow + acute, 20);
+  for (const Form form : {Form::NFC, Form::NFD}) {
+    EXPECT_EQ(Normalize(form, left + "\xff" + right), ByICU(form, left) + "\xff" + ByICU(form, right));
+  }
+}
 
 TEST(Normalize, ComposedAndDecomposedForms) {
   struct Case {

@@ -1,10 +1,11 @@
 #include "internal/app/generate/plan.h"
 
 #include <algorithm>
+#include <deque>
 #include <limits>
-#include <set>
 #include <span>
 #include <thread>
+#include <unordered_map>
 
 #include "internal/app/generate/checks.h"
 #include "internal/app/generate/draw.h"
@@ -20,6 +21,11 @@ std::string num(int64_t n) { return std::to_string(n); }
 
 }  // namespace
 
+// Placing in passes over the recipe puts an entity in the pass that places
+// its parent when the parent comes before it, else in the pass after; its
+// pass so follows from its parent's, and the order is by pass, then by
+// position. The passes are worked out in one walk from the entities without
+// parent, nearest pass first, rather than by walking the recipe once a pass.
 fault::Result<std::vector<size_t>> inDependencyOrder(const recipe::Recipe& rec) {
   for (const auto& e : rec.Entities) {
     if (e.Parents.size() > 1) {
@@ -27,25 +33,48 @@ fault::Result<std::vector<size_t>> inDependencyOrder(const recipe::Recipe& rec) 
           fault::Kind::Config, e.Name + " belongs to more than one entity, and this build produces one relation per entity"));
     }
   }
-  std::vector<size_t> order;
-  std::vector<bool> done(rec.Entities.size(), false);
-  std::set<std::string, std::less<>> placed;
-  while (order.size() < rec.Entities.size()) {
-    bool any = false;
-    for (size_t i = 0; i < rec.Entities.size(); ++i) {
-      if (done[i]) continue;
-      const auto& e = rec.Entities[i];
-      if (!e.Parents.empty() && !placed.contains(e.Parents.front().Entity)) continue;
-      done[i] = true;
-      placed.insert(e.Name);
-      order.push_back(i);
-      any = true;
-    }
-    if (!any) {
-      return fault::Fail(fault::New(fault::Kind::Config,
-                                    "the relations form a loop, so no entity can be produced before the one it belongs to"));
+  const size_t n = rec.Entities.size();
+  // A parent is placed once any entity of its name is.
+  std::unordered_map<std::string_view, std::vector<size_t>> childrenOf;
+  for (size_t i = 0; i < n; ++i) {
+    const auto& e = rec.Entities[i];
+    if (!e.Parents.empty()) childrenOf[e.Parents.front().Entity].push_back(i);
+  }
+  constexpr size_t unplaced = std::numeric_limits<size_t>::max();
+  std::vector<size_t> pass(n, unplaced);
+  std::vector<bool> walked(n, false);
+  std::deque<size_t> next;  // nearest pass in front
+  for (size_t i = 0; i < n; ++i) {
+    if (rec.Entities[i].Parents.empty()) {
+      pass[i] = 0;
+      next.push_back(i);
     }
   }
+  while (!next.empty()) {
+    const size_t j = next.front();
+    next.pop_front();
+    if (walked[j]) continue;
+    walked[j] = true;
+    const auto children = childrenOf.find(rec.Entities[j].Name);
+    if (children == childrenOf.end()) continue;
+    for (const size_t i : children->second) {
+      const size_t later = i < j ? 1 : 0;  // reached only in the next pass
+      if (pass[j] + later >= pass[i]) continue;
+      pass[i] = pass[j] + later;
+      if (later == 0) {
+        next.push_front(i);
+      } else {
+        next.push_back(i);
+      }
+    }
+  }
+  if (std::find(pass.begin(), pass.end(), unplaced) != pass.end()) {
+    return fault::Fail(fault::New(fault::Kind::Config,
+                                  "the relations form a loop, so no entity can be produced before the one it belongs to"));
+  }
+  std::vector<size_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return pass[a] < pass[b]; });
   return order;
 }
 

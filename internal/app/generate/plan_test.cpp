@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <set>
 
 #include "internal/app/generate/fakevalues_test.h"
 
@@ -75,6 +77,75 @@ TEST(Prepare, OrdersEveryTableAfterTheOneItBelongsTo) {
   EXPECT_EQ(got->Locale, "pl-PL");
   EXPECT_EQ(got->Tag, "nightly");
   EXPECT_EQ(got->TotalRows(), 7);
+}
+
+// The order as passes over the recipe give it: in each pass every entity not
+// yet placed whose parent is placed is placed at once.
+std::optional<std::vector<size_t>> ByPasses(const recipe::Recipe& rec) {
+  std::vector<size_t> order;
+  std::vector<bool> done(rec.Entities.size(), false);
+  std::set<std::string> placed;
+  while (order.size() < rec.Entities.size()) {
+    bool any = false;
+    for (size_t i = 0; i < rec.Entities.size(); ++i) {
+      const auto& e = rec.Entities[i];
+      if (done[i] || (!e.Parents.empty() && !placed.contains(e.Parents.front().Entity))) continue;
+      done[i] = true;
+      placed.insert(e.Name);
+      order.push_back(i);
+      any = true;
+    }
+    if (!any) return std::nullopt;
+  }
+  return order;
+}
+
+TEST(DependencyOrder, IsTheOrderOfPassesOverTheRecipe) {
+  struct Case {
+    std::string name;
+    recipe::Recipe r;
+  };
+  std::vector<Case> cases;
+  // A chain written children first takes one pass a link.
+  std::vector<recipe::Entity> chain;
+  for (int i = 300; i > 0; --i) chain.push_back(Child(Counted("e" + std::to_string(i), 1), "e" + std::to_string(i - 1), 1, 1));
+  chain.push_back(Counted("e0", 1));
+  cases.push_back({"a chain written children first", Of(chain)});
+  std::reverse(chain.begin(), chain.end());
+  cases.push_back({"a chain in recipe order", Of(chain)});
+  // Trees and ties of every shape, one relation each, drawn from a fixed seed.
+  uint64_t draw = 12345;
+  const auto next = [&](uint64_t below) {
+    draw = draw * 6364136223846793005ULL + 1442695040888963407ULL;
+    return (draw >> 33) % below;
+  };
+  for (int shape = 0; shape < 40; ++shape) {
+    const size_t n = 1 + next(30);
+    std::vector<recipe::Entity> es;
+    for (size_t i = 0; i < n; ++i) {
+      // Names repeat now and then, and a parent may name no entity or close a loop.
+      recipe::Entity e = Counted("n" + std::to_string(next(n + 2)), 1);
+      if (next(4) != 0) e = Child(std::move(e), "n" + std::to_string(next(n + 3)), 1, 1);
+      es.push_back(std::move(e));
+    }
+    cases.push_back({"drawn shape " + std::to_string(shape), Of(std::move(es))});
+  }
+  size_t refused = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto want = ByPasses(c.r);
+    const auto got = inDependencyOrder(c.r);
+    ASSERT_EQ(static_cast<bool>(got), want.has_value());
+    if (!want) {
+      ++refused;
+      EXPECT_EQ(got.error().Text(), "the relations form a loop, so no entity can be produced before the one it belongs to");
+      continue;
+    }
+    EXPECT_EQ(*got, *want);
+  }
+  // The drawn shapes hold both kinds.
+  EXPECT_GT(refused, 0u);
+  EXPECT_LT(refused, cases.size() - 2);
 }
 
 TEST(Prepare, RefusesRelationsItCannotOrder) {

@@ -125,6 +125,17 @@ Kept keep(const recipe::Entity& entity, const cast& c, bool effective = true) {
 
 }  // namespace
 
+std::string playersSaid(const std::vector<std::string>& players) {
+  std::string who;
+  const size_t named = std::min(players.size(), kPlayersNamed);
+  for (size_t i = 0; i < named; ++i) {
+    if (i > 0) who += " or ";
+    who += players[i];
+  }
+  if (players.size() > named) who += " and " + std::to_string(players.size() - named) + " more";
+  return who;
+}
+
 std::map<std::string, std::vector<std::string>> playersOf(const recipe::Entity& entity, const Values& values) {
   return cast(entity, values).players();
 }
@@ -167,6 +178,9 @@ std::vector<Note> unsure(const recipe::Entity& entity, const Values& values) {
     names.insert(names.end(), r.With.begin(), r.With.end());
   }
   static const std::vector<std::string> none;
+  // The players of a role in words, made once a role: every field that reads
+  // the role gets the same words.
+  std::unordered_map<std::string_view, std::string> said;
   for (const auto& f : entity.Fields) {
     if (f.Generator.empty()) continue;
     const auto it = given.find(f.Name);
@@ -175,13 +189,10 @@ std::vector<Note> unsure(const recipe::Entity& entity, const Values& values) {
       if (contains(covered, role)) continue;
       auto players = c.players().find(role);
       if (players == c.players().end() || players->second.size() < 2) continue;
-      std::string who;
-      for (const auto& p : players->second) {
-        if (!who.empty()) who += " or ";
-        who += p;
-      }
+      auto [words, fresh] = said.try_emplace(players->first);
+      if (fresh) words->second = playersSaid(players->second);
       notes.push_back(Note{"entities." + entity.Name + ".fields." + f.Name,
-                           f.Name + " could follow " + who +
+                           f.Name + " could follow " + words->second +
                                ", so it follows neither. Write which one under consistency, for example " + f.Name +
                                " matches: [" + players->second.front() + "]"});
     }

@@ -36,6 +36,13 @@ std::vector<recipe::Rule> Added(const recipe::Entity& entity, const Values& valu
 // and that no rule settles.
 std::vector<Note> unsure(const recipe::Entity& entity, const Values& values);
 
+// The most players a note names: a note on every reader that named every
+// player would grow with the square of the fields, past what anyone reads.
+inline constexpr size_t kPlayersNamed = 5;
+// The players joined by " or ", the ones past kPlayersNamed counted as
+// " and N more".
+std::string playersSaid(const std::vector<std::string>& players);
+
 // The rules in agreement order, or the circle failure.
 fault::Result<std::vector<recipe::Rule>> inAgreementOrder(const recipe::Entity& entity,
                                                           const std::vector<recipe::Rule>& rules,

@@ -90,6 +90,35 @@ TEST(Unsure, NotesAFieldWithTwoPlayersOfARole) {
   EXPECT_TRUE(unsure(settled, values).empty());
 }
 
+TEST(Unsure, NamesAtMostFivePlayersAndCountsTheRest) {
+  const auto values = PeopleValues();
+  struct Case {
+    size_t players;
+    std::string said;
+  };
+  const Case cases[] = {
+      {2, "b1 or b2"},
+      {5, "b1 or b2 or b3 or b4 or b5"},
+      {6, "b1 or b2 or b3 or b4 or b5 and 1 more"},
+      {40, "b1 or b2 or b3 or b4 or b5 and 35 more"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.players);
+    std::vector<recipe::Field> fields{Gen("pesel", "pesel"), Gen("sex", "gender")};
+    for (size_t i = 1; i <= c.players; ++i) fields.push_back(Gen("b" + std::to_string(i), "birth_date"));
+    // A second reader gets the same words.
+    fields.push_back(Gen("id2", "pesel"));
+    const std::vector<Note> notes = unsure(Entity("person", fields), values);
+    ASSERT_EQ(notes.size(), 2u);
+    for (const auto& [field, note] : {std::pair{"pesel", notes[0]}, std::pair{"id2", notes[1]}}) {
+      EXPECT_EQ(note.Where, std::string("entities.person.fields.") + field);
+      EXPECT_EQ(note.What, std::string(field) + " could follow " + c.said +
+                               ", so it follows neither. Write which one under consistency, for example " + field +
+                               " matches: [b1]");
+    }
+  }
+}
+
 TEST(AgreementOrder, PlacesEveryRuleAfterTheRulesItReads) {
   const auto values = PeopleValues();
   const recipe::Entity e = Entity("person", {Gen("pesel", "pesel"), Gen("born", "birth_date"), Gen("sex", "gender")});

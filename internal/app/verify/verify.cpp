@@ -14,15 +14,15 @@ constexpr std::string_view kSpeaks = "0.2";  // both formats
 
 std::string RowsSaid(int64_t n) { return n == 1 ? "1 row" : std::to_string(n) + " rows"; }
 
-dataset datasetOf(const manifest::Run& run, const std::vector<manifest::Defect>& defects) {
+// names: the entities the defects name, which count only when the envelope
+// lists none.
+dataset datasetOf(const manifest::Run& run, const std::set<std::string>& names) {
   dataset d;
   d.total = run.RowsTotal;
   if (!run.Entities.empty()) {
     d.tables = run.Entities;
     d.counted = true;
   } else {
-    std::set<std::string> names;
-    for (const auto& defect : defects) defect.NameEntities(names);
     if (names.size() <= 1) {
       d.tables.push_back({names.empty() ? std::string() : *names.begin(), run.RowsTotal});
       d.counted = true;
@@ -36,6 +36,9 @@ dataset datasetOf(const manifest::Run& run, const std::vector<manifest::Defect>&
   for (size_t i = 0; i < d.tables.size(); ++i) d.order[d.tables[i].Name] = i;
   return d;
 }
+
+// The last row a response may answer in the table.
+int64_t boundOf(const dataset& d, size_t table) { return d.counted && d.several() ? d.tables[table].Rows : d.total; }
 
 std::vector<std::string> NamesOf(const dataset& d) {
   std::vector<std::string> names;
@@ -117,10 +120,9 @@ class Placing {
       at = {row.Entity.str(), n};
     }
 
-    int64_t bound = d_.total;
+    const int64_t bound = boundOf(d_, table);
     std::string said;
     if (d_.counted && d_.several()) {
-      bound = d_.tables[table].Rows;
       said = d_.tables[table].Name + ", which has " + RowsSaid(bound);
     } else if (d_.counted) {
       said = "the dataset, which has " + RowsSaid(bound);
@@ -147,9 +149,23 @@ std::string refusedWith(const response::Row& answer) {
   return "the response record does not say why";
 }
 
-std::string whatIsHeld(const manifest::Defect& d, const response::Row& answer) {
-  if (!d.HasValueAfter) return "the value was taken";
-  const auto [known, changed] = answer.Changed(d.Location.Field, d.ValueAfter);
+// An applied defect as judging reads it.
+struct judged {
+  std::string_view entity;
+  int64_t row = 0;
+  std::string_view field, mutator, confidence, expectation;
+  bool hasValueAfter = false;
+  std::string_view valueAfter;
+};
+
+judged judgedOf(const manifest::Defect& d) {
+  return {d.Location.Entity, d.Location.Row, d.Location.Field, d.Mutator, d.Confidence, d.Expectation, d.HasValueAfter,
+          d.ValueAfter};
+}
+
+std::string whatIsHeld(const judged& d, const response::Row& answer) {
+  if (!d.hasValueAfter) return "the value was taken";
+  const auto [known, changed] = answer.Changed(d.field, d.valueAfter);
   if (!known) {
     return "the value was taken. The response record does not say what is held now, so whether it survived as sent "
            "or was quietly changed is not settled here";
@@ -158,17 +174,17 @@ std::string whatIsHeld(const manifest::Defect& d, const response::Row& answer) {
   return "the value was taken and what is held now is not what was sent, so it was not refused and not kept either";
 }
 
-Finding FindingOf(const manifest::Defect& d, std::string_view kind, std::string detail) {
-  return Finding{std::string(kind), d.Location.Entity, d.Location.Row, d.Location.Field, d.Mutator, d.Confidence,
-                 std::move(detail)};
+Finding FindingOf(const judged& d, std::string_view kind, std::string detail) {
+  return Finding{std::string(kind),        std::string(d.entity),     d.row, std::string(d.field),
+                 std::string(d.mutator),   std::string(d.confidence), std::move(detail)};
 }
 
-void judge(const manifest::Defect& d, const response::Row& answer, Report& r) {
-  if (d.Expectation == "rejection") {
+void judge(const judged& d, const response::Row& answer, Report& r) {
+  if (d.expectation == "rejection") {
     if (answer.Verdict == response::kAccepted) r.Findings.push_back(FindingOf(d, kAcceptedNotRejected, whatIsHeld(d, answer)));
-  } else if (d.Expectation == "acceptance") {
+  } else if (d.expectation == "acceptance") {
     if (answer.Verdict == response::kRejected) r.Findings.push_back(FindingOf(d, kRejectedNotAccepted, refusedWith(answer)));
-  } else if (d.Expectation == "warning") {
+  } else if (d.expectation == "warning") {
     if (answer.Verdict == response::kRejected) {
       r.Findings.push_back(FindingOf(
           d, kRejectedNotAccepted,
@@ -177,7 +193,7 @@ void judge(const manifest::Defect& d, const response::Row& answer, Report& r) {
     }
     const auto [known, marked] = answer.Marked();
     if (!known) {
-      r.Unsettled.push_back({d.Location.Entity, d.Location.Row, d.Location.Field, d.Mutator,
+      r.Unsettled.push_back({std::string(d.entity), d.row, std::string(d.field), std::string(d.mutator),
                              "the manifest expected a mark and the response record does not say whether anything was "
                              "marked. Add warnings to the row, even as an empty list, to settle it"});
     } else if (!marked) {
@@ -185,6 +201,9 @@ void judge(const manifest::Defect& d, const response::Row& answer, Report& r) {
     }
   }
 }
+
+constexpr std::string_view kSaysNothing =
+    "the response record says nothing about this row, so the application neither took it nor refused it";
 
 // The spans of 1..total missing from the answered numbers.
 std::vector<Span> gaps(int64_t total, std::vector<int64_t> answered) {
@@ -240,36 +259,57 @@ std::string newerThanThisBuild(std::string_view document, std::string_view versi
          "this comparison";
 }
 
-std::vector<std::string> limitsOf(const manifest::Manifest& m, const response::Record& rec, const dataset& d) {
+// What the limits rest on.
+struct facts {
+  std::string_view manifestVersion, responseVersion;
+  bool rows = false;     // the response has a row
+  bool stored = false;   // some row says what it stores
+  bool warned = false;   // some row says what it marked
+  bool rowsTotal = false;
+};
+
+std::vector<std::string> limitsOf(const facts& f, const dataset& d) {
   std::vector<std::string> out;
-  if (version::Compatibility(kSpeaks, m.SpecVersion()) == version::Reading::Later) {
-    out.push_back(newerThanThisBuild("manifest", m.SpecVersion()));
+  if (version::Compatibility(kSpeaks, f.manifestVersion) == version::Reading::Later) {
+    out.push_back(newerThanThisBuild("manifest", f.manifestVersion));
   }
-  if (version::Compatibility(kSpeaks, rec.SpecVersion) == version::Reading::Later) {
-    out.push_back(newerThanThisBuild("response record", rec.SpecVersion));
+  if (version::Compatibility(kSpeaks, f.responseVersion) == version::Reading::Later) {
+    out.push_back(newerThanThisBuild("response record", f.responseVersion));
   }
   if (!d.counted) {
     out.push_back(
         "the manifest does not say how many rows each entity had, which a manifest written to 0.1 never did, so a row "
         "past the end of its entity and the records that went missing are counted against the dataset as a whole");
   }
-  if (!rec.Rows.empty()) {
-    const auto none = [&](auto has) { return std::none_of(rec.Rows.begin(), rec.Rows.end(), has); };
-    if (none([](const response::Row& r) { return r.HasStored; })) {
+  if (f.rows) {
+    if (!f.stored) {
       out.push_back(
           "no row says what the application holds now, so a value taken as sent and a value quietly changed on the way "
           "in look the same here");
     }
-    if (none([](const response::Row& r) { return r.HasWarnings; })) {
+    if (!f.warned) {
       out.push_back("no row says whether anything was marked, so an entry expecting a mark cannot be settled");
     }
   }
-  if (!rec.HasRowsTotal) {
+  if (!f.rowsTotal) {
     out.push_back(
         "the response record does not say how many rows it was given, so the count of records that went missing rests "
         "on the manifest alone");
   }
   return out;
+}
+
+// Shortfall findings come before the defect findings of their entity.
+void inOrder(Report& r, const dataset& d) {
+  const auto position = [&](const Finding& f) {
+    const auto it = d.order.find(f.Entity);
+    return it == d.order.end() ? size_t{0} : it->second;
+  };
+  std::stable_sort(r.Findings.begin(), r.Findings.end(), [&](const Finding& a, const Finding& b) {
+    const size_t pa = position(a), pb = position(b);
+    if (pa != pb) return pa < pb;
+    return a.Row < b.Row;
+  });
 }
 
 }  // namespace
@@ -297,7 +337,11 @@ std::optional<response::Row> Report::Answer(const manifest::Defect& defect) cons
 fault::Result<Report> Compare(const manifest::Manifest& promised, response::Record actual) {
   Report r;
   const std::vector<manifest::Defect>& defects = promised.Entries();
-  r.tables = datasetOf(promised.Envelope(), defects);
+  std::set<std::string> names;
+  if (promised.Envelope().Entities.empty()) {
+    for (const auto& defect : defects) defect.NameEntities(names);
+  }
+  r.tables = datasetOf(promised.Envelope(), names);
   const dataset& d = r.tables;
 
   Placing placing(d);
@@ -312,25 +356,160 @@ fault::Result<Report> Compare(const manifest::Manifest& promised, response::Reco
     ++r.Compared;
     const response::Place at = d.key(defect.Location.Entity, defect.Location.Row);
     if (const auto it = r.answers.find(at); it != r.answers.end()) {
-      judge(defect, actual.Rows[it->second], r);
+      judge(judgedOf(defect), actual.Rows[it->second], r);
     } else if (missing.insert(at).second) {
-      r.Findings.push_back(FindingOf(
-          defect, kIncomplete, "the response record says nothing about this row, so the application neither took it nor refused it"));
+      r.Findings.push_back(FindingOf(judgedOf(defect), kIncomplete, std::string(kSaysNothing)));
     }
   }
   addShortfall(r, d, r.answers);
-  r.Limits = limitsOf(promised, actual, d);
+  const auto has = [&](auto flag) { return std::any_of(actual.Rows.begin(), actual.Rows.end(), flag); };
+  r.Limits = limitsOf({promised.SpecVersion(), actual.SpecVersion, !actual.Rows.empty(),
+                       has([](const response::Row& row) { return row.HasStored; }),
+                       has([](const response::Row& row) { return row.HasWarnings; }), actual.HasRowsTotal},
+                      d);
   r.rows = std::move(actual.Rows);
+  inOrder(r, d);
+  return r;
+}
 
-  const auto position = [&](const Finding& f) {
-    const auto it = d.order.find(f.Entity);
-    return it == d.order.end() ? size_t{0} : it->second;
-  };
-  std::stable_sort(r.Findings.begin(), r.Findings.end(), [&](const Finding& a, const Finding& b) {
-    const size_t pa = position(a), pb = position(b);
-    if (pa != pb) return pa < pb;
-    return a.Row < b.Row;
-  });
+uint32_t Streamed::word(std::string_view w) {
+  const auto it = wordIDs_.find(w);
+  if (it != wordIDs_.end()) return it->second;
+  const auto id = static_cast<uint32_t>(words_.size());
+  words_.emplace_back(w);
+  wordIDs_.emplace(std::string(w), id);
+  return id;
+}
+
+void Streamed::Add(const manifest::Defect& d) {
+  if (gaveUp_) return;
+  d.NameEntities(names_);
+  if (!d.Applied) return;
+  entries_.push_back({word(d.Location.Entity), word(d.Location.Field), word(d.Mutator), word(d.Confidence),
+                      word(d.Expectation), d.Location.Row, d.HasValueAfter, d.HasValueAfter ? d.ValueAfter : ""});
+}
+
+// Bits for every row of every table; a dataset larger than this is left to
+// the whole records.
+constexpr uint64_t kMostRowBits = uint64_t{1} << 28;
+
+bool Streamed::Seal(const manifest::Run& run, std::string specVersion) {
+  if (gaveUp_) return false;
+  tables_ = datasetOf(run, names_);
+  specVersion_ = std::move(specVersion);
+  uint64_t bits = 0;
+  for (size_t t = 0; t < tables_.tables.size(); ++t) {
+    base_.push_back(bits);
+    const int64_t bound = std::max<int64_t>(boundOf(tables_, t), 0);
+    if (static_cast<uint64_t>(bound) >= kMostRowBits - bits) {
+      gaveUp_ = true;
+      return false;
+    }
+    bits += static_cast<uint64_t>(bound) + 1;
+  }
+  answered_.assign(bits / 64 + 1, 0);
+  watched_.assign(bits / 64 + 1, 0);
+  placed_.assign(tables_.tables.size(), 0);
+  for (const entry& e : entries_) {
+    const auto t = tableOf(words_[e.entity]);
+    if (!t || e.row < 1 || e.row > boundOf(tables_, *t)) continue;
+    const uint64_t at = placeOf(*t, e.row);
+    watched_[at >> 6] |= uint64_t{1} << (at & 63);
+  }
+  return true;
+}
+
+std::optional<size_t> Streamed::tableOf(std::string_view entity) const {
+  if (!tables_.several()) return tables_.tables.empty() ? std::nullopt : std::optional<size_t>(0);
+  const auto it = tables_.order.find(entity);
+  if (it == tables_.order.end()) return std::nullopt;
+  return it->second;
+}
+
+bool Streamed::Add(const response::Row& row) {
+  if (gaveUp_) return false;
+  // Every row that Placing would refuse, and every second answer to a place,
+  // ends in a refusal: Compare words it.
+  const std::string_view entity = row.Entity;
+  std::optional<size_t> table;
+  if (!tables_.several()) {
+    if (!tables_.unnamed && !entity.empty() && entity != tables_.tables[0].Name) gaveUp_ = true;
+    if (tables_.unnamed && !entity.empty()) {
+      if (named_.empty()) named_ = entity;
+      if (named_ != entity) gaveUp_ = true;
+    }
+    table = 0;
+  } else if (!entity.empty()) {
+    table = tableOf(entity);
+  }
+  if (gaveUp_ || !table || row.Number < 1 || row.Number > boundOf(tables_, *table)) {
+    gaveUp_ = true;
+    return false;
+  }
+  const uint64_t at = placeOf(*table, row.Number);
+  if (bit(answered_, at)) {
+    gaveUp_ = true;
+    return false;
+  }
+  answered_[at >> 6] |= uint64_t{1} << (at & 63);
+  ++placed_[*table];
+  if (bit(watched_, at)) kept_.push_back({at, row});
+  ++rows_;
+  stored_ = stored_ || row.HasStored;
+  warned_ = warned_ || row.HasWarnings;
+  return true;
+}
+
+std::optional<Report> Streamed::Done(std::string_view responseVersion, bool hasRowsTotal) {
+  if (gaveUp_) return std::nullopt;
+  Report r;
+  const dataset& d = tables_;
+  r.Entities = NamesOf(d);
+  std::sort(kept_.begin(), kept_.end(), [](const kept& a, const kept& b) { return a.place < b.place; });
+  std::set<response::Place> missing;
+  for (const entry& e : entries_) {
+    ++r.Compared;
+    const judged j{words_[e.entity],     e.row, words_[e.field], words_[e.mutator], words_[e.confidence],
+                   words_[e.expectation], e.hasAfter, e.after};
+    const auto t = tableOf(j.entity);
+    if (t && e.row >= 1 && e.row <= boundOf(d, *t) && bit(answered_, placeOf(*t, e.row))) {
+      const uint64_t at = placeOf(*t, e.row);
+      const auto it = std::lower_bound(kept_.begin(), kept_.end(), at,
+                                       [](const kept& k, uint64_t place) { return k.place < place; });
+      judge(j, it->row, r);
+    } else if (missing.insert(d.key(std::string(j.entity), e.row)).second) {
+      r.Findings.push_back(FindingOf(j, kIncomplete, std::string(kSaysNothing)));
+    }
+  }
+  // The shortfalls, from the bits of each table.
+  if (!d.counted) {
+    int64_t answered = 0;
+    for (const int64_t n : placed_) answered += n;
+    addShort(r, "", d.total, answered, {});
+  } else {
+    for (size_t t = 0; t < d.tables.size(); ++t) {
+      const int64_t rows = d.tables[t].Rows;
+      if (rows <= 0 || placed_[t] >= rows) continue;
+      const int64_t bound = boundOf(d, t);
+      std::vector<Span> spans;
+      int64_t from = 0;  // the first unanswered row of the current span, 0 for none
+      for (int64_t n = 1; n <= rows; ++n) {
+        const bool there = n <= bound && bit(answered_, placeOf(t, n));
+        if (!there && from == 0) from = n;
+        if (there && from != 0) {
+          spans.push_back({from, n - 1});
+          from = 0;
+        }
+      }
+      if (from != 0) spans.push_back({from, rows});
+      const std::string entity = d.several() ? d.tables[t].Name : "";
+      r.Unanswered.push_back({entity, spans});
+      addShort(r, entity, rows, placed_[t], spans);
+    }
+  }
+  r.Limits = limitsOf({specVersion_, responseVersion, rows_ > 0, stored_, warned_, hasRowsTotal}, d);
+  inOrder(r, d);
+  r.tables = std::move(tables_);
   return r;
 }
 

@@ -92,6 +92,7 @@ struct dataset {
 };
 
 class Report;
+class Streamed;
 // The report keeps the record's rows, so hand the record over (std::move)
 // when it is not needed afterwards: its rows are then not copied.
 fault::Result<Report> Compare(const manifest::Manifest& promised, response::Record actual);
@@ -113,9 +114,63 @@ class Report {
 
  private:
   friend fault::Result<Report> Compare(const manifest::Manifest&, response::Record);
+  friend class Streamed;
   std::vector<response::Row> rows;                 // the record's
   std::map<response::Place, size_t> answers;  // the row placed at each place, by position in rows
   dataset tables;
+};
+
+// Compare fed a piece at a time, for records too large to hold whole: the
+// manifest's defects, then the response's rows, each kept only as far as the
+// comparison needs it (most rows: a bit). Its report is the one Compare gives
+// for the same records, less the answers Answer reads. Wherever Compare would
+// refuse the response or word something about its rows, it gives up instead,
+// and the caller compares the whole records.
+class Streamed {
+ public:
+  // Each defect of the manifest in its order, before any row.
+  void Add(const manifest::Defect& d);
+  // After the last defect; false when it gave up.
+  bool Seal(const manifest::Run& run, std::string specVersion);
+  // Each row of the response in its order; false once it gave up.
+  bool Add(const response::Row& row);
+  // After the last row: the report, or nothing when it gave up.
+  std::optional<Report> Done(std::string_view responseVersion, bool hasRowsTotal);
+
+ private:
+  struct entry {
+    uint32_t entity, field, mutator, confidence, expectation;
+    int64_t row;
+    bool hasAfter;
+    std::string after;
+  };
+  struct kept {
+    uint64_t place;
+    response::Row row;
+  };
+  uint32_t word(std::string_view w);
+  // The table of the place of an entity's row, or none.
+  std::optional<size_t> tableOf(std::string_view entity) const;
+  uint64_t placeOf(size_t table, int64_t row) const { return base_[table] + static_cast<uint64_t>(row); }
+  bool bit(const std::vector<uint64_t>& bits, uint64_t at) const { return (bits[at >> 6] >> (at & 63)) & 1u; }
+
+  bool gaveUp_ = false;
+  std::vector<std::string> words_;
+  std::map<std::string, uint32_t, std::less<>> wordIDs_;
+  std::vector<entry> entries_;  // the applied defects
+  std::set<std::string> names_;
+  bool listed_ = false;  // the envelope lists its entities
+  std::string specVersion_;
+  dataset tables_;
+  // A bit a row of each table: answered, and watched (an applied defect
+  // stands there); a table's rows start at its base.
+  std::vector<uint64_t> base_;
+  std::vector<uint64_t> answered_, watched_;
+  std::vector<int64_t> placed_;  // answers a table
+  std::vector<kept> kept_;       // the answers at watched rows, in order
+  std::string named_;            // the one entity the rows name, where the manifest names none
+  int64_t rows_ = 0;
+  bool stored_ = false, warned_ = false;
 };
 
 // The spans to name, at most `most` of them, and the rows of those left out.

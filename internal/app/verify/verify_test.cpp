@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "internal/adapter/manifestjson/reader.h"
 #include "internal/adapter/responsejson/reader.h"
@@ -100,6 +101,45 @@ response::Record Record(std::vector<response::Row> rows, std::optional<int64_t> 
     r.HasRowsTotal = true;
   }
   return r;
+}
+
+void ExpectSame(const Report& piecewise, const Report& whole) {
+  const auto finding = [](const Finding& f) {
+    return std::tuple(f.Kind, f.Entity, f.Row, f.Field, f.Mutator, f.Confidence, f.Detail);
+  };
+  ASSERT_EQ(piecewise.Findings.size(), whole.Findings.size());
+  for (size_t i = 0; i < whole.Findings.size(); ++i) EXPECT_EQ(finding(piecewise.Findings[i]), finding(whole.Findings[i]));
+  const auto unsettled = [](const verify::Unsettled& u) { return std::tuple(u.Entity, u.Row, u.Field, u.Mutator, u.Reason); };
+  ASSERT_EQ(piecewise.Unsettled.size(), whole.Unsettled.size());
+  for (size_t i = 0; i < whole.Unsettled.size(); ++i) EXPECT_EQ(unsettled(piecewise.Unsettled[i]), unsettled(whole.Unsettled[i]));
+  EXPECT_EQ(piecewise.Compared, whole.Compared);
+  EXPECT_EQ(piecewise.NeverReacted, whole.NeverReacted);
+  ASSERT_EQ(piecewise.Unanswered.size(), whole.Unanswered.size());
+  for (size_t i = 0; i < whole.Unanswered.size(); ++i) {
+    EXPECT_EQ(piecewise.Unanswered[i].Entity, whole.Unanswered[i].Entity);
+    EXPECT_EQ(piecewise.Unanswered[i].Spans, whole.Unanswered[i].Spans);
+  }
+  EXPECT_EQ(piecewise.Limits, whole.Limits);
+  EXPECT_EQ(piecewise.Entities, whole.Entities);
+}
+
+// Every comparison below is also made piece by piece, as the console makes
+// it: that gives the same report, or gives up where the whole one refuses.
+fault::Result<Report> Compare(const manifest::Manifest& m, const response::Record& rec) {
+  Streamed s;
+  for (const auto& d : m.Entries()) s.Add(d);
+  bool going = s.Seal(m.Envelope(), m.SpecVersion());
+  for (const auto& row : rec.Rows) going = going && s.Add(row);
+  const std::optional<Report> piecewise = going ? s.Done(rec.SpecVersion, rec.HasRowsTotal) : std::nullopt;
+  auto whole = verify::Compare(m, rec);
+  if (!whole) {
+    EXPECT_FALSE(piecewise) << "a report where the whole comparison refuses: " << whole.error().Text();
+  } else if (!piecewise) {
+    ADD_FAILURE() << "gave up where the whole comparison gives a report";
+  } else {
+    ExpectSame(*piecewise, *whole);
+  }
+  return whole;
 }
 
 // Two tables; a defect expecting each reaction and one not applied.

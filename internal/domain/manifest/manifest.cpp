@@ -272,4 +272,37 @@ std::pair<Manifest, std::vector<std::string>> New(std::string specVersion, Run r
   return {std::move(m), std::vector<std::string>{}};
 }
 
+void Checking::Add(const Defect& d) {
+  if (problem_) return;
+  if (Blank(d.ID) || !d.Problems().empty()) {
+    problem_ = true;
+    return;
+  }
+  ids_.push_back(std::hash<std::string>{}(d.ID));
+  if (d.Applied && d.Location.Row > 0) {
+    auto at = std::find(entities_.begin(), entities_.end(), d.Location.Entity);
+    // A manifest names few entities; more than a handful goes to New.
+    if (at == entities_.end()) {
+      if (entities_.size() >= 64) {
+        problem_ = true;
+        return;
+      }
+      at = entities_.insert(entities_.end(), d.Location.Entity);
+    }
+    mutated_.emplace_back(static_cast<uint32_t>(at - entities_.begin()), d.Location.Row);
+  }
+  d.NameEntities(named_);
+}
+
+bool Checking::Clean(std::string_view specVersion, const Run& run) const {
+  if (problem_ || Blank(specVersion) || !run.Problems().empty() || !run.Unlisted(named_).empty()) return false;
+  std::vector<uint64_t> ids = ids_;
+  std::sort(ids.begin(), ids.end());
+  if (std::adjacent_find(ids.begin(), ids.end()) != ids.end()) return false;
+  std::vector<std::pair<uint32_t, int64_t>> rows = mutated_;
+  std::sort(rows.begin(), rows.end());
+  const auto counted = static_cast<int64_t>(std::unique(rows.begin(), rows.end()) - rows.begin());
+  return run.RowsMutated >= counted;
+}
+
 }  // namespace vesk::manifest

@@ -161,4 +161,22 @@ class Manifest {
 // sorted in byte order.
 std::pair<Manifest, std::vector<std::string>> New(std::string specVersion, Run run, std::vector<Defect> defects);
 
+// The checks of New over defects handed over one at a time, for a reader that
+// keeps none of them whole. It only tells whether New would find a problem;
+// New words them.
+class Checking {
+ public:
+  // Each defect, in the manifest's order.
+  void Add(const Defect& d);
+  // After the last defect: true when New would find no problem at all.
+  bool Clean(std::string_view specVersion, const Run& run) const;
+
+ private:
+  bool problem_ = false;
+  std::vector<uint64_t> ids_;  // hashes: two alike only send the manifest to New
+  std::vector<std::string> entities_;
+  std::vector<std::pair<uint32_t, int64_t>> mutated_;  // (entity, row) of each applied defect in a row
+  std::set<std::string> named_;
+};
+
 }  // namespace vesk::manifest

@@ -4,7 +4,6 @@
 #include <map>
 #include <ostream>
 #include <stdexcept>
-#include <tuple>
 
 #include "internal/fault/fault.h"
 #include "internal/text/text.h"
@@ -81,7 +80,8 @@ std::vector<std::string> Record::Problems() const {
     for (size_t i = 0; i < Rows.size(); ++i) {
       if (Rows[i].Number > 0) order.push_back(i);
     }
-    const auto place = [&](size_t i) { return std::tie(Rows[i].Entity, Rows[i].Number); };
+    // Compared as views: a text orders against a view, not against a text.
+    const auto place = [&](size_t i) { return std::pair(Rows[i].Entity.view(), Rows[i].Number); };
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return place(a) < place(b); });
     for (size_t k = 1; k < order.size(); ++k) {
       if (place(order[k]) == place(order[k - 1])) repeats[order[k]] = true;

@@ -2,6 +2,7 @@
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define VESK_SHA_NI 1
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 #include <nettle/sha2.h>
@@ -90,9 +91,17 @@ void compressShaNi(uint32_t state[8], const uint8_t* data, size_t blocks) {
   compressLanes<1>(states, datas, blocks);
 }
 
+// Asked of the processor itself: not every compiler's built-in check knows
+// the SHA extensions by name.
 bool hasShaNi() {
-  static const bool yes = __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1") &&
-                          __builtin_cpu_supports("ssse3");
+  static const bool yes = [] {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid(1, &a, &b, &c, &d) == 0) return false;
+    const bool ssse3 = (c & bit_SSSE3) != 0;
+    const bool sse41 = (c & bit_SSE4_1) != 0;
+    if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) return false;
+    return ssse3 && sse41 && (b & bit_SHA) != 0;
+  }();
   return yes;
 }
 #endif

@@ -1,6 +1,7 @@
 #include "internal/gui/manifestview/face.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "internal/gui/paint/box.h"
@@ -9,6 +10,7 @@
 #include "internal/gui/paint/text.h"
 #include "internal/gui/parts/faced.h"
 #include "internal/gui/theme/theme.h"
+#include "internal/gui/toolkit/app.h"
 #include "internal/gui/toolkit/label.h"
 #include "internal/gui/toolkit/layout.h"
 #include "internal/gui/toolkit/richtext.h"
@@ -43,6 +45,40 @@ std::shared_ptr<toolkit::Container> topDown(Object top, Object middle, Object bo
   auto layout = std::make_shared<Settled>(toolkit::BorderLayout(top, bottom, nullptr, nullptr));
   return std::make_shared<toolkit::Container>(std::move(layout),
                                               std::vector<Object>{std::move(top), std::move(middle), std::move(bottom)});
+}
+
+// The entries over the card at the foot: the card is as tall as what it
+// shows wants (the run's eleven fields whole, a long reason whole), at least
+// its own least height, and never so tall that the entries fall below theirs;
+// past that its content scrolls.
+std::shared_ptr<toolkit::Container> overCard(Object heading, Object entries, Object foot,
+                                             std::function<float()> wanted) {
+  auto least = [](const std::vector<Object>& o) {
+    toolkit::Size m;
+    for (const auto& x : o) {
+      if (!x->Visible()) continue;
+      const toolkit::Size s = x->MinSize();
+      m = {std::max(m.width, s.width), m.height + s.height};
+    }
+    return m;
+  };
+  auto arrange = [wanted](const std::vector<Object>& o, toolkit::Size size) {
+    const float head = o[0]->Visible() ? o[0]->MinSize().height : 0;
+    const float list = o[1]->Visible() ? o[1]->MinSize().height : 0;
+    float card = 0;
+    if (o[2]->Visible()) {
+      const float floor = o[2]->MinSize().height;
+      card = std::max(floor, std::min(wanted(), size.height - head - list));
+    }
+    o[0]->Move({0, 0});
+    o[0]->Resize({size.width, head});
+    o[1]->Move({0, head});
+    o[1]->Resize({size.width, std::max(0.f, size.height - head - card)});
+    o[2]->Move({0, size.height - card});
+    o[2]->Resize({size.width, card});
+  };
+  return std::make_shared<toolkit::Container>(toolkit::CustomLayout(least, arrange),
+                                              std::vector<Object>{std::move(heading), std::move(entries), std::move(foot)});
 }
 
 constexpr const char* kSecondary = "text.secondary";
@@ -124,7 +160,11 @@ Object told(const Line& line) {
 
 float CellHeight() { return oneLine("0", kPrimary, false)->MinSize().height; }
 
-float RowsAtLeast() { return 5 * CellHeight() + 4 * theme::StepOf("tight"); }
+// The header and four rows, and below them the room of the sideways bar that
+// shows when the columns are wider than the table, so it never crosses a row.
+float RowsAtLeast() {
+  return 5 * CellHeight() + 4 * theme::StepOf("tight") + toolkit::CurrentTheme().SizeOf(toolkit::SizeScrollBarSmall);
+}
 
 Face::Face(std::shared_ptr<View> view) : view_(std::move(view)) {}
 
@@ -259,9 +299,17 @@ void Face::lay() {
   // The body: the entries under their heading, the card at the foot.
   Object heading =
       headed(text().T("manifest.heading.entries"), paint::Row("group", {Middle(tally_), filterRow_}));
-  detail_ = parts::NewKeyScroll(detailBox_);
+  // The content stands clear of the focus ring drawn round the scroll.
+  detail_ = parts::NewKeyScroll(Pad("hairline", "hairline", "hairline", "hairline", detailBox_));
   foot_ = paint::Column("hairline", {cardHeading_, paint::AtLeast(0, cardAtLeast, paint::Card("group", detail_->Framed()))});
-  Object body = Pad("section", "section", "major", "major", topDown(heading, entriesBox_, foot_));
+  std::weak_ptr<toolkit::Container> headingOf = cardHeading_, detailOf = detailBox_;
+  auto wanted = [headingOf, detailOf] {
+    auto h = headingOf.lock();
+    auto d = detailOf.lock();
+    if (!h || !d) return 0.f;
+    return h->MinSize().height + theme::StepOf("hairline") * 3 + 2 * theme::StepOf("group") + d->MinSize().height;
+  };
+  Object body = Pad("section", "section", "major", "major", overCard(heading, entriesBox_, foot_, wanted));
 
   terminal_ = commandBar_->OnScreen();
   content_ = topDown(band, body, terminal_);
@@ -304,11 +352,13 @@ Object Face::facts(const Facts& f) {
       break;
     }
     case Facts::Failure: {
-      Object words = oneLine(f.Words, "state.danger", false);
+      // The reason is read whole: it wraps under the step rather than being
+      // cut after the path it begins with.
+      Object words = paragraphInk(f.Words, "state.danger");
       if (f.File.empty()) {
         made = words;
       } else {
-        made = paint::Lead(paint::Row("tight", {paint::Strong(f.File, "type.body", kPrimary),
+        made = paint::Lead(paint::Row("tight", {paint::Cuts(paint::Strong(f.File, "type.body", kPrimary)),
                                                 paint::Text("·", "type.body", kSecondary)}),
                            paint::PadLeft("tight", words));
       }
@@ -319,7 +369,8 @@ Object Face::facts(const Facts& f) {
       if (f.File.empty()) {
         parts.push_back(paint::Text(f.Words, "type.body", f.Ink));
       } else {
-        parts.push_back(paint::Strong(f.File, "type.body", kPrimary));
+        // A file's name may be of any length: it is cut, the facts stay whole.
+        parts.push_back(paint::Cuts(paint::Strong(f.File, "type.body", kPrimary)));
         parts.push_back(paint::Text("· " + f.Words, "type.body", f.Ink));
       }
       if (!f.VerdictWords.empty()) {
@@ -480,7 +531,8 @@ Object Face::block(const Block& b) {
     case Block::Told:
       return told(b.Said);
     case Block::Heading:
-      return paint::Row("tight", {paint::Strong(b.Words, "type.body", kPrimary), paint::Text(b.Rest, "type.body", kSecondary)});
+      return paint::Row("tight", {paint::Cuts(paint::Strong(b.Words, "type.body", kPrimary)),
+                                  paint::Cuts(paint::Text(b.Rest, "type.body", kSecondary))});
     case Block::Envelope: {
       std::vector<Object> columns;
       for (const auto& fields : Envelope(b.Fields)) {

@@ -5,11 +5,14 @@
 #include <memory>
 #include <string>
 
+#include "internal/adapter/manifestjson/reader.h"
 #include "internal/gui/manifestview/face.h"
 #include "internal/gui/manifestview/fixtures_test.h"
 #include "internal/gui/screentest/screentest.h"
 #include "internal/gui/screentest/shot.h"
+#include "internal/gui/toolkit/app.h"
 #include "internal/gui/toolkit/layout.h"
+#include "internal/gui/toolkit/text.h"
 
 namespace vesk::manifestview {
 namespace {
@@ -111,6 +114,53 @@ TEST_F(Shots, AChoiceThatListsNothing) {
   face->Presenter()->ShowOnly(ShowNotSettled);
   Expect("nothing-listed");
 }
+
+// The manifest the names-and-unicode example writes ("vesk generate
+// examples/names-and-unicode.yaml"): its values in Japanese, modifier letters
+// and emoji are drawn from the Noto faces the set-up installs, named here so
+// that no other installed face changes the pictures; U+A7F2 and U+A7F3 are in
+// none of them and show as their notation.
+struct UnicodeShots : Shots {
+  void SetUp() override {
+    Shots::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    const std::string noto = "/usr/share/fonts/";
+    shooter->App().GetDriver().Text().SetFallbacks(toolkit::FileFallbacks({
+        {noto + "truetype/noto/NotoColorEmoji.ttf", 0},
+        {noto + "opentype/noto/NotoSansCJK-Regular.ttc", 0},
+        {noto + "opentype/noto/NotoSansCJK-Bold.ttc", 0},
+        {noto + "truetype/noto/NotoSans-Regular.ttf", 0},
+        {noto + "truetype/noto/NotoSansMono-Regular.ttf", 0},
+    }));
+    auto m = manifestjson::Load("testdata/names-and-unicode-manifest.json");
+    ASSERT_TRUE(m) << m.error().Text();
+    files.manifests["/home/ala/names/expectation-manifest.json"] = *m;
+  }
+  void TearDown() override {
+    if (shooter) shooter->App().GetDriver().Text().SetFallbacks(toolkit::SystemFallbacks());
+    Shots::TearDown();
+  }
+  // The detail card of the defect at that row of the data.
+  void ExpectRow(int row) {
+    face->Presenter()->ReadManifest("/home/ala/names/expectation-manifest.json");
+    ASSERT_TRUE(face->Table());
+    auto m = manifestjson::Load("testdata/names-and-unicode-manifest.json");
+    const auto defects = m->Defects();
+    int position = -1;
+    for (std::size_t i = 0; i < defects.size(); ++i) {
+      if (defects[i].Location.Row == row) position = static_cast<int>(i);
+    }
+    ASSERT_GE(position, 0) << row;
+    face->Table()->Select({position, 0});
+    Expect("names-row-" + std::to_string(row));
+  }
+};
+
+TEST_F(UnicodeShots, Row1WrittenInJapanese) { ExpectRow(1); }
+TEST_F(UnicodeShots, Row7InModifierLetters) { ExpectRow(7); }
+TEST_F(UnicodeShots, Row36WithAnEmoji) { ExpectRow(36); }
+TEST_F(UnicodeShots, Row54WithAJoinedEmojiFamily) { ExpectRow(54); }
+TEST_F(UnicodeShots, Row72InModifierLetters) { ExpectRow(72); }
 
 }  // namespace
 }  // namespace vesk::manifestview

@@ -279,7 +279,10 @@ void View::showCompared(response::Record record, Screen screen, std::optional<fa
   hasResponse_ = true;
   responsePath_ = path;
   answered_ = static_cast<int64_t>(record.Rows.size());
-  if ((showing_ == cardLimits && screen_.Limits.empty()) || (showing_ == cardUnanswered && screen_.NeverAnswered == 0)) {
+  // The format card's button leaves the band once a response is compared:
+  // the card goes with it, so no card stays that nothing on screen closes.
+  if ((showing_ == cardLimits && screen_.Limits.empty()) || (showing_ == cardUnanswered && screen_.NeverAnswered == 0) ||
+      showing_ == cardFormat) {
     showing_ = cardEntry;
   }
   listing before = list_;

@@ -535,6 +535,29 @@ TEST(ResultsView, TheCardButtonsToggle) {
   EXPECT_EQ(b.view->Showing(), cardEntry);
 }
 
+// A card stays only while something on screen can close it: the format
+// card's button leaves the band once a response is compared, and the card
+// goes back to the entry then; where the button stays, so does the card.
+TEST(ResultsView, TheFormatCardLeavesWithItsButton) {
+  struct Case {
+    const char* what;
+    std::string response;
+    cardShows after;
+  };
+  const std::vector<Case> cases = {
+      {"a response compared", "/data/resp.json", cardEntry},
+      {"a response that fails, beside which the button stays", "/data/missing.json", cardUnread},
+  };
+  for (const auto& c : cases) {
+    Bench b;
+    b.Open(kManifest);
+    b.view->Toggle(cardFormat);
+    ASSERT_EQ(b.view->Showing(), cardFormat);
+    b.Respond(c.response);
+    EXPECT_EQ(b.view->Showing(), c.after) << c.what;
+  }
+}
+
 TEST(ResultsView, ChoosingAnEntryReadsItOut) {
   Bench b;
   b.Open(kManifest);

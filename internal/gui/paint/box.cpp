@@ -32,6 +32,40 @@ Object Lead(Object leading, Object rest) { return toolkit::NewBorder(nullptr, nu
 
 Object Trail(Object rest, Object trailing) { return toolkit::NewBorder(nullptr, nullptr, nullptr, trailing, {rest}); }
 
+Object TrailOrUnder(std::string_view step, Object rest, Object trailing) {
+  const float gap = theme::StepOf(step);
+  // The width of the last placing: the least height follows it, as a
+  // wrapped text's does.
+  auto width = std::make_shared<float>(-1);
+  auto fits = [gap, width](const std::vector<Object>& o) {
+    const float both = o[0]->NaturalSize().width + gap + o[1]->MinSize().width;
+    return *width < 0 || *width >= both;
+  };
+  auto least = [gap, fits](const std::vector<Object>& o) {
+    const toolkit::Size r = o[0]->MinSize(), t = o[1]->MinSize();
+    if (fits(o)) return toolkit::Size{r.width + gap + t.width, std::max(r.height, t.height)};
+    return toolkit::Size{std::max(r.width, t.width), r.height + gap + t.height};
+  };
+  auto arrange = [gap, width, fits](const std::vector<Object>& o, toolkit::Size size) {
+    *width = size.width;
+    const toolkit::Size t = o[1]->MinSize();
+    if (fits(o)) {
+      o[0]->Move({0, 0});
+      o[0]->Resize({std::max(0.f, size.width - t.width - gap), size.height});
+      o[1]->Move({size.width - t.width, 0});
+      o[1]->Resize({t.width, size.height});
+      return;
+    }
+    const float top = std::max(0.f, size.height - t.height - gap);
+    o[0]->Move({0, 0});
+    o[0]->Resize({size.width, top});
+    o[1]->Move({std::max(0.f, size.width - t.width), top + gap});
+    o[1]->Resize({std::min(size.width, t.width), t.height});
+  };
+  return std::make_shared<toolkit::Container>(toolkit::CustomLayout(least, arrange),
+                                              std::vector<Object>{std::move(rest), std::move(trailing)});
+}
+
 Object Middle(Object object) { return toolkit::NewVBox({Spacer(), std::move(object), Spacer()}); }
 
 Object On(Object ground, Object object) { return toolkit::NewStack({std::move(ground), std::move(object)}); }

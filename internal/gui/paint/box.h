@@ -22,6 +22,11 @@ Object Row(std::string_view step, std::vector<Object> objects);
 Object Lead(Object leading, Object rest);
 // The trailing object at the right at its least width; the rest fills what is left.
 Object Trail(Object rest, Object trailing);
+// The rest at the left and the trailing object at the right on one line
+// while both fit whole with the step between them; in a narrower place the
+// trailing object goes under the rest, the step apart, at the right, so a
+// heading never runs into its buttons.
+Object TrailOrUnder(std::string_view step, Object rest, Object trailing);
 // Centred vertically between two expanding spacers.
 Object Middle(Object object);
 // Both at full size, the ground drawn first.

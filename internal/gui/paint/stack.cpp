@@ -31,8 +31,9 @@ toolkit::Object Pill(std::string_view words, std::string_view token, std::string
 
 toolkit::Object SectionHeading(std::string_view words, toolkit::Object actions) {
   std::vector<toolkit::Object> row{Middle(Strong(words, "type.section", "text.primary")), Spacer()};
-  if (actions) row.push_back(std::move(actions));
-  return toolkit::NewHBox(std::move(row));
+  if (!actions) return toolkit::NewHBox(std::move(row));
+  // Where the actions do not fit beside the words they go under them.
+  return TrailOrUnder("tight", toolkit::NewHBox(std::move(row)), std::move(actions));
 }
 
 toolkit::Object StepMark(int number) {

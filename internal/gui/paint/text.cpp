@@ -27,6 +27,11 @@ std::shared_ptr<toolkit::Text> Mono(std::string_view words, std::string_view run
   return Styled(words, rung, token, {.monospace = true});
 }
 
+std::shared_ptr<toolkit::Text> Cuts(std::shared_ptr<toolkit::Text> text) {
+  if (text) text->cut = true;
+  return text;
+}
+
 std::shared_ptr<toolkit::Text> Caption(std::string_view words) {
   return Strong(text::ToUpper(words), "type.label", "text.caption");
 }

@@ -19,6 +19,9 @@ std::shared_ptr<toolkit::Text> Styled(std::string_view words, std::string_view r
 std::shared_ptr<toolkit::Text> Text(std::string_view words, std::string_view rung, std::string_view token);
 std::shared_ptr<toolkit::Text> Strong(std::string_view words, std::string_view rung, std::string_view token);
 std::shared_ptr<toolkit::Text> Mono(std::string_view words, std::string_view rung, std::string_view token);
+// The same text, cut with "…" where it is given less than its width: for a
+// name, path or value of any length that must stay on one line.
+std::shared_ptr<toolkit::Text> Cuts(std::shared_ptr<toolkit::Text> text);
 // The words in capitals, bold, "type.label", "text.caption".
 std::shared_ptr<toolkit::Text> Caption(std::string_view words);
 // A label of the words wrapped at word boundaries, in the toolkit's "disabled"

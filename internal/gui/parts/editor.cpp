@@ -208,6 +208,10 @@ std::size_t Editor::Length() { return lines().total; }
 void Editor::SetText(std::string text) {
   closeSuggestions();
   toolkit::Entry::SetText(std::move(text));
+  // A whole new text is read from its beginning: the caret and the view of
+  // the text it replaced mean nothing in it.
+  SetCaretOffset(0);
+  ScrollArea()->ScrollToOffset({0, 0});
 }
 
 Modifier Editor::held(Modifier reported) const {

@@ -104,7 +104,8 @@ class Editor : public toolkit::Entry {
   // The editor on its grounds with its gutter; made once.
   toolkit::Object Framed();
   // Closes the suggestions and replaces the whole text; the change is
-  // reported and the undo history starts afresh.
+  // reported, the undo history starts afresh and the caret stands at the
+  // start of the text, in view at the top.
   void SetText(std::string text);
   // Run by Control+S; none leaves Control+S to the entry.
   std::function<void()> OnSave;

@@ -12,7 +12,9 @@
 #include "internal/gui/parts/editor.h"
 #include "internal/gui/toolkit/glfw_app.h"
 #include "internal/gui/toolkit/layout.h"
+#include "internal/gui/toolkit/text.h"
 #include "internal/gui/toolkittheme/toolkittheme.h"
+#include "internal/text/text.h"
 
 namespace vesk::parts {
 namespace {
@@ -80,6 +82,78 @@ TEST(EditorSheet, GutterMarkBandAndSuggestionsMatchTheReference) {
   ASSERT_TRUE(frame) << frame.error().Text();
   paint::testing::ExpectLikeReference(*frame, "testdata/editor.png", "VESK_EDITOR_SHEET_WRITE",
                                       "vesk-editor-actual.png");
+  editor.reset();
+  window->Close();
+  window.reset();
+  app.reset();
+  toolkit::Shutdown();
+  fs::remove_all(home);
+}
+
+// Values in scripts the embedded fonts lack. With the Noto faces the set-up
+// installs (named, so that no other installed face changes the picture) they
+// are drawn from those faces, emoji in colour; U+A7F3 is in none of them and
+// U+E0080 is unassigned, so both show as their notation in the secondary ink
+// (testdata/editor-scripts.png, VESK_EDITOR_SCRIPTS_WRITE). With no faces
+// found at all every such character shows as its notation, and the caret
+// after one stands after the whole notation (testdata/editor-notation.png,
+// VESK_EDITOR_NOTATION_WRITE).
+constexpr const char* Scripts =
+    "entities:\n"
+    "  people:\n"
+    "    fields:\n"
+    "      name:      # Japanese\n"
+    "        values: [\u4f50\u85e4 \u592a\u90ce, \u5c71\u7530 \u82b1\u5b50]\n"
+    "      city:      # Chinese\n"
+    "        values: [\u5317\u4eac, \u4e0a\u6d77, \u5e7f\u5dde]\n"
+    "      greeting:  # Korean\n"
+    "        values: [\uc548\ub155\ud558\uc138\uc694, \uae40\ubbfc\uc900]\n"
+    "      styled:    # modifier letters\n"
+    "        values: [\ua7f3\u1d35\u1d31\u1d38\u1d30\u1d3c\u1d3a, \u1d34\u1d49\u02e1\u02e1\u1d52]\n"
+    "      mood:      # emoji\n"
+    "        values: [\U0001F600, \U0001F389, \U0001F44D, \u2603]\n"
+    "      odd:       # unassigned\n"
+    "        values: [a\U000E0080b]\n";
+
+TEST(EditorSheet, CharactersOutsideTheEmbeddedFontsAndTheirNotation) {
+  namespace fs = std::filesystem;
+  const auto home = fs::temp_directory_path() / "vesk-editor-scripts-sheet";
+  ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+  auto driver = toolkit::GlfwDriver::Create();
+  ASSERT_TRUE(driver) << driver.error().Text();
+  auto* d = driver->get();
+  const std::string noto = "/usr/share/fonts/";
+  d->Text().SetFallbacks(toolkit::FileFallbacks({
+      {noto + "truetype/noto/NotoColorEmoji.ttf", 0},
+      {noto + "opentype/noto/NotoSansCJK-Regular.ttc", 5},  // the monospace Japanese face
+      {noto + "truetype/noto/NotoSansMono-Regular.ttf", 0},
+      {noto + "truetype/noto/NotoSans-Regular.ttf", 0},
+  }));
+  auto app = std::make_unique<toolkit::App>("dev.halvex.vesk", std::move(*driver));
+  app->SetTheme(toolkittheme::NewVisual());
+  auto w = app->NewWindow("vesk editor scripts sheet");
+  ASSERT_TRUE(w) << w.error().Text();
+  auto window = std::static_pointer_cast<toolkit::GlfwWindow>(*w);
+  window->Resize({Width, Height});
+  window->Show();
+  if (window->GetCanvas().Scale() != 1) GTEST_SKIP() << "the reference is drawn at scale 1";
+
+  auto editor = NewEditor(nullptr);
+  window->SetContent(toolkit::NewPadded(24, 24, 24, 24, editor->Framed()));
+  auto draw = [&](const char* reference, const char* variable, const char* kept) {
+    editor->SetText(Scripts);
+    window->GetCanvas().Focus(editor);
+    // The caret just after the unassigned character.
+    editor->SetCaretOffset(text::CountRunes(Scripts) - 3);
+    d->Frame();
+    ASSERT_TRUE(window->Draw());
+    auto frame = window->GetPainter()->ReadFrame();
+    ASSERT_TRUE(frame) << frame.error().Text();
+    paint::testing::ExpectLikeReference(*frame, reference, variable, kept);
+  };
+  draw("testdata/editor-scripts.png", "VESK_EDITOR_SCRIPTS_WRITE", "vesk-editor-scripts-actual.png");
+  d->Text().SetFallbacks(toolkit::NoFallbacks());
+  draw("testdata/editor-notation.png", "VESK_EDITOR_NOTATION_WRITE", "vesk-editor-notation-actual.png");
   editor.reset();
   window->Close();
   window.reset();

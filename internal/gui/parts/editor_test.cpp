@@ -196,6 +196,26 @@ TEST_F(EditorKeys, EveryChangeIsReportedWithTheWholeText) {
   EXPECT_FALSE(editor->CanUndo());
 }
 
+// A text set whole (a file opened, an example taken) is shown from its first
+// line with the caret there, whatever the text before it scrolled to.
+TEST_F(EditorKeys, ANewWholeTextStartsAtItsFirstLineInView) {
+  std::string old;
+  for (int i = 1; i <= 80; ++i) old += "line_" + std::to_string(i) + ": " + std::string(40, 'x') + "\n";
+  Start(old);
+  h.window->Resize(h.window->GetCanvas().GetSize());
+  ASSERT_GT(editor->ScrollArea()->Offset().y, 0) << "the long text should scroll to its end";
+  struct Case {
+    std::string text;
+  };
+  for (const Case& c : std::vector<Case>{{"entities:\n  customer:\n    count: 3\n"}, {old + "more: 1\n"}}) {
+    Start(old);
+    editor->SetText(c.text);
+    EXPECT_EQ(editor->CaretOffset(), 0u);
+    EXPECT_EQ(editor->LineOfCaret(), 1u);
+    EXPECT_EQ(editor->ScrollArea()->Offset(), (toolkit::Point{0, 0}));
+  }
+}
+
 TEST_F(EditorKeys, KeysAreIgnoredWhileDisabled) {
   Start("a:");
   editor->Disable();

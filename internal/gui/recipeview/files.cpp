@@ -64,7 +64,7 @@ void View::buildFile() {
 
 toolkit::Object View::fileHeading(toolkit::Object step) {
   auto buttons = paint::Row("related", {openFile_, saveFile_, saveFileAs_});
-  auto top = paint::Trail(paint::Middle(std::move(step)), buttons);
+  auto top = paint::TrailOrUnder("tight", paint::Middle(std::move(step)), buttons);
   const float lead = 22 + theme::StepOf("tight") - theme::StepOf("hairline");
   return toolkit::NewVBox({top, paint::Lead(paint::Space(lead, 0), fileName_)});
 }

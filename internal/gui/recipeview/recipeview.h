@@ -174,6 +174,9 @@ class View : public std::enable_shared_from_this<View> {
   const std::string& Form() const { return form_; }
   // Whether a run may start now.
   bool canRun() const;
+  // Whether a folder is given that a run can place: rooted, or relative with
+  // a home folder or the recipe's file to stand under.
+  bool folderKnown() const;
   // The folder a run writes into; empty when none is given.
   std::string into() const;
   // The settings a run is handed, or why a run cannot start.
@@ -237,6 +240,8 @@ class View : public std::enable_shared_from_this<View> {
   bool countedAtHome() const;
 
   toolkit::Object paint(const Block& b);
+  toolkit::Object keptOrPainted(const Block& b);
+  void relayCard();
   toolkit::Object heading(const std::string& key) const;
   toolkit::Object exampleRows();
 
@@ -292,7 +297,18 @@ class View : public std::enable_shared_from_this<View> {
   toolkit::Object command_;
 
   Blocks card_;
+  // The preview tables last made, by index in the sample, with the table
+  // each shows: an answer that shows a table alike keeps its object.
+  struct keptPreview {
+    std::shared_ptr<const produce::Table> table;
+    float strut = 0;
+    toolkit::Object object;
+  };
+  std::vector<keptPreview> previewKept_;
+  // The card's side of the screen, and what its scroll area holds.
+  toolkit::Object cardSide_, cardScrolled_;
   std::string heading_;
+  int cardTells_ = -1;  // what the card told when last drawn
 
   // The recipe file (files.cpp).
   std::weak_ptr<toolkit::AppWindow> window_;

@@ -14,17 +14,20 @@ namespace vesk::recipeview {
 bool View::canRun() const {
   // A crashed check judged nothing: its empty answer is no report to run on.
   return !busy(stage_) && !checking_ && checked_ && !crashed_ && answer_.Report.Usable() && !answer_.Refused &&
-         out_ && !out_->Text().empty();
+         folderKnown();
+}
+
+bool View::folderKnown() const {
+  const std::string typed = out_ ? out_->Text() : std::string();
+  if (typed.empty()) return false;
+  // With no home folder known and no recipe file to stand beside, a relative
+  // folder would be taken against whatever folder the program started in.
+  return store::Rooted(typed) || !home_.empty() || !kept_.Path.empty();
 }
 
 fault::Result<produce::Settings> View::runSettings() const {
   produce::Settings s;
-  const std::string typed = out_->Text();
-  if (!store::Rooted(typed) && home_.empty() && kept_.Path.empty()) {
-    // With no home folder known and no recipe file to stand beside, a relative
-    // folder would be taken against whatever folder the program started in.
-    return fault::Fail(fault::New(fault::Kind::Config, text_.T("recipe.need-directory")));
-  }
+  if (!folderKnown()) return fault::Fail(fault::New(fault::Kind::Config, text_.T("recipe.need-directory")));
   s.Into = into();
   s.Replace = replace_->Checked;
   s.Manifest = form_;

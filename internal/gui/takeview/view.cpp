@@ -194,20 +194,13 @@ Object View::stepsColumn() {
   std::vector<std::string> labels;
   for (const auto& [code, box] : layers) labels.push_back(box->Text);
   const float cell = paint::CheckWidth(labels) + theme::StepOf("related");
-  // Two to a row: three would hold the screen wider than the window's own
-  // size, so the window would grow past the screen's edge; a wrapping grid
-  // keeps the height of one box to a row.
-  constexpr size_t perLine = 2;
-  std::vector<Object> lines;
-  for (size_t at = 0; at < kinds.size(); at += perLine) {
-    std::vector<Object> line;
-    for (size_t i = at; i < std::min(kinds.size(), at + perLine); ++i) {
-      line.push_back(toolkit::NewStack({paint::AtLeast(cell, 34, paint::Clear()), paint::Middle(kinds[i])}));
-    }
-    line.push_back(toolkit::NewSpacer());
-    // The cells already hold the gap between them.
-    lines.push_back(toolkit::NewHBox(std::move(line)));
-  }
+  // As many to a row as the column has room for, one at the least: the
+  // boxes never hold the screen wider than the window. Each cell keeps the
+  // "hairline" step under its box.
+  std::vector<Object> cells;
+  for (const auto& k : kinds) cells.push_back(paint::Middle(k));
+  const float pitch = 34 + theme::StepOf("hairline");
+  std::vector<Object> lines{toolkit::NewGridWrap({cell, pitch}, std::move(cells))};
   Object grid = paint::FieldLabel(text.T("take.setting.layers"), paint::Column("hairline", std::move(lines)));
   Object outRow = toolkit::NewBorder(
       nullptr, nullptr, nullptr, paint::PadLeft("related", paint::Unlabelled(chooseOut)),
@@ -228,11 +221,16 @@ void View::lay() {
   Object card = paint::Card("group", paint::Column("related", {planBox, runBox}));
   cardScroll = parts::NewKeyScroll(card)->StopOnlyWhenItScrolls();
   cardScroll->SetDirection(toolkit::ScrollDirection::Vertical);
-  fileScroll = parts::NewKeyScroll(fileBox);
+  // The card's text stands clear of the focus ring drawn round its scroll.
+  fileScroll = parts::NewKeyScroll(paint::PadAll("hairline", fileBox));
   fileScroll->SetDirection(toolkit::ScrollDirection::Vertical);
   Object filePanel = paint::Pad("section", "hairline", "hairline", "hairline", paint::AtLeast(panelWidth, 0, panel));
   Object shownCard = cardScroll->Framed();
-  const float floor = panelLines * paint::BodyLine();
+  // Seven lines of the file card's own text stay in view: the floor holds
+  // them and what stands round them (the panel's inset, the card's padding,
+  // the inset inside its focus ring).
+  const float floor = panelLines * paint::BodyLine() + theme::StepOf("section") + 3 * theme::StepOf("hairline") +
+                      2 * theme::StepOf("group");
   aside = toolkit::NewBorder(cardHeading, nullptr, nullptr, nullptr, {paint::HugOver(shownCard, card, floor, filePanel)});
   Object body = paint::Pad("section", "section", "major", "major",
                            toolkit::NewBorder(nullptr, nullptr, nullptr, paint::PadLeft("section", aside), {steps->Framed()}));
@@ -291,18 +289,22 @@ void View::drawFacts() {
     put(facts, {paint::Cut(f.Words)});
     return;
   }
-  put(facts, {paint::Row("tight", {paint::Strong(f.Name, "type.body", "text.primary"), paint::Text(f.Words, "type.body", f.Ink)})});
+  // A file's name may be of any length: it is cut first, then its counts.
+  put(facts, {paint::Row("tight", {paint::Cuts(paint::Strong(f.Name, "type.body", "text.primary")),
+                                   paint::Cuts(paint::Text(f.Words, "type.body", f.Ink))})});
 }
 
 Object View::account(const Account& a) {
   std::vector<Object> blocks;
-  blocks.push_back(paint::Column("hairline", {paint::Strong(a.Entity, "type.body", "text.primary"), paragraph(a.Counts)}));
+  blocks.push_back(
+      paint::Column("hairline", {paint::Cuts(paint::Strong(a.Entity, "type.body", "text.primary")), paragraph(a.Counts)}));
   for (const auto& w : a.Warnings) blocks.push_back(notice(w));
   std::vector<Object> told;
   for (const auto& g : a.Groups) {
     for (const auto& r : g.Rows) {
-      told.push_back(paint::Row("tight", {paint::Strong(r.Field, "type.body", "text.primary"),
-                                          paint::Text(r.ReadAs, "type.body", "text.secondary")}));
+      // A header's names are the file's own and may be of any length.
+      told.push_back(paint::Row("tight", {paint::Cuts(paint::Strong(r.Field, "type.body", "text.primary")),
+                                          paint::Cuts(paint::Text(r.ReadAs, "type.body", "text.secondary"))}));
     }
     if (!g.Because.empty()) told.push_back(paragraph(g.Because));
   }
@@ -337,6 +339,10 @@ void View::drawFile() {
     shown = paint::Card("group", fileScroll->Framed());
   }
   put(panel, {shown});
+  // Another file, or another look of the card, is read from its top.
+  const std::string now = std::to_string(card.Kind) + model->Path();
+  if (now != fileShown_) fileScroll->ScrollToOffset({0, 0});
+  fileShown_ = now;
 }
 
 void View::setControls() {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "internal/gui/paint/text.h"
 #include "internal/gui/takeview/testing_test.h"
 #include "internal/gui/toolkit/input.h"
 
@@ -115,6 +116,22 @@ TEST(TakeView, AReadKeepsTheFileCardAndItsDisclosureCarriesOver) {
   s.Settle();
   EXPECT_NE(s.view->panel->Objects().at(0), card);
   EXPECT_TRUE(s.view->notWorkedOut->IsOpen());
+}
+
+// However much the plan card holds, the file card keeps seven lines of its
+// own text in view (where its warnings about the file's form are read), at
+// the window's opening size and at its least size.
+TEST(TakeView, TheFileCardKeepsSevenLinesOfTextInViewUnderAFullPlan) {
+  Folder f;
+  Shown s;
+  s.view->Open(f.Put("one.csv", "\xEF\xBB\xBFname\nAnna\nJan\nPiotr\n"));
+  s.Settle();
+  for (auto& [code, box] : s.view->layers) box->SetChecked(true);
+  s.Settle();
+  for (const toolkit::Size size : {toolkit::Size{1120 - 220, 780}, toolkit::Size{980 - 220, 660}}) {
+    s.h.window->Resize(size);
+    EXPECT_GE(s.view->fileScroll->GetSize().height, 7 * paint::BodyLine()) << size.width << "x" << size.height;
+  }
 }
 
 }  // namespace

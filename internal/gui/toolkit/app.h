@@ -40,6 +40,11 @@ class AppWindow {
   virtual void SetIcon(const std::vector<Bitmap>& pictures) { (void)pictures; }
   // The content's size in toolkit units.
   virtual void Resize(Size size) = 0;
+  // The least size the person may give the window: one figure set by its
+  // owner, never followed from what the content shows, so a long name or a
+  // wide table never widens the window. None (0 by 0) until it is set.
+  virtual void SetLeastSize(Size least) { least_ = least; }
+  Size LeastSize() const { return least_; }
   virtual void Show() = 0;
   virtual void Hide() = 0;
   // Closes the window without asking the intercept.
@@ -68,6 +73,7 @@ class AppWindow {
  private:
   std::function<void()> intercept_;
   std::function<void()> on_closed_;
+  Size least_;
   std::function<void(Point, const std::vector<std::string>&)> on_dropped_;
 };
 

@@ -95,6 +95,9 @@ class Canvas {
   const LayerState& Top() const { return layers_.back(); }
   // The deepest visible object under the point in the top layer that passes
   // the test, and where that object lies.
+  // Every object under the point that passes the test, outermost first,
+  // down to the one Find gives.
+  std::vector<std::pair<Object, Point>> FindAll(Point at, Predicate test) const;
   std::pair<Object, Point> Find(Point at, Predicate test) const;
   std::vector<Object> FocusChain() const;
   bool CanFocus(const Object& o) const;
@@ -105,6 +108,7 @@ class Canvas {
   Size size_;
   float scale_ = 1;
   bool pointer_focus_ = false;
+  bool shift_held_ = false;  // a Shift key is down: the wheel moves sideways
   std::vector<std::pair<Shortcut, std::function<void()>>> shortcuts_;
   std::weak_ptr<CanvasObject> hovered_;
   std::weak_ptr<CanvasObject> pressed_;   // the object a mouse button went down on

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <thread>
 
 #include "internal/gui/assets/assets.h"
@@ -210,6 +212,86 @@ TEST_F(Display, TextLandsWhereItIsMeasured) {
   EXPECT_GE(top, 50);
   EXPECT_LE(bottom, 50 + size.height);
   EXPECT_GT(bottom - top, 12);  // a capital at 22 stands about 15 high
+}
+
+// Inked pixels of a frame: the box around those with some channel over a
+// threshold, and whether any of them has colour of its own.
+struct Ink {
+  int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
+  bool coloured = false;
+  bool reddish = true;
+};
+Ink InkOf(const Bitmap& f, int x0, int x1) {
+  Ink ink;
+  for (int y = 0; y < f.height; ++y) {
+    for (int x = std::max(0, x0); x < std::min(f.width, x1); ++x) {
+      const auto* p = f.At(x, y);
+      if (std::max({p[0], p[1], p[2]}) <= 60) continue;
+      ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+      ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y);
+      const int spread = std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]});
+      ink.coloured = ink.coloured || spread > 60;
+      ink.reddish = ink.reddish && p[0] > p[1] + 40 && p[0] > p[2] + 40;
+    }
+  }
+  return ink;
+}
+
+// A glyph from another face stands on the line's baseline and leaves the
+// text before and after it where it would be; the line box holds it.
+TEST_F(Display, FallbackGlyphsKeepTheLineAndTheTextBesideIt) {
+  const auto folder = fs::temp_directory_path() / ("vesk-display-fallback-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  auto mono = *assets::Font("IBMPlexMono-Regular.ttf");
+  std::ofstream((folder / "mono.woff2").string(), std::ios::binary)
+      .write(reinterpret_cast<const char*>(mono.data()), static_cast<std::streamsize>(mono.size()));
+  text->SetFallbacks(FileFallbacks({{(folder / "mono.woff2").string(), 0},
+                                    {"/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf", 0},
+                                    {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 0}}));
+  auto face = text->Load({"IBMPlexSans-Regular.ttf", *assets::Font("IBMPlexSans-Regular.ttf")});
+  ASSERT_TRUE(face);
+  const Color white{255, 255, 255, 255};
+  auto drawn = [&](std::vector<std::pair<float, std::string>> pieces, Color notation = {0, 0, 0, 0}) {
+    painter->Begin(window->PixelWidth(), window->PixelHeight(), 1, {0, 0, 0, 255});
+    for (const auto& [x, words] : pieces) EXPECT_TRUE(painter->DrawText({x, 40}, words, **face, 22, white, notation));
+    painter->End();
+    return Frame();
+  };
+  const float ag = text->Measure("Ag", **face, 22).width;
+  const float line = text->Metrics(**face, 22).line_height;
+  // (A vertical box-drawing line is drawn past its line box on purpose, to
+  // join the lines above and below; the horizontal one stays inside.)
+  for (const std::string middle : {"\u2500\u2500", "\u4f50\u85e4", "\U0001F600"}) {
+    SCOPED_TRACE(middle);
+    const float mid = text->Measure(middle, **face, 22).width;
+    const Bitmap whole = drawn({{40, "Ag" + middle + "Ag"}});
+    const Bitmap apart = drawn({{40, "Ag"}, {40 + ag + mid, "Ag"}});
+    // Outside the middle the two frames are the same, to the pixel.
+    const int cut0 = static_cast<int>(40 + ag), cut1 = static_cast<int>(40 + ag + mid) + 1;
+    long off = 0;
+    for (int y = 0; y < whole.height; ++y) {
+      for (int x = 0; x < whole.width; ++x) {
+        if (x >= cut0 && x < cut1) continue;
+        for (int c = 0; c < 3; ++c) off += whole.At(x, y)[c] != apart.At(x, y)[c];
+      }
+    }
+    EXPECT_EQ(off, 0);
+    // The middle is drawn, inside the line box.
+    const Ink ink = InkOf(whole, cut0, cut1);
+    ASSERT_GE(ink.right, ink.left);
+    EXPECT_GE(ink.top, 40);
+    EXPECT_LE(ink.bottom, 40 + line);
+    EXPECT_EQ(ink.coloured, middle == "\U0001F600");
+  }
+  // A character no face has: its notation, in the notation's ink.
+  const float before = text->Measure("Ag", **face, 22).width;
+  const Bitmap spelt = drawn({{40, "Ag\u0378"}}, {230, 40, 40, 255});
+  const Ink notation = InkOf(spelt, static_cast<int>(40 + before) + 1, spelt.width);
+  ASSERT_GE(notation.right, notation.left);
+  EXPECT_TRUE(notation.reddish);
+  EXPECT_NEAR(notation.right, 40 + text->Measure("Ag<U+0378>", **face, 22).width, 4);
+  text->SetFallbacks(NoFallbacks());
+  fs::remove_all(folder);
 }
 
 TEST_F(Display, ScreenshotWritesTheFrame) {

@@ -125,6 +125,47 @@ TEST_F(EntryTest, CaretAsPlaceRowColumnAndPixels) {
   }
 }
 
+// A character no face has shows as its notation, nine columns of "<U+E0080>"
+// here, yet the caret steps over it, a press lands on one of its sides and a
+// backspace removes it whole.
+TEST_F(EntryTest, ACharacterShownAsItsNotationIsOneCaretStep) {
+  auto e = MultiLine(30, 2);
+  e->SetText("a\U000E0080b\nxy");
+  canvas().Focus(e);
+  e->SetCaretOffset(0);
+  struct Step {
+    const char* key;
+    std::size_t place;
+    float columns;  // the caret's place in pixels, in columns
+  };
+  const Step steps[] = {{"Right", 1, 1}, {"Right", 2, 10}, {"Right", 3, 11}, {"Left", 2, 10},
+                        {"Left", 1, 1},  {"End", 3, 11},   {"Home", 0, 0}};
+  for (const auto& s : steps) {
+    Key(s.key);
+    EXPECT_EQ(e->CaretOffset(), s.place) << s.key;
+    EXPECT_FLOAT_EQ(e->CaretPosition().x, advance * s.columns) << s.key;
+  }
+  // Presses inside the notation: the nearer of its two sides.
+  const struct {
+    int column;
+    std::size_t place;
+  } presses[] = {{2, 1}, {4, 1}, {6, 2}, {9, 2}, {11, 3}};
+  for (const auto& p : presses) {
+    headless.driver->Advance(std::chrono::seconds(1));  // no double tap
+    canvas().PointerDown(PointOf(*e, 0, p.column), ButtonPrimary, ModNone);
+    canvas().PointerUp(PointOf(*e, 0, p.column), ButtonPrimary, ModNone);
+    EXPECT_EQ(e->CaretOffset(), p.place) << p.column;
+  }
+  // Down from after the notation keeps the caret's pixels: "xy" ends at 2.
+  e->SetCaretOffset(2);
+  Key("Down");
+  EXPECT_EQ(e->CaretOffset(), 6u);
+  e->SetCaretOffset(2);
+  Key("BackSpace");
+  EXPECT_EQ(e->Text(), "ab\nxy");
+  EXPECT_EQ(e->CaretOffset(), 1u);
+}
+
 TEST_F(EntryTest, CaretMovesByKeys) {
   auto e = MultiLine(10, 2);
   e->SetText("zażółć gęślą jaźń\nłódź");

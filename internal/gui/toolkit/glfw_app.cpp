@@ -25,7 +25,7 @@ fault::Status PainterSurface::DrawText(Point top_left, std::string_view text, co
                                        Color color) {
   auto face = text_.Load(font);
   if (!face) return fault::Fail(face.error());
-  return painter_.DrawText(top_left, text, **face, size, color);
+  return painter_.DrawText(top_left, text, **face, size, color, CurrentTheme().ColorOf(ColorDisabled, Variant::Dark));
 }
 
 std::string KeyNameOf(int key) {
@@ -146,6 +146,11 @@ void GlfwWindow::Resize(Size size) {
   canvas_.Resize(size);
 }
 
+void GlfwWindow::SetLeastSize(Size least) {
+  AppWindow::SetLeastSize(least);
+  if (window_) window_->SetLeastSize(least);
+}
+
 void GlfwWindow::Show() {
   if (window_) window_->Show();
   RequestRedraw();
@@ -166,9 +171,6 @@ void GlfwWindow::Close() {
 fault::Status GlfwWindow::Draw() {
   if (!window_) return {};
   window_->MakeCurrent();
-  // The content's least size changes only with what it shows, which asks for
-  // a frame: the window's limit follows it here.
-  if (const auto& content = canvas_.Content()) window_->SetLeastSize(content->MinSize());
   const Size size = window_->GetSize();
   const int pw = window_->PixelWidth(), ph = window_->PixelHeight();
   const float scale = size.width > 0 ? static_cast<float>(pw) / size.width : 1;
@@ -193,6 +195,7 @@ GlfwDriver::~GlfwDriver() = default;
 fault::Result<std::unique_ptr<GlfwDriver>> GlfwDriver::Create() {
   auto text = TextEngine::Create();
   if (!text) return fault::Fail(text.error());
+  (*text)->SetFallbacks(SystemFallbacks());
   return std::unique_ptr<GlfwDriver>(new GlfwDriver(std::move(*text)));
 }
 

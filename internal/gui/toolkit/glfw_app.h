@@ -45,6 +45,7 @@ class GlfwWindow : public AppWindow {
   void SetTitle(const std::string& title) override;
   void SetIcon(const std::vector<Bitmap>& pictures) override;
   void Resize(Size size) override;
+  void SetLeastSize(Size least) override;
   void Show() override;
   void Hide() override;
   void Close() override;

@@ -4,6 +4,8 @@
 // sizes match the window's.
 #pragma once
 
+#include <algorithm>
+
 #include <condition_variable>
 #include <memory>
 #include <string>
@@ -56,7 +58,10 @@ class HeadlessWindow : public AppWindow {
   const std::string& Title() const { return title_; }
   void SetIcon(const std::vector<Bitmap>& pictures) override { icon_ = pictures; }
   const std::vector<Bitmap>& Icon() const { return icon_; }
-  void Resize(Size size) override { canvas_.Resize(size); }
+  // Held at the least size, as a window manager holds a real window.
+  void Resize(Size size) override {
+    canvas_.Resize({std::max(size.width, LeastSize().width), std::max(size.height, LeastSize().height)});
+  }
   void Show() override { shown_ = true; }
   void Hide() override { shown_ = false; }
   bool Shown() const { return shown_; }

@@ -7,6 +7,7 @@
 
 #include "internal/gui/toolkit/headless.h"
 #include "internal/gui/toolkit/layout.h"
+#include "internal/gui/toolkit/scroll.h"
 
 namespace vesk::toolkit {
 namespace {
@@ -94,6 +95,11 @@ TEST_F(LabelTest, CutsOneLineWithAnEllipsis) {
       {"exactly10!", "exactly10!"},  // fits: not cut
       {"short", "short"},
       {"", ""},
+      // A character no face has is its notation, nine columns wide, and is
+      // kept or cut whole.
+      {"ab\U000E0080cd", "ab…"},
+      {"\U000E0080x", "\U000E0080x"},
+      {"\U000E0080xy", "\U000E0080…"},
   };
   for (const auto& c : cases) {
     auto l = Placed(c.text);
@@ -193,6 +199,84 @@ TEST_F(LabelTest, SeparatorIsOnePixelInTheSeparatorColour) {
   ASSERT_GE(s.ops.size(), 2u);
   EXPECT_EQ(s.ops[1].rect, (Rect{0, 0, 600, 1}));
   EXPECT_EQ(s.ops[1].color, CurrentTheme().ColorOf(ColorSeparator, Variant::Dark));
+}
+
+}  // namespace
+}  // namespace vesk::toolkit
+
+namespace vesk::toolkit {
+namespace {
+
+// A monospaced one-line text of the words, cut or whole.
+std::shared_ptr<Text> MonoText(const std::string& words, bool cut) {
+  auto t = std::make_shared<Text>(words, Color{255, 255, 255, 255});
+  t->style = Mono;
+  t->cut = cut;
+  return t;
+}
+
+// A name of any length in a row of texts: the row asks only for what it
+// cannot do without, and given less than the whole the name is cut with "…"
+// while the words after it stay whole and follow it.
+TEST_F(LabelTest, ACutTextInARowGivesWayBeforeTheWordsBesideIt) {
+  const std::string name(420, 'n');
+  auto cut = MonoText(name, true);
+  auto counts = MonoText("3 rows", false);
+  auto row = NewHBox({cut, counts});
+  headless.window->SetContent(NewWithoutLayout({row}));
+  const float a = advance;
+  EXPECT_LT(row->MinSize().width, 8 * a) << "the row asks for the name whole";
+  EXPECT_NEAR(row->NaturalSize().width, 426 * a, 1);
+  struct Case {
+    float width;
+    size_t kept;  // characters of the name before "…"; all when it fits
+  };
+  for (const Case& c : std::vector<Case>{{30.5f * a, 23}, {426 * a, 420}, {500 * a, 420}, {7.5f * a, 0}}) {
+    row->Resize({c.width, 20});
+    const std::string want = c.kept == name.size() ? name : name.substr(0, c.kept) + "\u2026";
+    EXPECT_EQ(cut->Shown(), want) << c.width / a;
+    EXPECT_NEAR(counts->GetSize().width, 6 * a, 0.5) << c.width / a;
+    EXPECT_NEAR(counts->Position().x, cut->GetSize().width, 0.01) << c.width / a;
+  }
+  // What is drawn is what is shown.
+  row->Resize({30.5f * a, 20});
+  const auto texts = Texts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].text, name.substr(0, 23) + "\u2026");
+  EXPECT_EQ(texts[1].text, "3 rows");
+}
+
+// A border's left edge that holds a cut name grows into the room the middle
+// leaves, so a name leads its row at full length where it fits.
+TEST_F(LabelTest, ACutTextAtABordersEdgeTakesWhatTheMiddleLeaves) {
+  auto cut = MonoText(std::string(40, 'x'), true);
+  auto rest = MonoText("rest", false);
+  auto border = NewBorder(nullptr, nullptr, cut, nullptr, {rest});
+  headless.window->SetContent(NewWithoutLayout({border}));
+  border->Resize({100 * advance, 20});
+  EXPECT_NEAR(cut->GetSize().width, 40 * advance, 0.5);
+  border->Resize({20 * advance, 20});
+  EXPECT_NEAR(cut->GetSize().width, 16 * advance, 0.5);
+  EXPECT_EQ(cut->Shown(), std::string(15, 'x') + "\u2026");
+}
+
+// A paragraph that wraps learns its height from the width it is given: a
+// column and a scroll area place what follows it below all its lines, the
+// first time they are laid out.
+TEST_F(LabelTest, AWrappedParagraphGetsTheHeightOfAllItsLinesAtOnce) {
+  auto para = std::make_shared<Label>("one two three four five six seven eight nine ten");
+  para->SetStyle(Mono);
+  para->SetWrapping(Wrapping::Word);
+  auto next = MonoText("next", false);
+  auto column = NewVBox({para, next});
+  auto scroll = std::make_shared<Scroll>(column, ScrollDirection::Vertical);
+  headless.window->SetContent(NewWithoutLayout({scroll}));
+  scroll->Resize({advance * 14.5f, 300});
+  const float line = next->MinSize().height;
+  ASSERT_GT(line, 0);
+  EXPECT_GE(para->GetSize().height, 4 * line - 0.5f) << "the paragraph was given the height of fewer lines";
+  EXPECT_GE(next->Position().y, para->GetSize().height - 0.01f);
+  EXPECT_GE(column->GetSize().height, para->GetSize().height + line - 0.5f);
 }
 
 }  // namespace

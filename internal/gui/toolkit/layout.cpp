@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vesk::toolkit {
 namespace {
@@ -12,27 +13,83 @@ bool Expands(const CanvasObject& o, bool vertical) {
   return vertical ? !s->fix_vertical : !s->fix_horizontal;
 }
 
+// The largest of the shown objects' least (or natural) sizes on each axis.
+Size Largest(const std::vector<Object>& objects, bool natural) {
+  Size m;
+  for (const auto& o : objects) {
+    if (!o->Visible()) continue;
+    const Size s = natural ? o->NaturalSize() : o->MinSize();
+    m = {std::max(m.width, s.width), std::max(m.height, s.height)};
+  }
+  return m;
+}
+
 class Box : public Layout {
  public:
   explicit Box(bool vertical) : vertical_(vertical) {}
 
   void Arrange(const std::vector<Object>& objects, Size size) override {
-    float fixed = 0;
+    // Text that wraps knows its height only once it has its width: when the
+    // first placing changed what a column's objects need, they are placed
+    // once more at those heights.
+    if (Place(objects, size) && vertical_) Place(objects, size);
+  }
+
+ private:
+  // Places the objects; true when one of them asks for another length now.
+  bool Place(const std::vector<Object>& objects, Size size) {
+    // Each object's least and wished-for length along the box.
+    float least = 0, wished = 0;
     int spacers = 0;
-    for (const auto& o : objects) {
+    std::vector<std::pair<float, float>> lengths(objects.size());
+    for (size_t i = 0; i < objects.size(); ++i) {
+      const auto& o = objects[i];
       if (!o->Visible()) continue;
       if (Expands(*o, vertical_)) {
         ++spacers;
-      } else {
-        fixed += vertical_ ? o->MinSize().height : o->MinSize().width;
+        continue;
       }
+      const Size m = o->MinSize();
+      const Size n = o->NaturalSize();
+      const float lo = vertical_ ? m.height : m.width;
+      const float hi = std::max(lo, vertical_ ? n.height : n.width);
+      lengths[i] = {lo, hi};
+      least += lo;
+      wished += hi;
     }
     const float along = vertical_ ? size.height : size.width;
+    // Short of what is wished for, the room above the least is shared so
+    // that the smaller wishes are met whole first and the largest gives way
+    // (a long name is cut before the short words beside it): every object
+    // gets its wish up to one cap, the cap as high as the room allows.
+    float cap = std::numeric_limits<float>::infinity();
+    if (wished > along) {
+      std::vector<float> wishes;
+      for (const auto& [lo, hi] : lengths) {
+        if (hi > lo) wishes.push_back(hi - lo);
+      }
+      std::sort(wishes.begin(), wishes.end());
+      float room = std::max(0.f, along - least);
+      cap = 0;
+      for (size_t i = 0; i < wishes.size(); ++i) {
+        const float left = static_cast<float>(wishes.size() - i);
+        if (wishes[i] * left > room) {
+          cap = room / left;
+          break;
+        }
+        room -= wishes[i];
+        cap = wishes[i];
+      }
+    }
+    float fixed = 0;
+    for (const auto& [lo, hi] : lengths) fixed += lo + std::min(hi - lo, cap);
     const float share = spacers > 0 ? std::max(0.f, along - fixed) / spacers : 0;
     float at = 0;
-    for (const auto& o : objects) {
+    for (size_t i = 0; i < objects.size(); ++i) {
+      const auto& o = objects[i];
       if (!o->Visible()) continue;
-      const float len = Expands(*o, vertical_) ? share : (vertical_ ? o->MinSize().height : o->MinSize().width);
+      const auto [lo, hi] = lengths[i];
+      const float len = Expands(*o, vertical_) ? share : lo + std::min(hi - lo, cap);
       if (vertical_) {
         o->Move({0, at});
         o->Resize({size.width, len});
@@ -42,13 +99,25 @@ class Box : public Layout {
       }
       at += len;
     }
+    for (size_t i = 0; i < objects.size(); ++i) {
+      const auto& o = objects[i];
+      if (!o->Visible() || Expands(*o, vertical_)) continue;
+      const Size m = o->MinSize();
+      if ((vertical_ ? m.height : m.width) != lengths[i].first) return true;
+    }
+    return false;
   }
 
-  Size MinSize(const std::vector<Object>& objects) const override {
+ public:
+  Size NaturalSize(const std::vector<Object>& objects) const override { return Sum(objects, true); }
+  Size MinSize(const std::vector<Object>& objects) const override { return Sum(objects, false); }
+
+ private:
+  Size Sum(const std::vector<Object>& objects, bool natural) const {
     Size m;
     for (const auto& o : objects) {
       if (!o->Visible()) continue;
-      const Size s = o->MinSize();
+      const Size s = natural ? o->NaturalSize() : o->MinSize();
       if (vertical_) {
         m.width = std::max(m.width, s.width);
         m.height += s.height;
@@ -60,7 +129,6 @@ class Box : public Layout {
     return m;
   }
 
- private:
   bool vertical_;
 };
 
@@ -72,15 +140,8 @@ class Stack : public Layout {
       o->Resize(size);
     }
   }
-  Size MinSize(const std::vector<Object>& objects) const override {
-    Size m;
-    for (const auto& o : objects) {
-      if (!o->Visible()) continue;
-      const Size s = o->MinSize();
-      m = {std::max(m.width, s.width), std::max(m.height, s.height)};
-    }
-    return m;
-  }
+  Size MinSize(const std::vector<Object>& objects) const override { return Largest(objects, false); }
+  Size NaturalSize(const std::vector<Object>& objects) const override { return Largest(objects, true); }
 };
 
 class Border : public Layout {
@@ -89,10 +150,32 @@ class Border : public Layout {
       : top_(std::move(top)), bottom_(std::move(bottom)), left_(std::move(left)), right_(std::move(right)) {}
 
   void Arrange(const std::vector<Object>& objects, Size size) override {
+    // A top or bottom that wraps knows its height only at its width.
     const float top = Shown(top_) ? top_->MinSize().height : 0;
     const float bottom = Shown(bottom_) ? bottom_->MinSize().height : 0;
-    const float left = Shown(left_) ? left_->MinSize().width : 0;
-    const float right = Shown(right_) ? right_->MinSize().width : 0;
+    Place(objects, size);
+    if ((Shown(top_) && top_->MinSize().height != top) || (Shown(bottom_) && bottom_->MinSize().height != bottom)) {
+      Place(objects, size);
+    }
+  }
+
+  void Place(const std::vector<Object>& objects, Size size) {
+    const float top = Shown(top_) ? top_->MinSize().height : 0;
+    const float bottom = Shown(bottom_) ? bottom_->MinSize().height : 0;
+    float left = Shown(left_) ? left_->MinSize().width : 0;
+    float right = Shown(right_) ? right_->MinSize().width : 0;
+    {
+      // An edge that would rather be wider grows into what the middle leaves.
+      const float wl = Shown(left_) ? std::max(left, left_->NaturalSize().width) : 0;
+      const float wr = Shown(right_) ? std::max(right, right_->NaturalSize().width) : 0;
+      if (wl > left || wr > right) {
+        const float middle = Largest(Middle(objects), false).width;
+        const float room = std::max(0.f, size.width - middle - left - right);
+        const float part = std::min(1.f, room / (wl - left + wr - right));
+        left += (wl - left) * part;
+        right += (wr - right) * part;
+      }
+    }
     const float middle_h = std::max(0.f, size.height - top - bottom);
     if (Shown(top_)) {
       top_->Move({0, 0});
@@ -117,23 +200,25 @@ class Border : public Layout {
     }
   }
 
-  Size MinSize(const std::vector<Object>& objects) const override {
-    Size middle;
+  Size MinSize(const std::vector<Object>& objects) const override { return Sized(objects, false); }
+  Size NaturalSize(const std::vector<Object>& objects) const override { return Sized(objects, true); }
+
+ private:
+  std::vector<Object> Middle(const std::vector<Object>& objects) const {
+    std::vector<Object> m;
     for (const auto& o : objects) {
-      if (!o->Visible() || IsEdge(o)) continue;
-      const Size s = o->MinSize();
-      middle = {std::max(middle.width, s.width), std::max(middle.height, s.height)};
+      if (!IsEdge(o)) m.push_back(o);
     }
-    const Size l = Shown(left_) ? left_->MinSize() : Size{};
-    const Size r = Shown(right_) ? right_->MinSize() : Size{};
-    const Size t = Shown(top_) ? top_->MinSize() : Size{};
-    const Size b = Shown(bottom_) ? bottom_->MinSize() : Size{};
+    return m;
+  }
+  Size Sized(const std::vector<Object>& objects, bool natural) const {
+    const Size middle = Largest(Middle(objects), natural);
+    auto of = [natural](const Object& o) { return !Shown(o) ? Size{} : natural ? o->NaturalSize() : o->MinSize(); };
+    const Size l = of(left_), r = of(right_), t = of(top_), b = of(bottom_);
     const float row_w = l.width + middle.width + r.width;
     const float row_h = std::max({l.height, middle.height, r.height});
     return {std::max({row_w, t.width, b.width}), t.height + row_h + b.height};
   }
-
- private:
   static bool Shown(const Object& o) { return o && o->Visible(); }
   bool IsEdge(const Object& o) const { return o == top_ || o == bottom_ || o == left_ || o == right_; }
   Object top_, bottom_, left_, right_;
@@ -177,12 +262,11 @@ class Padded : public Layout {
     }
   }
   Size MinSize(const std::vector<Object>& objects) const override {
-    Size m;
-    for (const auto& o : objects) {
-      if (!o->Visible()) continue;
-      const Size s = o->MinSize();
-      m = {std::max(m.width, s.width), std::max(m.height, s.height)};
-    }
+    const Size m = Largest(objects, false);
+    return {m.width + l_ + r_, m.height + t_ + b_};
+  }
+  Size NaturalSize(const std::vector<Object>& objects) const override {
+    const Size m = Largest(objects, true);
     return {m.width + l_ + r_, m.height + t_ + b_};
   }
 

@@ -16,18 +16,24 @@ class Layout {
   virtual ~Layout() = default;
   virtual void Arrange(const std::vector<Object>& objects, Size size) = 0;
   virtual Size MinSize(const std::vector<Object>& objects) const = 0;
+  // The size the objects would take with all the room they would like.
+  virtual Size NaturalSize(const std::vector<Object>& objects) const { return MinSize(objects); }
 };
 
 // Top to bottom, each at full width and its least height; expanding spacers
 // share the height left over.
 std::shared_ptr<Layout> VBoxLayout();
 // Left to right, each at full height and its least width; expanding spacers
-// share the width left over.
+// share the width left over. (In both boxes an object that would rather be
+// larger than its least, such as a cut text, gets up to that size as the
+// room allows, the room short of it shared in proportion.)
 std::shared_ptr<Layout> HBoxLayout();
 // Every object over the whole size, the first drawn first.
 std::shared_ptr<Layout> StackLayout();
 // The edge objects at their least heights (top, bottom) and widths (left,
-// right); every other object fills the middle. Any of the four may be none.
+// right), a left or right edge that would rather be wider getting that as
+// far as the middle keeps its least width; every other object fills the
+// middle. Any of the four may be none.
 std::shared_ptr<Layout> BorderLayout(Object top, Object bottom, Object left, Object right);
 // Cells of one size, left to right, wrapping into rows at the width.
 std::shared_ptr<Layout> GridWrapLayout(Size cell);

@@ -16,21 +16,65 @@ fault::Status Rectangle::Paint(Surface& s, Point origin) const {
   return {};
 }
 
+Size Text::NaturalSize() const {
+  const Theme* theme = &CurrentTheme();
+  const float size = text_size > 0 ? text_size : theme->SizeOf(SizeText);
+  // Layouts ask again and again; the words are measured again only when
+  // something that shapes them changed.
+  if (measured_ && measured_->theme == theme && measured_->size == size && measured_->style == style &&
+      measured_->text == text) {
+    return measured_->least;
+  }
+  const Size least = MeasureText(text, size, style);
+  measured_ = Measured{text, size, style, theme, least};
+  return least;
+}
+
 Size Text::MinSize() const {
+  const Size whole = NaturalSize();
+  if (!cut || text.empty()) return whole;
   const float size = text_size > 0 ? text_size : CurrentTheme().SizeOf(SizeText);
-  return MeasureText(text, size, style);
+  return {std::min(whole.width, MeasureText("\u2026", size, style).width), whole.height};
+}
+
+std::string Text::Shown() const {
+  if (!cut) return text;
+  const float size = text_size > 0 ? text_size : CurrentTheme().SizeOf(SizeText);
+  auto measure = [&](std::string_view s) { return MeasureText(s, size, style).width; };
+  const float width = GetSize().width;
+  const float whole = measure(text);
+  if (whole <= width + 0.01f) return text;
+  // Where each character ends (an invalid byte counts as one).
+  std::vector<size_t> ends;
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    size_t len = c < 0x80 ? 1 : c >> 5 == 6 ? 2 : c >> 4 == 14 ? 3 : c >> 3 == 30 ? 4 : 1;
+    if (i + len > text.size()) len = 1;
+    for (size_t k = 1; k < len; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) len = 1;
+    }
+    i += len;
+    ends.push_back(i);
+  }
+  const long count = static_cast<long>(ends.size());
+  auto prefix = [&](long kept) { return text.substr(0, kept > 0 ? ends[kept - 1] : 0) + "\u2026"; };
+  long kept = whole > 0 ? std::clamp(static_cast<long>(static_cast<double>(count) * width / whole), 0L, count) : 0;
+  while (kept > 0 && measure(prefix(kept)) > width) --kept;
+  while (kept < count && measure(prefix(kept + 1)) <= width) ++kept;
+  return prefix(kept);
 }
 
 fault::Status Text::Paint(Surface& s, Point origin) const {
   if (text.empty()) return {};
   const float size = text_size > 0 ? text_size : CurrentTheme().SizeOf(SizeText);
   float x = origin.x;
+  const std::string shown = cut ? Shown() : text;
   if (align != Align::Leading) {
-    const float room = GetSize().width - MinSize().width;
+    const float room = GetSize().width - MeasureText(shown, size, style).width;
     x += align == Align::Center ? room / 2 : room;
   }
   const float y = origin.y + (GetSize().height - MinSize().height) / 2;
-  return s.DrawText({x, y}, text, CurrentTheme().Font(style), size, color);
+  return s.DrawText({x, y}, shown, CurrentTheme().Font(style), size, color);
 }
 
 fault::Status Image::Paint(Surface& s, Point origin) const {
@@ -55,6 +99,17 @@ void Container::Resize(Size to) {
 
 void Container::Relayout() {
   if (layout_) layout_->Arrange(objects_, GetSize());
+}
+
+Size Container::NaturalSize() const {
+  if (layout_) return layout_->NaturalSize(objects_);
+  Size m;
+  for (const auto& o : objects_) {
+    if (!o->Visible()) continue;
+    const Size s = o->NaturalSize();
+    m = {std::max(m.width, s.width), std::max(m.height, s.height)};
+  }
+  return m;
 }
 
 Size Container::MinSize() const {

@@ -50,6 +50,10 @@ class CanvasObject : public std::enable_shared_from_this<CanvasObject> {
   virtual void Resize(Size to) { size_ = to; }
   Size GetSize() const { return size_; }
   virtual Size MinSize() const = 0;
+  // The size the object takes when it is given all the room it would like:
+  // its least size, except for a text that may be cut shorter and what holds
+  // one, which would rather be whole.
+  virtual Size NaturalSize() const { return MinSize(); }
 
   virtual void Show() { visible_ = true; }
   virtual void Hide() { visible_ = false; }
@@ -87,18 +91,35 @@ class Rectangle : public CanvasObject {
 };
 
 // One line of text. Its least size is the text as measured by the running
-// application's text engine in the theme's font for its style.
+// application's text engine in the theme's font for its style. A text that
+// is cut may be given less than its width: it then shows the longest
+// beginning of whole characters that fits, ended with "…", and asks for no
+// more than the "…" itself.
 class Text : public CanvasObject {
  public:
   Text(std::string text, Color color, float size = 0) : text(std::move(text)), color(color), text_size(size) {}
   Size MinSize() const override;
+  Size NaturalSize() const override;
   fault::Status Paint(Surface& s, Point origin) const override;
+  // What Paint shows at the present width.
+  std::string Shown() const;
 
   std::string text;
+  bool cut = false;
   Color color;
   float text_size = 0;  // 0: the theme's "text" size
   TextStyle style;
   enum class Align { Leading, Center, Trailing } align = Align::Leading;
+
+ private:
+  struct Measured {
+    std::string text;
+    float size;
+    TextStyle style;
+    const Theme* theme;
+    Size least;
+  };
+  mutable std::optional<Measured> measured_;
 };
 
 // An SVG image scaled to fit, keeping its proportions.
@@ -136,6 +157,7 @@ class Container : public CanvasObject {
 
   void Resize(Size to) override;
   Size MinSize() const override;
+  Size NaturalSize() const override;
   std::vector<Object> Children() const override { return objects_; }
 
   void Add(Object o);
@@ -255,10 +277,20 @@ class Mouseable {
   virtual void MouseDown(const MouseEvent& e) = 0;
   virtual void MouseUp(const MouseEvent& e) = 0;
 };
+// A pressed object that follows the pointer until the button comes up,
+// wherever the pointer goes meanwhile; hovers wait until then.
+class Draggable {
+ public:
+  virtual ~Draggable() = default;
+  virtual void Dragged(const MouseEvent& e) = 0;
+};
 class Scrollable {
  public:
   virtual ~Scrollable() = default;
   virtual void Scrolled(const ScrollEvent& e) = 0;
+  // Whether the event would move what this scrolls; the canvas hands a
+  // wheel that would not on to the scroll area around it.
+  virtual bool WouldMove(const ScrollEvent& /*e*/) const { return true; }
 };
 class Focusable {
  public:
@@ -290,6 +322,18 @@ class Shortcutable {
  public:
   virtual ~Shortcutable() = default;
   virtual bool TypedShortcut(const Shortcut& s) = 0;
+};
+
+// The root of an overlay that answers keys as a whole, as a dialog does: it
+// is offered every key before the object that holds the keyboard, and takes
+// those its objects leave (Escape, and Return while none of them holds the
+// keyboard).
+class KeyLayer {
+ public:
+  virtual ~KeyLayer() = default;
+  // True when the layer took the key; the focused object (or none) is told
+  // so the layer can leave typing to a field.
+  virtual bool LayerKey(const KeyEvent& e, const CanvasObject* focused) = 0;
 };
 
 // Whether the object can be disabled and is.

@@ -189,6 +189,7 @@ fault::Status Painter::Build() {
 Painter::~Painter() {
   for (auto& [key, t] : images_) gl_.DeleteTextures(1, &t.id);
   for (auto& p : pages_) gl_.DeleteTextures(1, &p.id);
+  for (auto& p : colour_pages_) gl_.DeleteTextures(1, &p.id);
   if (white_) gl_.DeleteTextures(1, &white_);
   if (buffer_) gl_.DeleteBuffers(1, &buffer_);
   if (program_) gl_.DeleteProgram(program_);
@@ -382,6 +383,7 @@ fault::Result<Painter::CachedGlyph> Painter::Glyph(const Face& face, int size64,
   g.h = image->rows;
   g.left = image->left;
   g.top = image->top;
+  g.colour = image->colour;
   if (g.w > 0 && g.h > 0 && g.w + 2 <= kAtlasSize && g.h + 2 <= kAtlasSize) {
     // Shelves, with a pixel of clear space around each glyph against bleeding.
     auto fits = [&](AtlasPage& p) {
@@ -392,7 +394,9 @@ fault::Result<Painter::CachedGlyph> Painter::Glyph(const Face& face, int size64,
       }
       return p.shelf_y + g.h + 1 <= kAtlasSize;
     };
-    if (pages_.empty() || !fits(pages_.back())) {
+    std::vector<AtlasPage>& pages = g.colour ? colour_pages_ : pages_;
+    const GLenum format = g.colour ? GL_RGBA : GL_ALPHA;
+    if (pages.empty() || !fits(pages.back())) {
       AtlasPage page{0, 1, 1, 0};
       gl_.GenTextures(1, &page.id);
       gl_.BindTexture(GL_TEXTURE_2D, page.id);
@@ -400,55 +404,65 @@ fault::Result<Painter::CachedGlyph> Painter::Glyph(const Face& face, int size64,
       gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
       gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
       gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-      std::vector<std::uint8_t> clear(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
-      gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, kAtlasSize, kAtlasSize, 0, GL_ALPHA, GL_UNSIGNED_BYTE, clear.data());
+      std::vector<std::uint8_t> clear(static_cast<size_t>(kAtlasSize) * kAtlasSize * (g.colour ? 4 : 1), 0);
+      gl_.TexImage2D(GL_TEXTURE_2D, 0, format, kAtlasSize, kAtlasSize, 0, format, GL_UNSIGNED_BYTE, clear.data());
       gl_.BindTexture(GL_TEXTURE_2D, bound_);
-      pages_.push_back(page);
+      pages.push_back(page);
     }
-    AtlasPage& p = pages_.back();
-    g.page = static_cast<int>(pages_.size()) - 1;
+    AtlasPage& p = pages.back();
+    g.page = static_cast<int>(pages.size()) - 1;
     g.x = p.shelf_x;
     g.y = p.shelf_y;
     p.shelf_x += g.w + 1;
     p.shelf_h = std::max(p.shelf_h, g.h);
     // Glyphs already gathered keep their places; the new one goes to clear space.
     gl_.BindTexture(GL_TEXTURE_2D, p.id);
-    gl_.TexSubImage2D(GL_TEXTURE_2D, 0, g.x, g.y, g.w, g.h, GL_ALPHA, GL_UNSIGNED_BYTE, image->coverage.data());
+    gl_.TexSubImage2D(GL_TEXTURE_2D, 0, g.x, g.y, g.w, g.h, format, GL_UNSIGNED_BYTE, image->coverage.data());
     gl_.BindTexture(GL_TEXTURE_2D, bound_);
   }
   glyphs_.emplace(key, g);
   return g;
 }
 
-fault::Status Painter::DrawText(Point top_left, std::string_view text, const Face& face, float size, Color color) {
+fault::Status Painter::DrawText(Point top_left, std::string_view text, const Face& face, float size, Color color,
+                               Color notation) {
   if (text.empty() || color.a == 0 || size <= 0) return {};
   const float px = size * scale_;
   const int size64 = static_cast<int>(std::lround(px * 64));
   const auto metrics = text_.Metrics(face, px);
   const float baseline = std::round(top_left.y * scale_ + metrics.ascent);
   const float origin = top_left.x * scale_;
-  float fill[4];
+  float fill[4], notation_fill[4];
   Premultiplied(color, fill);
+  if (notation.a == 0) notation = color;
+  notation.a = static_cast<std::uint8_t>(notation.a * color.a / 255);
+  Premultiplied(notation, notation_fill);
+  // A colour glyph keeps its own colours, faded as the text is.
+  const float picture[4] = {1, 1, 1, color.a / 255.f};
   const float none[4] = {0, 0, 0, 0};
-  for (const auto& placed : text_.Layout(text, face, px)) {
-    const float pen = origin + placed.x;
+  for (const auto& drawn : text_.Drawn(text, face, px)) {
+    const float pen = origin + drawn.x;
     float whole = std::floor(pen);
     int shift = static_cast<int>(std::lround((pen - whole) * kShifts));
     if (shift == kShifts) {
       whole += 1;
       shift = 0;
     }
-    auto g = Glyph(face, size64, placed.index, shift);
+    auto g = Glyph(*drawn.face, size64, drawn.index, shift);
     if (!g) return fault::Fail(g.error());
     if (g->page < 0) continue;
-    Use(pages_[g->page].id);
+    Use(g->colour ? colour_pages_[g->page].id : pages_[g->page].id);
     const float x0 = whole + g->left, y0 = baseline - g->top;
     const float x1 = x0 + g->w, y1 = y0 + g->h;
     const float u0 = static_cast<float>(g->x) / kAtlasSize, v0 = static_cast<float>(g->y) / kAtlasSize;
     const float u1 = static_cast<float>(g->x + g->w) / kAtlasSize, v1 = static_cast<float>(g->y + g->h) / kAtlasSize;
     const float pos[8] = {x0, y0, x1, y0, x1, y1, x0, y1};
     const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
-    Quad(pos, uv, none, fill, none, kModeGlyph);
+    if (g->colour) {
+      Quad(pos, uv, none, picture, none, kModeImage);
+    } else {
+      Quad(pos, uv, none, drawn.notation ? notation_fill : fill, none, kModeGlyph);
+    }
   }
   return {};
 }

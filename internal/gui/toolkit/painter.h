@@ -60,8 +60,11 @@ class Painter {
   fault::Status DrawImage(const Rect& rect, const SvgResource& image);
   // A bitmap stretched over the rectangle, kept by name.
   void DrawBitmap(const Rect& rect, const std::string& name, const Bitmap& bitmap);
-  // One line of text whose line box starts at top_left.
-  fault::Status DrawText(Point top_left, std::string_view text, const Face& face, float size, Color color);
+  // One line of text whose line box starts at top_left. A character no face
+  // has shows as its code-point notation in the notation's ink (fully
+  // transparent: the text's colour), faded as the text is.
+  fault::Status DrawText(Point top_left, std::string_view text, const Face& face, float size, Color color,
+                         Color notation = {0, 0, 0, 0});
 
   // Drawing after this is cut to the rectangle, within any region already set.
   void PushClip(const Rect& rect);
@@ -88,6 +91,7 @@ class Painter {
   };
   struct CachedGlyph {
     int page = -1;  // -1: nothing to draw
+    bool colour = false;  // page of colour_pages_
     int x = 0, y = 0, w = 0, h = 0, left = 0, top = 0;
   };
   using GlyphKey = std::tuple<const Face*, int, unsigned, int>;
@@ -116,7 +120,8 @@ class Painter {
   std::vector<float> vertices_;
   std::vector<Rect> clips_;  // device pixels
   std::map<std::string, Texture> images_;
-  std::vector<AtlasPage> pages_;
+  std::vector<AtlasPage> pages_;         // coverage
+  std::vector<AtlasPage> colour_pages_;  // premultiplied RGBA
   std::map<GlyphKey, CachedGlyph> glyphs_;
 };
 

@@ -252,7 +252,7 @@ const std::vector<FlowLine>& RichText::Lines() const {
 }
 
 void RichText::Resize(Size to) {
-  if (to.width != GetSize().width) Invalidate();
+  if (to.width != GetSize().width) Invalidate(true);
   CanvasObject::Resize(to);
 }
 
@@ -272,13 +272,26 @@ Size RichText::MinSize() const {
     return {segments_.empty() ? 0 : WidthOf(Ellipsis, segments_.front().style), height};
   }
   if (wrapping_ == Wrapping::Off) return {widest, height};
+  // The widest word does not depend on the width: layouts ask for it again
+  // and again, and a long paragraph measures every word.
+  if (!least_known_) {
+    least_ = LeastWidth();
+    least_known_ = true;
+  }
+  return {least_, height};
+}
+
+float RichText::LeastWidth() const {
   float least = 0;
   for (const auto& a : Atoms(segments_, true)) {
     if (a.kind != Kind::Word) continue;
     least = std::max(least, WidthOf(a.text, segments_[a.segment].style));
   }
   if (wrapping_ == Wrapping::Word) {
-    // Words at their whole width, across segments.
+    // Words at their whole width, across segments: but a word longer than a
+    // line of some twenty characters (a name, a path) is broken across lines
+    // rather than widening whatever holds it.
+    const float longest = 16 * (segments_.empty() ? 13.f : CurrentTheme().SizeOf(segments_.front().style.size_name));
     float run = 0;
     for (const auto& a : Atoms(segments_, false)) {
       if (a.kind != Kind::Word) {
@@ -288,8 +301,9 @@ Size RichText::MinSize() const {
       run += WidthOf(a.text, segments_[a.segment].style);
       least = std::max(least, run);
     }
+    least = std::min(least, longest);
   }
-  return {least, height};
+  return least;
 }
 
 fault::Status RichText::Paint(Surface& s, Point origin) const {

@@ -114,6 +114,44 @@ TEST_F(ScrollTest, BarsShowWhereTheViewLies) {
   EXPECT_FALSE(s->VerticalBar()->Visible());
 }
 
+// However long the content, the bar can be taken: at least ShortestBar long,
+// and its track follows a sideways bar along the bottom too; a drag by the
+// bar keeps the view inside the content.
+TEST_F(ScrollTest, BarsStayLongEnoughToTakeAndDragOnEitherAxis) {
+  struct Case {
+    ScrollDirection direction;
+    Size content;
+    int axis;
+  };
+  const Case cases[] = {
+      {ScrollDirection::Vertical, {100, 110000 * 25}, 1},
+      {ScrollDirection::Horizontal, {90000, 100}, 0},
+  };
+  for (const Case& c : cases) {
+    auto s = Placed(c.content, c.direction, {200, 400});
+    const auto& bar = c.axis == 0 ? s->HorizontalBar() : s->VerticalBar();
+    const auto& track = c.axis == 0 ? s->HorizontalTrack() : s->VerticalTrack();
+    ASSERT_TRUE(bar->Visible());
+    ASSERT_TRUE(track->Visible());
+    const float length = c.axis == 0 ? bar->GetSize().width : bar->GetSize().height;
+    EXPECT_FLOAT_EQ(length, Scroll::ShortestBar);
+    // Pressed in its middle, then dragged far beyond the track's end.
+    const Point in_bar = c.axis == 0 ? Point{bar->Position().x + 10, 400 - 4} : Point{200 - 4, bar->Position().y + 10};
+    auto& canvas = headless.window->GetCanvas();
+    canvas.PointerMove(in_bar);
+    canvas.PointerDown(in_bar, ButtonPrimary, ModNone);
+    EXPECT_TRUE(track->Dragging());
+    canvas.PointerMove({in_bar.x + 5000, in_bar.y + 5000});
+    const Point end = c.axis == 0 ? Point{c.content.width - 200, 0} : Point{0, c.content.height - 400};
+    EXPECT_EQ(s->Offset(), end);
+    canvas.PointerMove({-5000, -5000});
+    EXPECT_EQ(s->Offset(), (Point{0, 0}));
+    canvas.PointerUp({-5000, -5000}, ButtonPrimary, ModNone);
+    EXPECT_FALSE(track->Dragging());
+    EXPECT_FALSE(track->Hovered());
+  }
+}
+
 // Tab and Shift+Tab scroll the control that takes the keyboard into view, in
 // a scroll inside another scroll too.
 TEST_F(ScrollTest, TheKeyboardsControlIsScrolledIntoView) {
@@ -153,6 +191,61 @@ TEST_F(ScrollTest, TheKeyboardsControlIsScrolledIntoView) {
     EXPECT_TRUE(shown(buttons[i])) << i;
   }
   EXPECT_EQ(inside->Offset().y, 0);
+}
+
+}  // namespace
+}  // namespace vesk::toolkit
+
+namespace vesk::toolkit {
+namespace {
+
+// The wheel goes where the pointer is: to the innermost area under it that
+// the turn would move, else to the area around it; Shift turns it sideways,
+// and an area that scrolls only sideways moves sideways for a plain turn.
+TEST_F(ScrollTest, TheWheelMovesTheInnermostAreaItCanMove) {
+  auto content = [](Size s) {
+    auto r = std::make_shared<Rectangle>();
+    r->min_size = s;
+    return r;
+  };
+  // A page 2000 high holding, at its top, a table-like area that scrolls both
+  // ways over content 900 wide and as high as itself, and a side-only band.
+  auto table = std::make_shared<Scroll>(content({900, 100}), ScrollDirection::Both);
+  auto band = std::make_shared<Scroll>(content({900, 30}), ScrollDirection::Horizontal);
+  auto page_content = NewWithoutLayout({table, band, content({300, 2000})});
+  auto page = std::make_shared<Scroll>(page_content, ScrollDirection::Vertical);
+  headless.window->SetContent(NewWithoutLayout({page}));
+  page->Resize({300, 400});
+  page_content->Resize({300, 2000});
+  table->Move({0, 0});
+  table->Resize({300, 100});
+  band->Move({0, 120});
+  band->Resize({300, 30});
+  Canvas& canvas = headless.window->GetCanvas();
+  struct Case {
+    const char* what;
+    Point at;
+    bool shift;
+    float notches;
+    Point page, table, band;
+  };
+  const float n = ScrollNotch;
+  const std::vector<Case> cases = {
+      {"down over the table, which cannot move down", {50, 50}, false, -1, {0, n}, {0, 0}, {0, 0}},
+      {"shift and down over the table", {50, 50}, true, -1, {0, n}, {n, 0}, {0, 0}},
+      {"down over the band", {50, 110}, false, -1, {0, n}, {n, 0}, {n, 0}},
+      {"up over the band goes back to its start", {50, 110}, false, 1, {0, n}, {n, 0}, {0, 0}},
+      {"up over the band at its start: the page", {50, 110}, false, 1, {0, 0}, {n, 0}, {0, 0}},
+      {"down beside both", {250, 300}, false, -1, {0, n}, {n, 0}, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    if (c.shift) canvas.KeyPress(std::string(KeyLeftShift), ModShift);
+    canvas.Wheel(c.at, 0, c.notches);
+    if (c.shift) canvas.KeyRelease(std::string(KeyLeftShift), ModNone);
+    EXPECT_EQ(page->Offset(), c.page) << c.what;
+    EXPECT_EQ(table->Offset(), c.table) << c.what;
+    EXPECT_EQ(band->Offset(), c.band) << c.what;
+  }
 }
 
 }  // namespace

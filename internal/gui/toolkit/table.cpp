@@ -26,7 +26,12 @@ class TableBody : public CanvasObject {
   explicit TableBody(Table& table) : table_(table) {}
   Size MinSize() const override {
     const auto [rows, cols] = table_.Dimensions();
-    return {table_.ColumnX(cols), table_.RowHeight() * static_cast<float>(std::max(0, rows))};
+    const float wide = table_.ColumnX(cols);
+    float high = table_.RowHeight() * static_cast<float>(std::max(0, rows));
+    // Columns wider than the view bring the sideways bar along the bottom:
+    // room under the last row keeps it off that row's text.
+    if (wide > table_.scroll_->GetSize().width) high += CurrentTheme().SizeOf(SizeScrollBarSmall);
+    return {wide, high};
   }
   void Resize(Size to) override {
     CanvasObject::Resize(to);
@@ -52,6 +57,9 @@ class TableRenderer : public WidgetRenderer {
     table_.header_->Resize({size.width, head});
     table_.scroll_->Move({0, head});
     table_.scroll_->Resize({size.width, std::max(0.f, size.height - head)});
+    // A view that grew or shrank while the rows kept their size shows other
+    // rows: they are placed now, not at the next scroll.
+    table_.PlaceCells(false);
     table_.PlaceHeader();
   }
   Size MinSize() const override {
@@ -318,6 +326,13 @@ void Table::ScrollToCell(TableCellID id) {
   scroll_->ScrollToOffset(off);
 }
 
+int Table::RowsPerPage() const {
+  const float rh = RowHeight();
+  const float view = scroll_->GetSize().height;
+  if (rh <= 0 || view <= 0) return 1;
+  return std::max(1, static_cast<int>(std::floor(view / rh)));
+}
+
 void Table::Highlight(TableCellID id) {
   highlighted_ = id;
   ScrollToCell(id);
@@ -353,7 +368,10 @@ void Table::TypedKey(const KeyEvent& e) {
   const auto [rows, cols] = Dimensions();
   if (rows == 0 || cols == 0) return;
   if ((e.name == KeyReturn || e.name == KeyEnter) && highlighted_) {
-    Select(*highlighted_);
+    const TableCellID at = *highlighted_;
+    if (at.row >= rows || at.col >= cols) return;
+    Select(at);
+    if (on_activated) on_activated(at);
     return;
   }
   TableCellID at = highlighted_.value_or(TableCellID{0, 0});
@@ -365,6 +383,18 @@ void Table::TypedKey(const KeyEvent& e) {
     at.col = std::max(0, at.col - 1);
   } else if (e.name == KeyRight) {
     at.col = std::min(cols - 1, at.col + 1);
+  } else if (e.name == KeyPageUp) {
+    at.row = std::max(0, at.row - RowsPerPage());
+  } else if (e.name == KeyPageDown) {
+    at.row = std::min(rows - 1, at.row + RowsPerPage());
+  } else if (e.name == KeyHome) {
+    // As in every table: Home and End keep to the row, with Control they go
+    // to the table's first and last cell.
+    if (e.modifiers & ModControl) at.row = 0;
+    at.col = 0;
+  } else if (e.name == KeyEnd) {
+    if (e.modifiers & ModControl) at.row = rows - 1;
+    at.col = cols - 1;
   } else {
     return;
   }
@@ -375,7 +405,17 @@ void Table::Tapped(const PointEvent& e) {
   const auto cell = CellAt(e.position);
   if (!cell) return;
   highlighted_ = cell;  // quietly: the highlight follows the pointer's choice
+  twice_on_one_ = tapped_ == cell;
+  tapped_ = cell;
   Select(*cell);
+}
+
+void Table::DoubleTapped(const PointEvent& e) {
+  const auto cell = CellAt(e.position);
+  // The first tap may have changed what the table shows (a folder entered).
+  const bool same = twice_on_one_ && cell == tapped_;
+  tapped_.reset();
+  if (same && cell && on_activated) on_activated(*cell);
 }
 
 void Table::MouseIn(const MouseEvent& e) { MouseMoved(e); }

@@ -5,6 +5,12 @@
 #include FT_ADVANCES_H
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
 
 #include "internal/gui/assets/assets.h"
 #include "internal/text/text.h"
@@ -55,9 +61,18 @@ TEST_F(TextTest, WidthIsTheSumOfTheAdvances) {
     for (size_t i = 0; i < text.size();) {
       auto rune = vesk::text::DecodeRune(text, i);
       i += rune.len;
-      FT_Fixed adv = 0;
-      FT_Get_Advance(ft, FT_Get_Char_Index(ft, rune.cp), FT_LOAD_NO_SCALE, &adv);
-      units += static_cast<double>(adv);
+      // A character the face lacks, with no fallback faces, is as wide as
+      // its notation.
+      std::vector<FT_UInt> glyphs{FT_Get_Char_Index(ft, rune.cp)};
+      if (glyphs[0] == 0) {
+        glyphs.clear();
+        for (char c : CodePointNotation(rune.cp)) glyphs.push_back(FT_Get_Char_Index(ft, static_cast<unsigned char>(c)));
+      }
+      for (FT_UInt g : glyphs) {
+        FT_Fixed adv = 0;
+        FT_Get_Advance(ft, g, FT_LOAD_NO_SCALE, &adv);
+        units += static_cast<double>(adv);
+      }
     }
     const double em = ft->units_per_EM;
     FT_Done_Face(ft);
@@ -133,6 +148,269 @@ TEST_F(TextTest, FacesAreKeptByNameAndBadBytesFail) {
   auto bad = engine->Load({"junk.ttf", junk});
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error().Text().rfind("font junk.ttf cannot be read: FreeType error", 0), 0u) << bad.error().Text();
+}
+
+// The embedded faces written out as files, to stand in for the system's faces
+// whatever a machine has installed: the monospace face has box drawing and the
+// ideographic space, which the sans faces lack; the sans faces have Greek,
+// which the monospace face lacks.
+class FallbackTest : public TextTest {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                        ("vesk-fallback-test-" + std::to_string(::getpid())));
+    std::filesystem::create_directories(*folder_);
+    for (auto name : assets::FontNames()) {
+      auto bytes = *assets::Font(name);
+      std::ofstream(*folder_ / name, std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+  }
+  static void TearDownTestSuite() {
+    std::filesystem::remove_all(*folder_);
+    delete folder_;
+  }
+  static FaceFile File(std::string_view name) { return {(*folder_ / name).string(), 0}; }
+  // The advance of one character in a face alone, in pixels.
+  float Alone(std::string_view font, std::string_view ch, float size) { return engine->Measure(ch, FaceOf(font), size).width; }
+
+  static inline std::filesystem::path* folder_ = nullptr;
+};
+
+constexpr std::string_view kSans = "IBMPlexSans-Regular.ttf";
+constexpr std::string_view kSansItalic = "IBMPlexSans-Italic.ttf";
+constexpr std::string_view kMono = "IBMPlexMono-Regular.ttf";
+
+TEST_F(FallbackTest, ALackingCharacterComesFromTheFirstFileThatHasIt) {
+  struct Case {
+    const char* what;
+    std::string_view line_face;
+    std::vector<std::string_view> files;  // "missing.ttf" names no file
+    std::string text;                     // three characters, the middle one lacking
+    std::string_view drawn_by;            // the file that draws it; empty: the notation
+  };
+  const Case cases[] = {
+      {"box drawing from the monospace face", kSans, {kMono}, "a\u2500b", kMono},
+      {"a file without it is passed over", kSans, {kSansItalic, kMono}, "a\u2502b", kMono},
+      {"an unreadable file is passed over", kSans, {"missing.ttf", kMono}, "a\u3000b", kMono},
+      {"Greek for the monospace face", kMono, {kSans}, "x\u03a9y", kSans},
+      {"no file has it", kSans, {kMono, kSansItalic}, "a\u0378b", ""},
+      {"no files at all", kSans, {}, "a\u2500b", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<FaceFile> files;
+    for (auto f : c.files) files.push_back(File(f));
+    engine->SetFallbacks(FileFallbacks(files));
+    const Face& face = FaceOf(c.line_face);
+    const auto glyphs = engine->Layout(c.text, face, 13);
+    ASSERT_EQ(glyphs.size(), 3u);
+    EXPECT_EQ(glyphs[0].face, &face);
+    EXPECT_EQ(glyphs[2].face, &face);
+    const std::string first = c.text.substr(0, 1), middle = c.text.substr(1, c.text.size() - 2);
+    float middle_width = 0;
+    if (c.drawn_by.empty()) {
+      EXPECT_TRUE(glyphs[1].notation());
+      middle_width = engine->Measure(CodePointNotation(vesk::text::DecodeRune(middle, 0).cp), face, 13).width;
+    } else {
+      EXPECT_FALSE(glyphs[1].notation());
+      ASSERT_NE(glyphs[1].face, nullptr);
+      EXPECT_EQ(glyphs[1].face->name(), File(c.drawn_by).path + "#0");
+      EXPECT_NE(glyphs[1].index, 0u);
+      middle_width = Alone(c.drawn_by, middle, 13);
+    }
+    // The fallback's own advance, at the line's size.
+    EXPECT_NEAR(glyphs[2].x - glyphs[1].x, middle_width, 0.02);
+    EXPECT_NEAR(engine->Measure(c.text, face, 13).width, Alone(c.line_face, first, 13) + middle_width +
+                                                              Alone(c.line_face, c.text.substr(c.text.size() - 1), 13),
+                0.02);
+  }
+}
+
+TEST_F(FallbackTest, TheLineKeepsItsOwnHeight) {
+  engine->SetFallbacks(FileFallbacks({File(kMono)}));
+  for (auto name : {kSans, kSansItalic}) {
+    const Face& face = FaceOf(name);
+    for (const char* t : {"\u2500", "a\u2500\u3000b", "\u0378"}) {
+      EXPECT_FLOAT_EQ(engine->Measure(t, face, 13).height, engine->Metrics(face, 13).line_height) << name << " " << t;
+    }
+  }
+}
+
+TEST_F(FallbackTest, ANotationIsOneCharacterSpeltInTheLinesFace) {
+  struct Case {
+    std::string text;
+    std::size_t at;        // the code point shown as a notation
+    std::string spelt;
+  };
+  const Case cases[] = {
+      {"a\U000E0080b", 1, "<U+E0080>"},  // unassigned
+      {"\u0378", 0, "<U+0378>"},         // four digits at least
+      {"x\t", 1, "<U+0009>"},            // a control character the face lacks
+      {"ab\U0010FFFF", 2, "<U+10FFFF>"},
+  };
+  engine->SetFallbacks(NoFallbacks());
+  const Face& face = FaceOf(kSans);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.spelt);
+    const auto placed = engine->Layout(c.text, face, 13);
+    ASSERT_EQ(placed.size(), vesk::text::CountRunes(c.text));
+    for (std::size_t k = 0; k < placed.size(); ++k) EXPECT_EQ(placed[k].notation(), k == c.at) << k;
+    const std::string before = c.text.substr(0, vesk::text::PrefixBytes(c.text, c.at));
+    const std::string after = c.text.substr(vesk::text::PrefixBytes(c.text, c.at + 1));
+    // As wide as the notation written out, and the characters after it move by that.
+    EXPECT_NEAR(engine->Measure(c.text, face, 13).width, engine->Measure(before + c.spelt + after, face, 13).width,
+                1e-3);
+    // Drawn as the notation's letters, each where the written-out text puts it.
+    const auto drawn = engine->Drawn(c.text, face, 13);
+    const auto written = engine->Drawn(before + c.spelt + after, face, 13);
+    ASSERT_EQ(drawn.size(), written.size());
+    const std::size_t from = vesk::text::CountRunes(before);
+    for (std::size_t k = 0; k < drawn.size(); ++k) {
+      EXPECT_EQ(drawn[k].index, written[k].index) << k;
+      EXPECT_NEAR(drawn[k].x, written[k].x, 1e-3) << k;
+      EXPECT_EQ(drawn[k].notation, k >= from && k < from + c.spelt.size()) << k;
+    }
+  }
+  EXPECT_EQ(CodePointNotation(0x200B), "<U+200B>");
+  EXPECT_EQ(CodePointNotation(0x1F600), "<U+1F600>");
+}
+
+// Records what the engine asks, and answers with the monospace face.
+struct AskedFinder : FallbackFinder {
+  explicit AskedFinder(std::vector<FaceFile> answer) : answer(std::move(answer)) {}
+  std::vector<FaceFile> Candidates(char32_t cp, const FaceWish& wish) override {
+    asked.emplace_back(cp, wish);
+    return answer;
+  }
+  std::vector<FaceFile> answer;
+  std::vector<std::pair<char32_t, FaceWish>> asked;
+};
+
+TEST_F(FallbackTest, TheFinderIsAskedForTheLookOfTheLinesFace) {
+  struct Case {
+    std::string_view face;
+    std::string ch;
+    FaceWish wish;
+  };
+  const Case cases[] = {
+      {"IBMPlexSans-Regular.ttf", "\u4f50", {}},
+      {"IBMPlexSans-SemiBold.ttf", "\u4f50", {.bold = true}},
+      {"IBMPlexSans-Italic.ttf", "\u4f50", {.italic = true}},
+      {"IBMPlexSans-SemiBoldItalic.ttf", "\u4f50", {.bold = true, .italic = true}},
+      {"IBMPlexMono-Regular.ttf", "\u4f50", {.monospace = true}},
+      {"IBMPlexMono-SemiBold.ttf", "\u4f50", {.bold = true, .monospace = true}},
+      // Emoji that show as pictures want colour; the snowman shows as text.
+      {"IBMPlexSans-Regular.ttf", "\U0001F600", {.colour = true}},
+      {"IBMPlexSans-Regular.ttf", "\u2603", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.face) + " " + c.ch);
+    auto finder = std::make_unique<AskedFinder>(std::vector<FaceFile>{});
+    AskedFinder* seen = finder.get();
+    engine->SetFallbacks(std::move(finder));
+    engine->Measure(c.ch, FaceOf(c.face), 13);
+    ASSERT_EQ(seen->asked.size(), 1u);
+    EXPECT_EQ(seen->asked[0].first, vesk::text::DecodeRune(c.ch, 0).cp);
+    EXPECT_TRUE(seen->asked[0].second == c.wish);
+  }
+}
+
+TEST_F(FallbackTest, AnswersAreKeptPerRangeOfCharacters) {
+  auto finder = std::make_unique<AskedFinder>(std::vector<FaceFile>{File(kMono)});
+  AskedFinder* seen = finder.get();
+  engine->SetFallbacks(std::move(finder));
+  const Face& sans = FaceOf(kSans);
+  // One question for the box-drawing range: the face found for the first
+  // answers its neighbours; one more for the ideographic space's range.
+  engine->Measure("\u2500\u2502\u250c\u2500", sans, 13);
+  engine->Measure("\u3000", sans, 13);
+  engine->Measure("\u2510\u3000", sans, 21);
+  ASSERT_EQ(seen->asked.size(), 2u);
+  EXPECT_EQ(seen->asked[0].first, 0x2500u);
+  EXPECT_EQ(seen->asked[1].first, 0x3000u);
+  // A character no face has is asked once, then its notation is kept.
+  engine->Measure("\u0378", sans, 13);
+  engine->Measure("\u0378\u0378", sans, 15);
+  EXPECT_EQ(seen->asked.size(), 3u);
+  // Each style has answers of its own.
+  engine->Measure("\u2500", FaceOf("IBMPlexSans-SemiBold.ttf"), 13);
+  EXPECT_EQ(seen->asked.size(), 4u);
+}
+
+TEST_F(FallbackTest, NewFallbacksReplaceEarlierAnswers) {
+  const Face& sans = FaceOf(kSans);
+  engine->SetFallbacks(NoFallbacks());
+  const float notation = engine->Measure("\u2500", sans, 13).width;
+  EXPECT_TRUE(engine->Layout("\u2500", sans, 13)[0].notation());
+  engine->SetFallbacks(FileFallbacks({File(kMono)}));
+  EXPECT_FALSE(engine->Layout("\u2500", sans, 13)[0].notation());
+  EXPECT_NEAR(engine->Measure("\u2500", sans, 13).width, Alone(kMono, "\u2500", 13), 1e-3);
+  EXPECT_GT(notation, engine->Measure("\u2500", sans, 13).width);
+  engine->SetFallbacks(NoFallbacks());
+  EXPECT_FLOAT_EQ(engine->Measure("\u2500", sans, 13).width, notation);
+}
+
+// Whatever the faces at hand, nothing is drawn with a face's missing glyph
+// (glyph 0, the box): each character is drawn by a face that has it or spelt
+// out as its notation.
+TEST_F(FallbackTest, NoDrawnGlyphIsAMissingGlyph) {
+  const std::string texts[] = {
+      "Hello, Żółć — “ß” …",
+      "\u4f50\u85e4 \u5c0f\u6797 \u674e\u660e \uae40\ubbfc\uc900",  // Japanese, Chinese, Korean
+      "\ua7f3\u1d35\u1d31\u1d38\u1d30\u1d3c\u1d3a",                   // modifier letters
+      "\U0001F600\U0001F468\u200D\U0001F469\u200D\U0001F467 \u2603\uFE0F",
+      "\u0645\u0631\u062d\u0628\u0627 \u0928\u092e\u0938\u094d\u0924\u0947",  // joined scripts, one by one
+      "tab\there \U000E0080 \u0378 a\xff" "b \u2500\u3000",
+  };
+  struct Finders {
+    const char* what;
+    std::function<std::unique_ptr<FallbackFinder>()> make;
+  };
+  const Finders finders[] = {
+      {"none", [] { return NoFallbacks(); }},
+      {"the embedded faces as files", [] { return FileFallbacks({File(kMono), File(kSans)}); }},
+      {"the system's", [] { return SystemFallbacks(); }},
+  };
+  for (const auto& f : finders) {
+    engine->SetFallbacks(f.make());
+    for (auto name : assets::FontNames()) {
+      for (const auto& t : texts) {
+        for (const auto& g : engine->Drawn(t, FaceOf(name), 13)) {
+          ASSERT_NE(g.face, nullptr) << f.what << " " << name << " " << t;
+          EXPECT_NE(g.index, 0u) << f.what << " " << name << " " << t << " at " << g.x;
+        }
+      }
+    }
+  }
+}
+
+// Whatever the machine has installed, every face the system's finder names
+// opens and has the character; an unassigned one has none; a colour face, if
+// named at all for an emoji that shows as a picture, comes first.
+TEST(SystemFallbacks, AnswersNameFacesThatHaveTheCharacter) {
+  FT_Library lib;
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  auto finder = SystemFallbacks();
+  const FaceWish wishes[] = {{}, {.bold = true}, {.italic = true}, {.monospace = true}, {.colour = true}};
+  for (char32_t cp : {U'A', U'\u4f50', U'\uac00', U'\u0915', U'\U0001F600', U'\u0378'}) {
+    for (const auto& wish : wishes) {
+      const auto answers = finder->Candidates(cp, wish);
+      if (cp == U'A') EXPECT_FALSE(answers.empty());
+      if (cp == U'\u0378') EXPECT_TRUE(answers.empty());
+      bool colour_seen = false, first_colour = false;
+      for (std::size_t i = 0; i < answers.size(); ++i) {
+        FT_Face ft = nullptr;
+        ASSERT_EQ(FT_New_Face(lib, answers[i].path.c_str(), answers[i].index, &ft), 0) << answers[i].path;
+        EXPECT_NE(FT_Get_Char_Index(ft, cp), 0u) << answers[i].path << " " << static_cast<unsigned>(cp);
+        colour_seen = colour_seen || FT_HAS_COLOR(ft);
+        if (i == 0) first_colour = FT_HAS_COLOR(ft);
+        FT_Done_Face(ft);
+      }
+      if (wish.colour && colour_seen) EXPECT_TRUE(first_colour) << static_cast<unsigned>(cp);
+    }
+  }
+  FT_Done_FreeType(lib);
 }
 
 }  // namespace
