@@ -134,6 +134,26 @@ TEST(TakeView, TheFileCardKeepsSevenLinesOfTextInViewUnderAFullPlan) {
   }
 }
 
+// Another file's card is read from its top, its title in view, however far
+// the card of the file before it was scrolled.
+TEST(TakeView, AnotherFilesCardOpensAtItsTop) {
+  Folder f;
+  Shown s;
+  std::string header = "c0";
+  for (int i = 1; i < 40; ++i) header += ",c" + std::to_string(i);
+  std::string row = "1";
+  for (int i = 1; i < 40; ++i) row += "," + std::to_string(i);
+  s.view->Open(f.Put("a.csv", header + "\n" + row + "\n"));
+  s.Settle();
+  s.h.window->Resize({1120 - 220, 780});
+  s.view->fileScroll->ScrollToBottom();
+  ASSERT_GT(s.view->fileScroll->Offset().y, 0) << "forty columns should not fit the file card";
+  s.view->Open(f.Put("b.csv", header + "\n" + row + "\n" + row + "\n"));
+  s.Settle();
+  s.h.window->Resize({1120 - 220, 780});
+  EXPECT_EQ(s.view->fileScroll->Offset(), (toolkit::Point{0, 0}));
+}
+
 }  // namespace
 }  // namespace vesk::takeview
 
