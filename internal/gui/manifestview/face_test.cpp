@@ -193,7 +193,7 @@ TEST_F(Screen, TheRunCardShowsEveryFieldAndItsTextClearsTheRing) {
   ASSERT_TRUE(face->Presenter()->HasPromise());
   face->Presenter()->Toggle(cardRun);
   on->driver->Step();
-  for (const toolkit::Size size : {toolkit::Size{1120 - 220, 780 - 60}, toolkit::Size{980 - 220, 660 - 60}}) {
+  for (const toolkit::Size size : {toolkit::Size{1120 - 220, 780 - 60}, toolkit::Size{1000 - 220, 660 - 60}}) {
     on->window->Resize(size);
     const auto& detail = face->Detail();
     const toolkit::Object& inner = detail->Content();

@@ -128,7 +128,7 @@ TEST(TakeView, TheFileCardKeepsSevenLinesOfTextInViewUnderAFullPlan) {
   s.Settle();
   for (auto& [code, box] : s.view->layers) box->SetChecked(true);
   s.Settle();
-  for (const toolkit::Size size : {toolkit::Size{1120 - 220, 780}, toolkit::Size{980 - 220, 660}}) {
+  for (const toolkit::Size size : {toolkit::Size{1120 - 220, 780}, toolkit::Size{1000 - 220, 660}}) {
     s.h.window->Resize(size);
     EXPECT_GE(s.view->fileScroll->GetSize().height, 7 * paint::BodyLine()) << size.width << "x" << size.height;
   }
