@@ -1,9 +1,10 @@
 # make run: install what is missing, build both programs, generate two examples into out/ (one
 # of them damaged, with its expectation manifest and a CSV export).
 # make test: install what is missing, build with sanitizers, run every test.
-# make windows: the console for Windows x86-64 (build/windows/cmd/vesk/vesk.exe);
-# make windows-test: its tests under wine, and the Linux-side end-to-end tests
-# against it.
+# make windows: the console for Windows x86-64 (build/windows/cmd/vesk/vesk.exe),
+# and the software renderer for the window in build/windows/cmd/vesk-gui/opengl/;
+# make windows-test: their tests under wine, and the Linux-side end-to-end tests
+# against them.
 JOBS ?= $(shell nproc)
 RELEASE := build/release
 CHECKED := build/checked
@@ -48,13 +49,14 @@ bench: deps $(RELEASE)/build.ninja
 	@for b in $(RELEASE)/bench/*_bench; do echo "== $$b"; $$b; done
 
 windows:
-	@deps=$$(scripts/windows-deps) && \
+	@deps=$$(scripts/windows-deps) && mesa=$$(scripts/windows-mesa) && \
 	cmake -S . -B $(WINDOWS) -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/windows-toolchain.cmake \
-	  -DVESK_WINDOWS_DEPS=$$deps -DCMAKE_BUILD_TYPE=Release -DVESK_BENCH=OFF >/dev/null
+	  -DVESK_WINDOWS_DEPS=$$deps -DVESK_WINDOWS_MESA=$$mesa -DCMAKE_BUILD_TYPE=Release -DVESK_BENCH=OFF >/dev/null
 	cmake --build $(WINDOWS) -j $(JOBS)
 
 windows-test: deps windows $(CHECKED)/build.ninja
-	cmake --build $(CHECKED) -j $(JOBS) --target vesk vesk_e2e_test vesk_signal_test vesk_corrupt_signal_test vesk_windows_test
+	cmake --build $(CHECKED) -j $(JOBS) --target vesk vesk_e2e_test vesk_signal_test vesk_corrupt_signal_test vesk_windows_test \
+	  vesk_renderer_wine_test
 	JOBS=$(JOBS) scripts/windows-test
 
 clean:

@@ -142,6 +142,20 @@ class Driven {
           " sleep 0.05 click --repeat 2 --delay 60 1");
   }
 
+  // The pointer moved, the first button pressed and let go at points of
+  // the window, for drags.
+  void MoveTo(int x, int y) {
+    Shell("xdotool mousemove --window " + id_ + " " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.05");
+  }
+  void PressAt(int x, int y) {
+    MoveTo(x, y);
+    Shell("xdotool mousedown 1 sleep 0.05");
+  }
+  void Release(int x, int y) {
+    MoveTo(x, y);
+    Shell("xdotool mouseup 1 sleep 0.05");
+  }
+
   toolkit::Bitmap Shot() const {
     toolkit::Bitmap b;
     if (!Capture(id_, b.width, b.height, b.pixels)) b = {};

@@ -106,8 +106,7 @@ fault::Result<std::shared_ptr<shell::Shell>> assemble(const i18n::Catalogue& tex
   if (!read) return fault::Fail(fault::Wrap(fault::Kind::Runtime, read.error(), "this build cannot read its own catalog of damage"));
   s.damage = std::make_shared<const catalog::Catalog>(std::move(*read));
   s.home = homeFolder();
-  s.report = license::Current();
-  s.report.ThirdPartyNotices = std::string(license::WindowNotices());
+  s.report = license::WindowReport();
   s.versions = version::Current();
   s.software = software;
   s.saver = saveReport(text, window, work.Read);

@@ -33,7 +33,7 @@ constexpr Box kGenerate{686, 300, 850, 340};         // the Generate button
 constexpr std::pair<int, int> kFirstExample{800, 500};  // bad-check-digits.yaml on the empty card
 constexpr std::pair<int, int> kOpenButton{446, 145};
 constexpr std::pair<int, int> kFolderField{822, 209};
-constexpr std::pair<int, int> kLocationField{527, 84};  // in the window's own file dialog
+constexpr std::pair<int, int> kLocationField{527, 105};  // in the window's own file dialog
 constexpr Box kDialogReplies{540, 390, 800, 455};       // the replies of a question over the window
 
 long Count(const Bitmap& shot, std::string_view token, Box b) {

@@ -151,5 +151,127 @@ TEST_F(ResultsEndToEnd, ShowsTheHardFindingAsVerifyCountsIt) {
   Driven::Keep(shot, "results-filter-disagree");
 }
 
+// A manifest of 110,000 entries, every one applied but the last, whose
+// outcome and detail stand in the warning colour: the one entry a person can
+// tell from the others on the screen.
+void WriteLongManifest(const fs::path& to, int entries) {
+  std::ofstream out(to);
+  out << "{\"spec_version\": \"0.2\", \"run\": {\"generated_at\": \"2026-01-01T00:00:00Z\", \"seed\": \"s\", "
+         "\"locale\": \"en-US\", \"catalog_version\": \"0.1\", \"rows_total\": "
+      << entries << ", \"entities\": [{\"entity\": \"number\", \"rows_total\": " << entries
+      << "}], \"rows_mutated\": " << entries - 1 << ", \"defects_requested\": " << entries
+      << ", \"defects_applied\": " << entries - 1 << "}, \"defects\": [\n";
+  for (int row = 1; row <= entries; ++row) {
+    const bool last = row == entries;
+    out << (row > 1 ? ",\n" : "") << "{\"id\": \"number-" << row
+        << "-L3.checksum.off_by_one\", \"location\": {\"entity\": \"number\", \"row\": " << row
+        << ", \"field\": \"imei\"}, \"mutator\": \"L3.checksum.off_by_one\", \"layer\": \"L3\", \"applied\": "
+        << (last ? "false" : "true") << ", "
+        << (last ? "\"failure_reason\": \"the last one\", \"failure_kind\": \"unimplemented\", "
+                 : "\"value_before\": \"000509774993448\", \"value_after\": \"000509774993449\", ")
+        << "\"expectation\": \"rejection\", \"confidence\": \"hard\", \"rationale\": \"One digit moved.\"}";
+  }
+  out << "]}\n";
+}
+
+// The vertical bar of the entries table: the brightest column of pixels at
+// the table's right edge, and the run of rows it covers.
+struct Thumb {
+  int x = -1, top = -1, bottom = -1;
+  bool Found() const { return x >= 0 && bottom > top; }
+  int Middle() const { return (top + bottom) / 2; }
+};
+Thumb ThumbOf(const toolkit::Bitmap& b) {
+  Thumb best;
+  for (int x = 1060; x < std::min(1100, b.width); ++x) {
+    int top = -1, bottom = -1;
+    for (int y = kOutcome.y0 - 30; y < kOutcome.y1 + 10; ++y) {
+      const auto* p = b.At(x, y);
+      if (p[0] > 110 && p[1] > 110 && p[2] > 110 && std::abs(p[0] - p[2]) < 30) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    }
+    if (top >= 0 && (!best.Found() || bottom - top > best.bottom - best.top)) best = {x, top, bottom};
+  }
+  return best;
+}
+
+// The table of a 110,000-entry manifest is travelled from the keyboard
+// (Control+End reaches the last entry, Control+Home the first) and by its
+// bar, which the pointer drags from end to end.
+TEST_F(ResultsEndToEnd, TravelsALongTableByKeysAndByItsBar) {
+  const fs::path manifest = home_ / "run" / "long-manifest.json";
+  WriteLongManifest(manifest, 110000);
+  window_ = Driven::Start(home_);
+  ASSERT_TRUE(window_) << "no window appeared";
+  window_->Press("Tab", 4);
+  window_->Key("space");
+  window_->Settled();
+  window_->Press("Tab", 2);
+  window_->Key("space");
+  TypeIntoDialog(manifest);
+  toolkit::Bitmap shot;
+  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return RowsInked(b, "text.secondary") > 3; }, shot, 90s))
+      << "the long manifest's entries never showed";
+  shot = window_->Settled();
+  EXPECT_EQ(Inked(shot, "state.warning", kOutcome), 0) << "the last entry shows among the first";
+  const Thumb rest = ThumbOf(shot);
+  ASSERT_TRUE(rest.Found()) << "no bar beside the table";
+  EXPECT_GE(rest.bottom - rest.top + 1, 3);
+  Driven::Keep(shot, "results-long-bar-rest");
+
+  // Through the response's button and the Show chooser to the table.
+  window_->Press("Tab", 4);
+  window_->Key("ctrl+End");
+  ASSERT_TRUE(window_->Until(
+      [](const toolkit::Bitmap& b) {
+        return Inked(b, "state.warning", kOutcome) > 5 && Inked(b, "state.warning", kDetail) > 5;
+      },
+      shot, 30s))
+      << "Control+End did not reach the last entry";
+  shot = window_->Settled();
+  const Thumb end = ThumbOf(shot);
+  ASSERT_TRUE(end.Found());
+  EXPECT_GT(end.top, rest.top + 50) << "the bar did not follow to the end";
+  Driven::Keep(shot, "results-long-ctrl-end");
+  window_->Key("ctrl+Home");
+  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "state.warning", kOutcome) == 0; }, shot, 30s))
+      << "Control+Home did not go back to the first entry";
+  // Page Down moves a page: still far from the end.
+  window_->Press("Next", 3);
+  shot = window_->Settled();
+  EXPECT_EQ(Inked(shot, "state.warning", kOutcome), 0);
+
+  // The bar under the pointer widens; dragged to the bottom it shows the
+  // last entry, and dragged back the first ones.
+  window_->Key("ctrl+Home");
+  shot = window_->Settled();
+  const Thumb top = ThumbOf(shot);
+  ASSERT_TRUE(top.Found());
+  window_->MoveTo(top.x, top.Middle());
+  shot = window_->Settled();
+  const Thumb hovered = ThumbOf(shot);
+  Driven::Keep(shot, "results-long-bar-hovered");
+  window_->PressAt(top.x, top.Middle());
+  window_->MoveTo(top.x, top.Middle() + 100);
+  window_->MoveTo(top.x - 40, kOutcome.y1 + 200);  // beyond the track's end, and beside it
+  shot = window_->Settled();
+  Driven::Keep(shot, "results-long-bar-dragged");
+  window_->Release(top.x - 40, kOutcome.y1 + 200);
+  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "state.warning", kOutcome) > 5; }, shot, 30s))
+      << "dragging the bar to the bottom did not show the last entry";
+  const Thumb dragged = ThumbOf(shot);
+  ASSERT_TRUE(dragged.Found());
+  EXPECT_GT(dragged.top, top.top + 50);
+  EXPECT_GE(dragged.bottom - dragged.top + 1, 20) << "the bar is too short to take";
+  (void)hovered;
+  window_->PressAt(dragged.x, dragged.Middle());
+  window_->MoveTo(dragged.x, 0);
+  window_->Release(dragged.x, 0);
+  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "state.warning", kOutcome) == 0; }, shot, 30s))
+      << "dragging the bar to the top did not go back";
+}
+
 }  // namespace
 }  // namespace vesk::guitest

@@ -8,6 +8,7 @@ namespace vesk::license {
 namespace embedded {
 extern const std::string_view notices_command_line;
 extern const std::string_view notices_window;
+extern const std::string_view notices_windows_renderer;
 }  // namespace embedded
 
 namespace {
@@ -25,6 +26,31 @@ const std::vector<Component>& ThirdPartyTable() {
   };
   return rows;
 }
+
+// What ships beside the window rather than in it: in the Windows build the
+// software renderer in its "opengl" folder, and the run time linked into it.
+const std::vector<Component>& BesideTheWindowTable() {
+  static const std::vector<Component> rows{
+#if defined(_WIN32)
+#include "internal/license/notices/windows-renderer.inc"
+#endif
+  };
+  return rows;
+}
+
+#if defined(_WIN32)
+// The window's notices with the given sections placed after the last linked
+// library, ahead of the typefaces.
+std::string WithSections(std::string_view notices, std::string_view sections) {
+  std::string out(notices);
+  size_t at = out.find("\n## IBM Plex Sans and IBM Plex Mono\n");
+  at = at == std::string::npos ? out.size() : at + 1;
+  std::string piece(sections);
+  if (!piece.ends_with("\n")) piece += "\n";
+  out.insert(at, piece + "\n");
+  return out;
+}
+#endif
 
 const std::vector<DataSource>& DataTable() {
   // The Faker lists were taken from release v40.35.0 (their file headers say
@@ -64,7 +90,21 @@ std::span<const DataSource> Data() { return DataTable(); }
 std::span<const Asset> Embedded() { return EmbeddedTable(); }
 
 std::string_view CommandLineNotices() { return embedded::notices_command_line; }
-std::string_view WindowNotices() { return embedded::notices_window; }
+std::string_view WindowNotices() {
+#if defined(_WIN32)
+  static const std::string whole = WithSections(embedded::notices_window, embedded::notices_windows_renderer);
+  return whole;
+#else
+  return embedded::notices_window;
+#endif
+}
+
+Report WindowReport() {
+  Report r = Current();
+  r.Components.insert(r.Components.end(), BesideTheWindowTable().begin(), BesideTheWindowTable().end());
+  r.ThirdPartyNotices = std::string(WindowNotices());
+  return r;
+}
 
 Report Current() {
   Report r;

@@ -84,6 +84,11 @@ std::string_view WindowNotices();
 // This build's report, without notices of outside components.
 Report Current();
 
+// The window's report: Current() with the components that ship beside the
+// window (in the Windows build the software renderer in its "opengl" folder)
+// and the window's notices.
+Report WindowReport();
+
 // Rows grouped by project and version, in the order each group first appears.
 std::vector<Source> BySource(std::span<const DataSource> data);
 

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -199,6 +200,61 @@ TEST(Registry, NoticesCoverTheirComponents) {
   EXPECT_TRUE(window.ends_with("\n"));
   EXPECT_TRUE(text::ValidUTF8(window));
   EXPECT_TRUE(text::ValidUTF8(console));
+}
+
+std::string FileText(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The software renderer ships beside the window in the Windows build only:
+// there the window's report lists it and its notices are in, placed with the
+// linked libraries; the console's report and notices never have it.
+TEST(Registry, TheWindowsBuildListsTheSoftwareRenderer) {
+  const Report window = WindowReport();
+  const std::string console(CommandLineNotices());
+  EXPECT_EQ(window.ThirdPartyNotices, WindowNotices());
+  const char* const rows[] = {"Mesa software renderer (opengl folder beside vesk-gui.exe)",
+                              "mingw-w64 run time (winpthreads, C run-time start-up)"};
+  for (const char* m : rows) {
+    const auto named = [m](const Component& c) { return c.Module == m; };
+    const bool listed = std::ranges::any_of(window.Components, named);
+    const size_t section = window.ThirdPartyNotices.find(std::string("\n## ") + m + "\n");
+#if defined(_WIN32)
+    EXPECT_TRUE(listed) << m;
+    ASSERT_NE(section, std::string::npos) << m;
+    EXPECT_LT(section, window.ThirdPartyNotices.find("\n## IBM Plex Sans and IBM Plex Mono\n")) << m;
+    EXPECT_GT(section, window.ThirdPartyNotices.find("\n## GLFW\n")) << m;
+#else
+    EXPECT_FALSE(listed) << m;
+    EXPECT_EQ(section, std::string::npos) << m;
+#endif
+    EXPECT_FALSE(std::ranges::any_of(Current().Components, named)) << m;
+    EXPECT_EQ(console.find(std::string("\n## ") + m + "\n"), std::string::npos) << m;
+  }
+  // Every other member is the build's own.
+  Report rest = window;
+  rest.Components.resize(ThirdParty().size());
+  rest.ThirdPartyNotices.clear();
+  EXPECT_EQ(JSON(rest), JSON(Current()));
+#if defined(_WIN32)
+  EXPECT_NE(window.ThirdPartyNotices.find("Upstream-Name: mesa"), std::string::npos);
+  EXPECT_NE(window.ThirdPartyNotices.find("Upstream-Name: mingw-w64"), std::string::npos);
+  EXPECT_TRUE(window.ThirdPartyNotices.ends_with("\n"));
+  EXPECT_EQ(window.ThirdPartyNotices.find("\n\n\n## "), std::string::npos) << "one blank line between sections";
+#endif
+}
+
+// The renderer's notices name the Mesa that scripts/windows-mesa builds: a
+// new pin there needs notices/assemble.py run again.
+TEST(Registry, RendererNoticesNameThePinnedMesa) {
+  const std::string script = FileText("../../scripts/windows-mesa");
+  const size_t at = script.find("\nmesa=");
+  ASSERT_NE(at, std::string::npos) << "no mesa= line in scripts/windows-mesa";
+  const std::string pin = script.substr(at + 6, script.find('\n', at + 1) - at - 6);
+  ASSERT_FALSE(pin.empty());
+  EXPECT_NE(FileText("notices/windows-renderer.inc").find("\"" + pin + "\""), std::string::npos) << pin;
+  EXPECT_NE(FileText("notices/windows-renderer.md").find("mesa " + pin + ","), std::string::npos) << pin;
 }
 
 TEST(Current, HasNoNoticesOfOutsideComponents) {

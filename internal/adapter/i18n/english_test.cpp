@@ -26,7 +26,7 @@ TEST(English, ReadsAsEnglishWithExactlyTheDeclaredKeys) {
   const Catalogue& en = MustEnglish();
   EXPECT_EQ(en.Language(), "en");
   const std::vector<std::string> names = en.Names();
-  EXPECT_EQ(names.size(), 641u);
+  EXPECT_EQ(names.size(), 648u);
   EXPECT_LT(names.front(), names.back());
 
   const std::set<std::string> declared(Keys().begin(), Keys().end());
@@ -36,9 +36,9 @@ TEST(English, ReadsAsEnglishWithExactlyTheDeclaredKeys) {
 
 TEST(English, DeclaresTheWindowsKeysThenTheCatalogueOfControls) {
   const auto keys = Keys();
-  ASSERT_EQ(keys.size(), 641u);
+  ASSERT_EQ(keys.size(), 648u);
   for (size_t i = 0; i < keys.size(); ++i) {
-    EXPECT_EQ(keys[i].starts_with("catalogue."), i >= 585) << keys[i];
+    EXPECT_EQ(keys[i].starts_with("catalogue."), i >= 592) << keys[i];
   }
   // Lower-case dotted words, inner parts joined by "-" or "_"; a country keeps
   // its code in capitals.
@@ -50,10 +50,10 @@ TEST(English, HoldsTheFamiliesOfKeysAtTheirSizes) {
   std::map<std::string, int> got;
   for (const std::string& k : MustEnglish().Names()) ++got[k.substr(0, k.find('.'))];
   const std::map<std::string, int> want = {
-      {"recipe", 126}, {"take", 122},   {"manifest", 107}, {"quick", 64},  {"catalogue", 56}, {"about", 38},
-      {"kind", 25},    {"toolkit", 23}, {"pick", 23},      {"window", 12}, {"folder", 9},     {"sidebar", 8},
+      {"recipe", 126}, {"take", 122},   {"manifest", 107}, {"quick", 66},  {"catalogue", 56}, {"about", 38},
+      {"kind", 25},    {"toolkit", 27}, {"pick", 23},      {"window", 12}, {"folder", 9},     {"sidebar", 8},
       {"verify", 7},   {"screen", 5},   {"purpose", 4},    {"command", 3}, {"run", 2},        {"country", 2},
-      {"chooser", 5},
+      {"chooser", 6},
   };
   EXPECT_THAT(got, ContainerEq(want));
 }

@@ -9,11 +9,7 @@ namespace vesk::about {
 
 pick::Sort Markdown(const i18n::Catalogue& text) { return {text.T("pick.sort.markdown"), {"*.md"}}; }
 
-license::Report Report() {
-  auto r = license::Current();
-  r.ThirdPartyNotices = std::string(license::WindowNotices());
-  return r;
-}
+license::Report Report() { return license::WindowReport(); }
 
 Saver SaveThrough(std::shared_ptr<pick::Picker> picker, Write write, Failed failed, background::Read read) {
   return [picker = std::move(picker), write = std::move(write), failed = std::move(failed),

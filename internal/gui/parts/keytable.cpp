@@ -20,7 +20,12 @@ KeyTable::KeyTable(Length length, Create create, Update update, std::function<vo
   SetSelectionGround("bg.current");
 }
 
-std::unique_ptr<toolkit::WidgetRenderer> KeyTable::CreateRenderer() { return WithWheel(Table::CreateRenderer()); }
+std::unique_ptr<toolkit::WidgetRenderer> KeyTable::CreateRenderer() {
+  auto wheeled = WithWheel(Table::CreateRenderer());
+  // A notch moves the system's lines, and a table's line is one of its rows.
+  wheeled->Layer()->line = [this] { return RowHeight(); };
+  return wheeled;
+}
 
 void KeyTable::Widths(std::vector<float> widths, int stretch) {
   widths_ = std::move(widths);

@@ -1,7 +1,7 @@
 // The window's table: the toolkit's table with a header row, the focus ring
 // while it holds the keyboard, a screen told when it gains and loses the
 // keyboard, one column stretched over the width the others leave, and the
-// wheel scaled like every other scroll area. Pointer hovers and taps never
+// wheel scaled like every other scroll area, a line being one of its rows. Pointer hovers and taps never
 // report the highlighted cell: the screen hears of highlights only from the
 // keyboard. Drawing thread only.
 #pragma once

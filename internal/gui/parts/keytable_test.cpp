@@ -122,16 +122,116 @@ TEST_F(KeyTableTest, OnFocusAndTheRingFollowTheKeyboard) {
   EXPECT_FALSE(table->Focused());
 }
 
+// A table's line is its row: a notch moves the system's number of rows.
 TEST_F(KeyTableTest, TheWheelMovesTheTableByTheSystemsLines) {
   const auto kept = WheelLines;
+  const toolkit::Point in_table = At({1, 1});
+  WheelLines = [] { return 3; };
+  Canvas().Wheel(in_table, 0, -1);
+  EXPECT_FLOAT_EQ(table->ScrollArea()->Offset().y, 3 * table->RowHeight());
+  Canvas().Wheel(in_table, 0, 1);
+  EXPECT_FLOAT_EQ(table->ScrollArea()->Offset().y, 0);
   WheelLines = [] { return 2; };
-  Canvas().Wheel(At({1, 1}), 0, -1);
-  EXPECT_FLOAT_EQ(table->ScrollArea()->Offset().y, 2 * paint::BodyLine());
+  Canvas().Wheel(in_table, 0, -1);
+  EXPECT_FLOAT_EQ(table->ScrollArea()->Offset().y, 2 * table->RowHeight());
   WheelLines = [] { return -1; };
   const float before_page = table->ScrollArea()->Offset().y;
-  Canvas().Wheel(At({1, 1}), 0, -1);
+  Canvas().Wheel(in_table, 0, -1);
   EXPECT_FLOAT_EQ(table->ScrollArea()->Offset().y - before_page, table->ScrollArea()->GetSize().height);
   WheelLines = kept;
+}
+
+// The keys every table has, from a highlight at row 5, column 2 of 1000 rows
+// by 4 columns; the highlight ends in view and the screen hears of it.
+TEST_F(KeyTableTest, PageHomeAndEndKeysTravelTheTable) {
+  table->Widths({200, 184, 216, 148}, 0);
+  table->Resize({900, 400});
+  const int page = table->RowsPerPage();
+  ASSERT_GT(page, 5);
+  struct Case {
+    const char* key;
+    toolkit::Modifier mods;
+    TableCellID from, to;
+  };
+  const Case cases[] = {
+      {"Next", toolkit::ModNone, {5, 2}, {5 + page, 2}},
+      {"Prior", toolkit::ModNone, {5 + page, 2}, {5, 2}},
+      {"Prior", toolkit::ModNone, {5, 2}, {0, 2}},
+      {"Next", toolkit::ModNone, {998, 1}, {999, 1}},
+      {"Home", toolkit::ModNone, {5, 2}, {5, 0}},
+      {"End", toolkit::ModNone, {5, 2}, {5, 3}},
+      {"Home", toolkit::ModControl, {500, 2}, {0, 0}},
+      {"End", toolkit::ModControl, {5, 2}, {999, 3}},
+  };
+  Canvas().Focus(before);
+  Key("Tab");
+  ASSERT_EQ(Canvas().Focused(), table);
+  for (const Case& c : cases) {
+    // Put the highlight where the case starts: from the top, down by pages
+    // and rows.
+    Key("Home", toolkit::ModControl);
+    for (int r = 0; r < c.from.row % page; ++r) Key("Down");
+    for (int p = 0; p < c.from.row / page; ++p) Key("Next");
+    for (int col = 0; col < c.from.col; ++col) Key("Right");
+    ASSERT_EQ(table->Highlighted(), c.from) << c.key;
+    highlighted.clear();
+    Key(c.key, c.mods);
+    EXPECT_EQ(table->Highlighted(), c.to) << c.key << " " << int(c.mods);
+    EXPECT_EQ(highlighted, std::vector<TableCellID>{c.to}) << c.key;
+    // The highlighted row is in view.
+    const float top = table->RowHeight() * static_cast<float>(c.to.row);
+    const float off = table->ScrollArea()->Offset().y;
+    EXPECT_GE(top, off - 0.5f) << c.key;
+    EXPECT_LE(top + table->RowHeight(), off + table->ScrollArea()->GetSize().height + 0.5f) << c.key;
+  }
+}
+
+// The bar of a 1000-row table is taken by the pointer: a drag on it moves the
+// view and chooses no cell, a press on its track moves a page, and it is long
+// enough to be taken.
+TEST_F(KeyTableTest, TheBarIsDraggedAndItsTrackPages) {
+  h.window->Resize({1000, 600});  // the whole table on the canvas
+  table->Widths({200, 184, 216, 148}, 0);
+  table->Resize({900, 400});
+  auto area = table->ScrollArea();
+  const auto bar = area->VerticalBar();
+  ASSERT_TRUE(bar->Visible());
+  EXPECT_GE(bar->GetSize().height, toolkit::Scroll::ShortestBar);
+  const auto origin = *Canvas().AbsolutePositionOf(*area);
+  const float x = origin.x + area->GetSize().width - 4;
+  const auto bar_middle = [&] { return toolkit::Point{x, origin.y + bar->Position().y + bar->GetSize().height / 2}; };
+  const float rest = bar->GetSize().width;
+
+  // Hovered, the bar widens; pressed and dragged half the track down, the view
+  // follows to the middle of the content.
+  Canvas().PointerMove(bar_middle());
+  EXPECT_GT(bar->GetSize().width, rest) << "the hovered bar stays thin";
+  const toolkit::Point from = bar_middle();
+  Canvas().PointerDown(from, toolkit::ButtonPrimary, toolkit::ModNone);
+  const float travel = area->GetSize().height - bar->GetSize().height;
+  // The pointer leaves the track sideways while dragging; the drag holds.
+  Canvas().PointerMove({from.x - 300, from.y + travel / 2});
+  const float whole = area->Content()->GetSize().height - area->GetSize().height;
+  EXPECT_NEAR(area->Offset().y, whole / 2, 1);
+  EXPECT_EQ(bar->style.fill.a, 255) << "the dragged bar looks taken";
+  Canvas().PointerMove({from.x, from.y + travel + 50});
+  EXPECT_FLOAT_EQ(area->Offset().y, whole) << "dragged past the end, the view stops at the end";
+  Canvas().PointerUp({from.x, from.y + travel + 50}, toolkit::ButtonPrimary, toolkit::ModNone);
+  EXPECT_TRUE(selected.empty()) << "a drag on the bar chose a cell";
+  EXPECT_TRUE(highlighted.empty());
+  EXPECT_FALSE(table->Hovered()) << "a hover went to a cell under the dragging pointer";
+
+  // A press on the track above the bar moves a page up; below it, a page down.
+  const float at_end = area->Offset().y;
+  TapAt({x, origin.y + 5});
+  EXPECT_FLOAT_EQ(area->Offset().y, at_end - area->GetSize().height);
+  TapAt({x, origin.y + area->GetSize().height - 2});
+  EXPECT_FLOAT_EQ(area->Offset().y, at_end);
+  EXPECT_TRUE(selected.empty()) << "a press on the track chose a cell";
+
+  // Off the track, the bar is thin again.
+  Canvas().PointerMove(At({1, 1}));
+  EXPECT_FLOAT_EQ(bar->GetSize().width, rest);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ const i18n::Catalogue& EnglishOrKeys() {
 
 PanelWords DefaultPanelWords(const i18n::Catalogue& text) {
   return {text.T("chooser.prompt"), text.T("chooser.counted"), text.T("chooser.matches"), text.T("chooser.enter"),
-          text.T("chooser.nothing")};
+          text.T("chooser.nothing"), text.T("chooser.counted-one")};
 }
 
 std::function<PanelWords()> DefaultWords = [] { return DefaultPanelWords(EnglishOrKeys()); };
@@ -76,6 +76,8 @@ PanelWords Completed(PanelWords words) {
                      words.Nothing.empty();
   if (!empty || !DefaultWords) return words;
   const PanelWords fallback = DefaultWords();
+  // The noun for one goes with the noun for the rest.
+  if (words.Counted.empty()) words.CountedOne = fallback.CountedOne;
   for (auto [have, take] : {std::pair{&words.Prompt, &fallback.Prompt}, std::pair{&words.Counted, &fallback.Counted},
                             std::pair{&words.Matches, &fallback.Matches}, std::pair{&words.Enter, &fallback.Enter},
                             std::pair{&words.Nothing, &fallback.Nothing}}) {
@@ -236,7 +238,8 @@ void Picker::Say() {
   if (!foot_) return;
   const int shown = Shown();
   const auto total = static_cast<long long>(rows_.size());
-  foot_->text = shown == static_cast<int>(rows_.size()) ? std::to_string(total) + " " + words_.Counted
+  const std::string& noun = total == 1 && !words_.CountedOne.empty() ? words_.CountedOne : words_.Counted;
+  foot_->text = shown == static_cast<int>(rows_.size()) ? std::to_string(total) + " " + noun
                                                         : FillCounts(words_.Matches, {shown, total});
   foot_->Refresh();
 }

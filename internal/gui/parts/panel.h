@@ -41,6 +41,8 @@ struct PanelWords {
   std::string Matches{};
   std::string Enter{};
   std::string Nothing{};
+  // The noun after a total of one ("1 kind"); Counted stands in when empty.
+  std::string CountedOne{};
   bool operator==(const PanelWords&) const = default;
 };
 

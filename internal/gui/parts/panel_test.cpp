@@ -257,6 +257,30 @@ TEST_F(PanelTest, AChooserGivenNoWordsSpeaksTheCataloguesDefaults) {
   EXPECT_EQ(Completed(kQuickWords), kQuickWords);
 }
 
+// The counts line says its noun in the counted form: one for a total of one.
+TEST_F(PanelTest, TheCountsLineCountsItsNoun) {
+  struct Case {
+    int total;
+    PanelWords words;
+    std::string foot;
+  };
+  PanelWords quick = kQuickWords;
+  quick.CountedOne = "kind";
+  const Case cases[] = {
+      {1, quick, "1 kind"},
+      {2, quick, "2 kinds"},
+      {1, PanelWords{}, "1 choice"},
+      {3, PanelWords{}, "3 choices"},
+      {1, kQuickWords, "1 kinds"},  // a screen that gives no word for one keeps its one noun
+  };
+  for (const auto& c : cases) {
+    std::vector<Choice> some;
+    for (int i = 0; i < c.total; ++i) some.push_back({.Value = "v" + std::to_string(i), .Group = "People"});
+    Make(some, "", c.words);
+    EXPECT_EQ(panel->Foot(), c.foot);
+  }
+}
+
 TEST(FillCounts, FillsThePlacesInOrder) {
   EXPECT_EQ(FillCounts("%d of %d match", {3, 25}), "3 of 25 match");
   EXPECT_EQ(FillCounts("%d%% of %d", {3, 25}), "3% of 25");

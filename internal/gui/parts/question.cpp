@@ -53,6 +53,16 @@ void Question::Show(const std::shared_ptr<toolkit::AppWindow>& window, const std
       s->keep_.reset();
     }
   };
+  // Over the whole dialog, whatever holds the keyboard: Escape chooses the
+  // first reply, and Return the last while nothing holds the keyboard.
+  if (!choices_.empty()) {
+    dialog->on_escape = [weak] {
+      if (auto s = weak.lock()) s->Answer(0);
+    };
+    dialog->on_default = [weak, last = static_cast<int>(choices_.size()) - 1] {
+      if (auto s = weak.lock()) s->Answer(last);
+    };
+  }
   shown_ = dialog;
   keep_ = shared_from_this();
   dialog->Show();

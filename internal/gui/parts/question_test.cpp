@@ -55,6 +55,20 @@ TEST_F(QuestionTest, TheLastReplyIsFilledAndFocusedAndEscapeGivesTheFirst) {
          t.Key(toolkit::KeyEnter);
        },
        {"Cancel"}},
+      {"Return with nothing holding the keyboard",
+       {"Cancel", "Discard", "Save"},
+       [](QuestionTest& t) {
+         t.Canvas().Unfocus();
+         t.Key(toolkit::KeyReturn);
+       },
+       {"Save"}},
+      {"Escape with nothing holding the keyboard",
+       {"Cancel", "Discard", "Save"},
+       [](QuestionTest& t) {
+         t.Canvas().Unfocus();
+         t.Key(toolkit::KeyEscape);
+       },
+       {"Cancel"}},
       {"one reply, Escape", {"OK"}, [](QuestionTest& t) { t.Key(toolkit::KeyEscape); }, {"OK"}},
       {"one reply, Return", {"OK"}, [](QuestionTest& t) { t.Key(toolkit::KeyReturn); }, {"OK"}},
       {"Return and a tap together",

@@ -31,6 +31,13 @@ ScrollEvent WheelTurned(const ScrollEvent& e, float view) {
   return out;
 }
 
+ScrollEvent WheelTurned(const ScrollEvent& e, float view, float line) {
+  const int lines = WheelLines ? WheelLines() : theme::WheelLinesDefault;
+  ScrollEvent out = e;
+  out.dy = e.dy / toolkit::ScrollNotch * NotchDistance(view, lines, line);
+  return out;
+}
+
 Scroll::Scroll(Object content, ScrollDirection direction) : toolkit::Scroll(std::move(content), direction) {}
 
 Size Scroll::MinSize() const {
@@ -157,7 +164,11 @@ void WheelLayer::Find(const std::vector<Object>& objects) {
 }
 
 void WheelLayer::Scrolled(const ScrollEvent& e) {
-  if (auto area = area_.lock()) area->Scrolled(WheelTurned(e, area->GetSize().height));
+  auto area = area_.lock();
+  if (!area) return;
+  const float view = area->GetSize().height;
+  const float own = line ? line() : 0;
+  area->Scrolled(own > 0 ? WheelTurned(e, view, own) : WheelTurned(e, view));
 }
 
 bool WheelLayer::WouldMove(const ScrollEvent& e) const {

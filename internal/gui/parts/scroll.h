@@ -30,6 +30,8 @@ float NotchDistance(float view, int lines, float line);
 // The same event with its vertical delta scaled from the toolkit's notch (25)
 // to NotchDistance(view).
 toolkit::ScrollEvent WheelTurned(const toolkit::ScrollEvent& e, float view);
+// The same with a line of the given height: a table's line is its row.
+toolkit::ScrollEvent WheelTurned(const toolkit::ScrollEvent& e, float view, float line);
 
 // A scroll area that keeps its view inside the content and scales the wheel.
 class Scroll : public toolkit::Scroll {
@@ -112,6 +114,9 @@ class WheelLayer : public toolkit::Widget, public toolkit::Scrollable {
   void Scrolled(const toolkit::ScrollEvent& e) override;
   bool WouldMove(const toolkit::ScrollEvent& e) const override;
   std::unique_ptr<toolkit::WidgetRenderer> CreateRenderer() override;
+
+  // The height of the widget's own line, when it is not a line of body text.
+  std::function<float()> line;
 
  private:
   std::weak_ptr<toolkit::Scroll> area_;

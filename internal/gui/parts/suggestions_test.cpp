@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "internal/gui/paint/option.h"
 #include "internal/gui/parts/editor.h"
 #include "internal/gui/parts/editor_test_util.h"
 
@@ -174,6 +175,43 @@ TEST_F(Suggestions, ThePanelStandsUnderTheWordOrAboveItNearTheBottom) {
   EXPECT_FLOAT_EQ(panel->Position().y + panel->GetSize().height, low_top - 4);
   // Cut to whole rows: no more than the rows' own height and the chrome.
   EXPECT_LE(panel->GetSize().height, panel->ContentHeight());
+}
+
+// A description is cut only where the editor ends: the panel takes the room
+// its whole details need, up to the editor's width.
+TEST_F(WithEditor, ThePanelIsAsWideAsItsDetailsUpToTheEditorsWidth) {
+  const std::string dialect = "For sql, the database the statements are written for: postgresql, mysql, sqlserver or sqlite";
+  const std::string format = "How the rows are written: csv, json or sql";
+  editor->Suggest([&](const std::string&, size_t caret) {
+    return Completion{static_cast<long>(caret) - 1, static_cast<long>(caret),
+                      {{{"dialect", dialect}, "", false}, {{"delimiter", format}, "", false}}};
+  });
+  struct Case {
+    float width;  // of the window, and so of the editor
+    bool whole;   // the details fit
+  };
+  const Case cases[] = {{1200, true}, {800, true}, {420, false}};
+  for (const auto& c : cases) {
+    h.window->Resize({c.width, 600});
+    Start("");
+    Type("d");
+    auto panel = editor->Panel();
+    ASSERT_TRUE(panel) << c.width;
+    const auto& rows = panel->Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].choice.Detail == dialect, c.whole) << c.width << ": " << rows[0].choice.Detail;
+    EXPECT_LE(panel->Position().x + panel->GetSize().width, editor->GetSize().width) << c.width;
+    if (c.whole) {
+      // Every row's face fits whole within the panel.
+      const float face = paint::OptionWidth({.Name = "dialect", .Detail = dialect,
+                                             .NameWidth = paint::OptionNameWidth({"dialect", "delimiter"}),
+                                             .Compact = true});
+      EXPECT_GE(panel->GetSize().width, face) << c.width;
+    } else {
+      EXPECT_TRUE(rows[0].choice.Detail.ends_with("\u2026")) << rows[0].choice.Detail;
+      EXPECT_GT(panel->GetSize().width, c.width * 0.8f) << "the panel takes the room there is";
+    }
+  }
 }
 
 TEST_F(Suggestions, ThePanelClosesWhenTheCaretsRowScrollsOutOfSight) {

@@ -207,17 +207,19 @@ TEST_F(Saving, WhatStandsAtAPath) {
 
 // The save question on the program's own controls, worked from the keyboard
 // alone: Tab goes field, folder button, Cancel, Save and round again; Return
-// in the field saves what is typed, Escape in it or on a reply cancels.
+// in the field saves what is typed, Escape in it or on a reply cancels; with
+// nothing holding the keyboard Return saves and Escape cancels.
 TEST_F(Saving, TheSaveQuestionFromTheKeyboard) {
   toolkit::Canvas& canvas = headless.window->GetCanvas();
   const struct {
-    int tabs;         // Tab presses after the field takes the keyboard
+    int tabs;         // Tab presses after the field takes the keyboard; -1: the keyboard taken away
     std::string key;  // then this key
     std::string did;  // "save", "cancel", "folder" or "" (nothing)
   } table[] = {
       {0, "Return", "save"},   {0, "KP_Enter", "save"}, {0, "Escape", "cancel"}, {1, "Return", "folder"},
       {1, "Escape", "cancel"}, {2, "Return", "cancel"}, {3, "Return", "save"},   {3, "Escape", "cancel"},
       {4, "Return", "save"},  // round to the field again
+      {-1, "Return", "save"},  {-1, "Escape", "cancel"},
   };
   for (const auto& row : table) {
     SCOPED_TRACE(std::to_string(row.tabs) + " tabs, " + row.key);
@@ -234,6 +236,7 @@ TEST_F(Saving, TheSaveQuestionFromTheKeyboard) {
     ASSERT_NE(entry, nullptr) << "the path field takes the keyboard";
     EXPECT_EQ(entry->Text(), at("folder/x.json"));
     for (int i = 0; i < row.tabs; ++i) canvas.KeyPress(std::string(toolkit::KeyTab), toolkit::ModNone);
+    if (row.tabs < 0) canvas.Unfocus();
     canvas.KeyPress(row.key, toolkit::ModNone);
     const std::string want = row.did == "save" ? "save " + at("folder/x.json") : row.did;
     EXPECT_EQ(did, std::vector<std::string>{want});

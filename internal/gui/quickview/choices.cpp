@@ -48,7 +48,7 @@ std::vector<Choice> Choices(const i18n::Catalogue& text, const std::vector<std::
 
 PanelWords Panel(const i18n::Catalogue& text) {
   return {text.T("quick.pick.prompt"), text.T("quick.pick.kinds"), text.T("quick.pick.matches"),
-          text.T("quick.pick.enter"), text.T("quick.pick.nothing")};
+          text.T("quick.pick.enter"), text.T("quick.pick.nothing"), text.T("quick.pick.kind")};
 }
 
 namespace {

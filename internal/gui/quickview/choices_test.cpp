@@ -54,7 +54,7 @@ TEST(Choices, GroupNamesAndRanks) {
   EXPECT_EQ(RankOf({"country", "PL"}, ""), rankOtherCountry);
   EXPECT_EQ(RankOf({"elsewhere", ""}, "US"), rankUnknown);
   EXPECT_EQ(Panel(English()), (PanelWords{"Type to filter, for example pesel or bank", "kinds", "%d of %d match",
-                                          "Enter to pick", "Nothing matches. Try a shorter word, or a country."}));
+                                          "Enter to pick", "Nothing matches. Try a shorter word, or a country.", "kind"}));
 }
 
 TEST(Length, PhrasesOfMasks) {
@@ -194,7 +194,8 @@ TEST(Settings, TheFieldTableAndItsWords) {
   EXPECT_EQ(CountNote(English()), "1 to 100000");
   EXPECT_EQ(CountSample(), "1000000");
   EXPECT_EQ(CountedValues(English(), 10), "10 values");
-  EXPECT_EQ(CountedValues(English(), 1), "1 values");
+  EXPECT_EQ(CountedValues(English(), 1), "1 value");
+  EXPECT_EQ(CountedValues(English(), 0), "0 values");
 }
 
 TEST(ValueList, RowNumbersHintsAndTheLongestValue) {

@@ -62,6 +62,8 @@ struct PanelWords {
   std::string Matches;
   std::string Enter;
   std::string Nothing;
+  // The noun after a total of one.
+  std::string CountedOne;
   bool operator==(const PanelWords&) const = default;
 };
 
@@ -142,7 +144,7 @@ std::string SettingRefusedSays(const i18n::Catalogue& text, std::string_view nam
 std::string CountNote(const i18n::Catalogue& text);
 // The widest count a count field shows: the digits of mostShown and a "0".
 std::string CountSample();
-// "10 values"; one value is "1 values".
+// "10 values"; one value is "1 value".
 std::string CountedValues(const i18n::Catalogue& text, size_t count);
 // The digits of the number of values, the width of a row's number.
 int DigitsOf(size_t count);

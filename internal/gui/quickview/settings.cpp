@@ -44,7 +44,7 @@ std::string CountNote(const i18n::Catalogue& text) { return Filled(text.T("quick
 std::string CountSample() { return std::to_string(mostShown) + "0"; }
 
 std::string CountedValues(const i18n::Catalogue& text, size_t count) {
-  return std::to_string(count) + " " + text.T("quick.heading.values-counted");
+  return text.Counted(static_cast<int64_t>(count), "quick.heading.value-counted", "quick.heading.values-counted");
 }
 
 int DigitsOf(size_t count) { return static_cast<int>(std::to_string(count).size()); }

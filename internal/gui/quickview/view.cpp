@@ -42,7 +42,9 @@ std::vector<parts::Choice> ChoicesOf(const std::vector<Choice>& choices) {
   return out;
 }
 
-parts::PanelWords WordsOf(const PanelWords& w) { return {w.Prompt, w.Counted, w.Matches, w.Enter, w.Nothing}; }
+parts::PanelWords WordsOf(const PanelWords& w) {
+  return {w.Prompt, w.Counted, w.Matches, w.Enter, w.Nothing, w.CountedOne};
+}
 
 PasteRefusal ReasonOf(parts::PasteRefusal why) {
   switch (why) {

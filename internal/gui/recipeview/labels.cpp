@@ -53,7 +53,8 @@ void dumpInto(std::string& out, const Block& b, int depth) {
   if (!b.ink.empty()) out += " " + b.ink;
   if (b.kind == Block::Kind::Tap) out += " line " + std::to_string(b.line);
   if (b.kind == Block::Kind::Table) {
-    out += " #" + std::to_string(b.table) + " widths";
+    out += " #" + std::to_string(b.table);
+    if (!b.widths.empty()) out += " widths";
     for (float w : b.widths) out += " " + figure(w);
     out += " strut " + figure(b.strut);
   }
@@ -186,7 +187,9 @@ Blocks preview(const Previewing& p) {
     } else {
       body = of(Block::Kind::Table);
       body.table = static_cast<int>(t);
-      for (size_t c = 0; c < table.Columns.size(); ++c) body.widths.push_back(widthOf(p, table, c));
+      if (p.measure) {
+        for (size_t c = 0; c < table.Columns.size(); ++c) body.widths.push_back(widthOf(p, table, c));
+      }
       const float n = static_cast<float>(table.Rows.size());
       body.strut = n * p.cellHeight + p.cellHeight + (n - 1) * p.rowGap;
     }

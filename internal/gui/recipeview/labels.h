@@ -73,7 +73,8 @@ std::string Dump(const Blocks& blocks);
 using Measure = std::function<float(std::string_view)>;
 
 // The preview of a sample: a head and a table per table, then the files of a
-// sample without tables as text.
+// sample without tables as text. Without a measure the tables carry no
+// widths: they are measured when a table is made.
 struct Previewing {
   const i18n::Catalogue& text;
   const produce::Sample& sample;

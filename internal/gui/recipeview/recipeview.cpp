@@ -180,6 +180,72 @@ float measured(std::string_view text) {
 // A key table's row: one line of text with half a "tight" step above and below.
 float cellHeight() { return toolkit::Label("0").MinSize().height + theme::StepOf("tight"); }
 
+Object firstFocusable(const Object& o) {
+  if (!o) return nullptr;
+  if (dynamic_cast<toolkit::Focusable*>(o.get()) != nullptr) return o;
+  for (const auto& c : o->Children()) {
+    if (auto f = firstFocusable(c)) return f;
+  }
+  return nullptr;
+}
+
+bool sameTable(const produce::Table& a, const produce::Table& b) {
+  return a.Entity == b.Entity && a.Total == b.Total && a.ParentColumn == b.ParentColumn && a.Columns == b.Columns &&
+         a.Rows == b.Rows;
+}
+
+// A preview table made when it is first drawn: until then it is as high as
+// its strut and holds nothing, so a card of many tables measures and makes
+// only the ones a person scrolls to, and drawing passes over the rest. It
+// stands in the keyboard's order for its table: given the keyboard, it makes
+// the table and hands the keyboard on to it.
+class lazyTable final : public toolkit::CanvasObject, public toolkit::Focusable {
+ public:
+  lazyTable(float height, std::function<Object()> make) : height_(height), make_(std::move(make)) {}
+  toolkit::Size MinSize() const override {
+    if (!built_) return {0, height_};
+    const auto m = built_->MinSize();
+    return {m.width, std::max(m.height, height_)};
+  }
+  void Resize(toolkit::Size to) override {
+    CanvasObject::Resize(to);
+    if (built_) built_->Resize(to);
+  }
+  std::vector<Object> Children() const override {
+    if (!built_) return {};
+    return {built_};
+  }
+  fault::Status Paint(toolkit::Surface&, toolkit::Point) const override {
+    Build();
+    return {};
+  }
+  void Build() const {
+    if (built_ || !make_) return;
+    built_ = make_();
+    make_ = nullptr;
+    built_->Move({0, 0});
+    built_->Resize(GetSize());
+  }
+  bool Built() const { return built_ != nullptr; }
+
+  bool AcceptsFocus() const override { return !built_; }
+  void FocusGained() override {
+    Build();
+    auto* app = toolkit::CurrentApp();
+    auto* canvas = app ? app->GetDriver().CanvasForObject(*this) : nullptr;
+    if (!canvas || !built_) return;
+    if (auto table = firstFocusable(built_)) canvas->Focus(table);
+  }
+  void FocusLost() override {}
+  void TypedRune(char32_t) override {}
+  void TypedKey(const toolkit::KeyEvent&) override {}
+
+ private:
+  float height_;
+  mutable std::function<Object()> make_;
+  mutable Object built_;
+};
+
 }  // namespace
 
 MakeEditor WindowEditor() {
@@ -331,9 +397,11 @@ void View::lay() {
   cardBox_ = toolkit::NewVBox({});
   auto scrolled = toolkit::NewVBox({paint::Card("group", cardBox_)});
   card_scroll_ = parts::NewKeyScroll(scrolled);
+  cardScrolled_ = scrolled;
   auto right = paint::Pad("hairline", "hairline", "related", "hairline",
                           toolkit::NewBorder(toolkit::NewVBox({paint::PadAll("hairline", step), cardHeading_}),
                                              nullptr, nullptr, nullptr, {card_scroll_->Framed()}));
+  cardSide_ = right;
   auto body = paint::Pad("section", "section", "major", "major", twoColumns(left, right));
   auto purpose = paint::Band("below", "group", "major", paint::Paragraph(text_.T("purpose.recipe")));
   content_ = std::make_shared<settled>(toolkit::BorderLayout(purpose, command_, nullptr, nullptr),
@@ -381,14 +449,51 @@ void View::drawCard() {
   const float gap = theme::StepOf("group");
   for (size_t i = 0; i < card_.size(); ++i) {
     if (i > 0) shown.push_back(paint::Space(0, gap));
-    shown.push_back(paint(card_[i]));
+    shown.push_back(keptOrPainted(card_[i]));
   }
   cardBox_->SetObjects(std::move(shown));
   cardBox_->Refresh();
   cardHeading_->SetObjects({heading(heading_)});
   cardHeading_->Refresh();
-  if (content_) relayoutWindowOf(*content_);
+  relayCard();
   if (other && card_scroll_) card_scroll_->ScrollToOffset({0, 0});
+}
+
+// The card changed: its side of the screen is arranged again, as often as
+// its wrapped words need, and nothing else is; the editor's long text is
+// not measured again for a new answer.
+void View::relayCard() {
+  if (!cardSide_ || !cardScrolled_ || cardSide_->GetSize().width <= 0 || cardSide_->GetSize().height <= 0) {
+    if (content_) relayoutWindowOf(*content_);
+    return;
+  }
+  // A pass that leaves the card as high as the one before settled it.
+  float high = -1;
+  for (int pass = 0; pass < 3; ++pass) {
+    cardSide_->Resize(cardSide_->GetSize());
+    cardScrolled_->Resize(cardScrolled_->GetSize());
+    const float now = cardScrolled_->GetSize().height;
+    if (now == high) break;
+    high = now;
+  }
+}
+
+// A preview table's block (its head over its table) that the last answer
+// showed alike is kept as it stands; any other block is painted anew.
+toolkit::Object View::keptOrPainted(const Block& b) {
+  const bool previewed = b.kind == Block::Kind::Column && b.inner.size() == 2 &&
+                         b.inner[1].kind == Block::Kind::Table && stage_ == stageReady;
+  if (!previewed) return paint(b);
+  const auto at = static_cast<size_t>(b.inner[1].table);
+  const auto& now = answer_.Sample.Tables.at(at);
+  if (at < previewKept_.size() && previewKept_[at].object && sameTable(*previewKept_[at].table, now) &&
+      previewKept_[at].strut == b.inner[1].strut) {
+    return previewKept_[at].object;
+  }
+  auto made = paint(b);
+  if (previewKept_.size() <= at) previewKept_.resize(at + 1);
+  previewKept_[at] = {std::make_shared<const produce::Table>(now), b.inner[1].strut, made};
+  return made;
 }
 
 void View::markProblems() { editor_->MarkLines(problemLines()); }
@@ -539,7 +644,10 @@ Blocks View::answerContent() {
     add(clean());
     // Columns get a "tight" step beyond their text on top of the key table's
     // own room inside each cell.
-    add(preview({text_, answer_.Sample, measured, cellHeight(), 2 * theme::StepOf("tight")}));
+    // Widths are measured when a table is first drawn, not for every table
+    // of every answer.
+    add(preview({text_, answer_.Sample, nullptr, cellHeight(), 2 * theme::StepOf("tight")}));
+    if (previewKept_.size() > answer_.Sample.Tables.size()) previewKept_.resize(answer_.Sample.Tables.size());
   }
   if (auto b = willNotDo()) out.push_back(std::move(*b));
   if (auto b = unchecked()) out.push_back(std::move(*b));
@@ -740,23 +848,35 @@ toolkit::Object View::paint(const Block& b) {
     }
     case K::Hairline: return paint::Hairline(b.ink);
     case K::Table: {
-      const auto& table = answer_.Sample.Tables.at(static_cast<size_t>(b.table));
-      const auto rows = static_cast<int>(table.Rows.size());
-      const auto cols = static_cast<int>(table.Columns.size());
+      auto table = std::make_shared<const produce::Table>(answer_.Sample.Tables.at(static_cast<size_t>(b.table)));
+      const float strut = b.strut;
+      const float tight = 2 * theme::StepOf("tight");
       auto text = text_;
-      auto t = parts::NewKeyTable([rows, cols] { return std::pair{rows, cols}; }, [] { return paint::TableCell(); },
-                                  [table, text](toolkit::TableCellID id, const Object& cell) {
-                                    paint::SetTableCell(cell, cellText(text, table, static_cast<size_t>(id.row),
-                                                                       static_cast<size_t>(id.col)));
-                                  },
-                                  nullptr);
-      t->ShowHeaderRow([] { return paint::TableCell(); },
-                       [columns = table.Columns](toolkit::TableCellID id, const Object& cell) {
-                         const auto c = static_cast<size_t>(id.col);
-                         paint::SetTableCell(cell, c < columns.size() ? columns[c] : std::string());
-                       });
-      t->Widths(b.widths, -1);
-      return paint::Lead(paint::Space(0, b.strut), t->Framed());
+      auto widths = b.widths;
+      auto made = std::make_shared<lazyTable>(strut, [table, text, strut, tight, widths]() -> Object {
+        const auto rows = static_cast<int>(table->Rows.size());
+        const auto cols = static_cast<int>(table->Columns.size());
+        auto t = parts::NewKeyTable([rows, cols] { return std::pair{rows, cols}; }, [] { return paint::TableCell(); },
+                                    [table, text](toolkit::TableCellID id, const Object& cell) {
+                                      paint::SetTableCell(cell, cellText(text, *table, static_cast<size_t>(id.row),
+                                                                         static_cast<size_t>(id.col)));
+                                    },
+                                    nullptr);
+        t->ShowHeaderRow([] { return paint::TableCell(); },
+                         [table](toolkit::TableCellID id, const Object& cell) {
+                           const auto c = static_cast<size_t>(id.col);
+                           paint::SetTableCell(cell, c < table->Columns.size() ? table->Columns[c] : std::string());
+                         });
+        std::vector<float> w = widths;
+        if (w.empty()) {
+          static const produce::Sample none;
+          const Previewing measuring{text, none, measured, 0, tight, 0};
+          for (size_t c = 0; c < table->Columns.size(); ++c) w.push_back(widthOf(measuring, *table, c));
+        }
+        t->Widths(w, -1);
+        return paint::Lead(paint::Space(0, strut), t->Framed());
+      });
+      return made;
     }
     case K::Plan: {
       std::vector<Object> rows{paint::Caption(b.plan.Caption)};

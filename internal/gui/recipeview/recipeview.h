@@ -240,6 +240,8 @@ class View : public std::enable_shared_from_this<View> {
   bool countedAtHome() const;
 
   toolkit::Object paint(const Block& b);
+  toolkit::Object keptOrPainted(const Block& b);
+  void relayCard();
   toolkit::Object heading(const std::string& key) const;
   toolkit::Object exampleRows();
 
@@ -295,6 +297,16 @@ class View : public std::enable_shared_from_this<View> {
   toolkit::Object command_;
 
   Blocks card_;
+  // The preview tables last made, by index in the sample, with the table
+  // each shows: an answer that shows a table alike keeps its object.
+  struct keptPreview {
+    std::shared_ptr<const produce::Table> table;
+    float strut = 0;
+    toolkit::Object object;
+  };
+  std::vector<keptPreview> previewKept_;
+  // The card's side of the screen, and what its scroll area holds.
+  toolkit::Object cardSide_, cardScrolled_;
   std::string heading_;
   int cardTells_ = -1;  // what the card told when last drawn
 

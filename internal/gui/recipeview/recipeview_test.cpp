@@ -20,6 +20,7 @@
 #include "internal/gui/parts/field.h"
 #include "internal/gui/parts/select.h"
 #include "internal/gui/parts/taprow.h"
+#include "internal/gui/parts/keyscroll.h"
 #include "internal/gui/parts/keytable.h"
 #include "internal/gui/toolkit/canvas.h"
 #include "internal/adapter/store/store.h"
@@ -327,7 +328,7 @@ TEST_F(RecipeScreen, ACleanRecipeTellsItsFilesFolderAndPreview) {
                                   "  paragraph \"Choose a directory first. This window writes nowhere until you say "
                                   "where.\"\n"));
   EXPECT_THAT(s.card(), HasSubstr("row tight\n    strong \"customer\"\n    secondary \"showing 2 of 50 rows\"\n"));
-  EXPECT_THAT(s.card(), HasSubstr("table #0 widths 96 96 strut"));
+  EXPECT_THAT(s.card(), HasSubstr("table #0 strut"));
   // A relative folder with the home folder known, then files in the way.
   s.view->CountFrom("/home/me");
   s.disk.AddFile("/home/me/out", "customer.csv");
@@ -761,6 +762,83 @@ TEST_F(RecipeScreen, ACardThatTellsSomethingElseIsReadFromItsTop) {
   s.editor->SetText("");
   app_->window->Resize({1000 - 220, 660});
   EXPECT_EQ(card->Offset(), (toolkit::Point{0, 0}));
+}
+
+// Every key table among the object's children, in drawing order.
+void keyTables(const toolkit::Object& o, std::vector<std::shared_ptr<parts::KeyTable>>& out) {
+  if (!o) return;
+  if (auto t = std::dynamic_pointer_cast<parts::KeyTable>(o)) out.push_back(t);
+  for (const auto& c : o->Children()) keyTables(c, out);
+}
+
+Answer manyTables(int tables) {
+  Answer a = clean(tables, 2 * tables);
+  a.Sample.Tables.clear();
+  a.Sample.Files.clear();
+  for (int i = 0; i < tables; ++i) {
+    produce::Table t;
+    t.Entity = "entity_" + std::to_string(i);
+    t.Columns = {"id", "name"};
+    t.Rows = {{"1", "Ada"}, {"2", "Grace"}, {"3", "a name long enough to widen its column well beyond the least"}};
+    t.Total = 3;
+    a.Sample.Tables.push_back(t);
+  }
+  return a;
+}
+
+// A card of 300 preview tables makes only those that have been drawn; those
+// scrolled to are made with their measured widths; an answer that shows a
+// table alike keeps its table, one that changes a table makes that one anew.
+TEST_F(RecipeScreen, PreviewTablesAreMadeWhenDrawnAndKeptWhileAlike) {
+  Screen s;
+  screentest::Show(*app_, s.view->Content());
+  s.judge.answers["m"] = manyTables(300);
+  s.editor->Type("m");
+  s.work.RunAll();
+  const auto frame = [this] {
+    toolkit::RecordingSurface surface;
+    ASSERT_TRUE(app_->window->Draw(surface));
+  };
+  frame();
+  std::vector<std::shared_ptr<parts::KeyTable>> made;
+  keyTables(s.view->Content(), made);
+  ASSERT_FALSE(made.empty()) << "the tables in view were not made";
+  EXPECT_LT(made.size(), 30u) << "tables out of view were made";
+  EXPECT_FLOAT_EQ(made[0]->ColumnWidth(0), ColumnNarrowest);
+  EXPECT_GT(made[0]->ColumnWidth(1), ColumnNarrowest) << "the long name did not widen its column";
+
+  // Scrolled to the end and drawn: the last table is made too.
+  s.view->CardScroll()->ScrollToBottom();
+  frame();
+  std::vector<std::shared_ptr<parts::KeyTable>> later;
+  keyTables(s.view->Content(), later);
+  EXPECT_GT(later.size(), made.size());
+  EXPECT_LT(later.size(), 60u);
+
+  // The same answer again keeps every table made; a change to the first
+  // table makes it anew and keeps the second.
+  Answer changed = manyTables(300);
+  changed.Sample.Tables[0].Rows[0][1] = "Ada L.";
+  s.judge.answers["mm"] = manyTables(300);
+  s.judge.answers["mmm"] = changed;
+  s.editor->Type("m");
+  s.work.RunAll();
+  std::vector<std::shared_ptr<parts::KeyTable>> again;
+  keyTables(s.view->Content(), again);
+  EXPECT_EQ(again, later) << "an answer alike made its tables anew";
+  s.view->CardScroll()->ScrollToOffset({0, 0});
+  frame();
+  std::vector<std::shared_ptr<parts::KeyTable>> top;
+  keyTables(s.view->Content(), top);
+  ASSERT_GE(top.size(), 2u);
+  s.editor->Type("m");
+  s.work.RunAll();
+  frame();
+  std::vector<std::shared_ptr<parts::KeyTable>> after;
+  keyTables(s.view->Content(), after);
+  ASSERT_GE(after.size(), 2u);
+  EXPECT_NE(after[0], top[0]) << "the changed table was kept";
+  EXPECT_EQ(after[1], top[1]) << "the table alike was made anew";
 }
 
 }  // namespace

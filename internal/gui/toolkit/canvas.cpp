@@ -59,15 +59,38 @@ bool ShownWithin(const Object& root, const CanvasObject& target) {
   return false;
 }
 
-fault::Status PaintTree(const Object& o, Surface& s, Point origin) {
+// Room beyond an object's box that its own drawing may take: a shadow, an
+// edge drawn outside.
+constexpr float DrawnBeyond = 48;
+
+// Paints the object and what it holds. `seen` is the part of the window the
+// clips leave, in window coordinates: an object that lies wholly outside it
+// is passed over when nothing it holds can reach in (it clips them, or holds
+// none), so a long content in a scroll area costs only what is in view.
+fault::Status PaintTree(const Object& o, Surface& s, Point origin, const Rect& seen) {
   if (!o || !o->Visible()) return {};
   const Point here{origin.x + o->Position().x, origin.y + o->Position().y};
-  if (auto ok = o->Paint(s, here); !ok) return ok;
+  const Size size = o->GetSize();
   const bool clip = o->Clips();
-  if (clip) s.PushClip({here.x, here.y, o->GetSize().width, o->GetSize().height});
+  const bool outside = here.y - DrawnBeyond >= seen.Bottom() || here.y + size.height + DrawnBeyond <= seen.y ||
+                       here.x - DrawnBeyond >= seen.Right() || here.x + size.width + DrawnBeyond <= seen.x;
+  if (outside && clip) return {};
+  std::vector<Object> children;
+  if (outside) {
+    children = o->Children();
+    if (children.empty()) return {};
+  }
+  // Painting may make what the object holds, so it is asked for afterwards.
+  if (auto ok = o->Paint(s, here); !ok) return ok;
+  if (!outside) children = o->Children();
+  Rect inner = seen;
+  if (clip) {
+    s.PushClip({here.x, here.y, size.width, size.height});
+    inner = seen.Intersect({here.x, here.y, size.width, size.height});
+  }
   fault::Status result;
-  for (const auto& c : o->Children()) {
-    if (auto ok = PaintTree(c, s, here); !ok) {
+  for (const auto& c : children) {
+    if (auto ok = PaintTree(c, s, here, inner); !ok) {
       result = ok;
       break;
     }
@@ -266,6 +289,12 @@ std::pair<Object, Point> Canvas::Find(Point at, Predicate test) const {
 }
 
 void Canvas::PointerMove(Point at) {
+  if (auto p = pressed_.lock()) {
+    if (auto* d = dynamic_cast<Draggable*>(p.get())) {
+      if (auto where = AbsolutePositionOf(*p)) d->Dragged({{at.x - where->x, at.y - where->y}, at, ButtonNone, ModNone});
+      return;
+    }
+  }
   auto [target, origin] = Find(at, Is<Hoverable>);
   auto old = hovered_.lock();
   const MouseEvent e{{at.x - origin.x, at.y - origin.y}, at, ButtonNone, ModNone};
@@ -313,6 +342,8 @@ void Canvas::PointerUp(Point at, MouseButton button, Modifier mods) {
     if (auto where = AbsolutePositionOf(*p)) {
       dynamic_cast<Mouseable*>(p.get())->MouseUp({{at.x - where->x, at.y - where->y}, at, button, mods});
     }
+    // Hovers waited for the drag to end.
+    if (dynamic_cast<Draggable*>(p.get()) != nullptr) PointerMove(at);
   }
   auto down_on = tap_target_.lock();
   tap_target_.reset();
@@ -384,6 +415,14 @@ void Canvas::KeyPress(const KeyName& key, Modifier mods, bool repeat) {
       }
     }
   }
+  if (layers_.size() > 1) {
+    // A dialog keeps its keys: none goes to the screen beneath it.
+    if (auto* layer = dynamic_cast<KeyLayer*>(Top().root.get())) {
+      if (layer->LayerKey(e, f != nullptr ? focused.get() : nullptr)) return;
+      if (f != nullptr) f->TypedKey(e);
+      return;
+    }
+  }
   if (f != nullptr) {
     f->TypedKey(e);
   } else if (on_typed_key) {
@@ -405,13 +444,14 @@ void Canvas::TypeRune(char32_t r) {
       return;
     }
   }
+  if (layers_.size() > 1 && dynamic_cast<KeyLayer*>(Top().root.get()) != nullptr) return;
   if (on_typed_rune) on_typed_rune(r);
 }
 
 fault::Status Canvas::Draw(Surface& surface, Color background) const {
   surface.DrawRect({0, 0, size_.width, size_.height}, {background});
   for (const auto& l : layers_) {
-    if (auto ok = PaintTree(l.root, surface, {0, 0}); !ok) return ok;
+    if (auto ok = PaintTree(l.root, surface, {0, 0}, {0, 0, size_.width, size_.height}); !ok) return ok;
   }
   return {};
 }

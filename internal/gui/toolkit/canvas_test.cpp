@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "internal/gui/toolkit/headless.h"
 #include "internal/gui/toolkit/layout.h"
+#include "internal/gui/toolkit/scroll.h"
 
 namespace vesk::toolkit {
 namespace {
@@ -288,6 +290,64 @@ TEST_F(CanvasTest, DrawingGoesThroughTheSurfaceInOrderAtAbsolutePlaces) {
   rec.ops.clear();
   ASSERT_TRUE(headless.window->Draw(rec));
   EXPECT_EQ(rec.ops.size(), 2u);
+}
+
+// A long content in a scroll area costs only what lies in view: what lies
+// wholly outside the clip is passed over, with or without what it holds,
+// and comes in when the view moves to it; a text whose box reaches into
+// view is drawn.
+TEST_F(CanvasTest, DrawingPassesOverWhatLiesOutsideTheClip) {
+  std::vector<Object> rows;
+  for (int i = 0; i < 200; ++i) {
+    auto r = std::make_shared<Rectangle>(Color{10, 20, static_cast<std::uint8_t>(i % 200), 255});
+    r->min_size = {50, 20};
+    // Every other row inside a box of its own, which does not clip.
+    rows.push_back(i % 2 ? Object(NewVBox({r})) : Object(r));
+  }
+  auto scroll = std::make_shared<Scroll>(NewVBox(rows), ScrollDirection::Vertical);
+  headless.window->SetContent(NewWithoutLayout({scroll}));
+  scroll->Move({0, 0});
+  scroll->Resize({100, 100});
+  const auto drawn = [this] {
+    RecordingSurface rec;
+    EXPECT_TRUE(headless.window->Draw(rec));
+    std::vector<int> rows;
+    for (const auto& op : rec.ops) {
+      if (op.kind == RecordingSurface::Kind::Rect && op.style.fill.r == 10 && op.style.fill.g == 20) {
+        rows.push_back(op.style.fill.b);
+      }
+    }
+    return rows;
+  };
+  auto first = drawn();
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first.front(), 0);
+  EXPECT_GE(first.size(), 5u) << "rows in view were passed over";
+  EXPECT_LT(first.size(), 20u) << "rows far out of view were drawn";
+  scroll->ScrollToBottom();
+  auto last = drawn();
+  ASSERT_FALSE(last.empty());
+  EXPECT_EQ(last.back(), 199 % 200);
+  EXPECT_LT(last.size(), 20u);
+
+  // A text left of the view, then one whose box runs into it.
+  auto wide = std::make_shared<Text>(std::string(200, 'w'), Color{1, 2, 3, 255});
+  auto holder = NewWithoutLayout({wide});
+  headless.window->SetContent(holder);
+  wide->Move({-300, 10});
+  wide->Resize({10, 20});
+  RecordingSurface rec;
+  ASSERT_TRUE(headless.window->Draw(rec));
+  EXPECT_EQ(std::count_if(rec.ops.begin(), rec.ops.end(),
+                          [](const auto& op) { return op.kind == RecordingSurface::Kind::Text; }),
+            0)
+      << "a leaf wholly outside is passed over";
+  wide->Resize({400, 20});
+  rec.ops.clear();
+  ASSERT_TRUE(headless.window->Draw(rec));
+  EXPECT_EQ(std::count_if(rec.ops.begin(), rec.ops.end(),
+                          [](const auto& op) { return op.kind == RecordingSurface::Kind::Text; }),
+            1);
 }
 
 // A renderer that wraps another one changes what it names and hands on the rest.

@@ -45,10 +45,14 @@ class ButtonRenderer : public WidgetRenderer {
 
 // The overlay of a shown dialog: a shade over the window that takes every
 // tap, and the box in the middle.
-class DialogLayer : public Widget, public Tappable {
+class DialogLayer : public Widget, public Tappable, public KeyLayer {
  public:
   DialogLayer(std::shared_ptr<Container> box, std::function<Size(Size)> size_for)
       : box_(std::move(box)), size_for_(std::move(size_for)) {}
+  bool LayerKey(const KeyEvent& e, const CanvasObject* focused) override {
+    const auto d = keep;  // the key may close the dialog
+    return d != nullptr && d->TakeKey(e, focused);
+  }
   std::unique_ptr<WidgetRenderer> CreateRenderer() override {
     class R : public WidgetRenderer {
      public:
@@ -201,6 +205,34 @@ Rect Dialog::Box() const {
   if (!shown_) return {};
   const Point at = box_->Position();
   return {at.x, at.y, box_->GetSize().width, box_->GetSize().height};
+}
+
+bool Dialog::TakeKey(const KeyEvent& e, const CanvasObject* focused) {
+  if (on_key) {
+    const auto run = on_key;
+    if (run(e, focused)) return true;
+  }
+  if (e.modifiers != ModNone && e.modifiers != ModShift) return false;
+  if (e.name == KeyEscape) {
+    if (on_escape) {
+      const auto run = on_escape;
+      run();
+    } else if (!buttons_.empty()) {
+      Hide();
+    }
+    return true;
+  }
+  if ((e.name == KeyReturn || e.name == KeyEnter) && focused == nullptr) {
+    if (on_default) {
+      const auto run = on_default;
+      run();
+    } else if (!buttons_.empty()) {
+      const auto last = buttons_.back();
+      last->Activate();
+    }
+    return true;
+  }
+  return false;
 }
 
 void Dialog::Show() {

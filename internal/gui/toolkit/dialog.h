@@ -1,6 +1,7 @@
 // Dialogs over a window: a box with a title, content and a row of buttons,
 // laid over the window's canvas as an overlay that keeps the pointer and the
-// keyboard while it shows. Information and error dialogs close with "OK".
+// keyboard while it shows. Information and error dialogs close with "OK",
+// Return or Escape.
 #pragma once
 
 #include <functional>
@@ -65,6 +66,16 @@ class Dialog : public std::enable_shared_from_this<Dialog> {
   void Hide();
   bool Shown() const { return shown_; }
   std::function<void()> on_closed;
+
+  // Keys over the whole dialog. on_key is offered each key first (true takes
+  // it). Escape runs on_escape, or, in a dialog with buttons of its own and
+  // no on_escape, closes it. Return while nothing in the dialog holds the
+  // keyboard runs on_default, or the last button.
+  std::function<bool(const KeyEvent&, const CanvasObject* focused)> on_key;
+  std::function<void()> on_escape;
+  std::function<void()> on_default;
+  // What the dialog does with a key; false leaves it to the focused object.
+  bool TakeKey(const KeyEvent& e, const CanvasObject* focused);
 
   const std::shared_ptr<AppWindow>& Window() const { return window_; }
 

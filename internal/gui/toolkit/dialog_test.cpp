@@ -37,17 +37,31 @@ class DialogTest : public ::testing::Test {
     canvas().PointerDown(p, ButtonPrimary, ModNone);
     canvas().PointerUp(p, ButtonPrimary, ModNone);
   }
-  void TapRow(const FileDialog& d, const std::string& name) {
+  // Where the row of the named entry lies on the canvas, scrolled into view.
+  Point RowAt(const FileDialog& d, const std::string& name) {
     const auto& items = d.Listing();
     const auto it = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.name == name; });
-    ASSERT_NE(it, items.end()) << name;
+    EXPECT_NE(it, items.end()) << name;
     const int row = static_cast<int>(it - items.begin());
     d.List()->ScrollToCell({row, 0});
     const Point at = *canvas().AbsolutePositionOf(*d.List());
     const float rh = d.List()->RowHeight();
-    Tap({at.x + 20, at.y + d.List()->ScrollArea()->Position().y + rh * (static_cast<float>(row) + 0.5f) -
-                        d.List()->ScrollArea()->Offset().y});
+    return {at.x + 20, at.y + d.List()->ScrollArea()->Position().y + rh * (static_cast<float>(row) + 0.5f) -
+                           d.List()->ScrollArea()->Offset().y};
   }
+  // A tap well after the last one, so the two make no double tap.
+  void TapRow(const FileDialog& d, const std::string& name) {
+    headless.driver->Advance(std::chrono::seconds(1));
+    Tap(RowAt(d, name));
+  }
+  // Two taps within the double-tap time (the clock stands still between them).
+  void DoubleTapRow(const FileDialog& d, const std::string& name) {
+    headless.driver->Advance(std::chrono::seconds(1));
+    const Point at = RowAt(d, name);
+    Tap(at);
+    Tap(at);
+  }
+  void Press(std::string_view key) { canvas().KeyPress(std::string(key), ModNone); }
 
   fs::path config;
   Headless headless;
@@ -79,6 +93,48 @@ TEST_F(DialogTest, InformationAndErrorDialogsCloseWithOk) {
   EXPECT_TRUE(e->Shown());
   Tap({box.x + box.width - 20, box.y + box.height - 20});
   EXPECT_FALSE(e->Shown());
+}
+
+// Return takes the default reply and Escape gives up, wherever the keyboard
+// is in the box, and neither reaches the screen beneath it.
+TEST_F(DialogTest, InformationAndErrorBoxesCloseWithReturnAndEscape) {
+  struct Case {
+    const char* what;
+    bool error;
+    std::string key;
+    bool unfocused;  // the keyboard taken away by a press on the box's ground
+  };
+  const Case cases[] = {
+      {"information, Return on OK", false, "Return", false},
+      {"information, keypad Enter on OK", false, "KP_Enter", false},
+      {"information, Escape on OK", false, "Escape", false},
+      {"information, Return with nothing focused", false, "Return", true},
+      {"information, Escape with nothing focused", false, "Escape", true},
+      {"error, Return with nothing focused", true, "Return", true},
+      {"error, Escape on OK", true, "Escape", false},
+  };
+  std::vector<std::string> beneath;
+  canvas().on_typed_key = [&](const KeyEvent& e) { beneath.push_back(e.name); };
+  for (const auto& c : cases) {
+    bool closed = false;
+    auto d = c.error ? NewError(fault::New(fault::Kind::IO, "the disk is full"), window)
+                     : NewInformation("The page did not open", "No browser answered.", window);
+    d->on_closed = [&] { closed = true; };
+    d->Show();
+    if (c.unfocused) {
+      const Rect box = d->Box();
+      Tap({box.x + 4, box.y + box.height / 2});
+      ASSERT_FALSE(canvas().Focused()) << c.what;
+    }
+    canvas().KeyPress(c.key, ModNone);
+    EXPECT_TRUE(closed) << c.what;
+    EXPECT_FALSE(d->Shown()) << c.what;
+    EXPECT_TRUE(canvas().Overlays().empty()) << c.what;
+  }
+  EXPECT_TRUE(beneath.empty()) << beneath.front();
+  // With no dialog the screen hears its keys again.
+  canvas().KeyPress("Return", ModNone);
+  EXPECT_EQ(beneath, std::vector<std::string>{"Return"});
 }
 
 TEST_F(DialogTest, CustomDialogHasNoButtonsAndGoesWhenItsContentSays) {
@@ -126,8 +182,12 @@ TEST_F(DialogTest, FileDialogWalksAFolderTreeToAFile) {
                                              {"b.txt", false}}));
   d->SetShowHidden(false);
 
-  // Into alpha by a tap, into beta by the keyboard, up again with Parent.
+  // A tap chooses alpha; a double tap goes into it; into beta by the
+  // keyboard.
   TapRow(*d, "alpha");
+  EXPECT_EQ(d->Folder(), tree);
+  EXPECT_EQ(d->Chosen(), tree / "alpha");
+  DoubleTapRow(*d, "alpha");
   EXPECT_EQ(d->Folder(), tree / "alpha");
   EXPECT_EQ(d->LocationField()->Text(), (tree / "alpha").string());
   canvas().Focus(d->List());
@@ -141,7 +201,7 @@ TEST_F(DialogTest, FileDialogWalksAFolderTreeToAFile) {
   // A folder that went away since it was listed: said, and the listing stays.
   ASSERT_TRUE(d->Enter(tree));
   fs::remove_all(tree / "Zulu");
-  TapRow(*d, "Zulu");
+  DoubleTapRow(*d, "Zulu");
   EXPECT_EQ(d->Folder(), tree);
   EXPECT_NE(d->Problem().find("cannot be read"), std::string::npos) << d->Problem();
   EXPECT_NE(d->Problem().find("Zulu"), std::string::npos);
@@ -171,6 +231,162 @@ TEST_F(DialogTest, FileDialogWalksAFolderTreeToAFile) {
   cancelled->Show();
   cancelled->Cancel();
   EXPECT_EQ(answers.back(), std::nullopt);
+}
+
+// The keys every file dialog answers, in the open dialog over a small tree:
+// each row starts in a fresh dialog at the tree, focus in the path field.
+TEST_F(DialogTest, OpenDialogAnswersTheKeysOfEveryFileDialog) {
+  const fs::path tree = config / "tree";
+  fs::create_directories(tree / "alpha" / "beta");
+  Touch(tree / "alpha" / "beta" / "target.csv");
+  Touch(tree / "alpha" / "other.txt");
+  Touch(tree / "b.txt");
+  struct Case {
+    const char* what;
+    std::vector<std::string> keys;
+    fs::path folder;                       // where the dialog stands after the keys
+    std::optional<std::optional<fs::path>> answer;  // none: still open
+  };
+  const Case cases[] = {
+      {"Tab to the listing, Return enters the highlighted folder", {"Tab", "Tab", "Tab", "Return"}, tree / "alpha", {}},
+      {"Return twice enters a folder and a folder in it", {"Tab", "Tab", "Tab", "Return", "Return"},
+       tree / "alpha" / "beta", {}},
+      {"Return on a file takes it", {"Tab", "Tab", "Tab", "Return", "Return", "Return"}, tree / "alpha" / "beta",
+       std::optional<fs::path>{tree / "alpha" / "beta" / "target.csv"}},
+      {"Down then Return takes the file under the folders", {"Tab", "Tab", "Tab", "Down", "Return"}, tree,
+       std::optional<fs::path>{tree / "b.txt"}},
+      {"Backspace in the listing goes up", {"Tab", "Tab", "Tab", "Return", "BackSpace"}, tree, {}},
+      {"Up goes up, then Return enters the folder it came from",
+       {"Tab", "Tab", "Tab", "Return", "Tab", "Tab", "Tab", "space", "Tab", "Tab", "Return"}, tree / "alpha", {}},
+      {"Backspace in the field edits the path, it does not go up", {"BackSpace"}, tree, {}},
+      {"Escape in the field cancels", {"Escape"}, tree, std::optional<fs::path>{}},
+      {"Escape in the listing cancels", {"Tab", "Tab", "Tab", "Return", "Escape"}, tree / "alpha",
+       std::optional<fs::path>{}},
+      {"Escape on a button cancels", {"Tab", "Escape"}, tree, std::optional<fs::path>{}},
+  };
+  for (const auto& c : cases) {
+    std::optional<std::optional<fs::path>> answer;
+    auto d = NewFileOpen(
+        [&](fault::Result<std::optional<fs::path>> got) {
+          ASSERT_TRUE(got) << got.error().Text();
+          answer = *got;
+        },
+        window);
+    ASSERT_TRUE(d->SetLocation(tree));
+    d->Show();
+    ASSERT_EQ(canvas().Focused(), d->LocationField()) << c.what;
+    for (const auto& k : c.keys) {
+      if (k == "space") {
+        canvas().TypeRune(' ');
+      } else {
+        Press(k);
+      }
+    }
+    EXPECT_EQ(d->Folder(), c.folder) << c.what;
+    EXPECT_EQ(answer, c.answer) << c.what;
+    EXPECT_EQ(d->GetDialog()->Shown(), !c.answer.has_value()) << c.what;
+    if (d->GetDialog()->Shown()) d->Cancel();
+  }
+}
+
+// Tab walks every control of the dialog in reading order and round again;
+// Open joins once something is chosen.
+TEST_F(DialogTest, TabWalksTheFileDialogInReadingOrder) {
+  const fs::path tree = config / "tree";
+  Touch(tree / "b.txt");
+  auto d = NewFileOpen([](fault::Result<std::optional<fs::path>>) {}, window);
+  ASSERT_TRUE(d->SetLocation(tree));
+  d->Show();
+  const std::vector<Object> order{d->LocationField(), d->UpButton(), d->HiddenButton(), d->List(), d->CancelButton()};
+  for (size_t i = 1; i <= order.size(); ++i) {
+    Press("Tab");
+    EXPECT_EQ(canvas().Focused(), order[i % order.size()]) << "after " << i << " Tabs";
+  }
+  TapRow(*d, "b.txt");
+  canvas().Focus(d->LocationField());
+  const std::vector<Object> chosen{d->UpButton(), d->HiddenButton(), d->List(), d->CancelButton(), d->OpenButton(),
+                                   d->LocationField()};
+  for (const auto& want : chosen) {
+    Press("Tab");
+    EXPECT_EQ(canvas().Focused(), want);
+  }
+  Press("Tab");
+  canvas().KeyPress("Tab", ModShift);
+  EXPECT_EQ(canvas().Focused(), d->LocationField());
+  // The path field says what it holds.
+  EXPECT_EQ(d->LocationLabel()->Text(), "Location");
+  EXPECT_EQ(d->UpButton()->LabelText(), "Up");
+  d->Cancel();
+}
+
+// What the dialogs say of a typed path that leads nowhere: a missing file is
+// named as a missing file, a missing folder as a missing folder.
+TEST_F(DialogTest, TypedPathsThatLeadNowhereAreNamedForWhatIsMissing) {
+  const fs::path tree = config / "tree";
+  Touch(tree / "b.txt");
+  struct Case {
+    FileDialog::Mode mode;
+    fs::path typed;
+    std::string says;
+  };
+  const Case cases[] = {
+      {FileDialog::Mode::File, tree / "missing.csv",
+       (tree / "missing.csv").string() + " is not a file that exists. Check the name, or choose the file in the list."},
+      {FileDialog::Mode::File, "missing.csv",
+       (tree / "missing.csv").string() + " is not a file that exists. Check the name, or choose the file in the list."},
+      {FileDialog::Mode::File, tree / "gone" / "missing.csv", (tree / "gone").string() + " is not a folder that exists."},
+      {FileDialog::Mode::Folder, tree / "gone", (tree / "gone").string() + " is not a folder that exists."},
+      {FileDialog::Mode::Folder, tree / "b.txt", (tree / "b.txt").string() + " is a file. Choose a folder."},
+  };
+  for (const auto& c : cases) {
+    bool answered = false;
+    auto d = std::make_shared<FileDialog>(
+        c.mode, [&](fault::Result<std::optional<fs::path>>) { answered = true; }, window);
+    ASSERT_TRUE(d->SetLocation(tree));
+    d->Show();
+    d->LocationField()->SetText(c.typed.string());
+    Press("Return");
+    EXPECT_EQ(d->Problem(), c.says) << c.typed;
+    EXPECT_FALSE(answered) << c.typed;
+    EXPECT_EQ(d->Folder(), tree) << c.typed;
+    d->Cancel();
+  }
+}
+
+// The folder dialog: a tap chooses a folder and Open takes it; a double tap
+// enters it; with nothing chosen Open takes the folder shown.
+TEST_F(DialogTest, FolderDialogChoosesByTapAndEntersByDoubleTap) {
+  const fs::path tree = config / "tree";
+  fs::create_directories(tree / "alpha" / "beta");
+  fs::create_directories(tree / "gamma");
+  std::vector<std::optional<fs::path>> answers;
+  auto open = [&] {
+    auto d = NewFolderOpen([&](fault::Result<std::optional<fs::path>> got) { answers.push_back(*got); }, window);
+    EXPECT_TRUE(d->SetLocation(tree));
+    d->Show();
+    return d;
+  };
+  auto d = open();
+  TapRow(*d, "gamma");
+  EXPECT_EQ(d->Folder(), tree);
+  d->OpenButton()->Activate();
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers.back(), tree / "gamma");
+
+  d = open();
+  DoubleTapRow(*d, "alpha");
+  EXPECT_EQ(d->Folder(), tree / "alpha");
+  EXPECT_TRUE(d->GetDialog()->Shown());
+  d->OpenButton()->Activate();
+  EXPECT_EQ(answers.back(), tree / "alpha");
+
+  d = open();
+  headless.driver->Advance(std::chrono::seconds(1));
+  Tap(RowAt(*d, "alpha"));
+  Tap(RowAt(*d, "gamma"));  // two quick taps on two rows make no double tap
+  EXPECT_EQ(d->Folder(), tree);
+  EXPECT_EQ(d->Chosen(), tree / "gamma");
+  d->Cancel();
 }
 
 }  // namespace

@@ -65,21 +65,28 @@ FileDialog::FileDialog(Mode mode, FileAnswer answer, std::shared_ptr<AppWindow> 
         return l;
       },
       nullptr);
+  // Room around each name, so the keyboard's outline does not run over it.
+  list_->SetCellInset(Sized(SizeInnerPadding) / 2, Sized(SizeInnerPadding) * 1.5f);
   list_->on_selected = [this](TableCellID id) { Pick(static_cast<std::size_t>(id.row)); };
+  list_->on_activated = [this](TableCellID id) { Activate(static_cast<std::size_t>(id.row)); };
   problem_ = std::make_shared<Label>("");
   problem_->SetImportance(Importance::Danger);
   problem_->SetWrapping(Wrapping::Word);
   problem_->Hide();
   picked_ = std::make_shared<Label>("");
   picked_->SetTruncation(Truncation::Ellipsis);
-  parent_ = std::make_shared<DialogButton>(Word("file.parent", "Parent"), [this] { Enter(folder_.parent_path()); });
+  where_label_ = std::make_shared<Label>(Word("file.location", "Location"));
+  where_label_->SetImportance(Importance::Low);
+  up_ = std::make_shared<DialogButton>(Word("file.parent", "Up"), [this] { Up(); });
   hidden_button_ = std::make_shared<DialogButton>(Localize("Show Hidden Files"), [this] { SetShowHidden(!hidden_); });
   cancel_ = std::make_shared<DialogButton>(Localize("Cancel"), [this] { Cancel(); });
   open_ = std::make_shared<DialogButton>(Localize("Open"), [this] { Open(); }, true);
 
+  // In reading order, which Tab follows: the field under its label, Up and
+  // the switch at its right, the listing, then Cancel and Open.
   const float gap = Sized(SizeInnerPadding);
-  auto top = NewBorder(nullptr, Gap(0, gap), NewHBox({parent_, Gap(gap, 0)}), NewHBox({Gap(gap, 0), hidden_button_}),
-                       {where_});
+  auto field = NewBorder(nullptr, nullptr, nullptr, NewHBox({Gap(gap, 0), up_, Gap(gap, 0), hidden_button_}), {where_});
+  auto top = NewVBox({where_label_, Gap(0, gap), field, Gap(0, 2 * gap)});
   auto bottom = NewVBox({Gap(0, gap), problem_, picked_});
   auto content = NewBorder(top, bottom, nullptr, nullptr, {list_});
   dialog_ = std::make_shared<Dialog>(Localize("Open") + " " + Localize(mode == Mode::File ? "File" : "Folder"),
@@ -87,6 +94,8 @@ FileDialog::FileDialog(Mode mode, FileAnswer answer, std::shared_ptr<AppWindow> 
   dialog_->SetButtons({cancel_, open_});
   // Closed from outside (Hide) is a cancel.
   dialog_->on_closed = [this] { Finish(std::optional<fs::path>{}); };
+  dialog_->on_escape = [this] { Cancel(); };
+  dialog_->on_key = [this](const KeyEvent& e, const CanvasObject* focused) { return Key(e, focused); };
   Resize({640, 460});
 }
 
@@ -141,11 +150,13 @@ void FileDialog::Say(std::string problem) {
 void FileDialog::Shown() {
   where_->SetText(folder_.string());
   chosen_.reset();
+  chosen_folder_ = false;
   picked_->SetText("");
   if (mode_ == Mode::File) open_->Disable();
   list_->Unselect();
   list_->ScrollArea()->ScrollToOffset({0, 0});
   list_->Refresh();
+  if (!items_.empty()) list_->Highlight({0, 0});
 }
 
 fault::Status FileDialog::SetLocation(const fs::path& folder) {
@@ -185,7 +196,29 @@ void FileDialog::SetShowHidden(bool show) {
   if (located_) Enter(folder_);
 }
 
+void FileDialog::Up() {
+  const fs::path here = folder_;
+  if (!here.has_relative_path() || !Enter(here.parent_path())) return;
+  // The folder just left is where the keyboard goes on from.
+  const std::string left = here.filename().string();
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (items_[i].folder && items_[i].name == left) {
+      list_->Highlight({static_cast<int>(i), 0});
+      break;
+    }
+  }
+}
+
 void FileDialog::Pick(std::size_t row) {
+  if (row >= items_.size()) return;
+  const Item& item = items_[row];
+  chosen_ = folder_ / item.name;
+  chosen_folder_ = item.folder;
+  picked_->SetText(item.name);
+  open_->Enable();
+}
+
+void FileDialog::Activate(std::size_t row) {
   if (row >= items_.size()) return;
   const Item item = items_[row];
   if (item.folder) {
@@ -193,8 +226,17 @@ void FileDialog::Pick(std::size_t row) {
     return;
   }
   chosen_ = folder_ / item.name;
-  picked_->SetText(item.name);
-  open_->Enable();
+  chosen_folder_ = false;
+  Open();
+}
+
+bool FileDialog::Key(const KeyEvent& e, const CanvasObject* focused) {
+  // In the field Backspace edits the path; elsewhere it goes up.
+  if (e.name == KeyBackspace && e.modifiers == ModNone && focused != where_.get()) {
+    Up();
+    return true;
+  }
+  return false;
 }
 
 void FileDialog::Typed() {
@@ -202,23 +244,42 @@ void FileDialog::Typed() {
   if (typed.empty()) return;
   fs::path path(typed);
   if (path.is_relative()) path = folder_ / path;
+  path = path.lexically_normal();
   std::error_code ec;
   const auto status = fs::status(path, ec);
-  if (!ec && fs::is_directory(status)) {
+  const bool missing = fs::status_known(status) && !fs::exists(status);
+  if (!missing && ec) {
+    Say(path.string() + ": " + ec.message());
+  } else if (fs::is_directory(status)) {
     Enter(path);
-  } else if (!ec && mode_ == Mode::File && fs::exists(status)) {
-    chosen_ = path.lexically_normal();
-    Open();
+  } else if (!missing) {
+    if (mode_ == Mode::File) {
+      chosen_ = path;
+      chosen_folder_ = false;
+      Open();
+    } else {
+      Say(path.string() + " " + Word("file.not-folder", "is a file. Choose a folder."));
+    }
   } else {
-    Say(path.string() + " is not a folder that exists");
+    // Name what is missing: the file itself, or the folder it would be in.
+    std::error_code around;
+    const fs::path folder = path.parent_path();
+    if (mode_ == Mode::File && fs::is_directory(folder, around)) {
+      Say(path.string() + " " + Word("file.missing", "is not a file that exists. Check the name, or choose the file in the list."));
+    } else {
+      const fs::path gone = mode_ == Mode::Folder && fs::is_directory(folder, around) ? path : folder;
+      Say(gone.string() + " " + Word("file.missing-folder", "is not a folder that exists."));
+    }
   }
 }
 
 void FileDialog::Open() {
-  if (mode_ == Mode::Folder) {
-    Finish(std::optional<fs::path>{folder_});
+  if (chosen_ && chosen_folder_ && mode_ == Mode::File) {
+    Enter(*chosen_);
   } else if (chosen_) {
     Finish(std::optional<fs::path>{*chosen_});
+  } else if (mode_ == Mode::Folder) {
+    Finish(std::optional<fs::path>{folder_});
   }
 }
 

@@ -17,8 +17,17 @@ fault::Status Rectangle::Paint(Surface& s, Point origin) const {
 }
 
 Size Text::NaturalSize() const {
-  const float size = text_size > 0 ? text_size : CurrentTheme().SizeOf(SizeText);
-  return MeasureText(text, size, style);
+  const Theme* theme = &CurrentTheme();
+  const float size = text_size > 0 ? text_size : theme->SizeOf(SizeText);
+  // Layouts ask again and again; the words are measured again only when
+  // something that shapes them changed.
+  if (measured_ && measured_->theme == theme && measured_->size == size && measured_->style == style &&
+      measured_->text == text) {
+    return measured_->least;
+  }
+  const Size least = MeasureText(text, size, style);
+  measured_ = Measured{text, size, style, theme, least};
+  return least;
 }
 
 Size Text::MinSize() const {

@@ -110,6 +110,16 @@ class Text : public CanvasObject {
   float text_size = 0;  // 0: the theme's "text" size
   TextStyle style;
   enum class Align { Leading, Center, Trailing } align = Align::Leading;
+
+ private:
+  struct Measured {
+    std::string text;
+    float size;
+    TextStyle style;
+    const Theme* theme;
+    Size least;
+  };
+  mutable std::optional<Measured> measured_;
 };
 
 // An SVG image scaled to fit, keeping its proportions.
@@ -267,6 +277,13 @@ class Mouseable {
   virtual void MouseDown(const MouseEvent& e) = 0;
   virtual void MouseUp(const MouseEvent& e) = 0;
 };
+// A pressed object that follows the pointer until the button comes up,
+// wherever the pointer goes meanwhile; hovers wait until then.
+class Draggable {
+ public:
+  virtual ~Draggable() = default;
+  virtual void Dragged(const MouseEvent& e) = 0;
+};
 class Scrollable {
  public:
   virtual ~Scrollable() = default;
@@ -305,6 +322,18 @@ class Shortcutable {
  public:
   virtual ~Shortcutable() = default;
   virtual bool TypedShortcut(const Shortcut& s) = 0;
+};
+
+// The root of an overlay that answers keys as a whole, as a dialog does: it
+// is offered every key before the object that holds the keyboard, and takes
+// those its objects leave (Escape, and Return while none of them holds the
+// keyboard).
+class KeyLayer {
+ public:
+  virtual ~KeyLayer() = default;
+  // True when the layer took the key; the focused object (or none) is told
+  // so the layer can leave typing to a field.
+  virtual bool LayerKey(const KeyEvent& e, const CanvasObject* focused) = 0;
 };
 
 // Whether the object can be disabled and is.

@@ -444,8 +444,9 @@ fault::Status Painter::DrawText(Point top_left, std::string_view text, const Fac
     const float pen = origin + drawn.x;
     float whole = std::floor(pen);
     int shift = static_cast<int>(std::lround((pen - whole) * kShifts));
-    if (shift == kShifts) {
-      whole += 1;
+    if (shift == kShifts || drawn.face->Colour()) {
+      // A picture cannot move by part of a pixel: it goes to the nearest one.
+      whole = std::round(pen);
       shift = 0;
     }
     auto g = Glyph(*drawn.face, size64, drawn.index, shift);

@@ -252,7 +252,7 @@ const std::vector<FlowLine>& RichText::Lines() const {
 }
 
 void RichText::Resize(Size to) {
-  if (to.width != GetSize().width) Invalidate();
+  if (to.width != GetSize().width) Invalidate(true);
   CanvasObject::Resize(to);
 }
 
@@ -272,6 +272,16 @@ Size RichText::MinSize() const {
     return {segments_.empty() ? 0 : WidthOf(Ellipsis, segments_.front().style), height};
   }
   if (wrapping_ == Wrapping::Off) return {widest, height};
+  // The widest word does not depend on the width: layouts ask for it again
+  // and again, and a long paragraph measures every word.
+  if (!least_known_) {
+    least_ = LeastWidth();
+    least_known_ = true;
+  }
+  return {least_, height};
+}
+
+float RichText::LeastWidth() const {
   float least = 0;
   for (const auto& a : Atoms(segments_, true)) {
     if (a.kind != Kind::Word) continue;
@@ -293,7 +303,7 @@ Size RichText::MinSize() const {
     }
     least = std::min(least, longest);
   }
-  return {least, height};
+  return least;
 }
 
 fault::Status RichText::Paint(Surface& s, Point origin) const {

@@ -85,7 +85,12 @@ class RichText : public CanvasObject {
   fault::Status Paint(Surface& s, Point origin) const override;
 
  private:
-  void Invalidate() { cached_ = false; }
+  // Forgets the lines, and the widest word unless only the width changed.
+  void Invalidate(bool width_only = false) {
+    cached_ = false;
+    if (!width_only) least_known_ = false;
+  }
+  float LeastWidth() const;
 
   std::vector<TextSegment> segments_;
   Wrapping wrapping_ = Wrapping::Off;
@@ -94,6 +99,8 @@ class RichText : public CanvasObject {
   mutable bool cached_ = false;
   mutable float cached_width_ = 0;
   mutable std::vector<FlowLine> lines_;
+  mutable bool least_known_ = false;
+  mutable float least_ = 0;
 };
 
 }  // namespace vesk::toolkit

@@ -1,6 +1,7 @@
 #include "internal/gui/toolkit/scroll.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "internal/gui/toolkit/app.h"
 
@@ -29,7 +30,8 @@ class ScrollRenderer : public WidgetRenderer {
   }
   std::vector<Object> Objects() const override {
     if (!scroll_.Content()) return {};
-    return {scroll_.Content(), scroll_.HorizontalBar(), scroll_.VerticalBar()};
+    return {scroll_.Content(), scroll_.HorizontalTrack(), scroll_.VerticalTrack(), scroll_.HorizontalBar(),
+            scroll_.VerticalBar()};
   }
   bool Clips() const override { return true; }
 
@@ -39,42 +41,122 @@ class ScrollRenderer : public WidgetRenderer {
 
 }  // namespace
 
-// A bar never gets shorter than this, so it can be seen on a long content.
-constexpr float ShortestBar = 16;
-
 Scroll::Scroll(Object content, ScrollDirection direction) : content_(std::move(content)), direction_(direction) {
-  for (auto& bar : bars_) {
-    bar = std::make_shared<Rectangle>();
-    bar->Hide();
+  for (int axis = 0; axis < 2; ++axis) {
+    bars_[axis] = std::make_shared<Rectangle>();
+    bars_[axis]->Hide();
+    tracks_[axis] = std::make_shared<ScrollTrack>(*this, axis);
+    tracks_[axis]->Hide();
   }
+}
+
+Scroll::BarSpan Scroll::SpanOf(int axis) const {
+  const Size view = GetSize();
+  const Size c = ContentSize();
+  const float seen = axis == 0 ? view.width : view.height;
+  const float whole = axis == 0 ? c.width : c.height;
+  if (seen <= 0 || whole <= seen) return {seen, 0};
+  const float length = std::min(seen, std::max(ShortestBar, seen * seen / whole));
+  return {length, (seen - length) * (axis == 0 ? offset_.x : offset_.y) / (whole - seen)};
 }
 
 void Scroll::PlaceBars() {
   const Theme& theme = CurrentTheme();
-  const float thick = theme.SizeOf(SizeScrollBarSmall);
   const Size view = GetSize();
   const Size c = ContentSize();
   for (int axis = 0; axis < 2; ++axis) {
     auto& bar = *bars_[axis];
+    auto& track = *tracks_[axis];
     const float seen = axis == 0 ? view.width : view.height;
     const float whole = axis == 0 ? c.width : c.height;
     if (!content_ || seen <= 0 || whole <= seen) {
       bar.Hide();
+      track.Hide();
       continue;
     }
-    bar.style.fill = theme.ColorOf(ColorScrollBar, Variant::Dark);
-    bar.style.radius = theme.SizeOf(SizeScrollBarRadius);
-    const float length = std::min(seen, std::max(ShortestBar, seen * seen / whole));
-    const float at = (seen - length) * (axis == 0 ? offset_.x : offset_.y) / (whole - seen);
+    // At rest the bar is a thin line; under the pointer it widens to be taken.
+    const bool taken = track.Hovered() || track.Dragging();
+    const float thick = theme.SizeOf(taken ? SizeScrollBar : SizeScrollBarSmall);
+    Color fill = theme.ColorOf(ColorScrollBar, Variant::Dark);
+    if (track.Dragging()) {
+      fill.a = 255;
+    } else if (taken) {
+      fill.a = static_cast<std::uint8_t>(std::min(255, fill.a + 60));
+    }
+    bar.style.fill = fill;
+    bar.style.radius = std::min(theme.SizeOf(SizeScrollBarRadius), thick / 2);
+    const auto [length, at] = SpanOf(axis);
+    const float across = std::min(TrackWidth, axis == 0 ? view.height : view.width);
     if (axis == 0) {
       bar.Move({at, view.height - thick});
       bar.Resize({length, thick});
+      track.Move({0, view.height - across});
+      track.Resize({view.width, across});
     } else {
       bar.Move({view.width - thick, at});
       bar.Resize({thick, length});
+      track.Move({view.width - across, 0});
+      track.Resize({across, view.height});
     }
     bar.Show();
+    track.Show();
   }
+}
+
+void Scroll::DragBarTo(int axis, float at) {
+  const Size view = GetSize();
+  const Size c = ContentSize();
+  const float seen = axis == 0 ? view.width : view.height;
+  const float whole = axis == 0 ? c.width : c.height;
+  const float length = SpanOf(axis).length;
+  if (seen - length <= 0 || whole <= seen) return;
+  const float to = std::clamp(at, 0.f, seen - length) / (seen - length) * (whole - seen);
+  ScrollToOffset(axis == 0 ? Point{to, offset_.y} : Point{offset_.x, to});
+}
+
+void Scroll::Page(int axis, int way) {
+  const Size view = GetSize();
+  const float step = static_cast<float>(way) * (axis == 0 ? view.width : view.height);
+  ScrollToOffset(axis == 0 ? Point{offset_.x + step, offset_.y} : Point{offset_.x, offset_.y + step});
+}
+
+void ScrollTrack::MouseIn(const MouseEvent&) {
+  hovered_ = true;
+  scroll_.PlaceBars();
+  RequestRedraw();
+}
+
+void ScrollTrack::MouseOut() {
+  hovered_ = false;
+  scroll_.PlaceBars();
+  RequestRedraw();
+}
+
+void ScrollTrack::MouseDown(const MouseEvent& e) {
+  if (e.button != ButtonPrimary) return;
+  const float p = Along(e.position);
+  const auto [length, at] = scroll_.SpanOf(axis_);
+  if (p < at) {
+    scroll_.Page(axis_, -1);
+  } else if (p >= at + length) {
+    scroll_.Page(axis_, +1);
+  } else {
+    grab_ = p - at;
+  }
+  scroll_.PlaceBars();
+  RequestRedraw();
+}
+
+void ScrollTrack::Dragged(const MouseEvent& e) {
+  if (!grab_) return;
+  scroll_.DragBarTo(axis_, Along(e.position) - *grab_);
+}
+
+void ScrollTrack::MouseUp(const MouseEvent&) {
+  if (!grab_) return;
+  grab_.reset();
+  scroll_.PlaceBars();
+  RequestRedraw();
 }
 
 void Scroll::SetDirection(ScrollDirection direction) {

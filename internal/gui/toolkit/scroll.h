@@ -3,11 +3,16 @@
 // larger of its least size and the view on each axis that scrolls, and at the
 // view's size on an axis that does not. While the content overflows an axis,
 // a bar over the content's edge shows where the view lies, as thick as the
-// theme's "scrollBarSmall" size with corners of its "scrollBarRadius".
+// theme's "scrollBarSmall" size with corners of its "scrollBarRadius", and
+// never shorter than ShortestBar. The bar lies in a track along that edge,
+// wider than the bar so a pointer finds it: the bar can be dragged, growing
+// to the "scrollBar" size while the pointer is over the track or drags it,
+// and a press on the track beside the bar moves the view by a page.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "internal/gui/toolkit/object.h"
@@ -15,6 +20,34 @@
 namespace vesk::toolkit {
 
 enum class ScrollDirection { Both, Horizontal, Vertical, None };
+
+class Scroll;
+
+// The strip along one edge of a scroll area that the bar moves in; it takes
+// the pointer's presses, drags and hovers there, so nothing under it does.
+class ScrollTrack : public CanvasObject, public Hoverable, public Mouseable, public Tappable, public Draggable {
+ public:
+  ScrollTrack(Scroll& scroll, int axis) : scroll_(scroll), axis_(axis) {}
+  Size MinSize() const override { return {}; }
+  void MouseIn(const MouseEvent& e) override;
+  void MouseMoved(const MouseEvent&) override {}
+  void MouseOut() override;
+  void MouseDown(const MouseEvent& e) override;
+  void MouseUp(const MouseEvent& e) override;
+  void Dragged(const MouseEvent& e) override;
+  void Tapped(const PointEvent&) override {}
+
+  bool Hovered() const { return hovered_; }
+  bool Dragging() const { return grab_.has_value(); }
+
+ private:
+  float Along(Point p) const { return axis_ == 0 ? p.x : p.y; }
+
+  Scroll& scroll_;
+  int axis_;
+  bool hovered_ = false;
+  std::optional<float> grab_;  // where along the bar the press took it
+};
 
 class Scroll : public Widget, public Scrollable {
  public:
@@ -48,9 +81,15 @@ class Scroll : public Widget, public Scrollable {
   // The bars, shown only while the content overflows their axis.
   const std::shared_ptr<Rectangle>& VerticalBar() const { return bars_[1]; }
   const std::shared_ptr<Rectangle>& HorizontalBar() const { return bars_[0]; }
+  const std::shared_ptr<ScrollTrack>& VerticalTrack() const { return tracks_[1]; }
+  const std::shared_ptr<ScrollTrack>& HorizontalTrack() const { return tracks_[0]; }
 
   // The least size of any scroll area.
   static constexpr float MinLength = 32;
+  // The shortest a bar gets on a long content, so it can be seen and taken.
+  static constexpr float ShortestBar = 24;
+  // How wide the track is that a pointer finds the bar in.
+  static constexpr float TrackWidth = 12;
 
  private:
   bool ScrollsX() const { return direction_ == ScrollDirection::Both || direction_ == ScrollDirection::Horizontal; }
@@ -61,9 +100,21 @@ class Scroll : public Widget, public Scrollable {
   Point Clamped(Point p) const;
   void Place();
   void PlaceBars();
+  friend class ScrollTrack;
+  // The bar's length and its start along the axis, for the view's length
+  // and the content's on that axis.
+  struct BarSpan {
+    float length, at;
+  };
+  BarSpan SpanOf(int axis) const;
+  // Moves the view so the bar starts at `at` along the axis.
+  void DragBarTo(int axis, float at);
+  // Moves the view a page back (-1) or on (+1) along the axis.
+  void Page(int axis, int way);
 
   Object content_;
   std::shared_ptr<Rectangle> bars_[2];
+  std::shared_ptr<ScrollTrack> tracks_[2];
   ScrollDirection direction_;
   Point offset_;
 };

@@ -114,6 +114,44 @@ TEST_F(ScrollTest, BarsShowWhereTheViewLies) {
   EXPECT_FALSE(s->VerticalBar()->Visible());
 }
 
+// However long the content, the bar can be taken: at least ShortestBar long,
+// and its track follows a sideways bar along the bottom too; a drag by the
+// bar keeps the view inside the content.
+TEST_F(ScrollTest, BarsStayLongEnoughToTakeAndDragOnEitherAxis) {
+  struct Case {
+    ScrollDirection direction;
+    Size content;
+    int axis;
+  };
+  const Case cases[] = {
+      {ScrollDirection::Vertical, {100, 110000 * 25}, 1},
+      {ScrollDirection::Horizontal, {90000, 100}, 0},
+  };
+  for (const Case& c : cases) {
+    auto s = Placed(c.content, c.direction, {200, 400});
+    const auto& bar = c.axis == 0 ? s->HorizontalBar() : s->VerticalBar();
+    const auto& track = c.axis == 0 ? s->HorizontalTrack() : s->VerticalTrack();
+    ASSERT_TRUE(bar->Visible());
+    ASSERT_TRUE(track->Visible());
+    const float length = c.axis == 0 ? bar->GetSize().width : bar->GetSize().height;
+    EXPECT_FLOAT_EQ(length, Scroll::ShortestBar);
+    // Pressed in its middle, then dragged far beyond the track's end.
+    const Point in_bar = c.axis == 0 ? Point{bar->Position().x + 10, 400 - 4} : Point{200 - 4, bar->Position().y + 10};
+    auto& canvas = headless.window->GetCanvas();
+    canvas.PointerMove(in_bar);
+    canvas.PointerDown(in_bar, ButtonPrimary, ModNone);
+    EXPECT_TRUE(track->Dragging());
+    canvas.PointerMove({in_bar.x + 5000, in_bar.y + 5000});
+    const Point end = c.axis == 0 ? Point{c.content.width - 200, 0} : Point{0, c.content.height - 400};
+    EXPECT_EQ(s->Offset(), end);
+    canvas.PointerMove({-5000, -5000});
+    EXPECT_EQ(s->Offset(), (Point{0, 0}));
+    canvas.PointerUp({-5000, -5000}, ButtonPrimary, ModNone);
+    EXPECT_FALSE(track->Dragging());
+    EXPECT_FALSE(track->Hovered());
+  }
+}
+
 // Tab and Shift+Tab scroll the control that takes the keyboard into view, in
 // a scroll inside another scroll too.
 TEST_F(ScrollTest, TheKeyboardsControlIsScrolledIntoView) {

@@ -326,6 +326,13 @@ void Table::ScrollToCell(TableCellID id) {
   scroll_->ScrollToOffset(off);
 }
 
+int Table::RowsPerPage() const {
+  const float rh = RowHeight();
+  const float view = scroll_->GetSize().height;
+  if (rh <= 0 || view <= 0) return 1;
+  return std::max(1, static_cast<int>(std::floor(view / rh)));
+}
+
 void Table::Highlight(TableCellID id) {
   highlighted_ = id;
   ScrollToCell(id);
@@ -361,7 +368,10 @@ void Table::TypedKey(const KeyEvent& e) {
   const auto [rows, cols] = Dimensions();
   if (rows == 0 || cols == 0) return;
   if ((e.name == KeyReturn || e.name == KeyEnter) && highlighted_) {
-    Select(*highlighted_);
+    const TableCellID at = *highlighted_;
+    if (at.row >= rows || at.col >= cols) return;
+    Select(at);
+    if (on_activated) on_activated(at);
     return;
   }
   TableCellID at = highlighted_.value_or(TableCellID{0, 0});
@@ -373,6 +383,18 @@ void Table::TypedKey(const KeyEvent& e) {
     at.col = std::max(0, at.col - 1);
   } else if (e.name == KeyRight) {
     at.col = std::min(cols - 1, at.col + 1);
+  } else if (e.name == KeyPageUp) {
+    at.row = std::max(0, at.row - RowsPerPage());
+  } else if (e.name == KeyPageDown) {
+    at.row = std::min(rows - 1, at.row + RowsPerPage());
+  } else if (e.name == KeyHome) {
+    // As in every table: Home and End keep to the row, with Control they go
+    // to the table's first and last cell.
+    if (e.modifiers & ModControl) at.row = 0;
+    at.col = 0;
+  } else if (e.name == KeyEnd) {
+    if (e.modifiers & ModControl) at.row = rows - 1;
+    at.col = cols - 1;
   } else {
     return;
   }
@@ -383,7 +405,17 @@ void Table::Tapped(const PointEvent& e) {
   const auto cell = CellAt(e.position);
   if (!cell) return;
   highlighted_ = cell;  // quietly: the highlight follows the pointer's choice
+  twice_on_one_ = tapped_ == cell;
+  tapped_ = cell;
   Select(*cell);
+}
+
+void Table::DoubleTapped(const PointEvent& e) {
+  const auto cell = CellAt(e.position);
+  // The first tap may have changed what the table shows (a folder entered).
+  const bool same = twice_on_one_ && cell == tapped_;
+  tapped_.reset();
+  if (same && cell && on_activated) on_activated(*cell);
 }
 
 void Table::MouseIn(const MouseEvent& e) { MouseMoved(e); }

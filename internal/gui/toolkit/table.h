@@ -3,7 +3,11 @@
 // it. Cells exist only for the rows in view and are reused as rows come and
 // go. A tap selects a cell; the keyboard moves a highlight of its own, told
 // apart from the selection, and selects the highlighted cell with Space or
-// Return.
+// Return. A double tap on a cell, or Return on the highlighted one, also
+// activates it (opens what it names), when the owner listens. The highlight
+// moves by a cell with the arrows, by the rows in view with Page Up and Page
+// Down, to the row's first and last cell with Home and End, and to the
+// table's first and last cell with Control+Home and Control+End.
 #pragma once
 
 #include <functional>
@@ -27,7 +31,7 @@ struct TableCellID {
 
 class TableBody;
 
-class Table : public Widget, public Focusable, public Tappable, public Hoverable {
+class Table : public Widget, public Focusable, public Tappable, public DoubleTappable, public Hoverable {
  public:
   using Length = std::function<std::pair<int, int>()>;  // rows, columns
   using Create = std::function<Object()>;
@@ -55,14 +59,21 @@ class Table : public Widget, public Focusable, public Tappable, public Hoverable
   // Told the highlighted cell when the keyboard moves it and when the table
   // gains the keyboard other than by a press of the pointer.
   std::function<void(TableCellID)> on_highlighted;
+  // Told after the selection when a cell is tapped twice in a row, or when
+  // Return selects the highlighted cell.
+  std::function<void(TableCellID)> on_activated;
 
   void Select(TableCellID id);
   void Unselect();
   std::optional<TableCellID> Selected() const { return selected_; }
   std::optional<TableCellID> Highlighted() const { return highlighted_; }
   std::optional<TableCellID> Hovered() const { return hovered_; }
+  // Moves the keyboard's highlight to the cell and scrolls it into view.
+  void Highlight(TableCellID id);
   bool Focused() const { return focused_; }
 
+  // How many whole rows the view shows, at least 1: what a page moves.
+  int RowsPerPage() const;
   // Scrolls so that the cell is in view.
   void ScrollToCell(TableCellID id);
   const std::shared_ptr<Scroll>& ScrollArea() const { return scroll_; }
@@ -82,6 +93,7 @@ class Table : public Widget, public Focusable, public Tappable, public Hoverable
   void TypedRune(char32_t r) override;
   void TypedKey(const KeyEvent& e) override;
   void Tapped(const PointEvent& e) override;
+  void DoubleTapped(const PointEvent& e) override;
   void MouseIn(const MouseEvent& e) override;
   void MouseMoved(const MouseEvent& e) override;
   void MouseOut() override;
@@ -98,7 +110,6 @@ class Table : public Widget, public Focusable, public Tappable, public Hoverable
   void PlaceCells(bool refill);
   void PlaceHeader();
   void MarkCells();
-  void Highlight(TableCellID id);
 
   Length length_;
   Create create_;
@@ -124,6 +135,9 @@ class Table : public Widget, public Focusable, public Tappable, public Hoverable
   std::size_t made_ = 0;
 
   std::optional<TableCellID> selected_, highlighted_, hovered_;
+  // The cell of the last tap, so that a double tap counts only on one cell.
+  std::optional<TableCellID> tapped_;
+  bool twice_on_one_ = false;
   bool focused_ = false;
 };
 

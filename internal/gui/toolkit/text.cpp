@@ -134,6 +134,7 @@ const Face* TextEngine::OpenSystemFace(const FaceFile& file) const {
     return nullptr;
   }
   face->wish_ = WishOf(ft);
+  face->colour_ = FT_HAS_COLOR(ft);
   kept = std::move(face);
   return kept.get();
 }

@@ -86,6 +86,8 @@ class Face {
   const std::string& name() const { return name_; }
   // Whether the face itself has a glyph for the code point.
   bool Has(char32_t cp) const;
+  // Whether its glyphs are colour pictures, drawn at whole pixels.
+  bool Colour() const { return colour_; }
 
  private:
   friend class TextEngine;
@@ -103,6 +105,7 @@ class Face {
   float descender_ = 0;  // font units, positive
   float rendered_size_ = 0;
   FaceWish wish_;        // the look a fallback for this face should have
+  bool colour_ = false;
   int strike_ = -1;      // a face of fixed-size pictures: the strike drawn from
   float strike_ppem_ = 0;
   // ASCII is looked up in a table, everything else in the map.

@@ -33,6 +33,10 @@ const std::vector<Word>& ToolkitWords() {
       {"Redo", "toolkit.redo"},
       {"Quit", "toolkit.quit"},
       {"(Select one)", "toolkit.select-one"},
+      {"file.location", "toolkit.location"},
+      {"file.missing", "toolkit.missing-file"},
+      {"file.missing-folder", "toolkit.missing-folder"},
+      {"file.not-folder", "toolkit.not-a-folder"},
   };
   return rows;
 }

@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the notices texts and the component table from components.tsv.
+"""Writes the notices texts and the component table from components.tsv, and
+the notices and table rows of the software renderer that the Windows build
+ships beside the window (windows-renderer.md, windows-renderer.inc).
 
 Run on the Debian machine the programs are built on: versions come from
 dpkg-query and the licence records from /usr/share/doc/<package>/copyright,
@@ -148,8 +150,56 @@ for program, file in (("console", "command-line.md"), ("window", "window.md")):
     with open(os.path.join(HERE, file), "w", encoding="utf-8") as f:
         f.write(notices(program))
 
+# The software renderer that ships beside vesk-gui.exe in the Windows build:
+# scripts/windows-mesa builds it from Debian's mesa source at the version it
+# pins, with mingw-w64's thread library and GCC's run time linked in. Mesa's
+# record is the one its binary packages carry, the same file as the source's.
+def renderer():
+    script = read(os.path.join(HERE, "..", "..", "..", "scripts", "windows-mesa"))
+    pin = next(l.split("=", 1)[1] for l in script.splitlines() if l.startswith("mesa="))
+    installed = version("libgl1-mesa-dri")
+    if installed.split("-")[0] != pin.split("-")[0]:
+        sys.exit(f"assemble.py: the installed mesa {installed} is not the pinned {pin}")
+    mingw = version("mingw-w64-x86-64-dev")
+    mesa_row = dict(module="Mesa software renderer (opengl folder beside vesk-gui.exe)", version=pin,
+                    licence="MIT", source="https://mesa.freedesktop.org/archive/")
+    mingw_row = dict(module="mingw-w64 run time (winpthreads, C run-time start-up)", version=mingw,
+                     licence="ZPL-2.1 AND MIT AND BSD-3-Clause", source="https://www.mingw-w64.org/")
+    out = [f"## {mesa_row['module']}\n"]
+    out.append("- Files: opengl/libgallium_wgl.dll and opengl/opengl32.dll beside vesk-gui.exe (Windows only)")
+    out.append(f"- Debian source package: mesa {pin}, its softpipe driver behind the WGL front end, with "
+               "Debian's patches and one of this project's (scripts/windows-mesa-driver.patch)")
+    out.append(f"- Licence: {mesa_row['licence']}")
+    out.append(f"- Source: {mesa_row['source']}")
+    out.append(f"- Licence checked: {CHECKED}\n")
+    out.append("The two DLLs also carry, linked in, GCC's run time (its notices are under GCC runtime libraries "
+               "above) and the mingw-w64 run time (below). Mesa's Debian copyright record:\n")
+    out.append(fenced(read(os.path.realpath("/usr/share/doc/libgl1-mesa-dri/copyright"))))
+    out.append(f"## {mingw_row['module']}\n")
+    out.append(f"- Debian packages: mingw-w64-x86-64-dev {mingw}")
+    out.append(f"- Licence: {mingw_row['licence']}")
+    out.append(f"- Source: {mingw_row['source']}")
+    out.append(f"- Licence checked: {CHECKED}\n")
+    out.append(fenced(read(os.path.realpath("/usr/share/doc/mingw-w64-x86-64-dev/copyright"))))
+    return "\n".join(out), [mesa_row, mingw_row]
+
+
+renderer_text, renderer_rows = renderer()
+with open(os.path.join(HERE, "windows-renderer.md"), "w", encoding="utf-8") as f:
+    f.write(renderer_text)
+
+
+def table_row(r):
+    cells = [r["module"], r["version"], r["licence"], r["source"], CHECKED]
+    return "{" + ", ".join('"' + c.replace("\\", "\\\\").replace('"', '\\"') + '"' for c in cells) + "},\n"
+
+
+with open(os.path.join(HERE, "windows-renderer.inc"), "w", encoding="utf-8") as f:
+    f.write("// Written by notices/assemble.py; do not edit.\n")
+    for r in renderer_rows:
+        f.write(table_row(r))
+
 with open(os.path.join(HERE, "components.inc"), "w", encoding="utf-8") as f:
     f.write("// Written by notices/assemble.py from components.tsv; do not edit.\n")
     for r in rows:
-        cells = [r["module"], r["version"], r["licence"], r["source"], CHECKED]
-        f.write("{" + ", ".join('"' + c.replace("\\", "\\\\").replace('"', '\\"') + '"' for c in cells) + "},\n")
+        f.write(table_row(r))
