@@ -217,6 +217,33 @@ void BM_Build48MiBAlone(benchmark::State& state) { Build(state, false); }
 BENCHMARK(BM_Build48MiBWithComparison)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Build48MiBAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// A response compared with the manifest already shown: the comparison added
+// to its model, which the screen has built once already, instead of the
+// model built again with it.
+void BM_Add48MiBComparisonToTheModel(benchmark::State& state) {
+  const Loaded& l = Fixture();
+  if (!l.failure.empty()) {
+    state.SkipWithError(l.failure.c_str());
+    return;
+  }
+  const auto& text = i18n::English();
+  if (!text) {
+    state.SkipWithError(text.error().Text().c_str());
+    return;
+  }
+  const manifestview::Screen base = manifestview::Build(*text, l.promised, nullptr);
+  double held = 0;
+  for (auto _ : state) {
+    const double heap = HeapMiB();
+    manifestview::Screen s = manifestview::WithComparison(*text, base, l.promised, l.compared);
+    held = HeapMiB() - heap;
+    benchmark::DoNotOptimize(s);
+  }
+  state.counters["screen_MiB"] = held;
+  state.counters["peak_rss_MiB"] = static_cast<double>(PeakKiB()) / 1024.0;
+}
+BENCHMARK(BM_Add48MiBComparisonToTheModel)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // ---- The screen: a 48 MiB manifest opened and scrolled --------------------------
 
 // The manifest file, written once, kept while the bench runs and removed at its end.

@@ -1,7 +1,8 @@
 // The recipe screen with the largest recipe it takes: 256 KiB that checks
 // clean, 928 entities, each previewed as a table. Every frame must stay well
 // inside 16 ms: a still frame and one that moves a hover, a typed key up to
-// its frame, and a check's answer applied on the drawing thread.
+// its frame, and a check's answer applied on the drawing thread. And the
+// frames of a million-row run's progress.
 #include <benchmark/benchmark.h>
 
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "internal/adapter/catalogyaml/catalogyaml.h"
 #include "internal/adapter/recipeyaml/recipeyaml.h"
+#include "internal/gui/parts/field.h"
 #include "internal/gui/parts/keyscroll.h"
 #include "internal/gui/recipeview/recipeview.h"
 #include "internal/gui/screentest/screentest.h"
@@ -58,19 +60,19 @@ struct Screen {
   std::string recipe;
   std::shared_ptr<recipeview::View> view;
 
-  bool Open(benchmark::State& state) {
+  bool Open(benchmark::State& state, std::string source = Large(), int64_t entities = 928) {
     auto made = screentest::Headless({1024, 700});
     if (!made) {
       state.SkipWithError("no headless window");
       return false;
     }
     h = std::move(*made);
-    recipe = Large();
+    recipe = std::move(source);
     Never never;
     answer = recipeview::Checker(Described())("bench", recipe, never);
-    if (!answer.Report.Usable() || answer.Refused || answer.Report.Entities != 928 ||
+    if (!answer.Report.Usable() || answer.Refused || answer.Report.Entities != entities ||
         recipe.size() > recipeyaml::MaxSize) {
-      state.SkipWithError("the large recipe does not check clean with 928 entities");
+      state.SkipWithError("the recipe does not check clean");
       return false;
     }
     auto manager = std::make_shared<screentest::FoldersAs<outward::FileManager>>(disk);
@@ -175,5 +177,28 @@ void BM_LargeRecipe_NewAnswerApplied(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LargeRecipe_NewAnswerApplied)->Unit(benchmark::kMillisecond);
+
+// A run of a million rows under way: the records-written line refreshed, as
+// every 250 ms in the window, and the frame.
+void BM_MillionRowRun_ProgressFrame(benchmark::State& state) {
+  Screen s;
+  const std::string million =
+      "version: \"0.1\"\nseed: s\nentities:\n  person:\n    count: 1000000\n    fields:\n"
+      "      first_name: {generator: first_name}\n      city: {generator: city}\n"
+      "output:\n  format: csv\n";
+  if (!s.Open(state, million, 1)) return;
+  s.view->Out()->SetText("/nowhere/at/all");
+  s.view->Start();
+  if (s.view->stage() != recipeview::stageRunning) {
+    state.SkipWithError("the run did not start");
+    return;
+  }
+  for (auto _ : state) {
+    s.work.Tick();
+    s.Frame();
+  }
+  s.view->Stop();
+}
+BENCHMARK(BM_MillionRowRun_ProgressFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -62,13 +62,13 @@ std::vector<Segment> MarkedSegments(const Line& line) {
 }
 
 std::vector<Block> View::entryBlocks(int at) const {
-  const Row& row = screen_.Rows[static_cast<size_t>(at)];
+  const Row& row = screen_->Rows[static_cast<size_t>(at)];
   std::vector<Block> blocks;
   Block head;
   head.Form = Block::Heading;
   head.Words = row.Mutator;
   head.Rest = " · " + row.Place + " · " + text_.T("manifest.detail.entry") + " " + std::to_string(at + 1) + " " +
-              text_.T("manifest.facts.of") + " " + std::to_string(screen_.Rows.size());
+              text_.T("manifest.facts.of") + " " + std::to_string(screen_->Rows.size());
   blocks.push_back(std::move(head));
   for (const Line& l : row.Detail()) blocks.push_back(told(l));
   return blocks;
@@ -76,7 +76,7 @@ std::vector<Block> View::entryBlocks(int at) const {
 
 std::vector<Block> View::runBlocks() const {
   std::vector<Block> blocks;
-  const Screen* from = &screen_;
+  const Screen* from = screen_.get();
   Screen waiting;
   if (!hasPromise_) {
     blocks.push_back(paragraph(text_.T("manifest.run.wait")));
@@ -91,15 +91,15 @@ std::vector<Block> View::runBlocks() const {
 
 std::vector<Block> View::limitBlocks() const {
   std::vector<Block> blocks;
-  for (const Line& l : screen_.Limits) blocks.push_back(paragraph(l.Text, l.Color));
+  for (const Line& l : screen_->Limits) blocks.push_back(paragraph(l.Text, l.Color));
   return blocks;
 }
 
 std::vector<Block> View::unansweredBlocks() const {
   std::vector<Block> blocks;
   blocks.push_back(paragraph(text_.T("manifest.unanswered.said")));
-  for (const Line& l : screen_.Unanswered) blocks.push_back(told(l));
-  if (screen_.Unanswered.empty()) blocks.push_back(paragraph(text_.T("manifest.unanswered.uncounted")));
+  for (const Line& l : screen_->Unanswered) blocks.push_back(told(l));
+  if (screen_->Unanswered.empty()) blocks.push_back(paragraph(text_.T("manifest.unanswered.uncounted")));
   return blocks;
 }
 
@@ -155,10 +155,10 @@ void View::drawDetail() {
   Heading h;
   h.Title = text_.T(title);
   h.Run = text_.T(run);
-  h.Limits = label(limits, "manifest.heading.limits", static_cast<int64_t>(screen_.Limits.size()));
-  h.Unanswered = label(unanswered, "manifest.heading.unanswered", screen_.NeverAnswered);
-  h.OffersLimits = hasResponse_ && !screen_.Limits.empty();
-  h.OffersUnanswered = hasResponse_ && screen_.NeverAnswered > 0;
+  h.Limits = label(limits, "manifest.heading.limits", static_cast<int64_t>(screen_->Limits.size()));
+  h.Unanswered = label(unanswered, "manifest.heading.unanswered", screen_->NeverAnswered);
+  h.OffersLimits = hasResponse_ && !screen_->Limits.empty();
+  h.OffersUnanswered = hasResponse_ && screen_->NeverAnswered > 0;
   heading_ = std::move(h);
 
   // The content, first match wins.
@@ -176,7 +176,7 @@ void View::drawDetail() {
     blocks = unansweredBlocks();
   } else if (showing_ == cardFormat) {
     blocks = formatBlocks();
-  } else if (hasPromise_ && hasSelected_ && selected_ < static_cast<int>(screen_.Rows.size()) &&
+  } else if (hasPromise_ && hasSelected_ && selected_ < static_cast<int>(screen_->Rows.size()) &&
              list_.position(selected_) >= 0) {
     blocks = entryBlocks(selected_);
   } else if (hasPromise_) {

@@ -391,6 +391,41 @@ Screen Build(const i18n::Catalogue& text, const manifest::Manifest& promised, co
   return s;
 }
 
+Screen WithComparison(const i18n::Catalogue& text, Screen base, const manifest::Manifest& promised,
+                      const Comparison& comparison) {
+  const std::vector<manifest::Defect>& defects = promised.Entries();
+  if (base.Rows.size() != defects.size()) return Build(text, promised, &comparison);
+  base.Run = runFields(text, promised);
+  const int64_t requested = promised.Requested(), applied = promised.Applied();
+  base.Counts = {
+      {text.T("manifest.count.requested"), std::to_string(requested)},
+      {text.T("manifest.count.applied"), std::to_string(applied)},
+      {text.T("manifest.count.not-applied"), std::to_string(requested - applied)},
+  };
+  const words w(text);
+  const judgment j(comparison.Report);
+  for (size_t i = 0; i < defects.size(); ++i) {
+    Row& r = base.Rows[i];
+    if (!defects[i].Applied) continue;
+    // What an earlier comparison said of the row goes first.
+    r.Answer = {};
+    r.Finding = {};
+    r.Trouble = NoTrouble;
+    judge(w, j, defects[i], r);
+  }
+  const verify::Report& report = comparison.Report;
+  base.NeverAnswered = report.NeverReacted;
+  base.Unanswered = detail::unansweredLines(text, report, spansNamed);
+  base.Agreed = report.Findings.empty();
+  base.Compared = report.Compared;
+  base.Disagreed = base.Counted(Disagrees);
+  base.Unsettled = unsettledLines(report);
+  base.Limits.clear();
+  base.Limits.reserve(report.Limits.size());
+  for (const auto& limit : report.Limits) base.Limits.push_back(line(detail::standalone(limit), kSecondary));
+  return base;
+}
+
 Screen Waiting(const i18n::Catalogue& text) {
   Screen s;
   for (const std::string_view key :

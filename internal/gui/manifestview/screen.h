@@ -101,6 +101,11 @@ struct Comparison {
 // The model of the manifest, with the comparison when one is given (none
 // before a response has been compared).
 Screen Build(const i18n::Catalogue& text, const manifest::Manifest& promised, const Comparison* comparison);
+// The same model with a comparison, from the model already built of that
+// manifest (with or without an earlier comparison): the entries' own words
+// are kept, and only what the comparison says is worked out.
+Screen WithComparison(const i18n::Catalogue& text, Screen base, const manifest::Manifest& promised,
+                      const Comparison& comparison);
 
 // The model shown before any manifest is open: the labels of the facts every
 // manifest carries, with empty values.

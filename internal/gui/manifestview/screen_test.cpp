@@ -392,6 +392,45 @@ TEST_F(Judged, AnswersAndFindingsOfEachRow) {
   EXPECT_EQ(none.where, std::vector<int>(5, -1));
 }
 
+// The comparison added to a model already built of the manifest gives the
+// model built with it, from a bare model and from one of an earlier response.
+TEST_F(Judged, AComparisonAddedToTheBuiltModelIsTheModelBuiltWithIt) {
+  const Comparison earlier = Compared(m, {Answer("customers", 1, "accepted"), Answer("customers", 2, "rejected"),
+                                          Answer("customers", 3, "accepted"), Answer("customers", 4, "accepted")});
+  const Screen want = Build(English(), m, &c);
+  struct Case {
+    const char* name;
+    Screen base;
+  };
+  const Case cases[] = {
+      {"bare", Build(English(), m, nullptr)},
+      {"after an earlier response", Build(English(), m, &earlier)},
+      {"of another manifest", Build(English(), Made({{"customers", 1}}, {Applied("customers", 1)}), nullptr)},
+  };
+  for (const Case& k : cases) {
+    const Screen got = WithComparison(English(), k.base, m, c);
+    ASSERT_EQ(got.Rows.size(), want.Rows.size()) << k.name;
+    for (size_t i = 0; i < want.Rows.size(); ++i) {
+      const Row &g = got.Rows[i], &w = want.Rows[i];
+      EXPECT_EQ(g.Mutator, w.Mutator) << k.name << " " << i;
+      EXPECT_EQ(g.Place, w.Place) << k.name << " " << i;
+      EXPECT_EQ(g.Cells(), w.Cells()) << k.name << " " << i;
+      EXPECT_EQ(g.Detail(), w.Detail()) << k.name << " " << i;
+      EXPECT_EQ(g.Answer, w.Answer) << k.name << " " << i;
+      EXPECT_EQ(g.Trouble, w.Trouble) << k.name << " " << i;
+    }
+    EXPECT_EQ(got.Run, want.Run) << k.name;
+    EXPECT_EQ(got.Counts, want.Counts) << k.name;
+    EXPECT_EQ(got.NeverAnswered, want.NeverAnswered) << k.name;
+    EXPECT_EQ(got.Agreed, want.Agreed) << k.name;
+    EXPECT_EQ(got.Unanswered, want.Unanswered) << k.name;
+    EXPECT_EQ(got.Compared, want.Compared) << k.name;
+    EXPECT_EQ(got.Disagreed, want.Disagreed) << k.name;
+    EXPECT_EQ(got.Unsettled, want.Unsettled) << k.name;
+    EXPECT_EQ(got.Limits, want.Limits) << k.name;
+  }
+}
+
 TEST(Build, WordsOfEachKindOfFinding) {
   struct Case {
     std::string expectation, confidence;

@@ -138,8 +138,11 @@ void View::ReadResponse(const std::string& path) {
   i18n::Catalogue text = text_;
   std::shared_ptr<const manifest::Manifest> promised = promised_;
   if (!promised) promised = std::make_shared<const manifest::Manifest>();
+  // The model of the open manifest: the comparison adds to it rather than
+  // building every entry's words again.
+  std::shared_ptr<const Screen> base = screen_;
   int64_t opened = opened_;
-  startReading(path, theResponse, [weak, read, text, path, promised, opened]() -> background::Action {
+  startReading(path, theResponse, [weak, read, text, path, promised, base, opened]() -> background::Action {
     auto got = read.Response(path);
     if (!got) {
       return [weak, failure = got.error()] {
@@ -154,7 +157,7 @@ void View::ReadResponse(const std::string& path) {
       failure = report.error();
     } else {
       Comparison with{*record, std::move(*report)};
-      *screen = Build(text, *promised, &with);
+      *screen = WithComparison(text, *base, *promised, with);
     }
     return [weak, record, screen, failure, path, opened] {
       auto self = weak.lock();
@@ -229,7 +232,7 @@ void View::closeManifest() {
   manifestPath_.clear();
   responsePath_.clear();
   answered_ = 0;
-  screen_ = Screen();
+  screen_ = std::make_shared<const Screen>();
   selected_ = 0;
   hasSelected_ = hasHighlight_ = tableFocused_ = false;
   entries_ = false;
@@ -256,7 +259,7 @@ void View::showManifest(std::shared_ptr<const manifest::Manifest> manifest, Scre
   hasResponse_ = false;
   responsePath_.clear();
   answered_ = 0;
-  screen_ = std::move(screen);
+  screen_ = std::make_shared<const Screen>(std::move(screen));
   if (showing_ == cardLimits || showing_ == cardUnanswered) showing_ = cardEntry;
   respondEnabled_ = true;
   selected_ = 0;
@@ -275,13 +278,13 @@ void View::showCompared(response::Record record, Screen screen, std::optional<fa
     unreadable(std::move(*failure));
     return;
   }
-  screen_ = std::move(screen);
+  screen_ = std::make_shared<const Screen>(std::move(screen));
   hasResponse_ = true;
   responsePath_ = path;
   answered_ = static_cast<int64_t>(record.Rows.size());
   // The format card's button leaves the band once a response is compared:
   // the card goes with it, so no card stays that nothing on screen closes.
-  if ((showing_ == cardLimits && screen_.Limits.empty()) || (showing_ == cardUnanswered && screen_.NeverAnswered == 0) ||
+  if ((showing_ == cardLimits && screen_->Limits.empty()) || (showing_ == cardUnanswered && screen_->NeverAnswered == 0) ||
       showing_ == cardFormat) {
     showing_ = cardEntry;
   }
@@ -352,7 +355,7 @@ void View::choose(int position, int column) {
 }
 
 void View::readOut(int entry) {
-  if (entry < 0 || entry >= static_cast<int>(screen_.Rows.size())) return;
+  if (entry < 0 || entry >= static_cast<int>(screen_->Rows.size())) return;
   if (showing_ != cardEntry) {
     showing_ = cardEntry;
     if (Face) Face->DetailTop();
@@ -363,7 +366,7 @@ void View::readOut(int entry) {
   tell(Card);
 }
 
-Line View::Cell(int position, int column) const { return CellLine(screen_, list_, position, column); }
+Line View::Cell(int position, int column) const { return CellLine(*screen_, list_, position, column); }
 
 bool View::Emphasised(int position, int column) const {
   return tableFocused_ && hasHighlight_ && highlight_ == std::pair<int, int>{position, column};
@@ -395,7 +398,7 @@ std::string ShowLabel(const i18n::Catalogue& text, const Screen& screen, Show sh
 void View::relist() {
   auto offered = Offered(hasResponse_);
   if (std::find(offered.begin(), offered.end(), chosen_) == offered.end()) chosen_ = ShowAll;
-  list_ = listed(chosen_, screen_);
+  list_ = listed(chosen_, *screen_);
 }
 
 void View::ShowOnly(Show show) {
@@ -404,7 +407,7 @@ void View::ShowOnly(Show show) {
   if (std::find(offered.begin(), offered.end(), show) == offered.end()) return;
   listing before = list_;
   chosen_ = show;
-  list_ = listed(chosen_, screen_);
+  list_ = listed(chosen_, *screen_);
   refit(before);
   drawFilter();
   drawEntries();
@@ -414,7 +417,7 @@ void View::ShowOnly(Show show) {
 
 void View::FilterPicked(const std::string& picked) {
   for (Show s : Offered(hasResponse_)) {
-    if (ShowLabel(text_, screen_, s) == picked) {
+    if (ShowLabel(text_, *screen_, s) == picked) {
       ShowOnly(s);
       return;
     }
@@ -449,12 +452,12 @@ void View::refit(const listing& before) {
   }
 }
 
-std::string View::FilterChosen() const { return ShowLabel(text_, screen_, chosen_); }
+std::string View::FilterChosen() const { return ShowLabel(text_, *screen_, chosen_); }
 
 void View::drawFilter() {
   filterLabels_.clear();
   if (!hasPromise_) return;
-  for (Show s : Offered(hasResponse_)) filterLabels_.push_back(ShowLabel(text_, screen_, s));
+  for (Show s : Offered(hasResponse_)) filterLabels_.push_back(ShowLabel(text_, *screen_, s));
 }
 
 std::vector<std::string> View::NothingListed() const {
@@ -522,11 +525,11 @@ void View::drawBand() {
     std::string words = std::to_string(answered_) + " " + text_.T("manifest.facts.of") + " " +
                         std::to_string(Promised().Envelope().RowsTotal) + " " + text_.T("manifest.facts.answered");
     r = {Facts::Named, FileName(responsePath_), words, kSecondary};
-    if (screen_.NeverAnswered > 0) {
+    if (screen_->NeverAnswered > 0) {
       r.VerdictIcon = "circle-alert";
-      r.VerdictWords = std::to_string(screen_.NeverAnswered) + " " + text_.T("manifest.facts.never-answered");
+      r.VerdictWords = std::to_string(screen_->NeverAnswered) + " " + text_.T("manifest.facts.never-answered");
       r.VerdictInk = kDanger;
-    } else if (screen_.Agreed) {
+    } else if (screen_->Agreed) {
       r.VerdictIcon = "check";
       r.VerdictWords = text_.T("manifest.facts.agreed");
       r.VerdictInk = kSuccess;
@@ -567,12 +570,12 @@ Tally Tallied(const i18n::Catalogue& text, bool hasPromise, bool hasResponse, co
   return t;
 }
 
-void View::drawTally() { tally_ = Tallied(text_, hasPromise_, hasResponse_, Promised(), screen_); }
+void View::drawTally() { tally_ = Tallied(text_, hasPromise_, hasResponse_, Promised(), *screen_); }
 
 void View::drawEntries() {
   if (hasPromise_) {
     entries_ = true;
-    area_ = (!screen_.Rows.empty() && list_.rows() == 0) ? Area::NothingListed : Area::Table;
+    area_ = (!screen_->Rows.empty() && list_.rows() == 0) ? Area::NothingListed : Area::Table;
   } else {
     entries_ = false;
     area_ = Area::Guide;

@@ -202,7 +202,7 @@ class View : public std::enable_shared_from_this<View> {
   bool HasPromise() const { return hasPromise_; }
   bool HasResponse() const { return hasResponse_; }
   const manifest::Manifest& Promised() const;
-  const Screen& Model() const { return screen_; }
+  const Screen& Model() const { return *screen_; }
   const std::string& ManifestPath() const { return manifestPath_; }
   const std::string& ResponsePath() const { return responsePath_; }
   int64_t Answered() const { return answered_; }
@@ -280,7 +280,8 @@ class View : public std::enable_shared_from_this<View> {
   background::Read load_;
   toolkit::Clipboard* clipboard_;
 
-  Screen screen_;
+  // Shared with a comparison's reading, which builds on it.
+  std::shared_ptr<const Screen> screen_ = std::make_shared<const Screen>();
   // Shared with a response's reading, which compares against it.
   std::shared_ptr<const manifest::Manifest> promised_;
   bool hasPromise_ = false;

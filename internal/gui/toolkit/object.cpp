@@ -18,15 +18,16 @@ fault::Status Rectangle::Paint(Surface& s, Point origin) const {
 
 Size Text::NaturalSize() const {
   const Theme* theme = &CurrentTheme();
+  const void* by = CurrentApp();
   const float size = text_size > 0 ? text_size : theme->SizeOf(SizeText);
   // Layouts ask again and again; the words are measured again only when
-  // something that shapes them changed.
-  if (measured_ && measured_->theme == theme && measured_->size == size && measured_->style == style &&
-      measured_->text == text) {
+  // something that shapes them changed, or the application measuring them.
+  if (measured_ && by != nullptr && measured_->by == by && measured_->theme == theme && measured_->size == size &&
+      measured_->style == style && measured_->text == text) {
     return measured_->least;
   }
   const Size least = MeasureText(text, size, style);
-  measured_ = Measured{text, size, style, theme, least};
+  measured_ = Measured{text, size, style, theme, by, least};
   return least;
 }
 

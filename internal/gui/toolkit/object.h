@@ -117,6 +117,7 @@ class Text : public CanvasObject {
     float size;
     TextStyle style;
     const Theme* theme;
+    const void* by;  // the application that measured
     Size least;
   };
   mutable std::optional<Measured> measured_;

@@ -274,9 +274,14 @@ Size RichText::MinSize() const {
   if (wrapping_ == Wrapping::Off) return {widest, height};
   // The widest word does not depend on the width: layouts ask for it again
   // and again, and a long paragraph measures every word.
-  if (!least_known_) {
+  // Kept for the running application and its theme only: either measures.
+  const void* by = CurrentApp();
+  const Theme* theme = &CurrentTheme();
+  if (!least_known_ || by == nullptr || least_by_ != by || least_theme_ != theme) {
     least_ = LeastWidth();
     least_known_ = true;
+    least_by_ = by;
+    least_theme_ = theme;
   }
   return {least_, height};
 }

@@ -101,6 +101,8 @@ class RichText : public CanvasObject {
   mutable std::vector<FlowLine> lines_;
   mutable bool least_known_ = false;
   mutable float least_ = 0;
+  mutable const void* least_by_ = nullptr;
+  mutable const Theme* least_theme_ = nullptr;
 };
 
 }  // namespace vesk::toolkit
