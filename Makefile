@@ -1,7 +1,8 @@
 # make run: install what is missing, build both programs, generate two examples into out/ (one
 # of them damaged, with its expectation manifest and a CSV export).
 # make test: install what is missing, build with sanitizers, run every test.
-# make windows: the console for Windows x86-64 (build/windows/cmd/vesk/vesk.exe),
+# make windows: the console for Windows x86-64 (build/windows/cmd/vesk/vesk.exe), its
+# libraries from scripts/windows-deps and the window's from scripts/windows-gui-deps,
 # and the software renderer for the window in build/windows/cmd/vesk-gui/opengl/;
 # make windows-test: their tests under wine, and the Linux-side end-to-end tests
 # against them.
@@ -49,9 +50,9 @@ bench: deps $(RELEASE)/build.ninja
 	@for b in $(RELEASE)/bench/*_bench; do echo "== $$b"; $$b; done
 
 windows:
-	@deps=$$(scripts/windows-deps) && mesa=$$(scripts/windows-mesa) && \
+	@deps=$$(scripts/windows-deps) && gui=$$(scripts/windows-gui-deps) && mesa=$$(scripts/windows-mesa) && \
 	cmake -S . -B $(WINDOWS) -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/windows-toolchain.cmake \
-	  -DVESK_WINDOWS_DEPS=$$deps -DVESK_WINDOWS_MESA=$$mesa -DCMAKE_BUILD_TYPE=Release -DVESK_BENCH=OFF >/dev/null
+	  "-DVESK_WINDOWS_DEPS=$$deps;$$gui" -DVESK_WINDOWS_MESA=$$mesa -DCMAKE_BUILD_TYPE=Release -DVESK_BENCH=OFF >/dev/null
 	cmake --build $(WINDOWS) -j $(JOBS)
 
 windows-test: deps windows $(CHECKED)/build.ninja

@@ -141,6 +141,20 @@ class DialogsE2E : public OneWindow {
   // Keys, then the frame once they have shown.
   Bitmap Keys(const std::string& keys) { return KeyShown(*window_, keys); }
 
+  // A double click on the row that enters its folder, from a folder of
+  // `from` entries to one of `to`. A loaded machine may draw between the two
+  // clicks for longer than a double click lasts, so that they count as two
+  // single ones; the double click is then made again, as a person would.
+  bool Enters(int row, int from, int to) {
+    for (int tries = 0; tries < 3; ++tries) {
+      window_->DoubleTap(kListX, RowY(row));
+      Bitmap shot;
+      if (window_->Until([&](const Bitmap& s) { return RowsShown(s) == to; }, shot, 5s)) return true;
+      if (RowsShown(window_->Settled()) != from) return false;
+    }
+    return false;
+  }
+
   bool OpenedTheSoundRecipe() {
     Bitmap shot;
     return window_->Until([](const Bitmap& s) { return Count(s, "state.success", kCard) > 0; }, shot);
@@ -215,23 +229,26 @@ TEST_F(DialogsE2E, TheOpenDialogIsWalkedByTheMouseAlone) {
   Driven::Keep(shot, "dialogs-open-chosen");
 
   // A double click enters beta, another inner; Up goes back to beta.
-  window_->DoubleTap(kListX, RowY(1));
-  ASSERT_TRUE(window_->Until([](const Bitmap& s) { return RowsShown(s) == 2; }, shot)) << "beta was not entered";
-  window_->DoubleTap(kListX, RowY(0));
-  ASSERT_TRUE(window_->Until([](const Bitmap& s) { return RowsShown(s) == 1; }, shot)) << "inner was not entered";
+  ASSERT_TRUE(Enters(1, 3, 2)) << "beta was not entered";
+  ASSERT_TRUE(Enters(0, 2, 1)) << "inner was not entered";
   window_->Tap(kUpButton.first, kUpButton.second);
   ASSERT_TRUE(window_->Until([](const Bitmap& s) { return RowsShown(s) == 2; }, shot)) << "Up did not go up";
-  // A double click on people.yaml takes it.
+  // A double click on people.yaml takes it (again if the clicks came as two
+  // single ones and the dialog still stands in beta).
   window_->Settled();
-  window_->DoubleTap(kListX, RowY(1));
-  ASSERT_TRUE(OpenedTheSoundRecipe()) << "people.yaml was not opened";
+  bool taken = false;
+  for (int tries = 0; tries < 3 && !taken; ++tries) {
+    window_->DoubleTap(kListX, RowY(1));
+    taken = window_->Until([](const Bitmap& s) { return Count(s, "state.success", kCard) > 0; }, shot, 5s);
+    if (!taken && RowsShown(window_->Settled()) != 2) break;
+  }
+  ASSERT_TRUE(taken || OpenedTheSoundRecipe()) << "people.yaml was not opened";
   const Bitmap opened = window_->Settled();
 
   // Open again, into inner, and Cancel gives it up.
   OpenTheDialog();
-  window_->Settled();
-  window_->DoubleTap(kListX, RowY(0));
-  ASSERT_TRUE(window_->Until([](const Bitmap& s) { return RowsShown(s) == 1; }, shot)) << "inner was not entered";
+  ASSERT_EQ(RowsShown(window_->Settled()), 2) << "the dialog starts where the last file was";
+  ASSERT_TRUE(Enters(0, 2, 1)) << "inner was not entered";
   window_->Tap(kCancelButton.first, kCancelButton.second);
   ASSERT_TRUE(window_->Until([&](const Bitmap& s) { return Differing(s, opened, kUnderTheDialog) == 0; }, shot))
       << "the dialog stayed";
@@ -270,13 +287,16 @@ TEST_F(DialogsE2E, CompletionsSpanTheEditorsTextArea) {
   Driven::Keep(shot, "dialogs-completion");
   // The panel's ground runs from the text area's left edge to its right.
   const auto ground = paint::Ink("bg.surface");
-  EXPECT_TRUE(Is(shot, kTextArea.x0 + 6, kPanelRowY, ground)) << "the panel leaves the text area's left unused";
+  EXPECT_TRUE(window_->Until([&](const Bitmap& s) { return Is(s, kTextArea.x0 + 6, kPanelRowY, ground); }, shot, 10s))
+      << "the panel leaves the text area's left unused";
   EXPECT_TRUE(Is(shot, kTextArea.x1 - 20, kPanelRowY, ground)) << "the panel stops short of the text area's right";
   // Closing asks about the changed text; the reply before Save lets it go.
-  window_->Key("Escape ctrl+z ctrl+z ctrl+z");
+  window_->Key("Escape");
   ASSERT_TRUE(window_->AskToClose());
   window_->Settled();
   window_->Key("shift+Tab space");
+  const Ran ended = window_->End(60s);
+  EXPECT_EQ(ended.code, 0) << ended.err;
 }
 
 }  // namespace

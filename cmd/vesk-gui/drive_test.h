@@ -27,6 +27,8 @@ namespace vesk::guitest {
 // In window_close.cpp, apart from the tests: Xlib's macros clash with GoogleTest's names.
 bool AskToClose(const std::string& id);
 bool Capture(const std::string& id, int& width, int& height, std::vector<unsigned char>& rgba);
+// The least size the window told the window system; false when it told none.
+bool LeastOf(const std::string& id, int& width, int& height);
 
 // A command's standard output, its last line ends trimmed.
 inline std::string Shell(const std::string& command) {

@@ -10,6 +10,7 @@
 #include "internal/gui/appicon/appicon.h"
 #include "internal/gui/background/closing.h"
 #include "internal/gui/background/tidy.h"
+#include "internal/gui/parts/scroll.h"
 #include "internal/gui/toolkittheme/toolkittheme.h"
 #include "internal/gui/toolkit/glfw_app.h"
 #include "internal/gui/toolkit/window.h"
@@ -113,6 +114,7 @@ Parts shipped() {
   p.loadRenderer = loadRendererBeside;
   p.again = [err = p.err](const Launch& asked, const Words& text) { return secondAttemptFor(asked, text, err).Try(); };
   p.look = [](toolkit::App& app) { app.SetTheme(toolkittheme::NewVisual()); };
+  p.wheel = [](std::function<int()> lines) { parts::WheelLines = std::move(lines); };
   // Drawn on a thread of its own while the window system starts.
   p.icon = [] {
     auto pictures = std::make_shared<std::future<fault::Result<std::vector<toolkit::Bitmap>>>>(

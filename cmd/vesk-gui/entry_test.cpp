@@ -9,6 +9,7 @@
 
 #include "cmd/vesk-gui/report.h"
 #include "cmd/vesk-gui/words.h"
+#include "internal/gui/parts/scroll.h"
 #include "internal/gui/toolkit/headless.h"
 #include "internal/gui/toolkit/text.h"
 #include "internal/gui/toolkittheme/toolkittheme.h"
@@ -201,6 +202,18 @@ TEST_F(EntryTest, StepsOtherPiecesFillAreCalledInTheirPlace) {
   EXPECT_EQ(stops, 2);  // when the window closed, and once more at the end
   EXPECT_EQ(err_, "the toolkit's words were refused\n");  // and start-up went on
   EXPECT_TRUE(shown_);
+}
+
+// The program's own parts put the desktop's wheel setting into the controls,
+// so every scroll area moves as many lines a notch as the system says.
+TEST_F(EntryTest, TheControlsScrollByTheDesktopsWheelSetting) {
+  const auto kept = parts::WheelLines;
+  Parts p = Headless();
+  p.wheel = shipped().wheel;
+  ASSERT_EQ(Run({}, p), 0);
+  ASSERT_TRUE(parts::WheelLines);
+  EXPECT_EQ(parts::WheelLines(), 7);  // this test's desktop
+  parts::WheelLines = kept;
 }
 
 TEST_F(EntryTest, TheToolkitSpeaksTheCataloguesWords) {

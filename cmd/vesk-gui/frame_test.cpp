@@ -217,7 +217,7 @@ TEST_F(FrameTest, NoScreenAsksForMoreThanTheWindowsLeastSizeWhateverItShows) {
   fs::create_directories(dir);
   const auto put = [&](const std::string& name, const std::string& bytes) {
     std::ofstream(dir / name, std::ios::binary) << bytes;
-    return toolkit::FileURI(dir / name);
+    return toolkit::FileURI((dir / name).string());
   };
   const std::string wide = put("wide.csv", "id," + std::string(420, 'n') + ",city\n1,a,Lodz\n2,b,Gdansk\n");
   const std::string semicolons =

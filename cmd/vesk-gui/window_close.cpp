@@ -87,3 +87,24 @@ bool Capture(const std::string& id, int& width, int& height, std::vector<unsigne
 }
 
 }  // namespace vesk::guitest
+
+namespace vesk::guitest {
+
+// The least size the window told the window system (WM_NORMAL_HINTS).
+bool LeastOf(const std::string& id, int& width, int& height);
+
+bool LeastOf(const std::string& id, int& width, int& height) {
+  Display* d = XOpenDisplay(nullptr);
+  if (d == nullptr) return false;
+  XSizeHints hints{};
+  long supplied = 0;
+  const bool ok = XGetWMNormalHints(d, std::stoul(id), &hints, &supplied) != 0 && (hints.flags & PMinSize) != 0;
+  if (ok) {
+    width = hints.min_width;
+    height = hints.min_height;
+  }
+  XCloseDisplay(d);
+  return ok;
+}
+
+}  // namespace vesk::guitest

@@ -1,8 +1,8 @@
 // The system's file dialog for one request of the window's picker: choosing
-// a file to open, a file to write or a folder. On this system the dialog is
-// the desktop portal's FileChooser, reached over the session bus; where there
-// is no bus or no portal the answer is Unanswered and the picker uses the
-// toolkit's own dialogs.
+// a file to open, a file to write or a folder. On Windows it is the common
+// file dialog; elsewhere the desktop portal's FileChooser, reached over the
+// session bus. Where the dialog cannot be used the answer is Unanswered and
+// the picker uses the toolkit's own dialogs.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#ifndef _WIN32
 #include "internal/adapter/dbus/dbus.h"
+#endif
 #include "internal/fault/fault.h"
 
 namespace vesk::chooser {
@@ -29,8 +31,8 @@ struct Sort {
 
 struct Question {
   chooser::Kind Kind = Kind::File;
-  // The native handle of the window that owns the dialog (an X11 window);
-  // 0 for none.
+  // The native handle of the window that owns the dialog (a Windows window
+  // handle, or an X11 window); 0 for none.
   uintptr_t Parent = 0;
   // Empty leaves the dialog's own title.
   std::string Title;
@@ -59,12 +61,18 @@ struct Answer {
   bool operator==(const Answer&) const = default;
 };
 
-// Opens the bus the dialog is asked over.
-using Connect = std::function<fault::Result<std::unique_ptr<dbus::Bus>>()>;
-
 // Shows the dialog on a thread of its own and waits until it closes; never
 // on the drawing thread. A crash on the dialog's thread is raised again here.
 Answer Ask(const Question& question);
+
+#ifdef _WIN32
+// The dialog's options added to its own for a kind (FOS_ flags).
+unsigned optionsFor(Kind kind);
+// Whether a dialog's result says the person cancelled (0x800704C7).
+bool chooserCancelled(long result);
+#else
+// Opens the bus the dialog is asked over.
+using Connect = std::function<fault::Result<std::unique_ptr<dbus::Bus>>()>;
 Answer Ask(const Question& question, Connect connect);
 
 // The portal's names.
@@ -72,6 +80,7 @@ inline constexpr std::string_view portalName = "org.freedesktop.portal.Desktop";
 inline constexpr std::string_view portalPath = "/org/freedesktop/portal/desktop";
 inline constexpr std::string_view chooserInterface = "org.freedesktop.portal.FileChooser";
 inline constexpr std::string_view requestInterface = "org.freedesktop.portal.Request";
+#endif
 
 // The pieces, open for tests.
 
@@ -87,8 +96,8 @@ struct FileType {
   std::vector<std::string> Patterns;
   bool operator==(const FileType&) const = default;
 };
-// Each sort with patterns as "Name (p1;p2)", then the catch-all; nothing at
-// all when no sort has a pattern.
+// Each sort with patterns as "Name (p1;p2)", then the catch-all ("*.*" on
+// Windows, "*" elsewhere); nothing at all when no sort has a pattern.
 std::vector<FileType> typesOf(const std::vector<Sort>& sorts, std::string_view everything);
 // The text without its characters 0, which no message may carry.
 std::string encode(std::string_view text);

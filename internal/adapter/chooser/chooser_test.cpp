@@ -1,7 +1,6 @@
 #include "internal/adapter/chooser/chooser.h"
 
 #include <gtest/gtest.h>
-#include <systemd/sd-bus.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,7 +8,14 @@
 #include <mutex>
 #include <stdexcept>
 
+#ifdef _WIN32
+#include <windows.h>
+#include <shobjidl.h>
+#else
+#include <systemd/sd-bus.h>
+
 #include "internal/adapter/dbus/testbus.h"
+#endif
 
 namespace vesk::chooser {
 namespace {
@@ -26,11 +32,18 @@ TEST(Pattern, TheDefaultExtensionComesFromASimplePatternOnly) {
   EXPECT_EQ(extensionOf({{"Recipes", {"*.yaml", "*.yml"}}}), "yaml");
 }
 
+#ifdef _WIN32
+constexpr const char* kEvery = "*.*";
+#else
+constexpr const char* kEvery = "*";
+#endif
+
 TEST(Pattern, TypesAreTheSortsWithPatternsThenTheCatchAll) {
+  const std::string all = std::string("All files (") + kEvery + ")";
   EXPECT_EQ(typesOf({{"JSON files", {"*.json"}}}, "All files"),
-            (std::vector<FileType>{{"JSON files (*.json)", {"*.json"}}, {"All files (*)", {"*"}}}));
+            (std::vector<FileType>{{"JSON files (*.json)", {"*.json"}}, {all, {kEvery}}}));
   EXPECT_EQ(typesOf({{"Empty", {}}, {"Text", {"*.csv", "*.tsv"}}}, "All files"),
-            (std::vector<FileType>{{"Text (*.csv;*.tsv)", {"*.csv", "*.tsv"}}, {"All files (*)", {"*"}}}));
+            (std::vector<FileType>{{"Text (*.csv;*.tsv)", {"*.csv", "*.tsv"}}, {all, {kEvery}}}));
   EXPECT_TRUE(typesOf({}, "All files").empty());
   EXPECT_TRUE(typesOf({{"Empty", {}}}, "All files").empty());
 }
@@ -55,6 +68,20 @@ TEST(Pattern, AddressesAndTextsForTheBus) {
   EXPECT_EQ(parentWindow(0x3a0000b), "x11:3a0000b");
 }
 
+#ifdef _WIN32
+// The options each kind adds to the dialog's own, and the cancel code.
+TEST(Dialog, OptionsByKindAndTheCancelledResult) {
+  const struct {
+    Kind kind;
+    unsigned options;
+  } table[] = {{Kind::Folder, 0x60}, {Kind::NewFile, 0x42}, {Kind::File, 0x1040}, {static_cast<Kind>(7), 0x1040}};
+  for (const auto& row : table) EXPECT_EQ(optionsFor(row.kind), row.options) << static_cast<int>(row.kind);
+  EXPECT_EQ(optionsFor(Kind::Folder), unsigned{FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM});
+  EXPECT_TRUE(chooserCancelled(static_cast<long>(0x800704C7)));
+  EXPECT_FALSE(chooserCancelled(0));
+  EXPECT_FALSE(chooserCancelled(static_cast<long>(0x80004005)));  // E_FAIL
+}
+#else
 // What the fake portal was asked.
 struct Asked {
   std::string method, parent, title;
@@ -291,6 +318,8 @@ TEST(Chooser, ACrashOnTheDialogsThreadIsRaisedInTheCaller) {
   EXPECT_THROW(Ask(q, []() -> fault::Result<std::unique_ptr<dbus::Bus>> { throw std::runtime_error("boom"); }),
                std::runtime_error);
 }
+
+#endif
 
 }  // namespace
 }  // namespace vesk::chooser

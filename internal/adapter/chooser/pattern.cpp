@@ -6,9 +6,13 @@
 namespace vesk::chooser {
 
 namespace {
-// The catch-all pattern. "*.*" on Windows matches every file; a glob here
-// must be "*", or names without a dot would be hidden.
+// The catch-all pattern. "*.*" on Windows matches every file; a glob
+// elsewhere must be "*", or names without a dot would be hidden.
+#ifdef _WIN32
+constexpr std::string_view everyFile = "*.*";
+#else
 constexpr std::string_view everyFile = "*";
+#endif
 constexpr std::string_view patternSeparator = ";";
 }  // namespace
 

@@ -1,11 +1,38 @@
 #include "internal/gui/glload/glload.h"
 
+#include <cstdint>
+
+#ifdef _WIN32
+#include "internal/adapter/winapi/winapi.h"
+#else
 #include <dlfcn.h>
+#endif
 
 namespace vesk::glload {
 namespace {
 
 using LookupFn = void* (*)(const unsigned char*);
+
+#ifdef _WIN32
+// A module loaded by name: one of that name already in the process (the
+// software renderer from the opengl folder) answers before the system's.
+void* OpenLibrary(const std::string& name) { return ::LoadLibraryW(winapi::Wide(name).c_str()); }
+void* Symbol(void* library, const char* name) {
+  return reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(library), name));
+}
+void CloseLibrary(void* library) { ::FreeLibrary(static_cast<HMODULE>(library)); }
+// wglGetProcAddress answers some drivers' unknown names with 1, 2, 3 or -1
+// rather than null.
+bool Usable(void* found) {
+  const auto v = reinterpret_cast<intptr_t>(found);
+  return v != 0 && v != 1 && v != 2 && v != 3 && v != -1;
+}
+#else
+void* OpenLibrary(const std::string& name) { return dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL); }
+void* Symbol(void* library, const char* name) { return dlsym(library, name); }
+void CloseLibrary(void* library) { dlclose(library); }
+bool Usable(void* found) { return found != nullptr; }
+#endif
 
 }  // namespace
 
@@ -16,13 +43,13 @@ void* Loader::Open() {
   void* handle = library_.load(std::memory_order_acquire);
   if (handle != nullptr) return handle;
   // Loaded by name, so a library of that name already in the process answers.
-  handle = dlopen(name_.c_str(), RTLD_NOW | RTLD_LOCAL);
+  handle = OpenLibrary(name_);
   if (handle == nullptr) return nullptr;
-  lookup_.store(dlsym(handle, lookup_name_.c_str()), std::memory_order_release);
+  lookup_.store(Symbol(handle, lookup_name_.c_str()), std::memory_order_release);
   void* expected = nullptr;
   if (!library_.compare_exchange_strong(expected, handle, std::memory_order_acq_rel)) {
     // Another thread got there first; our extra reference is harmless but give it back.
-    dlclose(handle);
+    CloseLibrary(handle);
     return expected;
   }
   return handle;
@@ -32,15 +59,18 @@ void* Loader::ProcAddress(const char* name) {
   void* handle = Open();
   if (handle == nullptr || name == nullptr) return nullptr;
   if (void* lookup = lookup_.load(std::memory_order_acquire)) {
-    if (void* found = reinterpret_cast<LookupFn>(lookup)(reinterpret_cast<const unsigned char*>(name))) {
-      return found;
-    }
+    void* found = reinterpret_cast<LookupFn>(lookup)(reinterpret_cast<const unsigned char*>(name));
+    if (Usable(found)) return found;
   }
-  return dlsym(handle, name);
+  return Symbol(handle, name);
 }
 
 void* GLProcAddress(const char* name) {
+#ifdef _WIN32
+  static Loader loader("opengl32.dll", "wglGetProcAddress");
+#else
   static Loader loader("libGL.so.1");
+#endif
   return loader.ProcAddress(name);
 }
 

@@ -7,6 +7,9 @@
 #ifndef GL_GLEXT_PROTOTYPES
 #define GL_GLEXT_PROTOTYPES 1
 #endif
+#ifdef _WIN32
+#include <windows.h>  // the calling convention and linkage gl.h names
+#endif
 #include <GL/gl.h>
 #include <GL/glext.h>
 
@@ -44,7 +47,8 @@ class Loader {
   std::atomic<void*> lookup_{nullptr};
 };
 
-// The process's loader over "libGL.so.1".
+// The process's loader over "libGL.so.1" ("opengl32.dll" and its
+// wglGetProcAddress on Windows).
 void* GLProcAddress(const char* name);
 
 using Resolver = std::function<void*(const char*)>;

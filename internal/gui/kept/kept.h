@@ -26,7 +26,7 @@ inline constexpr Size Opening{1120, 780};
 // The least size of the window, the same whatever screen is open and
 // whatever it shows: every screen lays itself out inside it, cutting or
 // wrapping long words and scrolling what is wider or taller.
-inline constexpr Size Least{980, 660};
+inline constexpr Size Least{1000, 660};
 
 // Both sides greater than 0.
 bool Worth(Size size);

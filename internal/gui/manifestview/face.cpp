@@ -63,19 +63,25 @@ std::shared_ptr<toolkit::Container> overCard(Object heading, Object entries, Obj
     return m;
   };
   auto arrange = [wanted](const std::vector<Object>& o, toolkit::Size size) {
-    const float head = o[0]->Visible() ? o[0]->MinSize().height : 0;
-    const float list = o[1]->Visible() ? o[1]->MinSize().height : 0;
-    float card = 0;
-    if (o[2]->Visible()) {
-      const float floor = o[2]->MinSize().height;
-      card = std::max(floor, std::min(wanted(), size.height - head - list));
+    // What the card wants is known only at its width: placed once, it is
+    // placed again when that changed what it wants.
+    for (int pass = 0; pass < 3; ++pass) {
+      const float head = o[0]->Visible() ? o[0]->MinSize().height : 0;
+      const float list = o[1]->Visible() ? o[1]->MinSize().height : 0;
+      const float want = wanted();
+      float card = 0;
+      if (o[2]->Visible()) {
+        const float floor = o[2]->MinSize().height;
+        card = std::max(floor, std::min(want, size.height - head - list));
+      }
+      o[0]->Move({0, 0});
+      o[0]->Resize({size.width, head});
+      o[1]->Move({0, head});
+      o[1]->Resize({size.width, std::max(0.f, size.height - head - card)});
+      o[2]->Move({0, size.height - card});
+      o[2]->Resize({size.width, card});
+      if (wanted() == want) break;
     }
-    o[0]->Move({0, 0});
-    o[0]->Resize({size.width, head});
-    o[1]->Move({0, head});
-    o[1]->Resize({size.width, std::max(0.f, size.height - head - card)});
-    o[2]->Move({0, size.height - card});
-    o[2]->Resize({size.width, card});
   };
   return std::make_shared<toolkit::Container>(toolkit::CustomLayout(least, arrange),
                                               std::vector<Object>{std::move(heading), std::move(entries), std::move(foot)});
@@ -301,7 +307,11 @@ void Face::lay() {
       headed(text().T("manifest.heading.entries"), paint::Row("group", {Middle(tally_), filterRow_}));
   // The content stands clear of the focus ring drawn round the scroll.
   detail_ = parts::NewKeyScroll(Pad("hairline", "hairline", "hairline", "hairline", detailBox_));
-  foot_ = paint::Column("hairline", {cardHeading_, paint::AtLeast(0, cardAtLeast, paint::Card("group", detail_->Framed()))});
+  // The heading over the card, "hairline" apart; the card takes all the
+  // height the foot is given.
+  foot_ = toolkit::NewBorder(cardHeading_, nullptr, nullptr, nullptr,
+                             {toolkit::NewPadded(theme::StepOf("hairline"), 0, 0, 0,
+                                                 paint::AtLeast(0, cardAtLeast, paint::Card("group", detail_->Framed())))});
   std::weak_ptr<toolkit::Container> headingOf = cardHeading_, detailOf = detailBox_;
   auto wanted = [headingOf, detailOf] {
     auto h = headingOf.lock();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "internal/gui/manifestview/fixtures_test.h"
+#include "internal/gui/paint/paint.h"
 #include "internal/gui/screentest/screentest.h"
 #include "internal/gui/toolkit/canvas.h"
 
@@ -174,6 +175,41 @@ TEST(ScreenLife, TheContentKeepsTheScreenAliveAndItsGoingEndsIt) {
   EXPECT_TRUE(presenter.lock()->HasPromise());
   content.reset();
   EXPECT_TRUE(presenter.expired());
+}
+
+}  // namespace
+}  // namespace vesk::manifestview
+
+namespace vesk::manifestview {
+namespace {
+
+// The card at the foot lays out what it shows whole: the run's eleven fields
+// need no scrolling at the window's opening size (where the entries keep
+// their least height beside it; a smaller window scrolls the card), and its
+// text stands clear of the focus ring drawn round it at any size.
+TEST_F(Screen, TheRunCardShowsEveryFieldAndItsTextClearsTheRing) {
+  face->Presenter()->ReadManifest(kShop);
+  on->driver->Step();
+  ASSERT_TRUE(face->Presenter()->HasPromise());
+  face->Presenter()->Toggle(cardRun);
+  on->driver->Step();
+  for (const toolkit::Size size : {toolkit::Size{1120 - 220, 780 - 60}, toolkit::Size{1000 - 220, 660 - 60}}) {
+    on->window->Resize(size);
+    const auto& detail = face->Detail();
+    const toolkit::Object& inner = detail->Content();
+    if (size.width == 1120 - 220) {
+      EXPECT_LE(inner->MinSize().height, detail->GetSize().height + 0.5f) << "the run card scrolls";
+    }
+    const auto at = Canvas().AbsolutePositionOf(*detail);
+    ASSERT_TRUE(at);
+    // The first object inside the scroll's content: the padded card text.
+    const auto children = inner->Children();
+    ASSERT_FALSE(children.empty());
+    const auto text_at = Canvas().AbsolutePositionOf(*children.front());
+    ASSERT_TRUE(text_at);
+    EXPECT_GE(text_at->x - at->x, paint::EdgeWidth) << "the ring is drawn over the first letter";
+    EXPECT_GE(text_at->y - at->y, paint::EdgeWidth);
+  }
 }
 
 }  // namespace

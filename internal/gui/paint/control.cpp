@@ -67,11 +67,7 @@ toolkit::Object ButtonWords(const ButtonLook& look, std::string_view ink) {
     const std::string_view icon_ink = look.Filled || look.Disabled ? ink : "ink.icon";
     row.push_back(Middle(Icon(look.Icon, icon_ink, InlineIcon)));
   }
-  auto label = look.Filled ? Strong(look.Label, "type.body", ink) : Text(look.Label, "type.body", ink);
-  // A button laid along its row's whole width (a sidebar row, a disclosure's
-  // header) cuts its words where the row is narrower than they are.
-  if (look.Leading) label = Cuts(std::move(label));
-  row.push_back(Middle(std::move(label)));
+  row.push_back(Middle(look.Filled ? Strong(look.Label, "type.body", ink) : Text(look.Label, "type.body", ink)));
   auto words = Row("tight", std::move(row));
   if (look.Leading) {
     return Pad("hairline", "hairline", "related", "related", toolkit::NewHBox({words, Spacer()}));

@@ -244,10 +244,7 @@ TEST_F(Faces, MeasuresOfTheFaces) {
   // A label's button: "group" at each side; leading: "related".
   const float words = toolkit::MeasureText("Generate", 13, {}).width;
   EXPECT_EQ(ButtonFace({.Label = "Generate"})->MinSize().width, words + 32);
-  // A leading button would be its words and "related" at each side, and
-  // gives way below that by cutting its words.
-  EXPECT_EQ(ButtonFace({.Label = "Generate", .Leading = true})->NaturalSize().width, words + 24);
-  EXPECT_LT(ButtonFace({.Label = "Generate", .Leading = true})->MinSize().width, words);
+  EXPECT_EQ(ButtonFace({.Label = "Generate", .Leading = true})->MinSize().width, words + 24);
   EXPECT_EQ(ButtonFace({.Label = "Generate", .Icon = "play"})->MinSize().width, words + 32 + 15 + 8);
 
   EXPECT_EQ(CheckWidth({}), 0);

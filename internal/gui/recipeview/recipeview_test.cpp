@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "internal/gui/parts/keyscroll.h"
+
 #include <algorithm>
 #include <map>
 #include <stdexcept>
@@ -740,6 +742,27 @@ TEST_F(RecipeScreen, TabWalksTheFolderRowAsItReads) {
 
 namespace vesk::recipeview {
 namespace {
+
+// A card that tells something else is read from its top: clearing a recipe
+// whose problems were scrolled to their end shows the empty state from its
+// first line, not scrolled to its bottom.
+TEST_F(RecipeScreen, ACardThatTellsSomethingElseIsReadFromItsTop) {
+  Screen s;
+  app_->window->Resize({1000 - 220, 660});
+  screentest::Show(*app_, s.view->Content());
+  Answer a = withProblems();
+  for (int i = 0; i < 30; ++i) a.Report.Problems.push_back(a.Report.Problems[0]);
+  s.judge.answers["p"] = a;
+  s.editor->Type("p");
+  s.work.RunAll();
+  app_->window->Resize({1000 - 220, 660});
+  const auto& card = s.view->CardScroll();
+  card->ScrollToBottom();
+  ASSERT_GT(card->Offset().y, 0) << "thirty problems should not fit the card";
+  s.editor->SetText("");
+  app_->window->Resize({1000 - 220, 660});
+  EXPECT_EQ(card->Offset(), (toolkit::Point{0, 0}));
+}
 
 // Every key table among the object's children, in drawing order.
 void keyTables(const toolkit::Object& o, std::vector<std::shared_ptr<parts::KeyTable>>& out) {

@@ -128,10 +128,30 @@ TEST(TakeView, TheFileCardKeepsSevenLinesOfTextInViewUnderAFullPlan) {
   s.Settle();
   for (auto& [code, box] : s.view->layers) box->SetChecked(true);
   s.Settle();
-  for (const toolkit::Size size : {toolkit::Size{1120 - 220, 780}, toolkit::Size{980 - 220, 660}}) {
+  for (const toolkit::Size size : {toolkit::Size{1120 - 220, 780}, toolkit::Size{1000 - 220, 660}}) {
     s.h.window->Resize(size);
     EXPECT_GE(s.view->fileScroll->GetSize().height, 7 * paint::BodyLine()) << size.width << "x" << size.height;
   }
+}
+
+// Another file's card is read from its top, its title in view, however far
+// the card of the file before it was scrolled.
+TEST(TakeView, AnotherFilesCardOpensAtItsTop) {
+  Folder f;
+  Shown s;
+  std::string header = "c0";
+  for (int i = 1; i < 40; ++i) header += ",c" + std::to_string(i);
+  std::string row = "1";
+  for (int i = 1; i < 40; ++i) row += "," + std::to_string(i);
+  s.view->Open(f.Put("a.csv", header + "\n" + row + "\n"));
+  s.Settle();
+  s.h.window->Resize({1120 - 220, 780});
+  s.view->fileScroll->ScrollToBottom();
+  ASSERT_GT(s.view->fileScroll->Offset().y, 0) << "forty columns should not fit the file card";
+  s.view->Open(f.Put("b.csv", header + "\n" + row + "\n" + row + "\n"));
+  s.Settle();
+  s.h.window->Resize({1120 - 220, 780});
+  EXPECT_EQ(s.view->fileScroll->Offset(), (toolkit::Point{0, 0}));
 }
 
 }  // namespace

@@ -88,7 +88,11 @@ fault::Result<Preferences*> App::GetPreferences() {
   return preferences_.get();
 }
 
+#ifdef _WIN32
+fault::Status App::OpenURL(const std::string& address) const { return OpenWithShell(address); }
+#else
 fault::Status App::OpenURL(const std::string& address) const { return OpenWithProgram("xdg-open", address); }
+#endif
 
 App* CurrentApp() { return running; }
 
@@ -115,16 +119,20 @@ Size MeasureText(std::string_view text, float size, TextStyle style) {
 }
 
 fault::Result<std::filesystem::path> ConfigFolder() {
+#ifdef _WIN32
+  if (const wchar_t* a = _wgetenv(L"APPDATA"); a && *a) return std::filesystem::path(a);
+  return fault::Fail(fault::New(fault::Kind::Config, "the configuration folder is not known: APPDATA is not set"));
+#endif
   if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/') return std::filesystem::path(x);
   if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".config";
   return fault::Fail(fault::New(fault::Kind::Config,
                                 "the configuration folder is not known: neither XDG_CONFIG_HOME nor HOME is set"));
 }
 
-std::string FileURI(const std::filesystem::path& path) {
+std::string FileURI(std::string_view path) {
   static const char* hex = "0123456789ABCDEF";
   std::string out = "file://";
-  for (unsigned char c : path.string()) {
+  for (unsigned char c : path) {
     const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                        c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
     if (plain) {

@@ -77,8 +77,9 @@ class AppWindow {
   std::function<void(Point, const std::vector<std::string>&)> on_dropped_;
 };
 
-// "file:///tmp/a%20b.csv" for "/tmp/a b.csv".
-std::string FileURI(const std::filesystem::path& path);
+// "file:///tmp/a%20b.csv" for "/tmp/a b.csv". The path is UTF-8 text, never
+// a filesystem::path, whose narrow form is the ANSI code page on Windows.
+std::string FileURI(std::string_view path);
 
 // Float and text values by key, kept in one file written whole on every
 // change (a temporary file beside it, then renamed over it).
@@ -108,7 +109,8 @@ class Preferences {
   std::map<std::string, Value> values_;
 };
 
-// The user's configuration folder: XDG_CONFIG_HOME, else ~/.config.
+// The user's configuration folder: XDG_CONFIG_HOME, else ~/.config; on
+// Windows %APPDATA%.
 fault::Result<std::filesystem::path> ConfigFolder();
 
 // The platform side of an application.
@@ -209,7 +211,12 @@ Size MeasureText(std::string_view text, float size, TextStyle style);
 fault::Status CheckWebAddress(std::string_view address);
 // Starts the program with the address as its one argument, without a shell,
 // and waits for its exit; a code other than 0 is a failure.
+#ifdef _WIN32
+// Opens the address through the shell (ShellExecuteW).
+fault::Status OpenWithShell(const std::string& address);
+#else
 fault::Status OpenWithProgram(const std::string& program, const std::string& address);
+#endif
 
 // The toolkit's log: one call per line. The default writes to standard error.
 // Window-system failures are written as a line of what failed and a line

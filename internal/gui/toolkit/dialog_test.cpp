@@ -24,7 +24,11 @@ class DialogTest : public ::testing::Test {
     config = fs::temp_directory_path() / ("vesk-dialog-" + std::to_string(::getpid()));
     fs::remove_all(config);
     fs::create_directories(config / "tree");
+#ifdef _WIN32
+    ASSERT_EQ(::setenv("APPDATA", (config / "config").string().c_str(), 1), 0);
+#else
     ASSERT_EQ(::setenv("XDG_CONFIG_HOME", (config / "config").c_str(), 1), 0);
+#endif
     auto h = NewHeadless("dev.halvex.vesk", {800, 600});
     ASSERT_TRUE(h) << h.error().Text();
     headless = std::move(*h);

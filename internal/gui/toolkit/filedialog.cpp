@@ -294,8 +294,13 @@ void FileDialog::Show() {
         if (!last.empty()) tries.emplace_back(last);
       }
     }
+#ifdef _WIN32
+    if (const wchar_t* home = _wgetenv(L"USERPROFILE"); home != nullptr && *home != L'\0') tries.emplace_back(home);
+    tries.emplace_back("C:\\");
+#else
     if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') tries.emplace_back(home);
     tries.emplace_back("/");
+#endif
     for (const auto& t : tries) {
       if (SetLocation(t)) break;
     }

@@ -1,8 +1,15 @@
 // Preferences, the log, the browser and the toolkit's words.
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+
+#include "internal/adapter/winapi/winapi.h"
+#else
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cctype>
 #include <cerrno>
@@ -15,7 +22,9 @@
 
 #include "internal/gui/toolkit/app.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace vesk::toolkit {
 namespace {
@@ -131,6 +140,28 @@ fault::Status Preferences::Save() const {
       body += "s\t" + Escape(key) + "\t" + Escape(v.text) + "\n";
     }
   }
+#ifdef _WIN32
+  // Windows: written through, then moved over the old file in one step
+  // (rename does not replace an existing file there).
+  const std::filesystem::path temp = file_.wstring() + L".tmp-" + std::to_wstring(::GetCurrentProcessId());
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) return fail("creating " + temp.string(), errno);
+    out.write(body.data(), static_cast<std::streamsize>(body.size()));
+    out.flush();
+    if (!out) {
+      out.close();
+      std::filesystem::remove(temp, ec);
+      return fail("writing", EIO);
+    }
+  }
+  if (!::MoveFileExW(temp.c_str(), file_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const int e = winapi::Errno(::GetLastError());
+    std::filesystem::remove(temp, ec);
+    return fail("renaming", e);
+  }
+  return {};
+#else
   const std::string temp = file_.string() + ".tmp-" + std::to_string(::getpid());
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return fail("creating " + temp, errno);
@@ -157,6 +188,7 @@ fault::Status Preferences::Save() const {
     return fail("renaming", e);
   }
   return {};
+#endif
 }
 
 // The log.
@@ -215,6 +247,18 @@ fault::Status CheckWebAddress(std::string_view address) {
   return refuse("only http, https and mailto addresses are opened");
 }
 
+#ifdef _WIN32
+fault::Status OpenWithShell(const std::string& address) {
+  if (auto ok = CheckWebAddress(address); !ok) return ok;
+  const auto r = reinterpret_cast<intptr_t>(
+      ::ShellExecuteW(nullptr, L"open", winapi::Wide(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  if (r <= 32) {
+    return fault::Fail(fault::New(fault::Kind::Runtime, "the shell did not open " + address + ", ShellExecuteW answered " +
+                                                            std::to_string(r)));
+  }
+  return {};
+}
+#else
 fault::Status OpenWithProgram(const std::string& program, const std::string& address) {
   if (auto ok = CheckWebAddress(address); !ok) return ok;
   std::string arg0 = program, arg1 = address;
@@ -234,5 +278,7 @@ fault::Status OpenWithProgram(const std::string& program, const std::string& add
   }
   return {};
 }
+
+#endif
 
 }  // namespace vesk::toolkit

@@ -45,9 +45,17 @@ TEST(Services, FunctionsPostedFromEightThreadsAllRunOnTheDrawingThread) {
   EXPECT_EQ(elsewhere, 0);
 }
 
+#ifdef _WIN32
+constexpr const char* kConfigHome = "APPDATA";
+#else
+constexpr const char* kConfigHome = "XDG_CONFIG_HOME";
+#endif
+
+// Saved again and again over the file before: on Windows a plain rename
+// refuses to replace it.
 TEST(Services, PreferencesSurviveARestart) {
   const fs::path config = TempFolder("prefs");
-  ASSERT_EQ(::setenv("XDG_CONFIG_HOME", config.c_str(), 1), 0);
+  ASSERT_EQ(::setenv(kConfigHome, config.string().c_str(), 1), 0);
   const std::string folder = "C:\\Users\\ana\\data\tnew\nline";
   {
     auto h = NewHeadless("dev.halvex.vesk", {100, 100});
@@ -72,11 +80,24 @@ TEST(Services, PreferencesSurviveARestart) {
   EXPECT_EQ((*prefs)->Float("lastFolder", -1), -1);  // a text is no number
   // Only the store itself is left in the folder: no temporary file.
   std::vector<std::string> files;
-  for (const auto& e : fs::directory_iterator(config / "dev.halvex.vesk")) files.push_back(e.path().filename());
+  for (const auto& e : fs::directory_iterator(config / "dev.halvex.vesk")) files.push_back(e.path().filename().string());
   EXPECT_EQ(files, (std::vector<std::string>{"preferences"}));
   fs::remove_all(config);
 }
 
+#ifdef _WIN32
+TEST(Services, ConfigurationFolder) {
+  const char* was = std::getenv("APPDATA");
+  const std::string kept = was ? was : "";
+  ::setenv("APPDATA", "C:\\Users\\ana\\AppData\\Roaming", 1);
+  auto got = ConfigFolder();
+  ASSERT_TRUE(got) << got.error().Text();
+  EXPECT_EQ(got->string(), "C:\\Users\\ana\\AppData\\Roaming");
+  ::unsetenv("APPDATA");
+  EXPECT_FALSE(ConfigFolder());
+  if (!kept.empty()) ::setenv("APPDATA", kept.c_str(), 1);
+}
+#else
 TEST(Services, ConfigurationFolder) {
   struct Case {
     const char* xdg;
@@ -94,6 +115,8 @@ TEST(Services, ConfigurationFolder) {
     EXPECT_EQ(got->string(), c.want);
   }
 }
+
+#endif
 
 TEST(Services, OnlyWebAddressesAreOpened) {
   struct Case {
@@ -118,6 +141,7 @@ TEST(Services, OnlyWebAddressesAreOpened) {
   for (const auto& c : cases) EXPECT_EQ(CheckWebAddress(c.address).has_value(), c.taken) << c.address;
 }
 
+#ifndef _WIN32
 TEST(Services, TheBrowserGetsTheAddressAsItsOneArgument) {
   const fs::path bin = TempFolder("browser");
   const fs::path said = bin / "said";
@@ -151,6 +175,8 @@ TEST(Services, TheBrowserGetsTheAddressAsItsOneArgument) {
   EXPECT_FALSE(OpenWithProgram("no-such-program-here", "https://example.org"));
   fs::remove_all(bin);
 }
+
+#endif
 
 TEST(Services, WordsPerLocale) {
   ASSERT_TRUE(AddTranslationsForLocale("pl", R"({"Cancel": "Anuluj", "Open": "Otw\u00f3rz", "Quit": "Zako\u0144cz"})"));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -159,6 +160,49 @@ TEST_F(TableTest, KeysScrollTheHighlightIntoViewAndHoverMarksACell) {
   canvas().PointerLeave();
   EXPECT_FALSE(table->Hovered());
   EXPECT_EQ(highlighted.back(), "0:0");  // hovering told nothing
+}
+
+}  // namespace
+}  // namespace vesk::toolkit
+
+namespace vesk::toolkit {
+namespace {
+
+// The cells that are on the body, whatever rows they show.
+std::vector<std::string> Showing(const Table& t) {
+  std::vector<std::string> out;
+  for (const auto& o : t.ScrollArea()->Content()->Children()) {
+    if (auto l = std::dynamic_pointer_cast<Label>(o); l && o->Visible()) out.push_back(l->Text());
+  }
+  return out;
+}
+
+// A view that grows while the rows keep their size shows the rows it now
+// holds at once, not at the next turn of the wheel.
+TEST_F(TableTest, AResizedViewShowsItsRowsAtOnce) {
+  rows = 40;
+  headless.window->Resize({400, 60});
+  const float rh = table->RowHeight();
+  ASSERT_GT(rh, 0);
+  headless.window->Resize({400, 300});
+  const auto shown = Showing(*table);
+  const int wanted = static_cast<int>(std::floor(table->ScrollArea()->GetSize().height / rh));
+  for (int r = 0; r < wanted; ++r) {
+    EXPECT_NE(std::find(shown.begin(), shown.end(), std::to_string(r) + ":0"), shown.end()) << "row " << r;
+  }
+}
+
+// Columns wider than the view bring the sideways bar: the body keeps room
+// under its last row for it, so scrolled to the end no row lies under it.
+TEST_F(TableTest, TheSidewaysBarNeverCoversTheLastRow) {
+  rows = 40;
+  for (int c = 0; c < 3; ++c) table->SetColumnWidth(c, 300);
+  headless.window->Resize({400, 300});
+  const auto& scroll = table->ScrollArea();
+  ASSERT_TRUE(scroll->HorizontalBar()->Visible());
+  scroll->ScrollToBottom();
+  const float bottom_of_last_row = 40 * table->RowHeight() - scroll->Offset().y;
+  EXPECT_LE(bottom_of_last_row, scroll->HorizontalBar()->Position().y + 0.01f);
 }
 
 }  // namespace
