@@ -143,7 +143,7 @@ void View::ReadResponse(const std::string& path) {
   // the drawing thread can take the answers into it in place, not a copy.
   std::shared_ptr<const Screen> base = screen_;
   int64_t opened = opened_;
-  startReading(path, theResponse, [weak, read, text, path, promised, base = std::move(base), opened]() mutable -> background::Action {
+  auto job = [weak, read, text, path, promised, base = std::move(base), opened]() mutable -> background::Action {
     auto got = read.Response(path);
     if (!got) {
       base.reset();
@@ -184,7 +184,8 @@ void View::ReadResponse(const std::string& path) {
       }
       self->showCompared(answered, failure, path);
     };
-  });
+  };
+  startReading(path, theResponse, std::move(job));
 }
 
 void View::startReading(const std::string& path, document what, background::Reading job) {
