@@ -118,6 +118,11 @@ class DialogsE2E : public OneWindow {
     WriteAll(tree_ / "beta" / "people.yaml", example);
   }
 
+  // The window's own open dialog; a Windows program has the system's.
+  void OwnDialogsOnly() {
+    if (UnderWine()) GTEST_SKIP() << "under wine the system's file dialog serves, not the window's own";
+  }
+
   // The window on its recipe screen, reached from the sidebar by the keyboard.
   void OnTheRecipeScreen() {
     window_ = Driven::Start(home_);
@@ -164,6 +169,7 @@ class DialogsE2E : public OneWindow {
 };
 
 TEST_F(DialogsE2E, TheOpenDialogIsWalkedByTheKeyboardAlone) {
+  OwnDialogsOnly();
   OnTheRecipeScreen();
   OpenTheDialog();
   Driven::Keep(window_->Settled(), "dialogs-open-first");
@@ -212,6 +218,7 @@ TEST_F(DialogsE2E, TheOpenDialogIsWalkedByTheKeyboardAlone) {
 }
 
 TEST_F(DialogsE2E, TheOpenDialogIsWalkedByTheMouseAlone) {
+  OwnDialogsOnly();
   OnTheRecipeScreen();
   OpenTheDialog();
   window_->Key("ctrl+a");

@@ -79,9 +79,7 @@ class ShapeEndToEnd : public OneWindow {
   // at the point (or from the keyboard when it holds it already).
   void Choose(const fs::path& file, int row) {
     Idle(*window_);
-    window_->Key("ctrl+a");
-    window_->Type(file.string());
-    window_->Key("Return");
+    window_->AnswerDialog(file);
     // The dialog covers the open screen's sidebar row while it is open.
     Bitmap shot;
     ASSERT_TRUE(window_->Until(
@@ -120,7 +118,8 @@ TEST_F(ShapeEndToEnd, LongNamesNeverWidenTheWindow) {
     // chosen the keyboard is back on it.
     if (file == wide) window_->Press("Tab", 5);
     window_->Key("space");
-    Bitmap dialog = Idle(*window_);
+    // Under wine the system's dialog is a window of its own.
+    Bitmap dialog = UnderWine() ? window_->AwaitDialog({}) : Idle(*window_);
     Unchanged("1120x780", std::string("with the file dialog open for ") + name);
     Driven::Keep(dialog, std::string(name) + "-dialog");
     ASSERT_NO_FATAL_FAILURE(Choose(file, 155));

@@ -20,8 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const std::string kProgram = VESK_GUI_BINARY;
-
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -31,14 +29,9 @@ class WindowTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(home_); }
 
-  std::vector<std::string> Env() const {
-    return Environment({}, {"HOME=" + home_.string(), "XDG_CONFIG_HOME=" + (home_ / "config").string(),
-                            "ASAN_OPTIONS=detect_leaks=0"});
-  }
-
   // Starts the program and waits for its window; the window's id.
   std::string Open(Started& s) {
-    s = Start(kProgram, {}, Env());
+    s = Driven::StartProgram(home_, {});
     return Shell("timeout 60 xdotool search --sync --onlyvisible --name '^Brinmoor$' | head -1");
   }
 
@@ -96,7 +89,7 @@ TEST_F(WindowTest, OpensTitledAtTheDefaultSizeAndReopensAtTheKeptSize) {
   }
   ResizeTo(id, "1000x680");
   CloseAndWait(id, s);
-  EXPECT_TRUE(fs::exists(home_ / "config" / "dev.halvex.vesk" / "preferences"));
+  EXPECT_TRUE(fs::exists(Driven::SettingsOf(home_) / "preferences"));
 
   id = Open(s);
   ASSERT_FALSE(id.empty());
@@ -104,9 +97,10 @@ TEST_F(WindowTest, OpensTitledAtTheDefaultSizeAndReopensAtTheKeptSize) {
   EXPECT_EQ(g.size, "1000x680");
   EXPECT_EQ(g.position, "200,160");
   // Kept larger than the screen, it comes back fitted into it. A termination
-  // signal closes the window as the person would, keeping its size.
+  // signal closes the window as the person would, keeping its size (a
+  // Windows program is asked to close instead).
   ResizeTo(id, "2000x1100");
-  ASSERT_EQ(::kill(s.pid, SIGTERM), 0);
+  ASSERT_TRUE(UnderWine() ? AskToClose(id) : ::kill(s.pid, SIGTERM) == 0);
   const Ran ended = Finish(s, 60s);
   EXPECT_EQ(ended.code, 0) << ended.err;
 
