@@ -115,13 +115,18 @@ TEST_F(AboutE2E, SavesTheReportAsTheConsolePrintsItAndForgets) {
     ASSERT_TRUE(console.out.ends_with("}\n"));
     const size_t inConsole = console.out.rfind(member);
     ASSERT_NE(inConsole, std::string::npos);
-    // The Linux console is built with the Linux libraries: under wine the
-    // window's versions and notices are those of the Windows build, so the
-    // two agree only as far as the versions go.
-    if (UnderWine() && !c.wine) {
-      const size_t libs = saved.find(",\"components\":");
-      ASSERT_NE(libs, std::string::npos);
-      EXPECT_EQ(saved.substr(0, libs), console.out.substr(0, libs));
+    // The Windows build's window lists the software renderer beside it and
+    // the run time it is linked with after the console's components.
+    if (UnderWine()) {
+      const std::string rest = "],\"data\":";
+      const size_t restS = saved.find(rest), restC = console.out.find(rest);
+      ASSERT_NE(restS, std::string::npos);
+      ASSERT_NE(restC, std::string::npos);
+      EXPECT_EQ(saved.substr(0, restC), console.out.substr(0, restC));
+      const std::string extra = saved.substr(restC, restS - restC);
+      EXPECT_TRUE(extra.starts_with(",{\"module\":\"Mesa software renderer")) << extra;
+      EXPECT_NE(extra.find("\"module\":\"mingw-w64 run time"), std::string::npos) << extra;
+      EXPECT_EQ(saved.substr(restS, inSaved - restS), console.out.substr(restC, inConsole - restC));
       continue;
     }
     EXPECT_EQ(saved.substr(0, inSaved), console.out.substr(0, inConsole));

@@ -117,6 +117,18 @@ class Driven {
     d->id_ = Shell("timeout 60 xdotool search --sync --onlyvisible --name '^Brinmoor$' | head -1");
     if (d->id_.empty()) return nullptr;
     Shell("xdotool windowfocus --sync " + d->id_);
+    // Until it draws, a window is one colour (a slow renderer takes a while).
+    toolkit::Bitmap shot;
+    d->Until(
+        [](const toolkit::Bitmap& s) {
+          for (size_t i = 4; i + 2 < s.pixels.size(); i += 4) {
+            if (s.pixels[i] != s.pixels[0] || s.pixels[i + 1] != s.pixels[1] || s.pixels[i + 2] != s.pixels[2]) {
+              return true;
+            }
+          }
+          return false;
+        },
+        shot, std::chrono::seconds(60));
     // The first frames are drawn while the window reaches its size.
     d->Settled();
     return d;

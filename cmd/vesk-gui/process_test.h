@@ -269,6 +269,7 @@ class Wine {
           "<placement><policy>Smart</policy></placement>\n"
           "<margins><top>0</top><bottom>0</bottom><left>0</left><right>0</right></margins>\n"
           "<desktops><number>1</number></desktops>\n"
+          "<theme><keepBorder>no</keepBorder></theme>\n"
           "<applications><application class=\"*\"><decor>no</decor></application></applications>\n"
           "</openbox_config>\n",
           f);

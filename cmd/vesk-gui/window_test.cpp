@@ -107,8 +107,23 @@ TEST_F(WindowTest, OpensTitledAtTheDefaultSizeAndReopensAtTheKeptSize) {
   id = Open(s);
   ASSERT_FALSE(id.empty());
   g = GeometryOf(id);
-  EXPECT_EQ(g.size, "1400x1000");
-  EXPECT_EQ(g.position, "0,0");
+  if (!UnderWine()) {
+    EXPECT_EQ(g.size, "1400x1000");
+    EXPECT_EQ(g.position, "0,0");
+  } else {
+    // A Windows window is fitted with its frame, which wine leaves to the
+    // window manager (here none is drawn): its content is a little smaller
+    // than the screen and lies wholly on it.
+    int w = 0, h = 0, x = -1, y = -1;
+    ASSERT_EQ(std::sscanf(g.size.c_str(), "%dx%d", &w, &h), 2) << g.size;
+    ASSERT_EQ(std::sscanf(g.position.c_str(), "%d,%d", &x, &y), 2) << g.position;
+    EXPECT_GE(x, 0);
+    EXPECT_GE(y, 0);
+    EXPECT_LE(x + w, 1400) << g.position << " " << g.size;
+    EXPECT_LE(y + h, 1000) << g.position << " " << g.size;
+    EXPECT_GE(w, 1400 - 40) << g.size;
+    EXPECT_GE(h, 1000 - 60) << g.size;
+  }
   CloseAndWait(id, s);
 }
 
@@ -126,6 +141,9 @@ std::vector<int> BarRows(const toolkit::Bitmap& shot) {
 
 // A resize below the frame's least size ends at that least size, not under it.
 TEST_F(WindowTest, KeepsAtLeastTheFramesLeastSize) {
+  // Windows keeps the least size while it resizes a window itself; wine
+  // tells the window manager no least size of a resizable window.
+  if (UnderWine()) GTEST_SKIP() << "wine gives the window manager no least size";
   Started s;
   const std::string id = Open(s);
   ASSERT_FALSE(id.empty()) << "no window appeared";
