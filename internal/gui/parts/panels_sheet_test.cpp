@@ -6,17 +6,13 @@
 // to write this run's picture to).
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "internal/gui/paint/box.h"
-#include "internal/gui/paint/sheet_check.h"
 #include "internal/gui/paint/text.h"
 #include "internal/gui/parts/field.h"
 #include "internal/gui/parts/panel.h"
 #include "internal/gui/parts/select.h"
-#include "internal/gui/toolkit/glfw_app.h"
+#include "internal/gui/screentest/shot.h"
 #include "internal/gui/toolkit/layout.h"
-#include "internal/gui/toolkittheme/toolkittheme.h"
 
 namespace vesk::parts {
 namespace {
@@ -78,37 +74,18 @@ std::shared_ptr<toolkit::Container> Scene(const std::string& caption, const Obje
 class PanelsSheet : public ::testing::Test {
  protected:
   void SetUp() override {
-    home = std::filesystem::temp_directory_path() / "vesk-panels-sheet";
-    ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-    auto made = toolkit::GlfwDriver::Create();
-    ASSERT_TRUE(made) << made.error().Text();
-    driver = made->get();
-    app = std::make_unique<toolkit::App>("dev.halvex.vesk", std::move(*made));
-    app->SetTheme(toolkittheme::NewVisual());
-    auto w = app->NewWindow("vesk panels sheet");
-    ASSERT_TRUE(w) << w.error().Text();
-    window = std::static_pointer_cast<toolkit::GlfwWindow>(*w);
-    window->Resize({Width, Height});
-    window->Show();
-  }
-  void TearDown() override {
-    if (window) window->Close();
-    window.reset();
-    app.reset();
-    toolkit::Shutdown();
-    std::filesystem::remove_all(home);
+    auto opened = screentest::Shooter::Open({Width, Height});
+    ASSERT_TRUE(opened) << opened.error().Text();
+    shooter = std::move(*opened);
+    window = shooter->Window();
   }
   toolkit::Bitmap Frame() {
-    driver->Frame();
-    EXPECT_TRUE(window->Draw());
-    auto frame = window->GetPainter()->ReadFrame();
+    auto frame = shooter->Take(1);
     EXPECT_TRUE(frame) << frame.error().Text();
     return frame ? *frame : toolkit::Bitmap{};
   }
 
-  std::filesystem::path home;
-  toolkit::GlfwDriver* driver = nullptr;
-  std::unique_ptr<toolkit::App> app;
+  std::unique_ptr<screentest::Shooter> shooter;
   std::shared_ptr<toolkit::GlfwWindow> window;
 };
 
@@ -156,8 +133,9 @@ TEST_F(PanelsSheet, EachFormOpenMatchesItsReference) {
   panel->MoveCurrent(+1);
   parts.push_back(Frame());
 
-  paint::testing::ExpectLikeReference(paint::testing::Stack(parts), "testdata/panels.png", "VESK_PANELS_SHEET_WRITE",
-                                      "vesk-panels-actual.png");
+  EXPECT_EQ(screentest::LikeReference(screentest::Stack(parts), "testdata/panels.png", "VESK_PANELS_SHEET_WRITE",
+                                      "vesk-panels-actual.png"),
+            "");
 }
 
 }  // namespace
