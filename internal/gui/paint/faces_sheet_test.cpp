@@ -36,15 +36,8 @@ constexpr State kStates[] = {
     {"disabled", false, false, true, true},
 };
 
-struct Sheet {
-  std::shared_ptr<toolkit::Container> on = toolkit::NewWithoutLayout({});
+struct Sheet : picture::Sheet {
   float y = 16;
-
-  void Place(Object o, toolkit::Rect at) {
-    on->Add(o);
-    o->Move({at.x, at.y});
-    o->Resize({at.width, at.height});
-  }
   void Heading(const std::string& words) {
     Place(Caption(words), {24, y, 400, 16});
     y += 22;

@@ -4,18 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include "internal/gui/screentest/screentest.h"
 #include "internal/gui/toolkit/headless.h"
-#include "internal/gui/toolkittheme/toolkittheme.h"
 
 namespace vesk::paint::testing {
 
 class WithApp : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto made = toolkit::NewHeadless("dev.halvex.vesk.paint", {800, 600});
+    auto made = screentest::Headless({800, 600});
     ASSERT_TRUE(made) << made.error().Text();
     h = std::move(*made);
-    h.app->SetTheme(toolkittheme::NewVisual());
   }
   void TearDown() override { h = {}; }
 

@@ -29,15 +29,8 @@ constexpr float Height = 1000;
 constexpr float Names = 130;
 constexpr float Cell = 142;
 
-struct Sheet {
-  std::shared_ptr<toolkit::Container> on = toolkit::NewWithoutLayout({});
+struct Sheet : picture::Sheet {
   float y = 16;
-
-  void Place(Object o, toolkit::Rect at) {
-    on->Add(o);
-    o->Move({at.x, at.y});
-    o->Resize({at.width, at.height});
-  }
   // At its least size.
   void Put(Object o, float x, float at_y) {
     const auto m = o->MinSize();

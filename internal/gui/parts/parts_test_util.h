@@ -6,9 +6,9 @@
 
 #include <chrono>
 
+#include "internal/gui/screentest/screentest.h"
 #include "internal/gui/toolkit/headless.h"
 #include "internal/gui/toolkit/layout.h"
-#include "internal/gui/toolkittheme/toolkittheme.h"
 
 namespace vesk::parts::testing {
 
@@ -17,10 +17,9 @@ using namespace std::chrono_literals;
 class WithApp : public ::testing::Test {
  public:
   void SetUp() override {
-    auto made = toolkit::NewHeadless("dev.halvex.vesk.parts", {800, 600});
+    auto made = screentest::Headless({800, 600});
     ASSERT_TRUE(made) << made.error().Text();
     h = std::move(*made);
-    h.app->SetTheme(toolkittheme::NewVisual());
   }
   void TearDown() override {
     if (h.window) h.window->SetContent(nullptr);

@@ -102,6 +102,12 @@ fault::Result<toolkit::Bitmap> Shooter::Take(int frames) {
   return window_->GetPainter()->ReadFrame();
 }
 
+void Place(const std::shared_ptr<toolkit::Container>& on, toolkit::Object o, toolkit::Rect at) {
+  on->Add(o);
+  o->Move({at.x, at.y});
+  o->Resize({at.width, at.height});
+}
+
 toolkit::Bitmap Stack(const std::vector<toolkit::Bitmap>& parts) {
   toolkit::Bitmap out{parts.empty() ? 0 : parts.front().width, 0, {}};
   for (const auto& p : parts) {

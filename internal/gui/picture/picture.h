@@ -21,6 +21,7 @@
 #include "internal/gui/toolkit/canvas.h"
 #include "internal/gui/toolkit/geometry.h"
 #include "internal/gui/toolkit/glfw_app.h"
+#include "internal/gui/toolkit/layout.h"
 #include "internal/gui/toolkit/object.h"
 #include "internal/gui/toolkit/text.h"
 #include "internal/gui/toolkit/theme.h"
@@ -63,6 +64,16 @@ class Shooter {
   toolkit::GlfwDriver* driver_ = nullptr;
   std::unique_ptr<toolkit::App> app_;
   std::shared_ptr<toolkit::GlfwWindow> window_;
+};
+
+// Puts the object on a container without layout at that place and size: a
+// sheet sets out its states by hand.
+void Place(const std::shared_ptr<toolkit::Container>& on, toolkit::Object o, toolkit::Rect at);
+
+// A sheet's page, for a test's own helpers to build on.
+struct Sheet {
+  std::shared_ptr<toolkit::Container> on = toolkit::NewWithoutLayout({});
+  void Place(toolkit::Object o, toolkit::Rect at) { picture::Place(on, std::move(o), at); }
 };
 
 // How far a channel may be off before the pixel counts as differing:

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "internal/gui/paint/icon.h"
+#include "internal/gui/screentest/screentest.h"
 #include "internal/gui/toolkit/headless.h"
 #include "internal/gui/toolkit/label.h"
 #include "internal/gui/toolkit/layout.h"
 #include "internal/gui/toolkit/scroll.h"
-#include "internal/gui/toolkittheme/toolkittheme.h"
 
 namespace vesk::shell {
 namespace {
@@ -19,10 +19,9 @@ using ::testing::ElementsAreArray;
 class ShellTest : public ::testing::Test {
  public:
   void SetUp() override {
-    auto made = toolkit::NewHeadless("dev.halvex.vesk.shell", {1120, 780});
+    auto made = screentest::Headless({1120, 780});
     ASSERT_TRUE(made) << made.error().Text();
     h = std::move(*made);
-    h.app->SetTheme(toolkittheme::NewVisual());
   }
   void TearDown() override {
     if (h.window) h.window->SetContent(nullptr);

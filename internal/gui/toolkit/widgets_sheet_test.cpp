@@ -22,11 +22,7 @@ namespace fs = std::filesystem;
 constexpr float Width = 900;
 constexpr float Height = 520;
 
-void Place(const std::shared_ptr<Container>& on, Object o, Rect at) {
-  on->Add(o);
-  o->Move({at.x, at.y});
-  o->Resize({at.width, at.height});
-}
+using picture::Place;
 
 std::shared_ptr<Label> Text(const std::string& words, Importance importance = Importance::Medium) {
   auto l = std::make_shared<Label>(words);

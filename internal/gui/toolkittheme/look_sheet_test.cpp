@@ -22,14 +22,7 @@ using toolkit::Object;
 constexpr float Width = 900;
 constexpr float Height = 1000;
 
-struct Sheet {
-  std::shared_ptr<toolkit::Container> on = toolkit::NewWithoutLayout({});
-
-  void Place(Object o, toolkit::Rect at) {
-    on->Add(o);
-    o->Move({at.x, at.y});
-    o->Resize({at.width, at.height});
-  }
+struct Sheet : picture::Sheet {
   void Words(const std::string& words, float x, float y, std::string_view rung, std::string_view token,
              bool bold = false) {
     auto t = std::make_shared<toolkit::Text>(words, paint::Ink(token), theme::TypeSize(rung));
