@@ -25,10 +25,12 @@
 // - FakeFolders / FoldersAs: the file manager behind the folder buttons and
 //   the files-in-the-way watcher: folders and files the test declares, and
 //   the folders it was asked to show.
+// - Headless, Show, Key, Type, TabRoad: the screen on the toolkit's headless
+//   window with the window's look, driven by the keyboard as a person would.
 // - Shooter (shot.h): the real window under Xvfb through the toolkit's GLFW
 //   driver with the window's look; draws a screen and saves its picture, so
 //   each screen is looked at and kept as a reference PNG beside its tests.
-//   Headless (below) is the same without a display, on the fake clock.
+//   Headless is the same without a display, on the fake clock.
 //
 // The asker, the picker and the folders are templates over the window's own
 // types, so a screen's tests use the fakes with those:
@@ -54,6 +56,7 @@
 #include "internal/gui/background/latest.h"
 #include "internal/gui/toolkit/app.h"
 #include "internal/gui/toolkit/headless.h"
+#include "internal/gui/toolkit/input.h"
 
 namespace vesk::screentest {
 
@@ -320,5 +323,13 @@ class FoldersAs final : public Manager {
 fault::Result<toolkit::Headless> Headless(toolkit::Size size);
 // Shows the content on the headless window and lays it out (one step).
 void Show(toolkit::Headless& on, toolkit::Object content);
+
+// The keyboard as a person uses it: the key (a toolkit key name) pressed and
+// let go; each code point of the text typed.
+void Key(toolkit::Canvas& on, std::string_view name, toolkit::Modifier mods = toolkit::ModNone);
+void Type(toolkit::Canvas& on, std::string_view text);
+// What holds the keyboard before each of that many presses of Tab, the
+// first being what holds it now.
+std::vector<toolkit::Object> TabRoad(toolkit::Canvas& on, int presses);
 
 }  // namespace vesk::screentest

@@ -3,7 +3,9 @@
 #include <stdexcept>
 
 #include "internal/gui/screentest/screentest.h"
+#include "internal/gui/toolkit/entry.h"
 #include "internal/gui/toolkit/label.h"
+#include "internal/gui/toolkit/layout.h"
 
 namespace vesk::screentest {
 namespace {
@@ -156,6 +158,25 @@ TEST(Headless, AWindowWithTheWindowsLookAndAFakeClock) {
   Show(*h, label);
   EXPECT_GT(label->MinSize().width, 0);
   EXPECT_EQ(h->window->GetCanvas().GetSize().width, 400);
+}
+
+// Typed text arrives whole, letters beyond ASCII included, and Tab walks the
+// fields in their order and round again.
+TEST(Headless, TheKeyboardTypesAndTabsAsAPersonDoes) {
+  auto h = Headless({400, 300});
+  ASSERT_TRUE(h) << h.error().Text();
+  auto first = std::make_shared<toolkit::Entry>();
+  auto second = std::make_shared<toolkit::Entry>();
+  Show(*h, toolkit::NewVBox({first, second}));
+  auto& canvas = h->window->GetCanvas();
+  canvas.Focus(first);
+  Type(canvas, "Łódź 7");
+  EXPECT_EQ(first->Text(), "Łódź 7");
+  Key(canvas, "BackSpace");
+  EXPECT_EQ(first->Text(), "Łódź ");
+  const std::vector<toolkit::Object> road = TabRoad(canvas, 3);
+  EXPECT_EQ(road, (std::vector<toolkit::Object>{first, second, first}));
+  EXPECT_EQ(canvas.Focused(), second);
 }
 
 }  // namespace
