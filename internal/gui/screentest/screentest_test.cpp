@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "internal/gui/parts/question.h"
+#include "internal/gui/pick/pick.h"
 #include "internal/gui/screentest/screentest.h"
 #include "internal/gui/toolkit/entry.h"
 #include "internal/gui/toolkit/label.h"
@@ -87,7 +89,7 @@ TEST(FakeWork, EveryTicksUntilStoppedAndHoldsAreLetGo) {
 }
 
 TEST(FakeAsker, AnsweringClosesTheQuestionBeforeTheReplyRunsAndEscapeGivesTheFirst) {
-  FakeAsker asker;
+  FakeAskerOf<parts::Reply> asker;
   auto ask = asker.Asker();
   std::string did;
   ask("Unsaved", "Keep the text?", {{"Cancel", [&] { did = "cancel"; }}, {"Discard", [&] {
@@ -108,18 +110,18 @@ TEST(FakeAsker, AnsweringClosesTheQuestionBeforeTheReplyRunsAndEscapeGivesTheFir
 }
 
 TEST(FakePicker, OnePickAtATimeAnsweredWhenTheTestChooses) {
-  FakePicker picker;
+  FakePickerOf<pick::Picker, pick::Ask, pick::Answer> picker;
   std::vector<std::string> got;
   auto answer = [&](const std::string& path, const std::optional<fault::Error>& failure) {
     got.push_back(failure ? "failed: " + failure->Text() : path);
   };
-  EXPECT_TRUE(picker.Pick({seam::Kind::File, "Open", {{"Recipes", {"*.yaml"}}}, "", ""}, answer));
-  EXPECT_FALSE(picker.Pick({seam::Kind::Folder, "Another", {}, "", ""}, answer));
+  EXPECT_TRUE(picker.Pick({pick::Kind::File, "Open", {{"Recipes", {"*.yaml"}}}, "", ""}, answer));
+  EXPECT_FALSE(picker.Pick({pick::Kind::Folder, "Another", {}, "", ""}, answer));
   ASSERT_EQ(picker.Asks().size(), 1u);
   EXPECT_EQ(picker.Asks()[0].Title, "Open");
   EXPECT_TRUE(picker.Choose("/tmp/a.yaml"));
   EXPECT_FALSE(picker.Cancel());
-  EXPECT_TRUE(picker.Pick({seam::Kind::NewFile, "", {}, "", "out.json"}, answer));
+  EXPECT_TRUE(picker.Pick({pick::Kind::NewFile, "", {}, "", "out.json"}, answer));
   EXPECT_TRUE(picker.Cancel());
   EXPECT_TRUE(picker.Pick({}, answer));
   EXPECT_TRUE(picker.Fail(fault::New(fault::Kind::IO, "no dialog")));
