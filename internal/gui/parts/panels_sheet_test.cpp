@@ -11,6 +11,7 @@
 #include "internal/gui/parts/field.h"
 #include "internal/gui/parts/panel.h"
 #include "internal/gui/parts/select.h"
+#include "internal/gui/picture/shooting.h"
 #include "internal/gui/screentest/shot.h"
 #include "internal/gui/toolkit/layout.h"
 
@@ -71,22 +72,9 @@ std::shared_ptr<toolkit::Container> Scene(const std::string& caption, const Obje
   return root;
 }
 
-class PanelsSheet : public ::testing::Test {
+class PanelsSheet : public picture::Shooting<screentest::Shooter> {
  protected:
-  void SetUp() override {
-    auto opened = screentest::Shooter::Open({Width, Height});
-    ASSERT_TRUE(opened) << opened.error().Text();
-    shooter = std::move(*opened);
-    window = shooter->Window();
-  }
-  toolkit::Bitmap Frame() {
-    auto frame = shooter->Take(1);
-    EXPECT_TRUE(frame) << frame.error().Text();
-    return frame ? *frame : toolkit::Bitmap{};
-  }
-
-  std::unique_ptr<screentest::Shooter> shooter;
-  std::shared_ptr<toolkit::GlfwWindow> window;
+  void SetUp() override { Open({Width, Height}); }
 };
 
 TEST_F(PanelsSheet, EachFormOpenMatchesItsReference) {

@@ -6,6 +6,7 @@
 
 #include "internal/gui/pick/fakes_test.h"
 #include "internal/gui/pick/pick.h"
+#include "internal/gui/picture/shooting.h"
 #include "internal/gui/screentest/shot.h"
 #include "internal/gui/toolkit/layout.h"
 
@@ -21,24 +22,13 @@ namespace {
 constexpr float Width = 900;
 constexpr float Height = 420;
 
-class Sheet : public ::testing::Test {
+class Sheet : public picture::Shooting<screentest::Shooter> {
  protected:
+  // The window's own theme, as the program sets it before anything shows.
   void SetUp() override {
-    // The window's own theme, as the program sets it before anything shows.
-    auto opened = screentest::Shooter::Open({Width, Height});
-    ASSERT_TRUE(opened) << opened.error().Text();
-    shooter = std::move(*opened);
-    window = shooter->Window();
+    ASSERT_NO_FATAL_FAILURE(Open({Width, Height}));
     shooter->Show(toolkit::NewWithoutLayout({}));
   }
-  toolkit::Bitmap Frame() {
-    auto f = shooter->Take(1);
-    EXPECT_TRUE(f) << f.error().Text();
-    return f ? *f : toolkit::Bitmap{};
-  }
-
-  std::unique_ptr<screentest::Shooter> shooter;
-  std::shared_ptr<toolkit::GlfwWindow> window;
 };
 
 TEST_F(Sheet, TheWindowsHandleOwnsTheSystemDialog) {

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "internal/gui/picture/picture.h"
+#include "internal/gui/picture/shooting.h"
 #include "internal/gui/toolkit/dialog.h"
 #include "internal/gui/toolkit/filedialog.h"
 #include "internal/gui/toolkit/layout.h"
@@ -138,7 +139,8 @@ Object Widgets(Canvas& canvas) {
   return sheet;
 }
 
-class Sheet : public ::testing::Test {
+// The toolkit's own theme.
+class Sheet : public picture::Shooting<picture::Shooter> {
  protected:
   void SetUp() override {
     tree = fs::temp_directory_path() / "vesk-widget-sheet";
@@ -147,26 +149,11 @@ class Sheet : public ::testing::Test {
     fs::create_directories(tree / "output");
     std::ofstream(tree / "people.csv") << "x";
     std::ofstream(tree / "orders.csv") << "x";
-    // The toolkit's own theme.
-    auto opened = picture::Shooter::Open({Width, Height});
-    ASSERT_TRUE(opened) << opened.error().Text();
-    shooter = std::move(*opened);
-    window = shooter->Window();
+    Open({Width, Height});
   }
-  void TearDown() override {
-    window.reset();
-    shooter.reset();
-    fs::remove_all(tree);
-  }
-  Bitmap Frame() {
-    auto f = shooter->Take(1);
-    EXPECT_TRUE(f) << f.error().Text();
-    return f ? *f : Bitmap{};
-  }
+  void TearDown() override { fs::remove_all(tree); }
 
   fs::path tree;
-  std::unique_ptr<picture::Shooter> shooter;
-  std::shared_ptr<GlfwWindow> window;
 };
 
 TEST_F(Sheet, EveryWidgetInItsStatesMatchesItsReference) {
