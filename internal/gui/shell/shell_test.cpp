@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "internal/gui/paint/icon.h"
-#include "internal/gui/screentest/screentest.h"
+#include "internal/gui/screentest/fixture.h"
 #include "internal/gui/toolkit/headless.h"
 #include "internal/gui/toolkit/label.h"
 #include "internal/gui/toolkit/layout.h"
@@ -16,21 +16,10 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
-class ShellTest : public ::testing::Test {
+class ShellTest : public screentest::OnHeadless {
  public:
-  void SetUp() override {
-    auto made = screentest::Headless({1120, 780});
-    ASSERT_TRUE(made) << made.error().Text();
-    h = std::move(*made);
-  }
-  void TearDown() override {
-    if (h.window) h.window->SetContent(nullptr);
-    h = {};
-  }
-  toolkit::Canvas& Canvas() { return h.window->GetCanvas(); }
+  void SetUp() override { Open({1120, 780}); }
   void Show(const Shell& s) { h.window->SetContent(s.Content()); }
-
-  toolkit::Headless h;
 };
 
 // A screen whose content is a fresh object of its own.
