@@ -93,10 +93,11 @@ TEST_F(SoftwareRenderer, DrawsTheFirstScreenThroughTheShippedRenderer) {
   window_ = Driven::Launch(home_, {"-software-gl"}, {kShippedAnswers});
   ASSERT_TRUE(window_) << "no window appeared";
   Shell("xdotool mousemove 5 5");
-  const Bitmap first = window_->Settled();
-  Driven::Keep(first, "software-first");
   // The first screen, Quick value, open: its bar in the sidebar.
-  EXPECT_TRUE(Is(first, 1, 113, paint::Ink("mark.current")));
+  Bitmap first;
+  EXPECT_TRUE(window_->Until([](const Bitmap& s) { return Is(s, 1, 113, paint::Ink("mark.current")); }, first, 60s));
+  first = Idle(*window_);
+  Driven::Keep(first, "software-first");
   // The files that draw it: the two of the folder (whose renderer string,
   // read by the renderer's own test, is "softpipe").
   const std::string maps = MapsOf(window_->Pid());
@@ -105,6 +106,13 @@ TEST_F(SoftwareRenderer, DrawsTheFirstScreenThroughTheShippedRenderer) {
   // Nothing of the host's OpenGL, which wine's own opengl32 would bring.
   EXPECT_EQ(maps.find("libGLX"), std::string::npos);
   EXPECT_EQ(maps.find("_dri.so"), std::string::npos);
+  // About says how the window is drawn: the sidebar's fifth row.
+  window_->Press("Tab", 5);
+  window_->Key("space");
+  Bitmap about;
+  EXPECT_TRUE(window_->Until([](const Bitmap& s) { return Is(s, 1, 645, paint::Ink("mark.current")); }, about, 60s))
+      << "About did not open";
+  Driven::Keep(Idle(*window_), "software-about");
   ASSERT_TRUE(window_->AskToClose());
   const Ran r = window_->End();
   EXPECT_EQ(r.code, 0) << r.err;
