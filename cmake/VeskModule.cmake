@@ -19,11 +19,6 @@ function(vesk_module name)
   if(VESK_TESTS AND M_TESTS)
     add_executable(${lib}_test ${M_TESTS})
     target_link_libraries(${lib}_test PRIVATE ${lib} ${M_TEST_DEPS} GTest::gmock GTest::gtest_main)
-    if(WIN32)
-      # The POSIX calls the fixtures use, and files opened in binary as on
-      # every other system.
-      target_compile_options(${lib}_test PRIVATE -include ${PROJECT_SOURCE_DIR}/cmake/windows-test-compat.h)
-    endif()
     if(CMAKE_CROSSCOMPILING)
       # Under an emulator each start is costly: one test per program, which
       # runs all of its cases.

@@ -337,8 +337,10 @@ TEST_F(FrameTest, AFailedWriteOfTheReportIsShownInTheErrorDialogAndTheFileIsUnto
   // Written whole onto a new path.
   save("{\"a\":1}");
   picker->Answer((dir / "r.json").string());
-  std::ifstream in(dir / "r.json");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{\"a\":1}");
+  {
+    std::ifstream in(dir / "r.json");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{\"a\":1}");
+  }
   EXPECT_EQ(Canvas().TopOverlay(), nullptr);
   // A folder stands at the chosen path: the write fails and says so over the window.
   save("{\"a\":2}");

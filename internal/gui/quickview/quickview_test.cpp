@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -469,6 +471,8 @@ TEST(CommandLine, WordsInOrderEachQuotedForTheShell) {
   }
 }
 
+// A POSIX shell: its quoting is the one shown on this system.
+#ifndef _WIN32
 // What a shell gives back when it runs the line with the console program.
 std::vector<std::string> RunInShell(const std::string& line) {
   const std::string dir = std::filesystem::path(VESK_BINARY).parent_path().string();
@@ -515,6 +519,7 @@ TEST(CommandLine, TheLineShownDrawsTheScreensValuesInATerminal) {
     EXPECT_EQ(RunInShell(s.view->CommandText()), s.view->Values()) << s.view->CommandText();
   }
 }
+#endif
 
 }  // namespace
 }  // namespace vesk::quickview
