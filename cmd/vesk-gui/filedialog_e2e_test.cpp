@@ -72,7 +72,7 @@ TEST_F(SystemFileDialog, OpensARecipeAndSavesItAsItWasRead) {
   shot = window_->Settled();
   Driven::Keep(shot, "filedialog-opened");
 
-  // Cancelled: the screen stays as it is, and no dialog of the window's own
+  // Cancelled: the recipe stays as it is, and no dialog of the window's own
   // comes in its place.
   before = shot;
   window_->Tap(kOpenButton.first, kOpenButton.second);
@@ -87,7 +87,12 @@ TEST_F(SystemFileDialog, OpensARecipeAndSavesItAsItWasRead) {
   }
   EXPECT_TRUE(gone) << "Escape left the dialog open";
   std::this_thread::sleep_for(1s);
-  EXPECT_EQ(Driven::PixelsApart(window_->Settled(), before), 0) << "the cancelled dialog changed the screen";
+  const Bitmap after = window_->Settled();
+  Driven::Keep(after, "filedialog-cancelled");
+  // Only the keyboard moved, back to Open...: the window's own dialog would
+  // cover much of the screen.
+  EXPECT_LT(Driven::PixelsApart(after, before), 20000) << "another dialog came after the cancelled one";
+  EXPECT_GT(CountOf(after, paint::Ink("mark.focus"), 400, 120, 492, 170), 100) << "Open... does not have the keyboard";
 
   // Save as...: a new name in the same folder.
   const fs::path copy = folder / "kopia ą.yaml";
