@@ -191,7 +191,7 @@ Blocks preview(const Previewing& p) {
         for (size_t c = 0; c < table.Columns.size(); ++c) body.widths.push_back(widthOf(p, table, c));
       }
       const float n = static_cast<float>(table.Rows.size());
-      body.strut = n * p.cellHeight + p.cellHeight + (n - 1) * p.rowGap;
+      body.strut = n * p.cellHeight + p.cellHeight + (n - 1) * p.rowGap + p.barRoom;
     }
     out.push_back(column("tight", {std::move(head), std::move(body)}));
   }
