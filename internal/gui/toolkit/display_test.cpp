@@ -11,10 +11,10 @@
 #include <thread>
 
 #include "internal/gui/assets/assets.h"
-#include "internal/gui/paint/icon.h"
 #include "internal/gui/toolkit/painter.h"
 #include "internal/gui/toolkit/png.h"
 #include "internal/gui/toolkit/sheet.h"
+#include "internal/gui/toolkit/svg.h"
 #include "internal/gui/toolkit/window.h"
 
 namespace vesk::toolkit {
@@ -102,7 +102,7 @@ TEST_F(Display, SheetMatchesItsReference) {
 
   // The same comparison notices one small icon more.
   ASSERT_TRUE(testing::DrawSheet(*painter, *text));
-  ASSERT_TRUE(painter->DrawImage({300, 470, 22, 22}, paint::IconResource("x", "text.on-fill", 22)));
+  ASSERT_TRUE(painter->DrawImage({300, 470, 22, 22}, TintedIcon("x", assets::MustIcon("x"), {255, 255, 255, 255}, 1.6f, 22)));
   painter->End();
   const long changed = Compare(Frame(), *reference, 24).pixels;
   EXPECT_GT(changed, allowed);
