@@ -525,7 +525,7 @@ void Editor::Suggest(Completer ask) {
   closeSuggestions();
   completing text;
   text.lines = [this]() -> const lineMap& { return lines(); };
-  text.caret = [this] { return std::min(CaretOffset(), Length()); };
+  text.caret = [this] { return CaretOffset(); };
   text.off = [this] { return Disabled(); };
   text.write = [this](long from, long to, const std::string& words) { replace(from, to, words); };
   text.anchor = [this](long from) { return wordAnchor(from); };

@@ -37,9 +37,12 @@ std::vector<std::string> suggestions::Offered() const {
   return out;
 }
 
+std::size_t suggestions::caretIn(const lineMap& m) const { return std::min(text_.caret(), m.total); }
+
 void suggestions::here() {
   if (text_.off()) return;
-  show(ask_(text_.lines().text, text_.caret()), false);
+  const lineMap& m = text_.lines();
+  show(ask_(m.text, caretIn(m)), false);
 }
 
 void suggestions::typed(char32_t r) {
@@ -49,7 +52,7 @@ void suggestions::typed(char32_t r) {
     return;
   }
   const lineMap& m = text_.lines();
-  const std::size_t caret = text_.caret();
+  const std::size_t caret = caretIn(m);
   const char32_t before = caret >= 2 ? m.at(caret - 2) : U' ';
   if (!opensByTyping(r, before)) return;
   show(ask_(m.text, caret), true);
@@ -57,7 +60,8 @@ void suggestions::typed(char32_t r) {
 
 void suggestions::again() {
   if (!panel_ || writing_) return;
-  show(ask_(text_.lines().text, text_.caret()), true);
+  const lineMap& m = text_.lines();
+  show(ask_(m.text, caretIn(m)), true);
 }
 
 void suggestions::close() {

@@ -42,7 +42,7 @@ bool opensByTyping(char32_t typed, char32_t before);
 struct completing {
   // The text by lines.
   std::function<const lineMap&()> lines;
-  // The caret's place, never past the text's end.
+  // The caret's place; the text's end when it lies past it.
   std::function<std::size_t()> caret;
   // Whether the text takes no typing now.
   std::function<bool()> off;
@@ -79,6 +79,7 @@ class suggestions {
   bool key(const toolkit::KeyEvent& e, bool shift);
 
  private:
+  std::size_t caretIn(const lineMap& m) const;
   void show(const Completion& asked, bool typed);
   void take(const std::string& value);
 
