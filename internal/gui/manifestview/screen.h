@@ -10,8 +10,8 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "internal/adapter/i18n/i18n.h"
@@ -158,14 +158,14 @@ struct Comparison {
   verify::Report Report;
 };
 
-// The model made an entry at a time, as a manifest is read: nothing of an
-// entry is kept but what the screen shows of it.
 // A hash of texts that finds a std::string by a view of it.
 struct textHash {
   using is_transparent = void;
   size_t operator()(std::string_view t) const { return std::hash<std::string_view>{}(t); }
 };
 
+// The model made an entry at a time, as a manifest is read: nothing of an
+// entry is kept but what the screen shows of it.
 class Making {
  public:
   explicit Making(const i18n::Catalogue& text);

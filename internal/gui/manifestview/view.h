@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "internal/adapter/i18n/i18n.h"
+#include "internal/app/verify/verify.h"
 #include "internal/domain/manifest/manifest.h"
 #include "internal/domain/response/response.h"
-#include "internal/app/verify/verify.h"
 #include "internal/fault/fault.h"
 #include "internal/gui/background/background.h"
 #include "internal/gui/manifestview/screen.h"
