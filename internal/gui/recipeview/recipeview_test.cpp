@@ -710,6 +710,7 @@ TEST_F(RecipeScreen, TabWalksTheFolderRowAsItReads) {
   }
 }
 
+
 }  // namespace
 }  // namespace vesk::recipeview
 
@@ -862,5 +863,36 @@ TEST_F(RecipeScreen, TheWheelOverAPreviewTableMovesTheCardAndWithShiftTheColumns
   EXPECT_EQ(columns->Offset().x, 0) << "the columns did not come back";
   canvas.KeyRelease(std::string(toolkit::KeyLeftShift), toolkit::ModNone);
 }
+
+// A preview table's block stands, before it is made, at the height it has
+// once made: scrolling through a card of tables of every shape moves nothing.
+TEST_F(RecipeScreen, APreviewTableStandsAtItsOwnHeightBeforeItIsMade) {
+  Screen s;
+  screentest::Show(*app_, s.view->Content());
+  Answer a = manyTables(24);
+  for (size_t i = 0; i < a.Sample.Tables.size(); ++i) {
+    produce::Table& t = a.Sample.Tables[i];
+    t.Rows.resize(1 + i % 3);
+    t.Total = i % 4 == 0 ? 40 : static_cast<int64_t>(t.Rows.size());  // some shown cut
+    if (i % 5 == 0) t.Entity += "_with_a_name_long_enough_to_be_cut_short_in_a_narrow_card_of_its_own";
+  }
+  s.judge.answers["m"] = a;
+  s.editor->Type("m");
+  s.work.RunAll();
+  const auto card = s.view->CardScroll();
+  const float before = card->Content()->MinSize().height;
+  ASSERT_GT(before, 2 * card->GetSize().height) << "the tables should not fit the card";
+  for (int page = 0; page < 100; ++page) {
+    toolkit::RecordingSurface surface;
+    ASSERT_TRUE(app_->window->Draw(surface));
+    if (card->Offset().y + card->GetSize().height >= card->Content()->MinSize().height) break;
+    card->ScrollToOffset({0, card->Offset().y + card->GetSize().height});
+  }
+  std::vector<std::shared_ptr<parts::KeyTable>> made;
+  keyTables(s.view->Content(), made);
+  EXPECT_EQ(made.size(), a.Sample.Tables.size()) << "scrolled through, every table is made";
+  EXPECT_FLOAT_EQ(card->Content()->MinSize().height, before);
+}
+
 }  // namespace
 }  // namespace vesk::recipeview
