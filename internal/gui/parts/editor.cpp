@@ -26,6 +26,8 @@ constexpr std::array<std::string_view, 8> modifierKeys{"LeftShift", "RightShift"
 // Two presses this close (in each direction) make a double tap a word pick.
 constexpr float NearPresses = 2;
 
+float TextSize() { return toolkit::CurrentTheme().SizeOf(toolkit::SizeText); }
+
 Modifier ModifierOfKey(std::string_view key) {
   if (key == "LeftShift" || key == "RightShift") return toolkit::ModShift;
   if (key == "LeftControl" || key == "RightControl") return toolkit::ModControl;
@@ -492,7 +494,7 @@ lineView Editor::gutterView() {
   auto area = this->area();
   if (!area || !area->Content()) return v;
   const std::size_t caret = std::min(CaretOffset(), m.total);
-  const float height = toolkit::MeasureText("M", toolkit::CurrentTheme().SizeOf(toolkit::SizeText), GetTextStyle()).height;
+  const float height = toolkit::MeasureText("M", TextSize(), GetTextStyle()).height;
   if (height <= 0) return v;
   v.height = height;
   // The entry lays row k at k times the row height in its content.
@@ -593,15 +595,14 @@ std::optional<toolkit::Rect> Editor::wordAnchor(long from) {
   auto area = this->area();
   if (!area || !area->Content()) return std::nullopt;
   const toolkit::Point caret = CaretPosition();
-  const float height = toolkit::MeasureText("M", toolkit::CurrentTheme().SizeOf(toolkit::SizeText), GetTextStyle()).height;
+  const float height = toolkit::MeasureText("M", TextSize(), GetTextStyle()).height;
   const float top = caret.y + area->Position().y - area->Offset().y;
   const float view_top = area->Position().y, view_bottom = view_top + area->GetSize().height;
   if (top + height <= view_top || top >= view_bottom) return std::nullopt;
   const lineMap& m = lines();
   const std::size_t at = std::min(CaretOffset(), m.total);
   const std::size_t start = std::min(Clamp(from, m.total), at);
-  const float word =
-      toolkit::MeasureText(m.between(start, at), toolkit::CurrentTheme().SizeOf(toolkit::SizeText), GetTextStyle()).width;
+  const float word = toolkit::MeasureText(m.between(start, at), TextSize(), GetTextStyle()).width;
   const float left = std::max(0.f, caret.x + area->Position().x - area->Offset().x - word);
   return toolkit::Rect{left, top, 0, height};
 }
