@@ -193,9 +193,10 @@ Blocks preview(const Previewing& p) {
         for (size_t c = 0; c < table.Columns.size(); ++c) body.widths.push_back(widthOf(p, table, c));
       }
       const float n = static_cast<float>(table.Rows.size());
-      // The header over the rows; rows fewer than a scroll area's least
-      // length still stand at that length.
-      body.strut = p.cellHeight + std::max(n * p.cellHeight + (n - 1) * p.rowGap, toolkit::Scroll::MinLength);
+      // The header over the rows and the sideways bar's room under them;
+      // rows fewer than a scroll area's least length still stand at that length.
+      body.strut =
+          p.cellHeight + std::max(n * p.cellHeight + (n - 1) * p.rowGap + p.barRoom, toolkit::Scroll::MinLength);
     }
     out.push_back(column("tight", {std::move(head), std::move(body)}));
   }

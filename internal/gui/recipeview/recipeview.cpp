@@ -660,7 +660,10 @@ Blocks View::answerContent() {
     // own room inside each cell.
     // Widths are measured when a table is first drawn, not for every table
     // of every answer.
-    add(preview({text_, answer_->Sample, nullptr, cellHeight(), 2 * theme::StepOf("tight")}));
+    // The strut keeps room for the sideways bar too, so the table never
+    // scrolls downwards and the wheel over it moves the card.
+    add(preview({text_, answer_->Sample, nullptr, cellHeight(), 2 * theme::StepOf("tight"), 0,
+                 toolkit::CurrentTheme().SizeOf(toolkit::SizeScrollBarSmall)}));
     if (previewKept_.size() > answer_->Sample.Tables.size()) previewKept_.resize(answer_->Sample.Tables.size());
   }
   if (auto b = willNotDo()) out.push_back(std::move(*b));

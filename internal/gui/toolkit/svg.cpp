@@ -1,13 +1,21 @@
 #include "internal/gui/toolkit/svg.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "nanosvg.h"
 #include "nanosvgrast.h"
 
 namespace vesk::toolkit {
 namespace {
+
+void ReplaceAll(std::string& in, std::string_view what, std::string_view with) {
+  for (size_t at = in.find(what); at != std::string::npos; at = in.find(what, at + with.size())) {
+    in.replace(at, what.size(), with);
+  }
+}
 
 struct ImageFree {
   void operator()(NSVGimage* image) const { nsvgDelete(image); }
@@ -24,6 +32,19 @@ NSVGrasterizer* Rasterizer() {
 }
 
 }  // namespace
+
+SvgResource TintedIcon(std::string_view name, std::string_view svg, Color ink, float stroke, float size) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "%02x%02x%02x", ink.r, ink.g, ink.b);
+  char width[40];
+  std::snprintf(width, sizeof width, "stroke-width=\"%.2f\"", stroke);
+  std::string text(svg);
+  ReplaceAll(text, "currentColor", std::string("#") + hex);
+  ReplaceAll(text, "stroke-width=\"2\"", width);
+  char rounded[32];
+  std::snprintf(rounded, sizeof rounded, "%.0f", size);
+  return {std::string(name) + "-" + hex + "-" + rounded + ".svg", std::move(text)};
+}
 
 fault::Result<Bitmap> RasterizeSvg(std::string_view name, std::string_view svg, int width, int height) {
   if (width <= 0 || height <= 0) {
