@@ -58,3 +58,29 @@ function(vesk_embed out_var)
     VERBATIM)
   set(${out_var} ${out} PARENT_SCOPE)
 endfunction()
+
+# vesk_picture_test(<test> TARGET <program> SOURCES ... DEPS ... [SCREEN <w>x<h>])
+# A test program that draws in a real window and compares the pictures with
+# the references beside it: run from the module's folder on an X server of
+# its own (xvfb-run -a, one screen of that size, 1400x1000 when not given),
+# labelled with the module's name (the test's name up to its first dot).
+function(vesk_picture_test test)
+  cmake_parse_arguments(P "" "TARGET;SCREEN" "SOURCES;DEPS" ${ARGN})
+  if(NOT VESK_TESTS OR CMAKE_CROSSCOMPILING)
+    return()
+  endif()
+  if(NOT P_SCREEN)
+    set(P_SCREEN 1400x1000)
+  endif()
+  string(REGEX REPLACE "\\..*" "" label ${test})
+  add_executable(${P_TARGET} ${P_SOURCES})
+  target_link_libraries(${P_TARGET} PRIVATE ${P_DEPS} GTest::gtest_main)
+  add_test(NAME ${test}
+    COMMAND xvfb-run -a -s "-noreset -screen 0 ${P_SCREEN}x24" $<TARGET_FILE:${P_TARGET}>)
+  set_tests_properties(${test} PROPERTIES
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    LABELS ${label}
+    # Mesa's driver keeps allocations past exit that LeakSanitizer cannot see through.
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0"
+    TIMEOUT 300)
+endfunction()

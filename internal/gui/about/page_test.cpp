@@ -56,10 +56,7 @@ class PageTest : public ::testing::Test {
     h = {};
   }
   toolkit::Canvas& Canvas() { return h.window->GetCanvas(); }
-  void Key(std::string_view name, toolkit::Modifier mods = toolkit::ModNone) {
-    Canvas().KeyPress(std::string(name), mods);
-    Canvas().KeyRelease(std::string(name), mods);
-  }
+  void Key(std::string_view name, toolkit::Modifier mods = toolkit::ModNone) { screentest::Key(Canvas(), name, mods); }
   float Top() const { return page->Scroll->Offset().y; }
   // Whether the object lies whole inside the scroll area's view.
   bool InView(const toolkit::CanvasObject& o) {

@@ -15,10 +15,10 @@
 #include "internal/gui/parts/rows.h"
 #include "internal/gui/parts/select.h"
 #include "internal/gui/parts/taprow.h"
+#include "internal/gui/screentest/fixture.h"
 #include "internal/gui/toolkit/headless.h"
 #include "internal/gui/toolkit/input.h"
 #include "internal/gui/toolkit/layout.h"
-#include "internal/gui/toolkittheme/toolkittheme.h"
 #include "internal/gui/paint/icon.h"
 
 namespace vesk::catalogue {
@@ -28,21 +28,9 @@ using ::testing::ElementsAre;
 
 const i18n::Catalogue& English() { return *i18n::English(); }
 
-class CatalogueTest : public ::testing::Test {
+class CatalogueTest : public screentest::OnHeadless {
  public:
-  void SetUp() override {
-    auto made = toolkit::NewHeadless("dev.halvex.vesk.catalogue", {1180, 860});
-    ASSERT_TRUE(made) << made.error().Text();
-    h = std::move(*made);
-    h.app->SetTheme(toolkittheme::NewVisual());
-  }
-  void TearDown() override {
-    if (h.window) h.window->SetContent(nullptr);
-    h = {};
-  }
-  toolkit::Canvas& Canvas() { return h.window->GetCanvas(); }
-
-  toolkit::Headless h;
+  void SetUp() override { Open({1180, 860}); }
 };
 
 std::vector<control> Register() {

@@ -7,13 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "internal/gui/catalogue/catalogue.h"
-#include "internal/gui/paint/sheet_check.h"
-#include "internal/gui/toolkit/glfw_app.h"
+#include "internal/gui/screentest/shot.h"
 #include "internal/gui/toolkit/input.h"
-#include "internal/gui/toolkittheme/toolkittheme.h"
 
 namespace vesk::catalogue {
 namespace {
@@ -31,24 +30,15 @@ std::shared_ptr<pageArea> AreaOf(const Object& o) {
 
 TEST(CatalogueSheet, EveryPageMatchesItsReference) {
   namespace fs = std::filesystem;
-  const auto home = fs::temp_directory_path() / "vesk-catalogue-sheet";
-  ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-  auto driver = toolkit::GlfwDriver::Create();
-  ASSERT_TRUE(driver) << driver.error().Text();
-  auto* d = driver->get();
-  auto app = std::make_unique<toolkit::App>("dev.halvex.vesk", std::move(*driver));
-  app->SetTheme(toolkittheme::NewVisual());
-  auto w = app->NewWindow("vesk catalogue sheet");
-  ASSERT_TRUE(w) << w.error().Text();
-  auto window = std::static_pointer_cast<toolkit::GlfwWindow>(*w);
-  window->Resize({Width, Height});
-  window->Show();
-  if (window->GetCanvas().Scale() != 1) GTEST_SKIP() << "the references are drawn at scale 1";
+  auto shooter = screentest::Shooter::Open({Width, Height});
+  ASSERT_TRUE(shooter) << shooter.error().Text();
+  if ((*shooter)->Scale() != 1) GTEST_SKIP() << "the references are drawn at scale 1";
 
   auto frame = Frame(*i18n::English(), screens::Brand(*i18n::English()), screens::CatalogueSamples());
   ASSERT_TRUE(frame) << frame.error().Text();
-  window->SetContent((*frame)->Content());
+  (*shooter)->Show((*frame)->Content());
   const char* out = std::getenv("VESK_CATALOGUE_SHEET_WRITE");
+  const auto writing = [&](const char* name) { return out ? (fs::path(out) / name).string() : std::string(); };
   for (int p = 0; p < PageCount; ++p) {
     (*frame)->Open(p);
     auto area = AreaOf((*frame)->Screens()[static_cast<size_t>(p)].Content);
@@ -57,43 +47,31 @@ TEST(CatalogueSheet, EveryPageMatchesItsReference) {
     for (bool end : {false, true}) {
       if (end && !area->Overflows()) break;
       if (end) area->ScrollToBottom();
-      d->Frame();
-      ASSERT_TRUE(window->Draw());
-      auto shot = window->GetPainter()->ReadFrame();
+      auto shot = (*shooter)->Take(1);
       ASSERT_TRUE(shot) << shot.error().Text();
       shots.push_back(std::move(*shot));
     }
     char name[32];
     std::snprintf(name, sizeof name, "page-%02d.png", p);
-    if (out) ::setenv("VESK_CATALOGUE_PAGE_WRITE", (fs::path(out) / name).c_str(), 1);
     SCOPED_TRACE(name);
-    paint::testing::ExpectLikeReference(paint::testing::Stack(shots), std::string("testdata/") + name,
-                                        out ? "VESK_CATALOGUE_PAGE_WRITE" : "VESK_CATALOGUE_NO_WRITE",
-                                        std::string("vesk-catalogue-") + name);
+    EXPECT_EQ(screentest::LikeReferenceWriting(screentest::Stack(shots), std::string("testdata/") + name,
+                                               writing(name), std::string("vesk-catalogue-") + name),
+              "");
   }
   // In a short window the page keeps going under the window's edge: with
   // the keyboard on it, End shows its foot (testdata/page-scrolled.png).
-  window->Resize({Width, 560});
+  (*shooter)->Resize({Width, 560});
   (*frame)->Open(PageButtons);
   auto area = AreaOf((*frame)->Screens()[PageButtons].Content);
   ASSERT_TRUE(area);
-  window->GetCanvas().Focus(area);
-  window->GetCanvas().KeyPress(std::string(toolkit::KeyEnd), toolkit::ModNone);
-  d->Frame();
-  ASSERT_TRUE(window->Draw());
-  auto shot = window->GetPainter()->ReadFrame();
+  (*shooter)->Canvas().Focus(area);
+  (*shooter)->Canvas().KeyPress(std::string(toolkit::KeyEnd), toolkit::ModNone);
+  auto shot = (*shooter)->Take(1);
   ASSERT_TRUE(shot) << shot.error().Text();
-  if (out) ::setenv("VESK_CATALOGUE_PAGE_WRITE", (fs::path(out) / "page-scrolled.png").c_str(), 1);
-  paint::testing::ExpectLikeReference(*shot, "testdata/page-scrolled.png",
-                                      out ? "VESK_CATALOGUE_PAGE_WRITE" : "VESK_CATALOGUE_NO_WRITE",
-                                      "vesk-catalogue-page-scrolled.png");
-  window->SetContent(nullptr);
-  frame->reset();
-  window->Close();
-  window.reset();
-  app.reset();
-  toolkit::Shutdown();
-  fs::remove_all(home);
+  EXPECT_EQ(screentest::LikeReferenceWriting(*shot, "testdata/page-scrolled.png", writing("page-scrolled.png"),
+                                             "vesk-catalogue-page-scrolled.png"),
+            "");
+  (*shooter)->Show(nullptr);
 }
 
 }  // namespace

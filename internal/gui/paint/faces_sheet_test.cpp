@@ -5,7 +5,6 @@
 // write this run's picture to).
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 
 #include "internal/gui/paint/box.h"
@@ -13,11 +12,9 @@
 #include "internal/gui/paint/control.h"
 #include "internal/gui/paint/option.h"
 #include "internal/gui/paint/paint.h"
-#include "internal/gui/paint/sheet_check.h"
 #include "internal/gui/paint/stack.h"
 #include "internal/gui/paint/text.h"
-#include "internal/gui/toolkit/glfw_app.h"
-#include "internal/gui/toolkittheme/toolkittheme.h"
+#include "internal/gui/screentest/shot.h"
 
 namespace vesk::paint {
 namespace {
@@ -39,15 +36,8 @@ constexpr State kStates[] = {
     {"disabled", false, false, true, true},
 };
 
-struct Sheet {
-  std::shared_ptr<toolkit::Container> on = toolkit::NewWithoutLayout({});
+struct Sheet : picture::Sheet {
   float y = 16;
-
-  void Place(Object o, toolkit::Rect at) {
-    on->Add(o);
-    o->Move({at.x, at.y});
-    o->Resize({at.width, at.height});
-  }
   void Heading(const std::string& words) {
     Place(Caption(words), {24, y, 400, 16});
     y += 22;
@@ -170,35 +160,19 @@ Object AllFaces() {
 }
 
 TEST(FacesSheet, EveryFaceInEveryStateMatchesItsReference) {
-  namespace fs = std::filesystem;
-  const auto home = fs::temp_directory_path() / "vesk-faces-sheet";
-  ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-  auto driver = toolkit::GlfwDriver::Create();
-  ASSERT_TRUE(driver) << driver.error().Text();
-  auto* d = driver->get();
-  auto app = std::make_unique<toolkit::App>("dev.halvex.vesk", std::move(*driver));
-  app->SetTheme(toolkittheme::NewVisual());
-  auto w = app->NewWindow("vesk faces sheet");
-  ASSERT_TRUE(w) << w.error().Text();
-  auto window = std::static_pointer_cast<toolkit::GlfwWindow>(*w);
-  window->Resize({Width, Height});
-  window->Show();
-  if (window->GetCanvas().Scale() != 1) GTEST_SKIP() << "the reference is drawn at scale 1";
-  window->SetContent(AllFaces());
-  d->Frame();
-  ASSERT_TRUE(window->Draw());
-  auto frame = window->GetPainter()->ReadFrame();
+  auto shooter = screentest::Shooter::Open({Width, Height});
+  ASSERT_TRUE(shooter) << shooter.error().Text();
+  if ((*shooter)->Scale() != 1) GTEST_SKIP() << "the reference is drawn at scale 1";
+  (*shooter)->Show(AllFaces());
+  auto frame = (*shooter)->Take(1);
   ASSERT_TRUE(frame) << frame.error().Text();
   // Drawing again draws every icon from the painter's images, kept by name.
-  const auto kept = window->GetPainter()->KeptImages();
-  ASSERT_TRUE(window->Draw());
-  EXPECT_EQ(window->GetPainter()->KeptImages(), kept);
-  testing::ExpectLikeReference(*frame, "testdata/faces.png", "VESK_FACES_SHEET_WRITE", "vesk-faces-actual.png");
-  window->Close();
-  window.reset();
-  app.reset();
-  toolkit::Shutdown();
-  fs::remove_all(home);
+  auto& painter = *(*shooter)->Window()->GetPainter();
+  const auto kept = painter.KeptImages();
+  ASSERT_TRUE((*shooter)->Take(0));
+  EXPECT_EQ(painter.KeptImages(), kept);
+  EXPECT_EQ(screentest::LikeReference(*frame, "testdata/faces.png", "VESK_FACES_SHEET_WRITE", "vesk-faces-actual.png"),
+            "");
 }
 
 }  // namespace

@@ -4,20 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "internal/gui/screentest/fixture.h"
 #include "internal/gui/toolkit/headless.h"
-#include "internal/gui/toolkittheme/toolkittheme.h"
 
 namespace vesk::paint::testing {
 
-class WithApp : public ::testing::Test {
+class WithApp : public screentest::OnHeadless {
  protected:
-  void SetUp() override {
-    auto made = toolkit::NewHeadless("dev.halvex.vesk.paint", {800, 600});
-    ASSERT_TRUE(made) << made.error().Text();
-    h = std::move(*made);
-    h.app->SetTheme(toolkittheme::NewVisual());
-  }
-  void TearDown() override { h = {}; }
+  void SetUp() override { Open({800, 600}); }
 
   // The object as the only content of the window at that size, drawn once;
   // the window's own ground is left out.
@@ -34,8 +28,6 @@ class WithApp : public ::testing::Test {
     o->Move({0, 0});
     o->Resize(size);
   }
-
-  toolkit::Headless h;
 };
 
 // Where an object lies inside another it is drawn in, if it is inside.

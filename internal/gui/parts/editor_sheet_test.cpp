@@ -5,15 +5,11 @@
 // run's picture to).
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "internal/gui/paint/box.h"
-#include "internal/gui/paint/sheet_check.h"
 #include "internal/gui/parts/editor.h"
-#include "internal/gui/toolkit/glfw_app.h"
+#include "internal/gui/screentest/shot.h"
 #include "internal/gui/toolkit/layout.h"
 #include "internal/gui/toolkit/text.h"
-#include "internal/gui/toolkittheme/toolkittheme.h"
 #include "internal/text/text.h"
 
 namespace vesk::parts {
@@ -50,44 +46,27 @@ Completion Keys(const std::string&, size_t caret) {
 }
 
 TEST(EditorSheet, GutterMarkBandAndSuggestionsMatchTheReference) {
-  namespace fs = std::filesystem;
-  const auto home = fs::temp_directory_path() / "vesk-editor-sheet";
-  ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-  auto driver = toolkit::GlfwDriver::Create();
-  ASSERT_TRUE(driver) << driver.error().Text();
-  auto* d = driver->get();
-  auto app = std::make_unique<toolkit::App>("dev.halvex.vesk", std::move(*driver));
-  app->SetTheme(toolkittheme::NewVisual());
-  auto w = app->NewWindow("vesk editor sheet");
-  ASSERT_TRUE(w) << w.error().Text();
-  auto window = std::static_pointer_cast<toolkit::GlfwWindow>(*w);
-  window->Resize({Width, Height});
-  window->Show();
-  if (window->GetCanvas().Scale() != 1) GTEST_SKIP() << "the reference is drawn at scale 1";
+  auto shooter = screentest::Shooter::Open({Width, Height});
+  ASSERT_TRUE(shooter) << shooter.error().Text();
+  if ((*shooter)->Scale() != 1) GTEST_SKIP() << "the reference is drawn at scale 1";
 
   auto editor = NewEditor(nullptr);
   editor->Suggest(Keys);
-  window->SetContent(toolkit::NewPadded(24, 24, 24, 24, editor->Framed()));
+  (*shooter)->Show(toolkit::NewPadded(24, 24, 24, 24, editor->Framed()));
   editor->SetText(Recipe);
   editor->MarkLines({9});
-  window->GetCanvas().Focus(editor);
+  (*shooter)->Canvas().Focus(editor);
   editor->GoToLine(11);
   editor->SetCaretOffset(editor->CaretOffset());
   editor->SuggestHere();
   ASSERT_EQ(editor->Suggested().size(), 6u);
 
-  d->Frame();
-  ASSERT_TRUE(window->Draw());
-  auto frame = window->GetPainter()->ReadFrame();
+  auto frame = (*shooter)->Take(1);
   ASSERT_TRUE(frame) << frame.error().Text();
-  paint::testing::ExpectLikeReference(*frame, "testdata/editor.png", "VESK_EDITOR_SHEET_WRITE",
-                                      "vesk-editor-actual.png");
-  editor.reset();
-  window->Close();
-  window.reset();
-  app.reset();
-  toolkit::Shutdown();
-  fs::remove_all(home);
+  EXPECT_EQ(screentest::LikeReference(*frame, "testdata/editor.png", "VESK_EDITOR_SHEET_WRITE",
+                                      "vesk-editor-actual.png"),
+            "");
+  (*shooter)->Show(nullptr);
 }
 
 // Values in scripts the embedded fonts lack. With the Noto faces the set-up
@@ -116,50 +95,32 @@ constexpr const char* Scripts =
     "        values: [a\U000E0080b]\n";
 
 TEST(EditorSheet, CharactersOutsideTheEmbeddedFontsAndTheirNotation) {
-  namespace fs = std::filesystem;
-  const auto home = fs::temp_directory_path() / "vesk-editor-scripts-sheet";
-  ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-  auto driver = toolkit::GlfwDriver::Create();
-  ASSERT_TRUE(driver) << driver.error().Text();
-  auto* d = driver->get();
+  auto shooter = screentest::Shooter::Open({Width, Height});
+  ASSERT_TRUE(shooter) << shooter.error().Text();
+  if ((*shooter)->Scale() != 1) GTEST_SKIP() << "the reference is drawn at scale 1";
   const std::string noto = "/usr/share/fonts/";
-  d->Text().SetFallbacks(toolkit::FileFallbacks({
+  (*shooter)->Text().SetFallbacks(toolkit::FileFallbacks({
       {noto + "truetype/noto/NotoColorEmoji.ttf", 0},
       {noto + "opentype/noto/NotoSansCJK-Regular.ttc", 5},  // the monospace Japanese face
       {noto + "truetype/noto/NotoSansMono-Regular.ttf", 0},
       {noto + "truetype/noto/NotoSans-Regular.ttf", 0},
   }));
-  auto app = std::make_unique<toolkit::App>("dev.halvex.vesk", std::move(*driver));
-  app->SetTheme(toolkittheme::NewVisual());
-  auto w = app->NewWindow("vesk editor scripts sheet");
-  ASSERT_TRUE(w) << w.error().Text();
-  auto window = std::static_pointer_cast<toolkit::GlfwWindow>(*w);
-  window->Resize({Width, Height});
-  window->Show();
-  if (window->GetCanvas().Scale() != 1) GTEST_SKIP() << "the reference is drawn at scale 1";
 
   auto editor = NewEditor(nullptr);
-  window->SetContent(toolkit::NewPadded(24, 24, 24, 24, editor->Framed()));
+  (*shooter)->Show(toolkit::NewPadded(24, 24, 24, 24, editor->Framed()));
   auto draw = [&](const char* reference, const char* variable, const char* kept) {
     editor->SetText(Scripts);
-    window->GetCanvas().Focus(editor);
+    (*shooter)->Canvas().Focus(editor);
     // The caret just after the unassigned character.
     editor->SetCaretOffset(text::CountRunes(Scripts) - 3);
-    d->Frame();
-    ASSERT_TRUE(window->Draw());
-    auto frame = window->GetPainter()->ReadFrame();
+    auto frame = (*shooter)->Take(1);
     ASSERT_TRUE(frame) << frame.error().Text();
-    paint::testing::ExpectLikeReference(*frame, reference, variable, kept);
+    EXPECT_EQ(screentest::LikeReference(*frame, reference, variable, kept), "");
   };
   draw("testdata/editor-scripts.png", "VESK_EDITOR_SCRIPTS_WRITE", "vesk-editor-scripts-actual.png");
-  d->Text().SetFallbacks(toolkit::NoFallbacks());
+  (*shooter)->Text().SetFallbacks(toolkit::NoFallbacks());
   draw("testdata/editor-notation.png", "VESK_EDITOR_NOTATION_WRITE", "vesk-editor-notation-actual.png");
-  editor.reset();
-  window->Close();
-  window.reset();
-  app.reset();
-  toolkit::Shutdown();
-  fs::remove_all(home);
+  (*shooter)->Show(nullptr);
 }
 
 }  // namespace

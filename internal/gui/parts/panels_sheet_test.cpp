@@ -6,17 +6,14 @@
 // to write this run's picture to).
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "internal/gui/paint/box.h"
-#include "internal/gui/paint/sheet_check.h"
 #include "internal/gui/paint/text.h"
 #include "internal/gui/parts/field.h"
 #include "internal/gui/parts/panel.h"
 #include "internal/gui/parts/select.h"
-#include "internal/gui/toolkit/glfw_app.h"
+#include "internal/gui/picture/shooting.h"
+#include "internal/gui/screentest/shot.h"
 #include "internal/gui/toolkit/layout.h"
-#include "internal/gui/toolkittheme/toolkittheme.h"
 
 namespace vesk::parts {
 namespace {
@@ -75,41 +72,9 @@ std::shared_ptr<toolkit::Container> Scene(const std::string& caption, const Obje
   return root;
 }
 
-class PanelsSheet : public ::testing::Test {
+class PanelsSheet : public picture::Shooting<screentest::Shooter> {
  protected:
-  void SetUp() override {
-    home = std::filesystem::temp_directory_path() / "vesk-panels-sheet";
-    ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-    auto made = toolkit::GlfwDriver::Create();
-    ASSERT_TRUE(made) << made.error().Text();
-    driver = made->get();
-    app = std::make_unique<toolkit::App>("dev.halvex.vesk", std::move(*made));
-    app->SetTheme(toolkittheme::NewVisual());
-    auto w = app->NewWindow("vesk panels sheet");
-    ASSERT_TRUE(w) << w.error().Text();
-    window = std::static_pointer_cast<toolkit::GlfwWindow>(*w);
-    window->Resize({Width, Height});
-    window->Show();
-  }
-  void TearDown() override {
-    if (window) window->Close();
-    window.reset();
-    app.reset();
-    toolkit::Shutdown();
-    std::filesystem::remove_all(home);
-  }
-  toolkit::Bitmap Frame() {
-    driver->Frame();
-    EXPECT_TRUE(window->Draw());
-    auto frame = window->GetPainter()->ReadFrame();
-    EXPECT_TRUE(frame) << frame.error().Text();
-    return frame ? *frame : toolkit::Bitmap{};
-  }
-
-  std::filesystem::path home;
-  toolkit::GlfwDriver* driver = nullptr;
-  std::unique_ptr<toolkit::App> app;
-  std::shared_ptr<toolkit::GlfwWindow> window;
+  void SetUp() override { Open({Width, Height}); }
 };
 
 TEST_F(PanelsSheet, EachFormOpenMatchesItsReference) {
@@ -156,8 +121,9 @@ TEST_F(PanelsSheet, EachFormOpenMatchesItsReference) {
   panel->MoveCurrent(+1);
   parts.push_back(Frame());
 
-  paint::testing::ExpectLikeReference(paint::testing::Stack(parts), "testdata/panels.png", "VESK_PANELS_SHEET_WRITE",
-                                      "vesk-panels-actual.png");
+  EXPECT_EQ(screentest::LikeReference(screentest::Stack(parts), "testdata/panels.png", "VESK_PANELS_SHEET_WRITE",
+                                      "vesk-panels-actual.png"),
+            "");
 }
 
 }  // namespace

@@ -5,13 +5,11 @@
 // write this run's picture to).
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <algorithm>
 #include <functional>
 
 #include "internal/gui/paint/box.h"
 #include "internal/gui/paint/paint.h"
-#include "internal/gui/paint/sheet_check.h"
 #include "internal/gui/paint/text.h"
 #include "internal/gui/parts/button.h"
 #include "internal/gui/parts/check.h"
@@ -19,8 +17,7 @@
 #include "internal/gui/parts/disclosure.h"
 #include "internal/gui/parts/field.h"
 #include "internal/gui/parts/question.h"
-#include "internal/gui/toolkit/glfw_app.h"
-#include "internal/gui/toolkittheme/toolkittheme.h"
+#include "internal/gui/screentest/shot.h"
 
 namespace vesk::parts {
 namespace {
@@ -32,15 +29,8 @@ constexpr float Height = 1000;
 constexpr float Names = 130;
 constexpr float Cell = 142;
 
-struct Sheet {
-  std::shared_ptr<toolkit::Container> on = toolkit::NewWithoutLayout({});
+struct Sheet : picture::Sheet {
   float y = 16;
-
-  void Place(Object o, toolkit::Rect at) {
-    on->Add(o);
-    o->Move({at.x, at.y});
-    o->Resize({at.width, at.height});
-  }
   // At its least size.
   void Put(Object o, float x, float at_y) {
     const auto m = o->MinSize();
@@ -228,35 +218,17 @@ Object AllControls(std::vector<std::shared_ptr<void>>& keep) {
 }
 
 TEST(ControlsSheet, EveryControlInItsStatesMatchesItsReference) {
-  namespace fs = std::filesystem;
-  const auto home = fs::temp_directory_path() / "vesk-controls-sheet";
-  ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-  auto driver = toolkit::GlfwDriver::Create();
-  ASSERT_TRUE(driver) << driver.error().Text();
-  auto* d = driver->get();
-  auto app = std::make_unique<toolkit::App>("dev.halvex.vesk", std::move(*driver));
-  app->SetTheme(toolkittheme::NewVisual());
-  auto w = app->NewWindow("vesk controls sheet");
-  ASSERT_TRUE(w) << w.error().Text();
-  auto window = std::static_pointer_cast<toolkit::GlfwWindow>(*w);
-  window->Resize({Width, Height});
-  window->Show();
-  if (window->GetCanvas().Scale() != 1) GTEST_SKIP() << "the reference is drawn at scale 1";
+  auto shooter = screentest::Shooter::Open({Width, Height});
+  ASSERT_TRUE(shooter) << shooter.error().Text();
+  if ((*shooter)->Scale() != 1) GTEST_SKIP() << "the reference is drawn at scale 1";
   std::vector<std::shared_ptr<void>> keep;
-  window->SetContent(AllControls(keep));
-  d->Frame();
-  ASSERT_TRUE(window->Draw());
-  auto frame = window->GetPainter()->ReadFrame();
+  (*shooter)->Show(AllControls(keep));
+  auto frame = (*shooter)->Take(1);
   ASSERT_TRUE(frame) << frame.error().Text();
-  paint::testing::ExpectLikeReference(*frame, "testdata/controls.png", "VESK_CONTROLS_SHEET_WRITE",
-                                      "vesk-controls-actual.png");
-  window->SetContent(nullptr);
-  keep.clear();
-  window->Close();
-  window.reset();
-  app.reset();
-  toolkit::Shutdown();
-  fs::remove_all(home);
+  EXPECT_EQ(screentest::LikeReference(*frame, "testdata/controls.png", "VESK_CONTROLS_SHEET_WRITE",
+                                      "vesk-controls-actual.png"),
+            "");
+  (*shooter)->Show(nullptr);
 }
 
 }  // namespace

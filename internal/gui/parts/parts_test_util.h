@@ -6,28 +6,18 @@
 
 #include <chrono>
 
+#include "internal/gui/screentest/fixture.h"
 #include "internal/gui/toolkit/headless.h"
 #include "internal/gui/toolkit/layout.h"
-#include "internal/gui/toolkittheme/toolkittheme.h"
 
 namespace vesk::parts::testing {
 
 using namespace std::chrono_literals;
 
-class WithApp : public ::testing::Test {
+class WithApp : public screentest::OnHeadless {
  public:
-  void SetUp() override {
-    auto made = toolkit::NewHeadless("dev.halvex.vesk.parts", {800, 600});
-    ASSERT_TRUE(made) << made.error().Text();
-    h = std::move(*made);
-    h.app->SetTheme(toolkittheme::NewVisual());
-  }
-  void TearDown() override {
-    if (h.window) h.window->SetContent(nullptr);
-    h = {};
-  }
+  void SetUp() override { Open({800, 600}); }
 
-  toolkit::Canvas& Canvas() { return h.window->GetCanvas(); }
   // The objects top to bottom at their least heights as the window's content.
   void Place(std::vector<toolkit::Object> objects) {
     objects.push_back(toolkit::NewSpacer());
@@ -55,8 +45,6 @@ class WithApp : public ::testing::Test {
   void Pass(toolkit::Duration total, toolkit::Duration step = 10ms) {
     for (toolkit::Duration t{}; t < total; t += step) Advance(step);
   }
-
-  toolkit::Headless h;
 };
 
 }  // namespace vesk::parts::testing

@@ -4,16 +4,11 @@
 // picture to). The window's X11 handle is what the system dialog is owned by.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <iostream>
-
 #include "internal/gui/pick/fakes_test.h"
 #include "internal/gui/pick/pick.h"
-#include "internal/gui/toolkit/glfw_app.h"
+#include "internal/gui/picture/shooting.h"
+#include "internal/gui/screentest/shot.h"
 #include "internal/gui/toolkit/layout.h"
-#include "internal/gui/toolkit/png.h"
-#include "internal/gui/toolkittheme/toolkittheme.h"
 
 namespace vesk::pick {
 
@@ -24,70 +19,17 @@ const i18n::Catalogue& English() {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr float Width = 900;
 constexpr float Height = 420;
 
-class Sheet : public ::testing::Test {
+class Sheet : public picture::Shooting<screentest::Shooter> {
  protected:
+  // The window's own theme, as the program sets it before anything shows.
   void SetUp() override {
-    tree = fs::temp_directory_path() / "vesk-pick-sheet";
-    fs::remove_all(tree);
-    fs::create_directories(tree / ".config");
-    ::setenv("XDG_CONFIG_HOME", (tree / ".config").c_str(), 1);
-    auto driver = toolkit::GlfwDriver::Create();
-    ASSERT_TRUE(driver) << driver.error().Text();
-    d = driver->get();
-    app = std::make_unique<toolkit::App>("org.example.picksheet", std::move(*driver));
-    // The window's own theme, as the program sets it before anything shows.
-    app->SetTheme(toolkittheme::NewVisual());
-    auto w = app->NewWindow("vesk pick sheet");
-    ASSERT_TRUE(w) << w.error().Text();
-    window = std::static_pointer_cast<toolkit::GlfwWindow>(*w);
-    window->Resize({Width, Height});
-    window->Show();
-    window->GetCanvas().SetContent(toolkit::NewWithoutLayout({}));
+    ASSERT_NO_FATAL_FAILURE(Open({Width, Height}));
+    shooter->Show(toolkit::NewWithoutLayout({}));
   }
-  void TearDown() override {
-    if (window) window->Close();
-    window.reset();
-    app.reset();
-    toolkit::Shutdown();
-    fs::remove_all(tree);
-  }
-  toolkit::Bitmap Frame() {
-    d->Frame();
-    EXPECT_TRUE(window->Draw());
-    auto f = window->GetPainter()->ReadFrame();
-    EXPECT_TRUE(f) << f.error().Text();
-    return f ? *f : toolkit::Bitmap{};
-  }
-
-  fs::path tree;
-  toolkit::GlfwDriver* d = nullptr;
-  std::unique_ptr<toolkit::App> app;
-  std::shared_ptr<toolkit::GlfwWindow> window;
 };
-
-toolkit::Bitmap Stack(const std::vector<toolkit::Bitmap>& parts) {
-  toolkit::Bitmap out{parts.front().width, 0, {}};
-  for (const auto& p : parts) {
-    out.height += p.height;
-    out.pixels.insert(out.pixels.end(), p.pixels.begin(), p.pixels.end());
-  }
-  return out;
-}
-
-long Differing(const toolkit::Bitmap& a, const toolkit::Bitmap& b, int tolerance) {
-  long n = 0;
-  for (size_t i = 0; i < a.pixels.size(); i += 4) {
-    int worst = 0;
-    for (int c = 0; c < 4; ++c) worst = std::max(worst, std::abs(a.pixels[i + c] - b.pixels[i + c]));
-    if (worst > tolerance) ++n;
-  }
-  return n;
-}
 
 TEST_F(Sheet, TheWindowsHandleOwnsTheSystemDialog) {
   EXPECT_NE(parentOf(window), 0u);
@@ -112,22 +54,9 @@ TEST_F(Sheet, TheSaveDialogAndItsReplaceQuestionMatchTheirReference) {
   ASSERT_EQ(canvas.Overlays().size(), 1u) << "one question at a time";
   const toolkit::Bitmap replace = Frame();
 
-  const toolkit::Bitmap sheet = Stack({save, replace});
-  if (const char* out = std::getenv("VESK_PICK_SHEET_WRITE")) {
-    ASSERT_TRUE(toolkit::WritePng(out, sheet));
-  }
-  auto reference = toolkit::ReadPng("testdata/save.png");
-  ASSERT_TRUE(reference) << reference.error().Text();
-  ASSERT_EQ(reference->width, sheet.width);
-  ASSERT_EQ(reference->height, sheet.height);
-  const long differ = Differing(sheet, *reference, 24);
-  const long allowed = static_cast<long>(sheet.width) * sheet.height / 20000;
-  std::cout << differ << " pixels differ from the reference; " << allowed << " may\n";
-  if (differ > allowed) {
-    const auto kept = (fs::temp_directory_path() / "vesk-pick-actual.png").string();
-    (void)toolkit::WritePng(kept, sheet);
-    ADD_FAILURE() << differ << " pixels differ (at most " << allowed << " may); this run's sheet is in " << kept;
-  }
+  EXPECT_EQ(screentest::LikeReference(screentest::Stack({save, replace}), "testdata/save.png", "VESK_PICK_SHEET_WRITE",
+                                      "vesk-pick-actual.png"),
+            "");
 }
 
 }  // namespace

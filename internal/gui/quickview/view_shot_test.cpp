@@ -12,19 +12,11 @@
 #include "internal/gui/screentest/screentest.h"
 #include "internal/gui/screentest/shot.h"
 #include "internal/gui/toolkit/app.h"
-#include "internal/gui/toolkit/png.h"
 
 namespace vesk::quickview {
 namespace {
 
-toolkit::Bitmap Stack(const std::vector<toolkit::Bitmap>& parts) {
-  toolkit::Bitmap out{parts.front().width, 0, {}};
-  for (const auto& p : parts) {
-    out.height += p.height;
-    out.pixels.insert(out.pixels.end(), p.pixels.begin(), p.pixels.end());
-  }
-  return out;
-}
+using screentest::Stack;
 
 TEST(QuickShot, TheScreenInItsMainStatesMatchesItsReference) {
   auto shooter = screentest::Shooter::Open({900, 760});

@@ -41,13 +41,8 @@ struct Shown {
     work.RunAll();
     h.driver->Step();
   }
-  void Key(std::string_view name, toolkit::Modifier mods = toolkit::ModNone) {
-    Canvas().KeyPress(std::string(name), mods);
-    Canvas().KeyRelease(std::string(name), mods);
-  }
-  void Type(const std::string& s) {
-    for (char c : s) Canvas().TypeRune(static_cast<char32_t>(c));
-  }
+  void Key(std::string_view name, toolkit::Modifier mods = toolkit::ModNone) { screentest::Key(Canvas(), name, mods); }
+  void Type(const std::string& s) { screentest::Type(Canvas(), s); }
 };
 
 TEST(View, OpensWithTheFirstChoicesInItsControlsAndFillsTheListWhenReady) {
@@ -120,12 +115,8 @@ TEST(View, TheKeyboardReachesEveryControlWithTab) {
   std::vector<toolkit::Object> wanted{s.view->chooser, s.view->howMany, s.view->seedBox, s.view->generate,
                                       s.view->gender,  s.view->born,    s.view->copy,    s.view->again,
                                       s.view->commandBar->Copy};
-  std::vector<toolkit::Object> reached;
   s.Canvas().Focus(s.view->chooser);
-  for (int i = 0; i < 30; ++i) {
-    reached.push_back(s.Canvas().Focused());
-    s.Key(toolkit::KeyTab);
-  }
+  const auto reached = screentest::TabRoad(s.Canvas(), 30);
   for (const auto& w : wanted) {
     EXPECT_NE(std::find(reached.begin(), reached.end(), w), reached.end());
   }
@@ -136,12 +127,8 @@ TEST(View, TheKeyboardReachesEveryControlWithTab) {
 TEST(View, TabGoesDownTheScreenInTheOrderItReads) {
   Shown s;
   s.Settle();
-  std::vector<toolkit::Object> reached;
   s.Canvas().Focus(s.view->chooser);
-  for (int i = 0; i < 12; ++i) {
-    reached.push_back(s.Canvas().Focused());
-    s.Key(toolkit::KeyTab);
-  }
+  const auto reached = screentest::TabRoad(s.Canvas(), 12);
   const auto at = [&](const toolkit::Object& o) {
     return std::find(reached.begin(), reached.end(), o) - reached.begin();
   };

@@ -10,6 +10,7 @@
 #include "internal/gui/parts/button.h"
 #include "internal/gui/parts/command.h"
 #include "internal/gui/parts/field.h"
+#include "internal/gui/recipeview/fake_editor_test.h"
 #include "internal/gui/recipeview/recipeview.h"
 #include "internal/gui/screentest/screentest.h"
 #include "internal/gui/toolkit/label.h"
@@ -22,32 +23,7 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-class FakeEditor final : public Editing {
- public:
-  explicit FakeEditor(std::function<void(const std::string&)> changed) : changed_(std::move(changed)) {}
-  std::string Text() const override { return text_; }
-  void SetText(std::string text) override {
-    if (text == text_) return;
-    text_ = std::move(text);
-    changed_(text_);
-  }
-  void MarkLines(const std::vector<size_t>&) override {}
-  std::vector<size_t> Marked() const override { return {}; }
-  void GoToLine(long) override {}
-  void SetPlaceHolder(std::string) override {}
-  toolkit::Object Framed() override { return toolkit::NewVBox({}); }
-  void Complete(parts::Completer ask) override { completer = std::move(ask); }
-  void OnSave(std::function<void()> save) override { saveKey = std::move(save); }
-  void Focus() override { ++focused; }
-
-  parts::Completer completer;
-  std::function<void()> saveKey;
-  int focused = 0;
-
- private:
-  std::function<void(const std::string&)> changed_;
-  std::string text_;
-};
+using testing::FakeEditor;
 
 using Picker = screentest::FakePickerOf<pick::Picker, pick::Ask, pick::Answer>;
 

@@ -22,6 +22,7 @@
 #include "internal/gui/parts/taprow.h"
 #include "internal/gui/parts/keyscroll.h"
 #include "internal/gui/parts/keytable.h"
+#include "internal/gui/recipeview/fake_editor_test.h"
 #include "internal/gui/toolkit/canvas.h"
 #include "internal/adapter/store/store.h"
 #include "internal/gui/screentest/screentest.h"
@@ -37,35 +38,7 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-// The editor as the screen sees it: its text, its marks and where the caret
-// was sent.
-class FakeEditor final : public Editing {
- public:
-  explicit FakeEditor(std::function<void(const std::string&)> changed) : changed_(std::move(changed)) {}
-  std::string Text() const override { return text_; }
-  void SetText(std::string text) override {
-    if (text == text_) return;
-    text_ = std::move(text);
-    changed_(text_);
-  }
-  // Typing: every keystroke reports the whole text.
-  void Type(std::string_view more) {
-    for (char c : more) SetText(text_ + c);
-  }
-  void MarkLines(const std::vector<size_t>& lines) override { marks = lines; }
-  std::vector<size_t> Marked() const override { return marks; }
-  void GoToLine(long line) override { went.push_back(line); }
-  void SetPlaceHolder(std::string words) override { placeholder = std::move(words); }
-  toolkit::Object Framed() override { return toolkit::NewVBox({}); }
-
-  std::vector<size_t> marks;
-  std::vector<long> went;
-  std::string placeholder;
-
- private:
-  std::function<void(const std::string&)> changed_;
-  std::string text_;
-};
+using testing::FakeEditor;
 
 // A check that answers from a table of texts and keeps what it was asked.
 struct Judge {

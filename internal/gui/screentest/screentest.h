@@ -18,24 +18,25 @@
 // - FakeClipboard: the window's clipboard, keeping every text put on it.
 // - Monospaced: text measuring at a fixed advance per code point, for logic
 //   that breaks or sizes text without FreeType.
-// - FakeAskerOf / FakeAsker: the question asker (title, sentence, replies);
+// - FakeAskerOf: the question asker (title, sentence, replies);
 //   the test answers the open question by its place, or with Escape.
-// - FakePickerOf / FakePicker: the file and folder picker; one pick at a time,
+// - FakePickerOf: the file and folder picker; one pick at a time,
 //   answered when the test chooses a path, cancels or fails.
 // - FakeFolders / FoldersAs: the file manager behind the folder buttons and
 //   the files-in-the-way watcher: folders and files the test declares, and
 //   the folders it was asked to show.
-// - Shooter (shot.h): the real window under Xvfb through the toolkit's GLFW
-//   driver with the window's look; draws a screen and saves its picture, so
-//   each screen is looked at and kept as a reference PNG beside its tests.
-//   Headless (below) is the same without a display, on the fake clock.
+// - Headless, Show, Key, Type, TabRoad: the screen on the toolkit's headless
+//   window with the window's look, driven by the keyboard as a person would.
+// - Shooter (shot.h, over picture::Shooter): the real window through the
+//   toolkit's GLFW driver with the window's look, on the display the
+//   environment gives (xvfb-run on Linux); draws a screen and compares its
+//   picture with the reference PNG kept beside its tests. Headless is the
+//   same without a display, on the fake clock.
 //
 // The asker, the picker and the folders are templates over the window's own
 // types, so a screen's tests use the fakes with those:
 //   FakeAskerOf<parts::Reply>, FakePickerOf<pick::Picker, pick::Ask, pick::Answer>,
 //   FoldersAs<outward::FileManager>.
-// The seams in this header have the same shape, for the kit's own tests and
-// for logic that should not link those modules.
 #pragma once
 
 #include <deque>
@@ -54,6 +55,7 @@
 #include "internal/gui/background/latest.h"
 #include "internal/gui/toolkit/app.h"
 #include "internal/gui/toolkit/headless.h"
+#include "internal/gui/toolkit/input.h"
 
 namespace vesk::screentest {
 
@@ -144,12 +146,6 @@ Measure Monospaced(float advance, float line = 16);
 
 // ---- The question asker ---------------------------------------------------------
 
-// The shape of a reply of the question control: its words and its action.
-struct Reply {
-  std::string Words{};
-  std::function<void()> Do{};
-};
-
 template <class ReplyT>
 class FakeAskerOf {
  public:
@@ -204,32 +200,7 @@ class FakeAskerOf {
   int open_ = -1;
 };
 
-using FakeAsker = FakeAskerOf<Reply>;
-
 // ---- The picker --------------------------------------------------------------------
-
-// The shape of the window's picker: what is asked and how it answers.
-namespace seam {
-enum class Kind : int { File = 0, Folder = 1, NewFile = 2 };
-struct Sort {
-  std::string Name;
-  std::vector<std::string> Patterns;
-  bool operator==(const Sort&) const = default;
-};
-struct Ask {
-  seam::Kind Kind = Kind::File;
-  std::string Title;
-  std::vector<Sort> Sorts;
-  std::string In;
-  std::string Name;
-};
-using Answer = std::function<void(const std::string& path, const std::optional<fault::Error>& failure)>;
-class Picker {
- public:
-  virtual ~Picker() = default;
-  virtual bool Pick(Ask ask, Answer answered) = 0;
-};
-}  // namespace seam
 
 // A picker of the base's shape: Pick(ask, answered) gives false while a pick
 // is open (or while Refusing), else keeps the ask and waits for the test.
@@ -267,8 +238,6 @@ class FakePickerOf final : public Base {
   std::vector<AskT> asks_;
   AnswerT open_;
 };
-
-using FakePicker = FakePickerOf<seam::Picker, seam::Ask, seam::Answer>;
 
 // ---- Folders -------------------------------------------------------------------------
 
@@ -320,5 +289,13 @@ class FoldersAs final : public Manager {
 fault::Result<toolkit::Headless> Headless(toolkit::Size size);
 // Shows the content on the headless window and lays it out (one step).
 void Show(toolkit::Headless& on, toolkit::Object content);
+
+// The keyboard as a person uses it: the key (a toolkit key name) pressed and
+// let go; each code point of the text typed.
+void Key(toolkit::Canvas& on, std::string_view name, toolkit::Modifier mods = toolkit::ModNone);
+void Type(toolkit::Canvas& on, std::string_view text);
+// What holds the keyboard before each of that many presses of Tab, the
+// first being what holds it now.
+std::vector<toolkit::Object> TabRoad(toolkit::Canvas& on, int presses);
 
 }  // namespace vesk::screentest

@@ -2,8 +2,12 @@
 
 #include <stdexcept>
 
+#include "internal/gui/parts/question.h"
+#include "internal/gui/pick/pick.h"
 #include "internal/gui/screentest/screentest.h"
+#include "internal/gui/toolkit/entry.h"
 #include "internal/gui/toolkit/label.h"
+#include "internal/gui/toolkit/layout.h"
 
 namespace vesk::screentest {
 namespace {
@@ -85,7 +89,7 @@ TEST(FakeWork, EveryTicksUntilStoppedAndHoldsAreLetGo) {
 }
 
 TEST(FakeAsker, AnsweringClosesTheQuestionBeforeTheReplyRunsAndEscapeGivesTheFirst) {
-  FakeAsker asker;
+  FakeAskerOf<parts::Reply> asker;
   auto ask = asker.Asker();
   std::string did;
   ask("Unsaved", "Keep the text?", {{"Cancel", [&] { did = "cancel"; }}, {"Discard", [&] {
@@ -106,18 +110,18 @@ TEST(FakeAsker, AnsweringClosesTheQuestionBeforeTheReplyRunsAndEscapeGivesTheFir
 }
 
 TEST(FakePicker, OnePickAtATimeAnsweredWhenTheTestChooses) {
-  FakePicker picker;
+  FakePickerOf<pick::Picker, pick::Ask, pick::Answer> picker;
   std::vector<std::string> got;
   auto answer = [&](const std::string& path, const std::optional<fault::Error>& failure) {
     got.push_back(failure ? "failed: " + failure->Text() : path);
   };
-  EXPECT_TRUE(picker.Pick({seam::Kind::File, "Open", {{"Recipes", {"*.yaml"}}}, "", ""}, answer));
-  EXPECT_FALSE(picker.Pick({seam::Kind::Folder, "Another", {}, "", ""}, answer));
+  EXPECT_TRUE(picker.Pick({pick::Kind::File, "Open", {{"Recipes", {"*.yaml"}}}, "", ""}, answer));
+  EXPECT_FALSE(picker.Pick({pick::Kind::Folder, "Another", {}, "", ""}, answer));
   ASSERT_EQ(picker.Asks().size(), 1u);
   EXPECT_EQ(picker.Asks()[0].Title, "Open");
   EXPECT_TRUE(picker.Choose("/tmp/a.yaml"));
   EXPECT_FALSE(picker.Cancel());
-  EXPECT_TRUE(picker.Pick({seam::Kind::NewFile, "", {}, "", "out.json"}, answer));
+  EXPECT_TRUE(picker.Pick({pick::Kind::NewFile, "", {}, "", "out.json"}, answer));
   EXPECT_TRUE(picker.Cancel());
   EXPECT_TRUE(picker.Pick({}, answer));
   EXPECT_TRUE(picker.Fail(fault::New(fault::Kind::IO, "no dialog")));
@@ -156,6 +160,25 @@ TEST(Headless, AWindowWithTheWindowsLookAndAFakeClock) {
   Show(*h, label);
   EXPECT_GT(label->MinSize().width, 0);
   EXPECT_EQ(h->window->GetCanvas().GetSize().width, 400);
+}
+
+// Typed text arrives whole, letters beyond ASCII included, and Tab walks the
+// fields in their order and round again.
+TEST(Headless, TheKeyboardTypesAndTabsAsAPersonDoes) {
+  auto h = Headless({400, 300});
+  ASSERT_TRUE(h) << h.error().Text();
+  auto first = std::make_shared<toolkit::Entry>();
+  auto second = std::make_shared<toolkit::Entry>();
+  Show(*h, toolkit::NewVBox({first, second}));
+  auto& canvas = h->window->GetCanvas();
+  canvas.Focus(first);
+  Type(canvas, "Łódź 7");
+  EXPECT_EQ(first->Text(), "Łódź 7");
+  Key(canvas, "BackSpace");
+  EXPECT_EQ(first->Text(), "Łódź ");
+  const std::vector<toolkit::Object> road = TabRoad(canvas, 3);
+  EXPECT_EQ(road, (std::vector<toolkit::Object>{first, second, first}));
+  EXPECT_EQ(canvas.Focused(), second);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "internal/gui/screentest/screentest.h"
+#include "internal/gui/toolkit/input.h"
 #include "internal/gui/toolkittheme/toolkittheme.h"
 #include "internal/text/text.h"
 
@@ -168,6 +169,28 @@ fault::Result<toolkit::Headless> Headless(toolkit::Size size) {
 void Show(toolkit::Headless& on, toolkit::Object content) {
   on.window->SetContent(std::move(content));
   on.driver->Step();
+}
+
+void Key(toolkit::Canvas& on, std::string_view name, toolkit::Modifier mods) {
+  on.KeyPress(std::string(name), mods);
+  on.KeyRelease(std::string(name), mods);
+}
+
+void Type(toolkit::Canvas& on, std::string_view typed) {
+  for (size_t i = 0; i < typed.size();) {
+    const auto r = text::DecodeRune(typed, i);
+    on.TypeRune(r.cp);
+    i += static_cast<size_t>(r.len);
+  }
+}
+
+std::vector<toolkit::Object> TabRoad(toolkit::Canvas& on, int presses) {
+  std::vector<toolkit::Object> reached;
+  for (int i = 0; i < presses; ++i) {
+    reached.push_back(on.Focused());
+    Key(on, toolkit::KeyTab);
+  }
+  return reached;
 }
 
 }  // namespace vesk::screentest

@@ -7,14 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 
-#include "internal/gui/paint/sheet_check.h"
+#include "internal/gui/screentest/shot.h"
 #include "internal/gui/shell/shell.h"
-#include "internal/gui/toolkit/glfw_app.h"
 #include "internal/gui/toolkit/layout.h"
 #include "internal/gui/toolkit/scroll.h"
-#include "internal/gui/toolkittheme/toolkittheme.h"
 
 namespace vesk::shell {
 namespace {
@@ -22,20 +19,9 @@ namespace {
 constexpr float Width = 640;
 
 TEST(ShellSheet, TheFootStandsUnderTheRowsAtEveryHeight) {
-  namespace fs = std::filesystem;
-  const auto home = fs::temp_directory_path() / "vesk-shell-sheet";
-  ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-  auto driver = toolkit::GlfwDriver::Create();
-  ASSERT_TRUE(driver) << driver.error().Text();
-  auto* d = driver->get();
-  auto app = std::make_unique<toolkit::App>("dev.halvex.vesk", std::move(*driver));
-  app->SetTheme(toolkittheme::NewVisual());
-  auto w = app->NewWindow("vesk shell sheet");
-  ASSERT_TRUE(w) << w.error().Text();
-  auto window = std::static_pointer_cast<toolkit::GlfwWindow>(*w);
-  window->Resize({Width, 600});
-  window->Show();
-  if (window->GetCanvas().Scale() != 1) GTEST_SKIP() << "the reference is drawn at scale 1";
+  auto shooter = screentest::Shooter::Open({Width, 600});
+  ASSERT_TRUE(shooter) << shooter.error().Text();
+  if ((*shooter)->Scale() != 1) GTEST_SKIP() << "the reference is drawn at scale 1";
 
   const auto page = [] { return std::make_shared<toolkit::Rectangle>(); };
   Brand brand{"Brinmoor", "v0.3.0", "fully offline",
@@ -56,7 +42,7 @@ TEST(ShellSheet, TheFootStandsUnderTheRowsAtEveryHeight) {
                               o[0]->Resize(size);
                             }),
       std::vector<toolkit::Object>{s->Content()});
-  window->SetContent(holder);
+  (*shooter)->Show(holder);
   const float least = std::ceil(s->Content()->MinSize().height);
   auto frame = std::dynamic_pointer_cast<toolkit::Container>(s->Content());
   ASSERT_TRUE(frame);
@@ -65,26 +51,20 @@ TEST(ShellSheet, TheFootStandsUnderTheRowsAtEveryHeight) {
 
   std::vector<toolkit::Bitmap> shots;
   const auto shoot = [&](float height, bool end) {
-    window->Resize({Width, height});
-    d->Frame();
+    (*shooter)->Resize({Width, height});
+    (*shooter)->Frames(1);
     if (end) rows->ScrollToBottom();
-    ASSERT_TRUE(window->Draw());
-    auto shot = window->GetPainter()->ReadFrame();
+    auto shot = (*shooter)->Take(0);
     ASSERT_TRUE(shot) << shot.error().Text();
     shots.push_back(std::move(*shot));
   };
   shoot(least, false);
   shoot(least - 100, false);
   shoot(least - 100, true);
-  paint::testing::ExpectLikeReference(paint::testing::Stack(shots), "testdata/short.png", "VESK_SHELL_SHEET_WRITE",
-                                      "vesk-shell-short.png");
-  window->SetContent(nullptr);
-  s.reset();
-  window->Close();
-  window.reset();
-  app.reset();
-  toolkit::Shutdown();
-  fs::remove_all(home);
+  EXPECT_EQ(screentest::LikeReference(screentest::Stack(shots), "testdata/short.png", "VESK_SHELL_SHEET_WRITE",
+                                      "vesk-shell-short.png"),
+            "");
+  (*shooter)->Show(nullptr);
 }
 
 }  // namespace

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "internal/gui/paint/icon.h"
+#include "internal/gui/screentest/fixture.h"
 #include "internal/gui/toolkit/headless.h"
 #include "internal/gui/toolkit/label.h"
 #include "internal/gui/toolkit/layout.h"
 #include "internal/gui/toolkit/scroll.h"
-#include "internal/gui/toolkittheme/toolkittheme.h"
 
 namespace vesk::shell {
 namespace {
@@ -16,22 +16,10 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
-class ShellTest : public ::testing::Test {
+class ShellTest : public screentest::OnHeadless {
  public:
-  void SetUp() override {
-    auto made = toolkit::NewHeadless("dev.halvex.vesk.shell", {1120, 780});
-    ASSERT_TRUE(made) << made.error().Text();
-    h = std::move(*made);
-    h.app->SetTheme(toolkittheme::NewVisual());
-  }
-  void TearDown() override {
-    if (h.window) h.window->SetContent(nullptr);
-    h = {};
-  }
-  toolkit::Canvas& Canvas() { return h.window->GetCanvas(); }
+  void SetUp() override { Open({1120, 780}); }
   void Show(const Shell& s) { h.window->SetContent(s.Content()); }
-
-  toolkit::Headless h;
 };
 
 // A screen whose content is a fresh object of its own.

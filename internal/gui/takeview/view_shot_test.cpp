@@ -15,14 +15,7 @@
 namespace vesk::takeview {
 namespace {
 
-toolkit::Bitmap Stack(const std::vector<toolkit::Bitmap>& parts) {
-  toolkit::Bitmap out{parts.front().width, 0, {}};
-  for (const auto& p : parts) {
-    out.height += p.height;
-    out.pixels.insert(out.pixels.end(), p.pixels.begin(), p.pixels.end());
-  }
-  return out;
-}
+using screentest::Stack;
 
 std::string People() {
   std::string out = "id,pesel,birth_date,first_name,city\n";

@@ -43,10 +43,7 @@ struct Shown {
     work.RunAll();
     h.driver->Step();
   }
-  void Key(std::string_view name) {
-    Canvas().KeyPress(std::string(name), toolkit::ModNone);
-    Canvas().KeyRelease(std::string(name), toolkit::ModNone);
-  }
+  void Key(std::string_view name) { screentest::Key(Canvas(), name); }
 };
 
 TEST(TakeView, TheKeyboardReachesEveryControlWithTab) {
@@ -60,12 +57,8 @@ TEST(TakeView, TheKeyboardReachesEveryControlWithTab) {
                                       s.view->exclude,    s.view->delimiter, s.view->locale, s.view->manifest,
                                       s.view->out,        s.view->chooseOut, s.view->overwrite, s.view->commandBar->Copy};
   for (const auto& [code, box] : s.view->layers) wanted.push_back(box);
-  std::vector<toolkit::Object> reached;
   s.Canvas().Focus(s.view->chooseFile);
-  for (int i = 0; i < 60; ++i) {
-    reached.push_back(s.Canvas().Focused());
-    s.Key(toolkit::KeyTab);
-  }
+  const auto reached = screentest::TabRoad(s.Canvas(), 60);
   for (const auto& w : wanted) {
     EXPECT_NE(std::find(reached.begin(), reached.end(), w), reached.end());
   }

@@ -12,6 +12,7 @@
 
 #include "internal/gui/assets/assets.h"
 #include "internal/gui/paint/icon.h"
+#include "internal/gui/picture/picture.h"
 #include "internal/gui/toolkit/painter.h"
 #include "internal/gui/toolkit/png.h"
 #include "internal/gui/toolkit/sheet.h"
@@ -21,22 +22,6 @@ namespace vesk::toolkit {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Difference {
-  long pixels = 0;  // pixels with some channel off by more than the tolerance
-  int largest = 0;
-};
-
-Difference Compare(const Bitmap& a, const Bitmap& b, int tolerance) {
-  Difference d;
-  for (size_t i = 0; i < a.pixels.size(); i += 4) {
-    int worst = 0;
-    for (int c = 0; c < 4; ++c) worst = std::max(worst, std::abs(a.pixels[i + c] - b.pixels[i + c]));
-    d.largest = std::max(d.largest, worst);
-    if (worst > tolerance) ++d.pixels;
-  }
-  return d;
-}
 
 class Display : public ::testing::Test {
  protected:
@@ -81,30 +66,16 @@ TEST_F(Display, SheetMatchesItsReference) {
   const Bitmap frame = Frame();
   ASSERT_EQ(frame.width, testing::kSheetWidth);
   ASSERT_EQ(frame.height, testing::kSheetHeight);
-  if (const char* out = std::getenv("VESK_SHEET_WRITE")) {
-    ASSERT_TRUE(WritePng(out, frame));
-  }
+  EXPECT_EQ(picture::LikeReference(frame, "testdata/sheet.png", "VESK_SHEET_WRITE", "vesk-sheet-actual.png"), "");
   auto reference = ReadPng("testdata/sheet.png");
   ASSERT_TRUE(reference) << reference.error().Text();
-  ASSERT_EQ(reference->width, frame.width);
-  ASSERT_EQ(reference->height, frame.height);
-  // Renderers may round an edge differently; a change in what is drawn moves
-  // far more pixels than this.
-  const Difference d = Compare(frame, *reference, 24);
-  std::cout << d.pixels << " pixels differ from the reference, largest difference " << d.largest << "\n";
-  const long allowed = static_cast<long>(frame.width) * frame.height / 20000;
-  if (d.pixels > allowed) {
-    const auto kept = (fs::temp_directory_path() / "vesk-sheet-actual.png").string();
-    (void)WritePng(kept, frame);
-    ADD_FAILURE() << d.pixels << " pixels differ (at most " << allowed << " may), largest difference "
-                  << d.largest << "; this run's sheet is in " << kept;
-  }
+  const long allowed = picture::Allowed(frame);
 
   // The same comparison notices one small icon more.
   ASSERT_TRUE(testing::DrawSheet(*painter, *text));
   ASSERT_TRUE(painter->DrawImage({300, 470, 22, 22}, paint::IconResource("x", "text.on-fill", 22)));
   painter->End();
-  const long changed = Compare(Frame(), *reference, 24).pixels;
+  const long changed = picture::Differing(Frame(), *reference);
   EXPECT_GT(changed, allowed);
   std::cout << "one icon more changes " << changed << " pixels; " << allowed << " may differ\n";
 }

@@ -4,16 +4,14 @@
 // picture that is compared with its reference.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 
+#include "internal/gui/picture/picture.h"
+#include "internal/gui/picture/shooting.h"
 #include "internal/gui/toolkit/dialog.h"
 #include "internal/gui/toolkit/filedialog.h"
-#include "internal/gui/toolkit/glfw_app.h"
 #include "internal/gui/toolkit/layout.h"
-#include "internal/gui/toolkit/png.h"
 #include "internal/gui/toolkit/select.h"
 #include "internal/gui/toolkit/table.h"
 
@@ -25,11 +23,7 @@ namespace fs = std::filesystem;
 constexpr float Width = 900;
 constexpr float Height = 520;
 
-void Place(const std::shared_ptr<Container>& on, Object o, Rect at) {
-  on->Add(o);
-  o->Move({at.x, at.y});
-  o->Resize({at.width, at.height});
-}
+using picture::Place;
 
 std::shared_ptr<Label> Text(const std::string& words, Importance importance = Importance::Medium) {
   auto l = std::make_shared<Label>(words);
@@ -145,7 +139,8 @@ Object Widgets(Canvas& canvas) {
   return sheet;
 }
 
-class Sheet : public ::testing::Test {
+// The toolkit's own theme.
+class Sheet : public picture::Shooting<picture::Shooter> {
  protected:
   void SetUp() override {
     tree = fs::temp_directory_path() / "vesk-widget-sheet";
@@ -154,59 +149,15 @@ class Sheet : public ::testing::Test {
     fs::create_directories(tree / "output");
     std::ofstream(tree / "people.csv") << "x";
     std::ofstream(tree / "orders.csv") << "x";
-    ::setenv("XDG_CONFIG_HOME", (tree / ".config").c_str(), 1);
-    auto driver = GlfwDriver::Create();
-    ASSERT_TRUE(driver) << driver.error().Text();
-    d = driver->get();
-    app = std::make_unique<App>("dev.halvex.vesk", std::move(*driver));
-    auto w = app->NewWindow("vesk widget sheet");
-    ASSERT_TRUE(w) << w.error().Text();
-    window = std::static_pointer_cast<GlfwWindow>(*w);
-    window->Resize({Width, Height});
-    window->Show();
+    Open({Width, Height});
   }
-  void TearDown() override {
-    if (window) window->Close();
-    window.reset();
-    app.reset();
-    Shutdown();
-    fs::remove_all(tree);
-  }
-  Bitmap Frame() {
-    d->Frame();
-    EXPECT_TRUE(window->Draw());
-    auto f = window->GetPainter()->ReadFrame();
-    EXPECT_TRUE(f) << f.error().Text();
-    return f ? *f : Bitmap{};
-  }
+  void TearDown() override { fs::remove_all(tree); }
 
   fs::path tree;
-  GlfwDriver* d = nullptr;
-  std::unique_ptr<App> app;
-  std::shared_ptr<GlfwWindow> window;
 };
 
-Bitmap Stack(const std::vector<Bitmap>& parts) {
-  Bitmap out{parts.front().width, 0, {}};
-  for (const auto& p : parts) {
-    out.height += p.height;
-    out.pixels.insert(out.pixels.end(), p.pixels.begin(), p.pixels.end());
-  }
-  return out;
-}
-
-long Differing(const Bitmap& a, const Bitmap& b, int tolerance) {
-  long n = 0;
-  for (size_t i = 0; i < a.pixels.size(); i += 4) {
-    int worst = 0;
-    for (int c = 0; c < 4; ++c) worst = std::max(worst, std::abs(a.pixels[i + c] - b.pixels[i + c]));
-    if (worst > tolerance) ++n;
-  }
-  return n;
-}
-
 TEST_F(Sheet, EveryWidgetInItsStatesMatchesItsReference) {
-  Canvas& canvas = window->GetCanvas();
+  Canvas& canvas = shooter->Canvas();
   if (canvas.Scale() != 1) GTEST_SKIP() << "the reference is drawn at scale 1";
   Widgets(canvas);
   const Bitmap widgets = Frame();
@@ -226,24 +177,9 @@ TEST_F(Sheet, EveryWidgetInItsStatesMatchesItsReference) {
   error->Hide();
 
   ASSERT_EQ(widgets.width, static_cast<int>(Width));
-  const Bitmap sheet = Stack({widgets, file_dialog, error_dialog});
-  if (const char* out = std::getenv("VESK_WIDGET_SHEET_WRITE")) {
-    ASSERT_TRUE(WritePng(out, sheet));
-  }
-  auto reference = ReadPng("testdata/widgets.png");
-  ASSERT_TRUE(reference) << reference.error().Text();
-  ASSERT_EQ(reference->width, sheet.width);
-  ASSERT_EQ(reference->height, sheet.height);
-  // Renderers may round an edge differently; a widget drawn otherwise moves
-  // far more pixels than this.
-  const long differ = Differing(sheet, *reference, 24);
-  const long allowed = static_cast<long>(sheet.width) * sheet.height / 20000;
-  std::cout << differ << " pixels differ from the reference; " << allowed << " may\n";
-  if (differ > allowed) {
-    const auto kept = (fs::temp_directory_path() / "vesk-widgets-actual.png").string();
-    (void)WritePng(kept, sheet);
-    ADD_FAILURE() << differ << " pixels differ (at most " << allowed << " may); this run's sheet is in " << kept;
-  }
+  EXPECT_EQ(picture::LikeReference(picture::Stack({widgets, file_dialog, error_dialog}), "testdata/widgets.png",
+                                   "VESK_WIDGET_SHEET_WRITE", "vesk-widgets-actual.png"),
+            "");
 }
 
 }  // namespace

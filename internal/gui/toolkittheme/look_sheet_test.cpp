@@ -6,15 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 
 #include "internal/gui/appicon/appicon.h"
 #include "internal/gui/paint/icon.h"
-#include "internal/gui/paint/sheet_check.h"
+#include "internal/gui/screentest/shot.h"
 #include "internal/gui/theme/theme.h"
-#include "internal/gui/toolkit/glfw_app.h"
 #include "internal/gui/toolkit/layout.h"
-#include "internal/gui/toolkittheme/toolkittheme.h"
 
 namespace vesk::toolkittheme {
 namespace {
@@ -25,14 +22,7 @@ using toolkit::Object;
 constexpr float Width = 900;
 constexpr float Height = 1000;
 
-struct Sheet {
-  std::shared_ptr<toolkit::Container> on = toolkit::NewWithoutLayout({});
-
-  void Place(Object o, toolkit::Rect at) {
-    on->Add(o);
-    o->Move({at.x, at.y});
-    o->Resize({at.width, at.height});
-  }
+struct Sheet : picture::Sheet {
   void Words(const std::string& words, float x, float y, std::string_view rung, std::string_view token,
              bool bold = false) {
     auto t = std::make_shared<toolkit::Text>(words, paint::Ink(token), theme::TypeSize(rung));
@@ -102,32 +92,14 @@ Object Look() {
 }
 
 TEST(LookSheet, ShadesTokensAndTheIconMatchTheirReference) {
-  namespace fs = std::filesystem;
-  const auto home = fs::temp_directory_path() / "vesk-look-sheet";
-  ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-  auto driver = toolkit::GlfwDriver::Create();
-  ASSERT_TRUE(driver) << driver.error().Text();
-  auto* d = driver->get();
-  auto app = std::make_unique<toolkit::App>("dev.halvex.vesk", std::move(*driver));
-  app->SetTheme(NewVisual());
-  auto w = app->NewWindow("vesk look sheet");
-  ASSERT_TRUE(w) << w.error().Text();
-  auto window = std::static_pointer_cast<toolkit::GlfwWindow>(*w);
-  ASSERT_TRUE(appicon::SetOn(*app, *window));
-  window->Resize({Width, Height});
-  window->Show();
-  if (window->GetCanvas().Scale() != 1) GTEST_SKIP() << "the reference is drawn at scale 1";
-  window->SetContent(Look());
-  d->Frame();
-  ASSERT_TRUE(window->Draw());
-  auto frame = window->GetPainter()->ReadFrame();
+  auto shooter = screentest::Shooter::Open({Width, Height});
+  ASSERT_TRUE(shooter) << shooter.error().Text();
+  ASSERT_TRUE(appicon::SetOn((*shooter)->App(), *(*shooter)->Window()));
+  if ((*shooter)->Scale() != 1) GTEST_SKIP() << "the reference is drawn at scale 1";
+  (*shooter)->Show(Look());
+  auto frame = (*shooter)->Take(1);
   ASSERT_TRUE(frame) << frame.error().Text();
-  paint::testing::ExpectLikeReference(*frame, "testdata/look.png", "VESK_LOOK_SHEET_WRITE", "vesk-look-actual.png");
-  window->Close();
-  window.reset();
-  app.reset();
-  toolkit::Shutdown();
-  fs::remove_all(home);
+  EXPECT_EQ(screentest::LikeReference(*frame, "testdata/look.png", "VESK_LOOK_SHEET_WRITE", "vesk-look-actual.png"), "");
 }
 
 }  // namespace
