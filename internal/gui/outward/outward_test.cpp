@@ -133,7 +133,7 @@ TEST_F(OpenerTest, ARelativeFolderIsShownWhole) {
   Opener opener = folders.Opener([] { return "out/run"; });
   buttons[0].second();
   jobs.Run(0);
-  const std::u8string want = (std::filesystem::current_path() / "out/run").u8string();
+  const std::u8string want = (std::filesystem::current_path() / "out" / "run").u8string();
   EXPECT_EQ(manager->shown, std::vector<std::string>{std::string(want.begin(), want.end())});
 }
 

@@ -129,6 +129,10 @@ TEST(TakeCommand, TheLineOfTheSettingsOnScreen) {
     c.change(*s.view);
     s.work.RunAll();
     std::string want = c.want;
+#ifdef _WIN32
+    // The file's path is joined with the system's separator.
+    for (size_t at; (at = want.find("D/")) != std::string::npos;) want.replace(at, 2, "D\\");
+#endif
     for (size_t at; (at = want.find(" D")) != std::string::npos || (at = want.find("'D")) != std::string::npos;) {
       want.replace(at + 1, 1, f.dir.string());
     }
