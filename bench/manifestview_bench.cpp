@@ -5,10 +5,14 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "bench/readbench.h"
 #include "internal/adapter/manifestjson/reader.h"
@@ -259,14 +263,17 @@ void BM_Apply48MiBJudgmentOnTheDrawingThread(benchmark::State& state) {
   }
   // Over the model of the manifest alone, as when the first response opens.
   const manifestview::Screen bare = manifestview::Build(*text, l.promised, nullptr);
-  const manifestview::Judgment judged = manifestview::Judge(*text, l.promised, l.compared);
+  const verify::Report& report = l.compared.Report;
+  const manifestview::Judgment judged = manifestview::Judge(
+      *text, bare, report,
+      manifestview::Answering{[&report](std::string_view entity, int64_t row) { return report.Answered(entity, row); }});
   manifestview::Screen model;
   for (auto _ : state) {
     state.PauseTiming();
     model = bare;
     manifestview::Judgment fresh = judged;
     state.ResumeTiming();
-    if (!manifestview::Apply(model, l.promised, std::move(fresh))) state.SkipWithError("not applied");
+    if (!manifestview::Apply(model, std::move(fresh))) state.SkipWithError("not applied");
     benchmark::DoNotOptimize(model);
   }
   state.counters["disagreed"] = static_cast<double>(model.Disagreed);
@@ -415,3 +422,128 @@ void BM_OpenResponseOver48MiBManifest(benchmark::State& state) {
   state.counters["peak_rss_MiB"] = static_cast<double>(PeakKiB()) / 1024.0;
 }
 BENCHMARK(BM_OpenResponseOver48MiBManifest)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+namespace {
+
+// The drawing thread's share of showing the 48 MiB manifest, and then of
+// showing a response over it: each reading's job done beforehand, as the
+// reading task does it, then its answer taken in and the next frame drawn.
+void ShownOnTheDrawingThread(benchmark::State& state, bool response) {
+  int64_t defects = 0;
+  const std::string& manifestPath = ManifestFile(defects);
+  const std::string& responsePath = ResponseFile();
+  Window& w = Headless();
+  const auto& text = i18n::English();
+  if (!w.on || !text) {
+    state.SkipWithError(w.failure.empty() ? "no catalogue" : w.failure.c_str());
+    return;
+  }
+  background::Action held;
+  const background::Read later = [&held](background::Reading read, background::Crashed) { held = read(); };
+  int64_t rows = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto face = manifestview::NewWith(*text, nullptr, manifestview::FileReaders(), later, nullptr);
+    screentest::Show(*w.on, face->Content());
+    face->Presenter()->ReadManifest(manifestPath);
+    if (response) {
+      held();
+      toolkit::RecordingSurface first;
+      (void)w.on->window->Draw(first);
+      face->Presenter()->ReadResponse(responsePath);
+    }
+    state.ResumeTiming();
+    held();
+    toolkit::RecordingSurface frame;
+    auto drawn = w.on->window->Draw(frame);
+    if (!drawn) state.SkipWithError(drawn.error().Text().c_str());
+    state.PauseTiming();
+    rows = face->Presenter()->TableRows();
+    if (response && !face->Presenter()->HasResponse()) state.SkipWithError("no response shown");
+    screentest::Show(*w.on, paint::Clear());
+    face.reset();
+    held = nullptr;
+    state.ResumeTiming();
+  }
+  state.counters["entries"] = static_cast<double>(rows);
+}
+
+void BM_Show48MiBManifestOnTheDrawingThread(benchmark::State& state) { ShownOnTheDrawingThread(state, false); }
+void BM_ShowResponseOver48MiBOnTheDrawingThread(benchmark::State& state) { ShownOnTheDrawingThread(state, true); }
+BENCHMARK(BM_Show48MiBManifestOnTheDrawingThread)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ShowResponseOver48MiBOnTheDrawingThread)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+namespace {
+
+// The window's frames while the manifest, then its response, are read on a
+// task of their own: frames are drawn on this thread until each reading's
+// answer is in, then the answer is taken in and the next frame drawn. The
+// time is the whole opening; longest_frame_ms the longest frame meanwhile.
+void BM_FramesWhile48MiBManifestAndResponseAreRead(benchmark::State& state) {
+  int64_t defects = 0;
+  const std::string& manifestPath = ManifestFile(defects);
+  const std::string& responsePath = ResponseFile();
+  Window& w = Headless();
+  const auto& text = i18n::English();
+  if (!w.on || !text) {
+    state.SkipWithError(w.failure.empty() ? "no catalogue" : w.failure.c_str());
+    return;
+  }
+  std::mutex m;
+  background::Action ready;
+  std::thread reading;
+  const background::Read aside = [&](background::Reading read, background::Crashed) {
+    reading = std::thread([&m, &ready, read = std::move(read)] {
+      background::Action then = read();
+      std::lock_guard<std::mutex> lock(m);
+      ready = then ? then : [] {};
+    });
+  };
+  const auto frame = [&w] {
+    toolkit::RecordingSurface s;
+    (void)w.on->window->Draw(s);
+    benchmark::DoNotOptimize(s.ops.size());
+  };
+  // Frames until the reading's answer is in; then the answer and a frame.
+  double longest = 0;
+  int64_t frames = 0;
+  const auto meanwhile = [&] {
+    for (;;) {
+      background::Action then;
+      {
+        std::lock_guard<std::mutex> lock(m);
+        then = std::move(ready);
+        ready = nullptr;
+      }
+      const auto start = std::chrono::steady_clock::now();
+      if (then) then();
+      frame();
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      longest = std::max(longest, ms);
+      ++frames;
+      if (then) break;
+    }
+    reading.join();
+  };
+  for (auto _ : state) {
+    auto face = manifestview::NewWith(*text, nullptr, manifestview::FileReaders(), aside, nullptr);
+    screentest::Show(*w.on, face->Content());
+    face->Presenter()->ReadManifest(manifestPath);
+    meanwhile();
+    face->Presenter()->ReadResponse(responsePath);
+    meanwhile();
+    if (!face->Presenter()->HasResponse()) state.SkipWithError("no response shown");
+    state.PauseTiming();
+    screentest::Show(*w.on, paint::Clear());
+    face.reset();
+    state.ResumeTiming();
+  }
+  state.counters["longest_frame_ms"] = longest;
+  state.counters["frames"] = static_cast<double>(frames);
+  state.counters["peak_rss_MiB"] = static_cast<double>(PeakKiB()) / 1024.0;
+}
+BENCHMARK(BM_FramesWhile48MiBManifestAndResponseAreRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "internal/adapter/catalogyaml/catalogyaml.h"
-#include "internal/adapter/store/store.h"
 #include "internal/gui/about/about.h"
 #include "internal/gui/catalogue/catalogue.h"
 #include "internal/gui/manifestview/face.h"
@@ -109,7 +108,6 @@ fault::Result<std::shared_ptr<shell::Shell>> assemble(const i18n::Catalogue& tex
   s.report = license::WindowReport();
   s.versions = version::Current();
   s.software = software;
-  s.saver = saveReport(text, window, work.Read);
   s.kept = &kept;
   const Views views = plug(s);
   return shell::New(sidebar(text, views), screens::WindowBrand(text, s.desktop, work.Read, s.refused));
@@ -131,46 +129,6 @@ void revealOnShortcut(toolkit::AppWindow& window, const std::shared_ptr<shell::S
                                  [s = std::weak_ptr<shell::Shell>(shell), name = text.T("screen.quick")] {
                                    if (auto open = s.lock()) open->Reveal(name);
                                  });
-}
-
-Saver saveThrough(const i18n::Catalogue& text, std::shared_ptr<pick::Picker> picker, background::Read read,
-                  Write write, ShowFailure failed) {
-  return [text, picker = std::move(picker), read = std::move(read), write = std::move(write),
-          failed = std::move(failed)](std::string bytes) {
-    pick::Ask ask;
-    ask.Kind = pick::Kind::NewFile;
-    ask.Title = text.T("pick.report.title");
-    ask.Sorts = {pick::JSON(text)};
-    ask.Name = "vesk-license-report.json";
-    picker->Pick(ask, [bytes = std::move(bytes), read, write, failed](const std::string& path,
-                                                                       const std::optional<fault::Error>& failure) {
-      if (failure) {
-        failed(*failure);
-        return;
-      }
-      if (path.empty()) return;  // given up
-      read(
-          [path, bytes, write, failed]() -> background::Action {
-            auto written = write(path, bytes);
-            if (written) return {};
-            return [failed, err = written.error()] { failed(err); };
-          },
-          [failed](const fault::Error& err) -> background::Action { return [failed, err] { failed(err); }; });
-    });
-  };
-}
-
-ShowFailure failureOver(const std::shared_ptr<toolkit::AppWindow>& window) {
-  return [w = std::weak_ptr<toolkit::AppWindow>(window)](const fault::Error& err) {
-    // The toolkit's error dialog, with the failure's "try" sentence too.
-    if (auto open = w.lock()) toolkit::ShowInformation(toolkit::Localize("Error"), fault::Says(err), open);
-  };
-}
-
-Saver saveReport(const i18n::Catalogue& text, std::shared_ptr<toolkit::AppWindow> window, background::Read read) {
-  ShowFailure failed = failureOver(window);
-  Write write = [](const std::string& path, std::string_view bytes) { return store::Replace(path, bytes); };
-  return saveThrough(text, pick::On(text, std::move(window)), std::move(read), std::move(write), std::move(failed));
 }
 
 }  // namespace vesk::guientry

@@ -1,7 +1,6 @@
 // The window's content: the sidebar frame with its five screens and the
 // services they are made from, or, with "-catalogue", the catalogue of
-// controls under the product's brand. Also Ctrl+K, which opens "Quick value",
-// and the saver through which the About screen saves the licence report.
+// controls under the product's brand. Also Ctrl+K, which opens "Quick value".
 //
 // Plugging a screen in. Every screen is built in plug() (frame.cpp) from the
 // Services below, one line a screen; until a screen's own module exists its
@@ -32,7 +31,6 @@
 #include "internal/gui/background/background.h"
 #include "internal/gui/kept/kept.h"
 #include "internal/gui/outward/outward.h"
-#include "internal/gui/pick/pick.h"
 #include "internal/gui/screens/screens.h"
 #include "internal/gui/shell/shell.h"
 #include "internal/gui/toolkit/app.h"
@@ -40,9 +38,6 @@
 #include "internal/version/version.h"
 
 namespace vesk::guientry {
-
-// Saves the bytes of a report to a file the person chooses.
-using Saver = std::function<void(std::string bytes)>;
 
 // What the screens are made from.
 struct Services {
@@ -64,7 +59,6 @@ struct Services {
   license::Report report;
   version::Set versions;
   bool software = false;
-  Saver saver;
   kept::Store* kept = nullptr;
 };
 
@@ -118,22 +112,5 @@ fault::Result<std::shared_ptr<shell::Shell>> frameFor(const Framing& f);
 // such screen it does nothing.
 void revealOnShortcut(toolkit::AppWindow& window, const std::shared_ptr<shell::Shell>& shell,
                       const i18n::Catalogue& text);
-
-// Writes bytes to a path, the earlier file untouched or replaced whole.
-using Write = std::function<fault::Status(const std::string& path, std::string_view bytes)>;
-// Shows a failure of choosing or writing.
-using ShowFailure = std::function<void(const fault::Error&)>;
-
-// Asks the picker for a new JSON file named "vesk-license-report.json", then
-// writes through read (off the drawing thread); a choice given up does
-// nothing, a failure of either step is shown.
-Saver saveThrough(const i18n::Catalogue& text, std::shared_ptr<pick::Picker> picker, background::Read read,
-                  Write write, ShowFailure failed);
-// The toolkit's error dialog over the window, saying the failure and its
-// "try" sentence; nothing once the window has gone.
-ShowFailure failureOver(const std::shared_ptr<toolkit::AppWindow>& window);
-// The window's saver: its picker, the atomic replace, the toolkit's error
-// dialog. Without a window nothing is asked.
-Saver saveReport(const i18n::Catalogue& text, std::shared_ptr<toolkit::AppWindow> window, background::Read read);
 
 }  // namespace vesk::guientry

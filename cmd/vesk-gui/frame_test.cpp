@@ -8,9 +8,7 @@
 #include <fstream>
 
 #include "internal/adapter/catalogyaml/catalogyaml.h"
-#include "internal/adapter/store/store.h"
 #include "internal/gui/kept/kept.h"
-#include "internal/gui/toolkit/dialog.h"
 #include "internal/gui/toolkit/headless.h"
 #include "internal/gui/toolkittheme/toolkittheme.h"
 
@@ -19,7 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
-using ::testing::HasSubstr;
 
 const i18n::Catalogue& English() { return *i18n::English(); }
 
@@ -176,23 +173,6 @@ TEST_F(FrameTest, DroppedFilesReachOnlyTheScreensThatTakeThemAsTheFirstLocalPath
   EXPECT_THAT(recipe, ElementsAre("/data/people (2).csv"));
 }
 
-// A picker that keeps the request until the test answers it.
-struct FakePicker final : pick::Picker {
-  std::vector<pick::Ask> asked;
-  pick::Answer answer;
-  bool Pick(pick::Ask ask, pick::Answer answered) override {
-    if (answer) return false;
-    asked.push_back(std::move(ask));
-    answer = std::move(answered);
-    return true;
-  }
-  void Answer(const std::string& path, std::optional<fault::Error> failure = std::nullopt) {
-    auto a = std::move(answer);
-    answer = {};
-    a(path, failure);
-  }
-};
-
 // Runs a read where it is asked, as its task and then the drawing thread would.
 background::Read Inline(int& reads) {
   return [&reads](background::Reading read, background::Crashed crashed) {
@@ -266,98 +246,6 @@ TEST_F(FrameTest, NoScreenAsksForMoreThanTheWindowsLeastSizeWhateverItShows) {
   }
   h.window->SetOnDropped(nullptr);
   h.window->SetContent(nullptr);
-  fs::remove_all(dir);
-}
-
-TEST(SaveReport, AsksForANewJsonFileThenReplacesItOffTheDrawingThread) {
-  auto picker = std::make_shared<FakePicker>();
-  int reads = 0;
-  std::vector<std::pair<std::string, std::string>> written;
-  std::vector<std::string> shown;
-  std::optional<fault::Error> refuse;
-  const Saver save = saveThrough(
-      English(), picker, Inline(reads),
-      [&](const std::string& path, std::string_view bytes) -> fault::Status {
-        if (refuse) return fault::Fail(*refuse);
-        written.emplace_back(path, std::string(bytes));
-        return {};
-      },
-      [&](const fault::Error& err) { shown.push_back(err.Text()); });
-
-  save("{\"tool_version\":\"0.3.0\"}");
-  ASSERT_EQ(picker->asked.size(), 1u);
-  const pick::Ask& ask = picker->asked[0];
-  EXPECT_EQ(ask.Kind, pick::Kind::NewFile);
-  EXPECT_EQ(ask.Title, "Save the license report");
-  EXPECT_THAT(ask.Sorts, ElementsAre(pick::Sort{"JSON files", {"*.json"}}));
-  EXPECT_EQ(ask.In, "");
-  EXPECT_EQ(ask.Name, "vesk-license-report.json");
-  // A second save while the first is being chosen is not asked.
-  save("other");
-  EXPECT_EQ(picker->asked.size(), 1u);
-  picker->Answer("/home/ada/vesk-license-report.json");
-  EXPECT_EQ(reads, 1);
-  EXPECT_THAT(written, ElementsAre(std::pair<std::string, std::string>{"/home/ada/vesk-license-report.json",
-                                                                       "{\"tool_version\":\"0.3.0\"}"}));
-  EXPECT_TRUE(shown.empty());
-
-  struct Case {
-    const char* name;
-    std::string path;
-    std::optional<fault::Error> choosing, writing;
-    std::vector<std::string> shown;
-  };
-  const std::vector<Case> cases = {
-      {"given up", "", std::nullopt, std::nullopt, {}},
-      {"choosing failed", "", fault::New(fault::Kind::Runtime, "the dialog broke"), std::nullopt, {"the dialog broke"}},
-      {"writing failed", "/ro/r.json", std::nullopt, fault::New(fault::Kind::IO, "open /ro/r.json: denied"),
-       {"open /ro/r.json: denied"}},
-  };
-  for (const auto& c : cases) {
-    written.clear();
-    shown.clear();
-    refuse = c.writing;
-    save("bytes");
-    picker->Answer(c.path, c.choosing);
-    EXPECT_TRUE(written.empty()) << c.name;
-    EXPECT_EQ(shown, c.shown) << c.name;
-  }
-}
-
-TEST_F(FrameTest, AFailedWriteOfTheReportIsShownInTheErrorDialogAndTheFileIsUntouched) {
-  const fs::path dir = fs::temp_directory_path() / ("vesk-frame-save-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / "taken");
-  auto picker = std::make_shared<FakePicker>();
-  int reads = 0;
-  const Saver save =
-      saveThrough(English(), picker, Inline(reads),
-                  [](const std::string& path, std::string_view bytes) { return store::Replace(path, bytes); },
-                  failureOver(h.window));
-  // Written whole onto a new path.
-  save("{\"a\":1}");
-  picker->Answer((dir / "r.json").string());
-  {
-    std::ifstream in(dir / "r.json");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{\"a\":1}");
-  }
-  EXPECT_EQ(Canvas().TopOverlay(), nullptr);
-  // A folder stands at the chosen path: the write fails and says so over the window.
-  save("{\"a\":2}");
-  picker->Answer((dir / "taken").string());
-  EXPECT_TRUE(fs::is_directory(dir / "taken"));
-  ASSERT_NE(Canvas().TopOverlay(), nullptr);
-  toolkit::RecordingSurface drawn;
-  ASSERT_TRUE(h.window->Draw(drawn));
-  std::string said;
-  for (const auto& op : drawn.ops) {
-    if (op.kind == toolkit::RecordingSurface::Kind::Text) said += op.text + " ";
-  }
-  EXPECT_THAT(said, HasSubstr("Error"));
-  EXPECT_THAT(said, HasSubstr((dir / "taken").string() + " is a folder"));
-  // Its button closes it.
-  Canvas().KeyPress(std::string(toolkit::KeyReturn), toolkit::ModNone);
-  EXPECT_EQ(Canvas().TopOverlay(), nullptr);
   fs::remove_all(dir);
 }
 

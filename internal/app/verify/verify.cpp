@@ -329,47 +329,67 @@ bool Report::Failed() const {
 }
 
 std::optional<response::Row> Report::Answer(const manifest::Defect& defect) const {
-  const auto it = answers.find(tables.key(defect.Location.Entity, defect.Location.Row));
-  if (it == answers.end()) return std::nullopt;
-  return rows[it->second];
+  const response::Row* at = Answered(defect.Location.Entity, defect.Location.Row);
+  if (at == nullptr) return std::nullopt;
+  return *at;
 }
 
+const response::Row* Report::Answered(std::string_view entity, int64_t row) const {
+  const auto it = answers.find(tables.key(std::string(entity), row));
+  if (it == answers.end()) return nullptr;
+  return &rows[it->second];
+}
+
+// The comparison of a whole record with the applied defects that `each`
+// hands over in the manifest's order (each(fn) calls fn with every one).
+struct comparing {
+  template <class Each>
+  static fault::Result<Report> with(dataset tables, std::string_view manifestVersion, response::Record actual,
+                                    const Each& each) {
+    Report r;
+    r.tables = std::move(tables);
+    const dataset& d = r.tables;
+
+    Placing placing(d);
+    for (size_t i = 0; i < actual.Rows.size(); ++i) placing.Place(actual.Rows, i);
+    if (auto ok = placing.Done(); !ok) return fault::Fail(ok.error());
+    r.answers = std::move(placing.answers);
+
+    r.Entities = NamesOf(d);
+    std::set<response::Place> missing;
+    each([&](const judged& j) {
+      ++r.Compared;
+      const response::Place at = d.key(std::string(j.entity), j.row);
+      if (const auto it = r.answers.find(at); it != r.answers.end()) {
+        judge(j, actual.Rows[it->second], r);
+      } else if (missing.insert(at).second) {
+        r.Findings.push_back(FindingOf(j, kIncomplete, std::string(kSaysNothing)));
+      }
+    });
+    addShortfall(r, d, r.answers);
+    const auto has = [&](auto flag) { return std::any_of(actual.Rows.begin(), actual.Rows.end(), flag); };
+    r.Limits = limitsOf({manifestVersion, actual.SpecVersion, !actual.Rows.empty(),
+                         has([](const response::Row& row) { return row.HasStored; }),
+                         has([](const response::Row& row) { return row.HasWarnings; }), actual.HasRowsTotal},
+                        d);
+    r.rows = std::move(actual.Rows);
+    inOrder(r, d);
+    return r;
+  }
+};
+
 fault::Result<Report> Compare(const manifest::Manifest& promised, response::Record actual) {
-  Report r;
   const std::vector<manifest::Defect>& defects = promised.Entries();
   std::set<std::string> names;
   if (promised.Envelope().Entities.empty()) {
     for (const auto& defect : defects) defect.NameEntities(names);
   }
-  r.tables = datasetOf(promised.Envelope(), names);
-  const dataset& d = r.tables;
-
-  Placing placing(d);
-  for (size_t i = 0; i < actual.Rows.size(); ++i) placing.Place(actual.Rows, i);
-  if (auto ok = placing.Done(); !ok) return fault::Fail(ok.error());
-  r.answers = std::move(placing.answers);
-
-  r.Entities = NamesOf(d);
-  std::set<response::Place> missing;
-  for (const auto& defect : defects) {
-    if (!defect.Applied) continue;
-    ++r.Compared;
-    const response::Place at = d.key(defect.Location.Entity, defect.Location.Row);
-    if (const auto it = r.answers.find(at); it != r.answers.end()) {
-      judge(judgedOf(defect), actual.Rows[it->second], r);
-    } else if (missing.insert(at).second) {
-      r.Findings.push_back(FindingOf(judgedOf(defect), kIncomplete, std::string(kSaysNothing)));
-    }
-  }
-  addShortfall(r, d, r.answers);
-  const auto has = [&](auto flag) { return std::any_of(actual.Rows.begin(), actual.Rows.end(), flag); };
-  r.Limits = limitsOf({promised.SpecVersion(), actual.SpecVersion, !actual.Rows.empty(),
-                       has([](const response::Row& row) { return row.HasStored; }),
-                       has([](const response::Row& row) { return row.HasWarnings; }), actual.HasRowsTotal},
-                      d);
-  r.rows = std::move(actual.Rows);
-  inOrder(r, d);
-  return r;
+  return comparing::with(datasetOf(promised.Envelope(), names), promised.SpecVersion(), std::move(actual),
+                         [&](const auto& fn) {
+                           for (const auto& defect : defects) {
+                             if (defect.Applied) fn(judgedOf(defect));
+                           }
+                         });
 }
 
 uint32_t Streamed::word(std::string_view w) {
@@ -509,8 +529,29 @@ std::optional<Report> Streamed::Done(std::string_view responseVersion, bool hasR
   }
   r.Limits = limitsOf({specVersion_, responseVersion, rows_ > 0, stored_, warned_, hasRowsTotal}, d);
   inOrder(r, d);
-  r.tables = std::move(tables_);
+  // Kept, so that Answered still finds the answers.
+  r.tables = tables_;
   return r;
+}
+
+const response::Row* Streamed::Answered(std::string_view entity, int64_t row) const {
+  const auto t = tableOf(entity);
+  if (!t || row < 1 || row > boundOf(tables_, *t)) return nullptr;
+  const uint64_t at = placeOf(*t, row);
+  if (!bit(answered_, at)) return nullptr;
+  const auto it =
+      std::lower_bound(kept_.begin(), kept_.end(), at, [](const kept& k, uint64_t place) { return k.place < place; });
+  if (it == kept_.end() || it->place != at) return nullptr;
+  return &it->row;
+}
+
+fault::Result<Report> Streamed::Compare(response::Record actual) const {
+  return comparing::with(tables_, specVersion_, std::move(actual), [&](const auto& fn) {
+    for (const entry& e : entries_) {
+      fn(judged{words_[e.entity], e.row, words_[e.field], words_[e.mutator], words_[e.confidence],
+                words_[e.expectation], e.hasAfter, e.after});
+    }
+  });
 }
 
 std::pair<std::vector<Span>, int64_t> Shown(const std::vector<Span>& spans, int64_t most) {

@@ -93,6 +93,7 @@ struct dataset {
 
 class Report;
 class Streamed;
+struct comparing;
 // The report keeps the record's rows, so hand the record over (std::move)
 // when it is not needed afterwards: its rows are then not copied.
 fault::Result<Report> Compare(const manifest::Manifest& promised, response::Record actual);
@@ -111,10 +112,13 @@ class Report {
   bool Failed() const;
   // The answer placed at the defect's row, if any.
   std::optional<response::Row> Answer(const manifest::Defect& defect) const;
+  // The same for the row of an entity, read in place; null when none.
+  const response::Row* Answered(std::string_view entity, int64_t row) const;
 
  private:
   friend fault::Result<Report> Compare(const manifest::Manifest&, response::Record);
   friend class Streamed;
+  friend struct comparing;
   std::vector<response::Row> rows;                 // the record's
   std::map<response::Place, size_t> answers;  // the row placed at each place, by position in rows
   dataset tables;
@@ -136,6 +140,14 @@ class Streamed {
   bool Add(const response::Row& row);
   // After the last row: the report, or nothing when it gave up.
   std::optional<Report> Done(std::string_view responseVersion, bool hasRowsTotal);
+  // After Done gave a report: the answer placed at the row of an entity where
+  // an applied defect stands, as that report's Answer would give it had it
+  // kept the answers; null when none.
+  const response::Row* Answered(std::string_view entity, int64_t row) const;
+  // After Seal, whether it gave up there or not, and before any row: what
+  // Compare gives for the manifest fed in and the whole record, answers
+  // included. For a record the rows cannot be fed from.
+  fault::Result<Report> Compare(response::Record actual) const;
 
  private:
   struct entry {

@@ -123,21 +123,58 @@ void ExpectSame(const Report& piecewise, const Report& whole) {
   EXPECT_EQ(piecewise.Entities, whole.Entities);
 }
 
+// The answers both give for every applied defect's row are the same rows.
+template <class Answers>
+void ExpectSameAnswers(const manifest::Manifest& m, const Answers& got, const Report& whole) {
+  for (const auto& d : m.Entries()) {
+    if (!d.Applied) continue;
+    const response::Row* a = got.Answered(d.Location.Entity, d.Location.Row);
+    const std::optional<response::Row> w = whole.Answer(d);
+    ASSERT_EQ(a != nullptr, w.has_value()) << d.ID;
+    if (a == nullptr) continue;
+    EXPECT_EQ(std::tuple(a->Entity.str(), a->Number, a->Verdict.str(), a->Code.str()),
+              std::tuple(w->Entity.str(), w->Number, w->Verdict.str(), w->Code.str()))
+        << d.ID;
+  }
+}
+
 // Every comparison below is also made piece by piece, as the console makes
 // it: that gives the same report, or gives up where the whole one refuses.
+// And with the defects fed piece by piece and the record whole, as the window
+// makes it where the rows cannot be fed: the same report or the same refusal.
 fault::Result<Report> Compare(const manifest::Manifest& m, const response::Record& rec) {
   Streamed s;
   for (const auto& d : m.Entries()) s.Add(d);
+  const Streamed sealed = [&] {
+    Streamed copy = s;
+    copy.Seal(m.Envelope(), m.SpecVersion());
+    return copy;
+  }();
   bool going = s.Seal(m.Envelope(), m.SpecVersion());
   for (const auto& row : rec.Rows) going = going && s.Add(row);
   const std::optional<Report> piecewise = going ? s.Done(rec.SpecVersion, rec.HasRowsTotal) : std::nullopt;
   auto whole = verify::Compare(m, rec);
+  auto fed = sealed.Compare(rec);
   if (!whole) {
     EXPECT_FALSE(piecewise) << "a report where the whole comparison refuses: " << whole.error().Text();
-  } else if (!piecewise) {
-    ADD_FAILURE() << "gave up where the whole comparison gives a report";
+    if (fed) {
+      ADD_FAILURE() << "the fed defects give a report where the whole comparison refuses";
+    } else {
+      EXPECT_EQ(fed.error().Text(), whole.error().Text());
+    }
   } else {
-    ExpectSame(*piecewise, *whole);
+    if (!piecewise) {
+      ADD_FAILURE() << "gave up where the whole comparison gives a report";
+    } else {
+      ExpectSame(*piecewise, *whole);
+      ExpectSameAnswers(m, s, *whole);
+    }
+    if (!fed) {
+      ADD_FAILURE() << "the fed defects refuse where the whole comparison gives a report: " << fed.error().Text();
+    } else {
+      ExpectSame(*fed, *whole);
+      ExpectSameAnswers(m, *fed, *whole);
+    }
   }
   return whole;
 }
@@ -472,6 +509,28 @@ TEST(Compare, SaysWhatItCannotTell) {
   r = Compare(bare, Record({}));
   ASSERT_TRUE(r);
   EXPECT_EQ(r->Limits, (std::vector<std::string>{uncounted, total}));
+}
+
+// A dataset too large to keep a bit for each of its rows: the rows cannot be
+// fed, and the defects fed with the record whole still give the report the
+// whole comparison gives.
+TEST(Streamed, ADatasetTooLargeForItsRowsIsComparedWithTheWholeRecord) {
+  const int64_t huge = int64_t{1} << 29;
+  const auto m = Made({{"people", huge}}, huge, {Applied("people", 3, "rejection"), Applied("people", 4, "acceptance")});
+  Streamed s;
+  for (const auto& d : m.Entries()) s.Add(d);
+  ASSERT_FALSE(s.Seal(m.Envelope(), m.SpecVersion()));
+  const response::Record rec = Record({Answer("people", 3, "accepted"), Answer("people", 4, "accepted")});
+  const auto fed = s.Compare(rec);
+  const auto whole = verify::Compare(m, rec);
+  ASSERT_TRUE(fed) << fed.error().Text();
+  ASSERT_TRUE(whole);
+  ExpectSame(*fed, *whole);
+  ExpectSameAnswers(m, *fed, *whole);
+  EXPECT_EQ(fed->NeverReacted, huge - 2);
+  ASSERT_NE(fed->Answered("people", 4), nullptr);
+  EXPECT_EQ(fed->Answered("people", 4)->Verdict, "accepted");
+  EXPECT_EQ(fed->Answered("people", 5), nullptr);
 }
 
 TEST(Said, PutsSpansIntoWords) {

@@ -74,6 +74,12 @@ class WeakPicker final : public pick::Picker {
 
 }  // namespace
 
+Failed ErrorDialogOver(std::weak_ptr<toolkit::AppWindow> window) {
+  return [window = std::move(window)](const fault::Error& failure) {
+    if (auto w = window.lock()) toolkit::ShowInformation(toolkit::Localize("Error"), fault::Says(failure), w);
+  };
+}
+
 Saver WindowSaver(const i18n::Catalogue& text, std::shared_ptr<toolkit::AppWindow> window, background::Read read) {
   std::weak_ptr<toolkit::AppWindow> owner = window;
   std::shared_ptr<pick::Picker> picker;
@@ -81,10 +87,7 @@ Saver WindowSaver(const i18n::Catalogue& text, std::shared_ptr<toolkit::AppWindo
   return SaveThrough(
       std::move(picker),
       [](const std::string& path, std::string_view bytes) { return store::Replace(path, bytes); },
-      [owner](const fault::Error& failure) {
-        if (auto w = owner.lock()) toolkit::ShowInformation(toolkit::Localize("Error"), fault::Says(failure), w);
-      },
-      std::move(read));
+      ErrorDialogOver(owner), std::move(read));
 }
 
 Presenter::Presenter(i18n::Catalogue text, license::Report report, version::Set versions, bool software, Saver save,

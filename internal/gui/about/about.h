@@ -74,10 +74,13 @@ using Failed = std::function<void(const fault::Error&)>;
 // refuses (no window, a choice already open) makes it do nothing.
 Saver SaveThrough(std::shared_ptr<pick::Picker> picker, Write write, Failed failed, background::Read read = nullptr);
 
+// A failure said, with its "try" sentence, in the toolkit's error dialog
+// over the window; nothing once the window has gone.
+Failed ErrorDialogOver(std::weak_ptr<toolkit::AppWindow> window);
+
 // The window's own: its picker, the atomic single-file replace off the
-// drawing thread, and a failure said (with its "try" sentence) in the
-// toolkit's error dialog over the window. Without a window nothing is asked
-// and nothing happens.
+// drawing thread, and a failure said in ErrorDialogOver the window. Without
+// a window nothing is asked and nothing happens.
 Saver WindowSaver(const i18n::Catalogue& text, std::shared_ptr<toolkit::AppWindow> window, background::Read read);
 
 // The file type of the notices: "pick.sort.markdown" with "*.md".

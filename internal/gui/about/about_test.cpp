@@ -372,6 +372,44 @@ TEST(SaveThrough, WritesTheFileInPlaceOnATaskOfItsOwn) {
   fs::remove_all(dir);
 }
 
+// A failed write is said in the error dialog over the window, with the
+// write's words, and the file is left as it was; its button closes it.
+TEST(SaveThrough, AFailedWriteIsShownInTheErrorDialogOverTheWindow) {
+  auto made = screentest::Headless({900, 600});
+  ASSERT_TRUE(made) << made.error().Text();
+  const fs::path dir = fs::temp_directory_path() / ("vesk-about-failed-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "taken");
+  auto picker = std::make_shared<FakePicker>();
+  const auto p = Made(Fixture(), SaveThrough(
+                                     picker,
+                                     [](const std::string& path, std::string_view bytes) {
+                                       return store::Replace(path, bytes);
+                                     },
+                                     ErrorDialogOver(made->window)));
+  auto& canvas = made->window->GetCanvas();
+  p.SaveReport();
+  ASSERT_TRUE(picker->Choose((dir / "r.json").string()));
+  EXPECT_EQ(Slurp(dir / "r.json"), Slurp("testdata/report.json"));
+  EXPECT_EQ(canvas.TopOverlay(), nullptr) << "a good write said something";
+
+  p.SaveReport();
+  ASSERT_TRUE(picker->Choose((dir / "taken").string()));
+  EXPECT_TRUE(fs::is_directory(dir / "taken"));
+  ASSERT_NE(canvas.TopOverlay(), nullptr) << "the failure was not said";
+  toolkit::RecordingSurface drawn;
+  ASSERT_TRUE(made->window->Draw(drawn));
+  std::string said;
+  for (const auto& op : drawn.ops) {
+    if (op.kind == toolkit::RecordingSurface::Kind::Text) said += op.text + " ";
+  }
+  EXPECT_NE(said.find("Error"), std::string::npos) << said;
+  EXPECT_NE(said.find((dir / "taken").string() + " is a folder"), std::string::npos) << said;
+  canvas.KeyPress(std::string(toolkit::KeyReturn), toolkit::ModNone);
+  EXPECT_EQ(canvas.TopOverlay(), nullptr);
+  fs::remove_all(dir);
+}
+
 TEST(Forget, RunsOnceAndChangesTheSentence) {
   auto kept = std::make_shared<FakeKept>();
   auto p = Made(Fixture(), nullptr, kept);

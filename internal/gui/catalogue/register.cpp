@@ -18,11 +18,11 @@
 #include "internal/gui/parts/select.h"
 #include "internal/gui/parts/standing.h"
 #include "internal/gui/parts/taprow.h"
+#include "internal/gui/parts/valuelist.h"
 #include "internal/gui/pick/pick.h"
-#include "internal/gui/quickview/quickview.h"
-#include "internal/gui/quickview/view.h"
 #include "internal/gui/theme/theme.h"
 #include "internal/gui/toolkit/layout.h"
+#include "internal/quick/quick.h"
 
 namespace vesk::catalogue {
 namespace {
@@ -106,10 +106,19 @@ built hinted(const i18n::Catalogue& text, const Samples&) {
   return {e, fieldPlaced(e, paint::FieldWidth(hint)), nullptr};
 }
 
+// The note under the quick-values count field: "1 to 100000".
+std::string countNote(const i18n::Catalogue& text) {
+  std::string words = text.T("quick.note.count");
+  for (const int64_t n : {int64_t{1}, quick::MostShownAtOnce}) {
+    if (const size_t at = words.find("%d"); at != std::string::npos) words.replace(at, 2, std::to_string(n));
+  }
+  return words;
+}
+
 built notedField(const i18n::Catalogue& text, const Samples& s) {
   auto e = parts::NewFieldEntry();
   e->SetText(s.Word);
-  return {e, paint::AtLeast(paint::FieldWidth(s.Word), 0, parts::Noted(e, quickview::CountNote(text))), nullptr};
+  return {e, paint::AtLeast(paint::FieldWidth(s.Word), 0, parts::Noted(e, countNote(text))), nullptr};
 }
 
 built refusedField(const i18n::Catalogue& text, const Samples& s) {
@@ -188,7 +197,7 @@ builder valueRow(size_t at) {
     const std::string value = s.Values.empty() ? s.Word : s.Values.front();
     auto row = parts::NewTapRow(
         [at, value, hint = text.T("quick.copy")](bool hovered) {
-          return quickview::RowFace(at, 1, value, hovered, rowHint(hint, hovered));
+          return parts::RowFace(at, 1, value, hovered, rowHint(hint, hovered));
         },
         nullptr);
     return same(row);
@@ -198,15 +207,15 @@ builder valueRow(size_t at) {
 built valueList(const i18n::Catalogue& text, const Samples& s) {
   std::vector<std::string> all;
   for (int i = 0; i < 4; ++i) all.insert(all.end(), s.Values.begin(), s.Values.end());
-  const int digits = quickview::DigitsOf(all.size());
-  auto list = quickview::NewValueList();
+  const int digits = parts::DigitsOf(all.size());
+  auto list = parts::NewValueList();
   list->Hold(static_cast<int>(all.size()), 0, [all, digits, hint = text.T("quick.copy")](const Object& row, int at) {
     auto tap = std::dynamic_pointer_cast<parts::TapRow>(row);
     if (!tap) return;
     const size_t i = static_cast<size_t>(at);
     tap->Rebind(
         [i, digits, value = all[i], hint](bool hovered) {
-          return quickview::RowFace(i, digits, value, hovered, rowHint(hint, hovered));
+          return parts::RowFace(i, digits, value, hovered, rowHint(hint, hovered));
         },
         nullptr);
   });

@@ -62,7 +62,7 @@ std::vector<Segment> MarkedSegments(const Line& line) {
 }
 
 std::vector<Block> View::entryBlocks(int at) const {
-  const Row& row = screen_->Rows[static_cast<size_t>(at)];
+  const Row row = screen_->Rows[static_cast<size_t>(at)];
   std::vector<Block> blocks;
   Block head;
   head.Form = Block::Heading;
@@ -106,7 +106,7 @@ std::vector<Block> View::unansweredBlocks() const {
 std::vector<Block> View::formatBlocks() const {
   std::vector<Block> blocks;
   blocks.push_back(paragraph(text_.T("manifest.format.intro")));
-  const auto& tables = Promised().Envelope().Entities;
+  const auto& tables = Promised().Run.Entities;
   Block example;
   example.Form = Block::Example;
   example.Lines = responsejson::Example(hasPromise_ && tables.size() >= 2 ? tables.front().Name : std::string());

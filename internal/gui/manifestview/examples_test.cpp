@@ -18,6 +18,7 @@
 #include "internal/adapter/values/values.h"
 #include "internal/gui/manifestview/screen.h"
 #include "internal/gui/manifestview/show.h"
+#include "internal/gui/manifestview/view.h"
 #include "internal/produce/produce.h"
 #include "internal/text/text.h"
 
@@ -289,6 +290,96 @@ TEST_P(EachExample, ModelWithTheResponseCompared) {
   }
   std::sort(order.begin(), order.end());
   EXPECT_EQ(order, s.Order(ShowAll));
+}
+
+// The record as an application's test writes it, its version and one more
+// member of the top object given.
+std::string Written(const response::Record& rec, std::string_view version, std::string_view more = "") {
+  std::string out = "{\"spec_version\": \"" + std::string(version) + "\", ";
+  out += more;
+  out += "\"rows\": [";
+  for (size_t i = 0; i < rec.Rows.size(); ++i) {
+    const response::Row& r = rec.Rows[i];
+    out += i == 0 ? "\n" : ",\n";
+    out += "{";
+    if (!r.Entity.empty()) out += "\"entity\": \"" + r.Entity.str() + "\", ";
+    out += "\"row\": " + std::to_string(r.Number) + ", \"verdict\": \"" + r.Verdict.str() + "\"}";
+  }
+  out += "]}\n";
+  return out;
+}
+
+// The screen reads both files a piece at a time where it can, and falls back
+// on the whole readers where it cannot: what it shows is what the whole
+// readers show, for a record read as it stands, one of a later version with
+// a member this build does not know, and one that cannot be put beside the
+// manifest.
+TEST_P(EachExample, TheFilesReadAPieceAtATimeShowWhatTheWholeReadersShow) {
+  TempDir dir;
+  const manifest::Manifest m = Damaged(GetParam(), dir);
+  ASSERT_GT(m.Applied(), 0);
+  int64_t skipped = 0;
+  response::Record rec = Answers(m, skipped);
+  response::Record stray = rec;
+  response::Row lost;
+  lost.Entity = "no_such_table";
+  lost.Number = 1;
+  lost.Verdict = "accepted";
+  stray.Rows.push_back(lost);
+  struct Case {
+    const char* name;
+    std::string text;
+    bool compared;
+  };
+  const Case cases[] = {
+      {"as it stands", Written(rec, "0.2"), true},
+      {"a later version", Written(rec, "0.3", "\"notes\": \"from a newer build\", "), true},
+      {"rows of a table not listed", Written(stray, "0.2"), false},
+  };
+  const std::string manifestPath = dir / "expectation-manifest.json";
+  for (const Case& c : cases) {
+    const std::string responsePath = dir / "response.json";
+    std::ofstream(responsePath, std::ios::binary) << c.text;
+    const Readers files = FileReaders();
+    auto piecewise = NewView(English(), nullptr, files, background::ReadHere, nullptr);
+    auto whole = NewView(English(), nullptr, Readers{files.Manifest, files.Response, {}, {}}, background::ReadHere,
+                         nullptr);
+    for (const auto& v : {piecewise, whole}) {
+      v->ReadManifest(manifestPath);
+      ASSERT_TRUE(v->HasPromise()) << c.name;
+      v->ReadResponse(responsePath);
+      EXPECT_EQ(v->HasResponse(), c.compared) << c.name;
+    }
+    const View &p = *piecewise, &w = *whole;
+    EXPECT_EQ(p.ManifestFacts(), w.ManifestFacts()) << c.name;
+    EXPECT_EQ(p.ResponseFacts(), w.ResponseFacts()) << c.name;
+    EXPECT_EQ(p.TallyNow(), w.TallyNow()) << c.name;
+    EXPECT_EQ(p.Blocks(), w.Blocks()) << c.name;
+    EXPECT_EQ(p.Answered(), w.Answered()) << c.name;
+    const Screen &got = p.Model(), &want = w.Model();
+    EXPECT_EQ(got.Run, want.Run) << c.name;
+    EXPECT_EQ(got.Counts, want.Counts) << c.name;
+    EXPECT_EQ(got.NeverAnswered, want.NeverAnswered) << c.name;
+    EXPECT_EQ(got.Agreed, want.Agreed) << c.name;
+    EXPECT_EQ(got.Unanswered, want.Unanswered) << c.name;
+    EXPECT_EQ(got.Compared, want.Compared) << c.name;
+    EXPECT_EQ(got.Disagreed, want.Disagreed) << c.name;
+    EXPECT_EQ(got.Unsettled, want.Unsettled) << c.name;
+    EXPECT_EQ(got.Limits, want.Limits) << c.name;
+    ASSERT_EQ(got.Rows.size(), want.Rows.size()) << c.name;
+    for (size_t i = 0; i < want.Rows.size(); ++i) {
+      const Row g = got.Rows[i], x = want.Rows[i];
+      EXPECT_EQ(g.Cells(), x.Cells()) << c.name << " " << i;
+      EXPECT_EQ(g.Detail(), x.Detail()) << c.name << " " << i;
+      EXPECT_EQ(g.Trouble, x.Trouble) << c.name << " " << i;
+    }
+    if (c.compared) {
+      EXPECT_EQ(got.Compared, m.Applied()) << c.name;
+      EXPECT_EQ(got.NeverAnswered, skipped) << c.name;
+    } else {
+      EXPECT_THAT(p.ResponseFacts().Words, ::testing::HasSubstr("the response record cannot be put beside")) << c.name;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, EachExample, ::testing::ValuesIn(Examples()),

@@ -109,48 +109,83 @@ struct words {
 
 Line line(std::string text, std::string_view color = {}) { return Line{std::move(text), std::string(color), {}}; }
 
-std::string placeOf(const words& w, const manifest::Location& at) {
-  if (at.Empty()) return w.wholeFile;
+// An entry as the screen reads it: texts in place, wherever they are kept.
+struct entryView {
+  std::string_view mutator, entity, field, path;
+  int64_t row = 0;
+  bool hasByteOffset = false;
+  int64_t byteOffset = 0;
+  bool whole = false;  // the location names nothing
+  bool applied = false;
+  bool hasBefore = false, hasAfter = false;
+  std::string_view before, after;
+  std::string_view expectation, confidence, failureKind, failureReason;
+};
+
+entryView viewOf(const manifest::Defect& d) {
+  entryView v;
+  v.mutator = d.Mutator;
+  v.entity = d.Location.Entity;
+  v.field = d.Location.Field;
+  v.path = d.Location.Path;
+  v.row = d.Location.Row;
+  v.hasByteOffset = d.Location.HasByteOffset;
+  v.byteOffset = d.Location.ByteOffset;
+  v.whole = d.Location.Empty();
+  v.applied = d.Applied;
+  v.hasBefore = d.HasValueBefore;
+  v.hasAfter = d.HasValueAfter;
+  v.before = d.ValueBefore;
+  v.after = d.ValueAfter;
+  v.expectation = d.Expectation;
+  v.confidence = d.Confidence;
+  v.failureKind = d.FailureKind.Text();
+  v.failureReason = d.FailureReason;
+  return v;
+}
+
+std::string placeOf(const words& w, const entryView& at) {
+  if (at.whole) return w.wholeFile;
   std::string out;
   const auto add = [&](std::string_view part) {
     if (part.empty()) return;
     if (!out.empty()) out += kGap;
     out += part;
   };
-  add(at.Entity);
-  if (at.Row != 0) add(w.row + " " + std::to_string(at.Row));
-  add(at.Field);
-  add(at.Path);
-  if (at.HasByteOffset) {
+  add(at.entity);
+  if (at.row != 0) add(w.row + " " + std::to_string(at.row));
+  add(at.field);
+  add(at.path);
+  if (at.hasByteOffset) {
     out += kGap;
     out += w.byte;
     out += ' ';
-    out += std::to_string(at.ByteOffset);
+    out += std::to_string(at.byteOffset);
   }
   return out;
 }
 
-Line valuesOf(const words& w, const manifest::Defect& d) {
-  if (!d.HasValueBefore && !d.HasValueAfter) return {};
-  const bool both = d.HasValueBefore && d.HasValueAfter;
+Line valuesOf(const words& w, const entryView& d) {
+  if (!d.hasBefore && !d.hasAfter) return {};
+  const bool both = d.hasBefore && d.hasAfter;
   std::string shownBefore, shownAfter;
   if (both) {
-    std::tie(shownBefore, shownAfter) = pairShown(d.ValueBefore, d.ValueAfter);
+    std::tie(shownBefore, shownAfter) = pairShown(d.before, d.after);
   } else {
-    if (d.HasValueBefore) shownBefore = visible(d.ValueBefore);
-    if (d.HasValueAfter) shownAfter = visible(d.ValueAfter);
+    if (d.hasBefore) shownBefore = visible(d.before);
+    if (d.hasAfter) shownAfter = visible(d.after);
   }
   Line out;
   out.Color = kAccent;
   int quotedBefore = 0, quotedAfter = 0;  // where each shown text starts in the line
-  if (d.HasValueBefore) {
+  if (d.hasBefore) {
     out.Text += w.before;
     out.Text += " \"";
     quotedBefore = static_cast<int>(out.Text.size());
     out.Text += shownBefore;
     out.Text += '"';
   }
-  if (d.HasValueAfter) {
+  if (d.hasAfter) {
     if (!out.Text.empty()) out.Text += kGap;
     out.Text += w.after;
     out.Text += " \"";
@@ -188,26 +223,26 @@ struct keyHash {
 
 // The report's findings and unsettled rows by key; the first of a key counts.
 struct judgment {
-  explicit judgment(const verify::Report& r) : report(r) {
+  explicit judgment(const verify::Report& r) {
     findings.reserve(r.Findings.size());
     for (const auto& f : r.Findings) findings.try_emplace(entryKey{f.Entity, f.Row, f.Field, f.Mutator}, &f);
     unsettled.reserve(r.Unsettled.size());
     for (const auto& u : r.Unsettled) unsettled.try_emplace(entryKey{u.Entity, u.Row, u.Field, u.Mutator}, &u);
   }
 
-  const verify::Report& report;
   std::unordered_map<entryKey, const verify::Finding*, keyHash> findings;
   std::unordered_map<entryKey, const verify::Unsettled*, keyHash> unsettled;
 };
 
-void judge(const words& w, const judgment& j, const manifest::Defect& d, Row& r) {
-  const std::optional<response::Row> answer = j.report.Answer(d);
-  if (!answer) {
-    r.Answer = line(w.answerNone, kDanger);
-    r.Finding = line(w.noAnswer, kDanger);
-    r.Trouble = Disagrees;
-    return;
-  }
+// What the comparison says of one applied entry.
+struct answered {
+  Line answer;
+  Line finding;
+  Trouble trouble = NoTrouble;
+};
+
+answered judge(const words& w, const judgment& j, const entryView& d, const response::Row* answer) {
+  if (answer == nullptr) return {line(w.answerNone, kDanger), line(w.noAnswer, kDanger), Disagrees};
   std::string_view sentence = answer->Verdict, word = answer->Verdict;
   if (answer->Verdict == response::kAccepted) {
     sentence = w.verdictAccepted;
@@ -216,74 +251,160 @@ void judge(const words& w, const judgment& j, const manifest::Defect& d, Row& r)
     sentence = w.verdictRejected;
     word = w.answerRejected;
   }
-  const entryKey key{d.Location.Entity, d.Location.Row, d.Location.Field, d.Mutator};
+  const entryKey key{d.entity, d.row, d.field, d.mutator};
   if (const auto f = j.findings.find(key); f != j.findings.end()) {
     std::string said(sentence);
     said += kGap;
     said += w.kind.of(f->second->Kind);
     said += kGap;
     said += f->second->Detail;
-    r.Answer = line(std::string(word), kDanger);
-    r.Finding = line(std::move(said), kDanger);
-    r.Trouble = Disagrees;
-  } else if (const auto u = j.unsettled.find(key); u != j.unsettled.end()) {
+    return {line(std::string(word), kDanger), line(std::move(said), kDanger), Disagrees};
+  }
+  if (const auto u = j.unsettled.find(key); u != j.unsettled.end()) {
     std::string said(sentence);
     said += kGap;
     said += u->second->Reason;
-    r.Answer = line(w.answerNotSettled, kWarning);
-    r.Finding = line(std::move(said), kWarning);
-    r.Trouble = NotSettled;
-  } else {
-    r.Answer = line(std::string(word), kSecondary);
-    r.Finding = line(std::string(sentence), kSecondary);
-    r.Trouble = NoTrouble;
+    return {line(w.answerNotSettled, kWarning), line(std::move(said), kWarning), NotSettled};
   }
+  return {line(std::string(word), kSecondary), line(std::string(sentence), kSecondary), NoTrouble};
 }
 
-void fill(const words& w, const judgment* j, const manifest::Defect& d, Row& r) {
-  r.Mutator = d.Mutator;
-  r.Place = placeOf(w, d.Location);
-  r.Applied = d.Applied;
-  if (d.Applied) {
-    r.Status = line(w.applied, kSecondary);
-  } else {
-    const std::string* kind = w.failure.find(d.FailureKind.Text());
-    r.Status = line(kind ? *kind : w.notApplied, kWarning);
-  }
+Line statusOf(const words& w, const entryView& d) {
+  if (d.applied) return line(w.applied, kSecondary);
+  const std::string* kind = w.failure.find(d.failureKind);
+  return line(kind ? *kind : w.notApplied, kWarning);
+}
+
+std::string phraseOf(const words& w, const entryView& d) {
   std::string phrase;
-  if (d.Confidence == "soft") {
+  if (d.confidence == "soft") {
     phrase = w.mark;
     phrase += ' ';
   }
-  phrase += w.expectation.of(d.Expectation);
+  phrase += w.expectation.of(d.expectation);
+  return phrase;
+}
+
+// Everything of the row but what a comparison says.
+void fill(const words& w, const entryView& d, Row& r) {
+  r.Mutator = d.mutator;
+  r.Place = placeOf(w, d);
+  r.Applied = d.applied;
+  r.Status = statusOf(w, d);
+  std::string phrase = phraseOf(w, d);
   std::string certainty = phrase;
   certainty += ", ";
-  certainty += w.confidence.of(d.Confidence);
+  certainty += w.confidence.of(d.confidence);
   r.Expect = line(std::move(phrase));
   r.Certainty = line(std::move(certainty), kSecondary);
   r.Values = valuesOf(w, d);
-  if (!d.Applied) {
+  if (!d.applied) {
     std::string reason = w.detailNotApplied;
     reason += ": ";
-    reason += w.failure.of(d.FailureKind.Text());
-    if (!d.FailureReason.empty()) {
+    reason += w.failure.of(d.failureKind);
+    if (!d.failureReason.empty()) {
       reason += ", ";
       reason += w.because;
       reason += ' ';
-      reason += d.FailureReason;
+      reason += d.failureReason;
     }
     r.Reason = line(std::move(reason), kWarning);
     r.Trouble = NotApplied;
-  } else if (j != nullptr) {
-    judge(w, *j, d, r);
   }
 }
 
-std::vector<Field> runFields(const i18n::Catalogue& text, const manifest::Manifest& m) {
-  const manifest::Run& run = m.Envelope();
+// The inks a compact line may carry.
+constexpr std::array<std::string_view, 4> kInks = {"", kSecondary, kWarning, kDanger};
+
+uint8_t inkOf(std::string_view color) {
+  for (size_t i = 0; i < kInks.size(); ++i) {
+    if (kInks[i] == color) return static_cast<uint8_t>(i);
+  }
+  return 0;
+}
+
+// Texts kept once each, by number.
+struct interned {
+  std::vector<std::string> texts;
+  std::unordered_map<std::string, uint32_t, textHash, std::equal_to<>> ids;
+
+  uint32_t of(std::string_view t) {
+    if (const auto it = ids.find(t); it != ids.end()) return it->second;
+    const auto id = static_cast<uint32_t>(texts.size());
+    texts.emplace_back(t);
+    ids.emplace(std::string(t), id);
+    return id;
+  }
+};
+
+}  // namespace
+
+// The entries of a manifest as the model keeps them.
+struct entryStore {
+  explicit entryStore(const i18n::Catalogue& text) : w(text) {}
+
+  struct span {
+    uint32_t at = 0, size = 0;
+  };
+  struct entry {
+    // Numbers of texts: the mutator, the place's entity and field, the
+    // expectation, the confidence, the failure kind and its reason.
+    uint32_t mutator = 0, entity = 0, field = 0, expectation = 0, confidence = 0, failureKind = 0, failureReason = 0;
+    span path, before, after;  // in pool
+    int64_t row = 0, byteOffset = 0;
+    bool applied = false, hasByteOffset = false, hasBefore = false, hasAfter = false, whole = false;
+  };
+
+  words w;
+  std::vector<std::string> texts;
+  std::string pool;
+  std::vector<entry> entries;
+
+  std::string_view in(span s) const { return std::string_view(pool).substr(s.at, s.size); }
+  entryView view(size_t at) const {
+    const entry& e = entries[at];
+    entryView v;
+    v.mutator = texts[e.mutator];
+    v.entity = texts[e.entity];
+    v.field = texts[e.field];
+    v.path = in(e.path);
+    v.row = e.row;
+    v.hasByteOffset = e.hasByteOffset;
+    v.byteOffset = e.byteOffset;
+    v.whole = e.whole;
+    v.applied = e.applied;
+    v.hasBefore = e.hasBefore;
+    v.hasAfter = e.hasAfter;
+    v.before = in(e.before);
+    v.after = in(e.after);
+    v.expectation = texts[e.expectation];
+    v.confidence = texts[e.confidence];
+    v.failureKind = texts[e.failureKind];
+    v.failureReason = texts[e.failureReason];
+    return v;
+  }
+};
+
+// What a comparison says of each entry, its texts kept once each.
+struct verdicts {
+  struct said {
+    uint32_t answer = 0, finding = 0;  // in texts
+    uint8_t answerInk = 0, findingInk = 0;
+    Trouble trouble = NoTrouble;
+  };
+  std::vector<std::string> texts;
+  std::vector<said> rows;  // one per entry; the applied ones' only are read
+
+  Line answer(const said& s) const { return line(texts[s.answer], kInks[s.answerInk]); }
+  Line finding(const said& s) const { return line(texts[s.finding], kInks[s.findingInk]); }
+};
+
+namespace {
+
+std::vector<Field> runFields(const i18n::Catalogue& text, std::string_view specVersion, const manifest::Run& run) {
   std::vector<Field> out = {
       {text.T("manifest.run.generated"), run.GeneratedAt},  {text.T("manifest.run.seed"), run.Seed},
-      {text.T("manifest.run.locale"), run.Locale},          {text.T("manifest.run.spec"), m.SpecVersion()},
+      {text.T("manifest.run.locale"), run.Locale},          {text.T("manifest.run.spec"), std::string(specVersion)},
       {text.T("manifest.run.catalog"), run.CatalogVersion},
   };
   const std::pair<std::string_view, const std::string*> optional[] = {
@@ -328,7 +449,7 @@ namespace detail {
 
 Row entryRow(const i18n::Catalogue& text, const manifest::Defect& d) {
   Row r;
-  fill(words(text), nullptr, d, r);
+  fill(words(text), viewOf(d), r);
   return r;
 }
 
@@ -362,59 +483,96 @@ std::vector<Line> unansweredLines(const i18n::Catalogue& text, const verify::Rep
 
 }  // namespace detail
 
-Screen Build(const i18n::Catalogue& text, const manifest::Manifest& promised, const Comparison* comparison) {
-  Screen s;
-  s.Run = runFields(text, promised);
-  const int64_t requested = promised.Requested(), applied = promised.Applied();
-  s.Counts = {
-      {text.T("manifest.count.requested"), std::to_string(requested)},
-      {text.T("manifest.count.applied"), std::to_string(applied)},
-      {text.T("manifest.count.not-applied"), std::to_string(requested - applied)},
-  };
-  const words w(text);
-  std::optional<judgment> j;
-  if (comparison != nullptr) j.emplace(comparison->Report);
-  const std::vector<manifest::Defect>& defects = promised.Entries();
-  s.Rows.reserve(defects.size());
-  for (const auto& d : defects) fill(w, j ? &*j : nullptr, d, s.Rows.emplace_back());
-  if (comparison == nullptr) return s;
+Making::Making(const i18n::Catalogue& text) : text_(text), store_(std::make_shared<entryStore>(text)) {
+  // The empty text is number 0.
+  store_->texts.emplace_back();
+  ids_.emplace(std::string(), 0);
+}
 
-  const verify::Report& report = comparison->Report;
-  s.NeverAnswered = report.NeverReacted;
-  s.Unanswered = detail::unansweredLines(text, report, spansNamed);
-  s.Agreed = report.Findings.empty();
-  s.Compared = report.Compared;
-  s.Disagreed = s.Counted(Disagrees);
-  s.Unsettled = unsettledLines(report);
-  s.Limits.reserve(report.Limits.size());
-  for (const auto& limit : report.Limits) s.Limits.push_back(line(detail::standalone(limit), kSecondary));
+void Making::Add(const manifest::Defect& d) {
+  entryStore& s = *store_;
+  const auto id = [&](std::string_view t) -> uint32_t {
+    if (const auto it = ids_.find(t); it != ids_.end()) return it->second;
+    const auto n = static_cast<uint32_t>(s.texts.size());
+    s.texts.emplace_back(t);
+    ids_.emplace(std::string(t), n);
+    return n;
+  };
+  const auto kept = [&](std::string_view t) {
+    entryStore::span at{static_cast<uint32_t>(s.pool.size()), static_cast<uint32_t>(t.size())};
+    s.pool += t;
+    return at;
+  };
+  const entryView v = viewOf(d);
+  entryStore::entry& e = s.entries.emplace_back();
+  e.mutator = id(v.mutator);
+  e.entity = id(v.entity);
+  e.field = id(v.field);
+  e.expectation = id(v.expectation);
+  e.confidence = id(v.confidence);
+  e.failureKind = id(v.failureKind);
+  e.failureReason = id(v.failureReason);
+  e.path = kept(v.path);
+  e.before = kept(v.before);
+  e.after = kept(v.after);
+  e.row = v.row;
+  e.byteOffset = v.byteOffset;
+  e.applied = v.applied;
+  e.hasByteOffset = v.hasByteOffset;
+  e.hasBefore = v.hasBefore;
+  e.hasAfter = v.hasAfter;
+  e.whole = v.whole;
+  applied_ += d.Applied ? 1 : 0;
+}
+
+Screen Making::Done(std::string_view specVersion, const manifest::Run& run) {
+  Screen s;
+  s.Run = runFields(text_, specVersion, run);
+  const auto requested = static_cast<int64_t>(store_->entries.size());
+  s.Counts = {
+      {text_.T("manifest.count.requested"), std::to_string(requested)},
+      {text_.T("manifest.count.applied"), std::to_string(applied_)},
+      {text_.T("manifest.count.not-applied"), std::to_string(requested - applied_)},
+  };
+  store_->entries.shrink_to_fit();
+  store_->pool.shrink_to_fit();
+  decltype(ids_)().swap(ids_);
+  s.Rows.kept_ = std::move(store_);
   return s;
 }
 
-Judgment Judge(const i18n::Catalogue& text, const manifest::Manifest& promised, const Comparison& comparison) {
+Screen Build(const i18n::Catalogue& text, const manifest::Manifest& promised, const Comparison* comparison) {
+  Making making(text);
+  for (const auto& d : promised.Entries()) making.Add(d);
+  Screen s = making.Done(promised.SpecVersion(), promised.Envelope());
+  if (comparison == nullptr) return s;
+  const verify::Report& report = comparison->Report;
+  Apply(s, Judge(text, s, report, Answering{[&report](std::string_view entity, int64_t row) {
+                   return report.Answered(entity, row);
+                 }}));
+  return s;
+}
+
+Judgment Judge(const i18n::Catalogue& text, const Screen& model, const verify::Report& report, const Answering& answers) {
   Judgment out;
-  const std::vector<manifest::Defect>& defects = promised.Entries();
-  out.Entries = defects.size();
-  out.Run = runFields(text, promised);
-  const int64_t requested = promised.Requested(), applied = promised.Applied();
-  out.Counts = {
-      {text.T("manifest.count.requested"), std::to_string(requested)},
-      {text.T("manifest.count.applied"), std::to_string(applied)},
-      {text.T("manifest.count.not-applied"), std::to_string(requested - applied)},
-  };
-  const words w(text);
-  const judgment j(comparison.Report);
-  out.Rows.resize(defects.size());
-  Row r;
-  for (size_t i = 0; i < defects.size(); ++i) {
-    if (!defects[i].Applied) continue;
-    r.Answer = {};
-    r.Finding = {};
-    r.Trouble = NoTrouble;
-    judge(w, j, defects[i], r);
-    out.Rows[i] = {std::move(r.Answer), std::move(r.Finding), r.Trouble};
+  out.Of = model.Rows.kept_;
+  auto said = std::make_shared<verdicts>();
+  if (out.Of) {
+    const entryStore& store = *out.Of;
+    const words w(text);
+    const judgment j(report);
+    interned texts;
+    said->rows.resize(store.entries.size());
+    for (size_t i = 0; i < store.entries.size(); ++i) {
+      if (!store.entries[i].applied) continue;
+      const entryView d = store.view(i);
+      const answered a = judge(w, j, d, answers.At ? answers.At(d.entity, d.row) : nullptr);
+      said->rows[i] = {texts.of(a.answer.Text), texts.of(a.finding.Text), inkOf(a.answer.Color),
+                       inkOf(a.finding.Color), a.trouble};
+    }
+    said->texts = std::move(texts.texts);
   }
-  const verify::Report& report = comparison.Report;
+  out.Said = std::move(said);
   out.NeverAnswered = report.NeverReacted;
   out.Unanswered = detail::unansweredLines(text, report, spansNamed);
   out.Agreed = report.Findings.empty();
@@ -425,23 +583,10 @@ Judgment Judge(const i18n::Catalogue& text, const manifest::Manifest& promised, 
   return out;
 }
 
-bool Apply(Screen& model, const manifest::Manifest& promised, Judgment judged) {
-  const std::vector<manifest::Defect>& defects = promised.Entries();
-  if (model.Rows.size() != defects.size() || judged.Entries != defects.size() ||
-      judged.Rows.size() != defects.size()) {
-    return false;
-  }
-  for (size_t i = 0; i < defects.size(); ++i) {
-    if (!defects[i].Applied) continue;
-    // What an earlier comparison said of the row goes.
-    Row& r = model.Rows[i];
-    Judgment::Said& said = judged.Rows[i];
-    r.Answer = std::move(said.Answer);
-    r.Finding = std::move(said.Finding);
-    r.Trouble = said.Trouble;
-  }
-  model.Run = std::move(judged.Run);
-  model.Counts = std::move(judged.Counts);
+bool Apply(Screen& model, Judgment judged) {
+  if (!judged.Of || model.Rows.kept_ != judged.Of || !judged.Said) return false;
+  // What an earlier comparison said of the rows goes.
+  model.Rows.said_ = std::move(judged.Said);
   model.NeverAnswered = judged.NeverAnswered;
   model.Unanswered = std::move(judged.Unanswered);
   model.Agreed = judged.Agreed;
@@ -455,8 +600,59 @@ bool Apply(Screen& model, const manifest::Manifest& promised, Judgment judged) {
 Screen WithComparison(const i18n::Catalogue& text, Screen base, const manifest::Manifest& promised,
                       const Comparison& comparison) {
   if (base.Rows.size() != promised.Entries().size()) return Build(text, promised, &comparison);
-  Apply(base, promised, Judge(text, promised, comparison));
+  const verify::Report& report = comparison.Report;
+  const Answering answers{[&report](std::string_view entity, int64_t row) { return report.Answered(entity, row); }};
+  if (!Apply(base, Judge(text, base, report, answers))) return Build(text, promised, &comparison);
   return base;
+}
+
+size_t Entries::kept() const { return kept_ ? kept_->entries.size() : 0; }
+
+size_t Entries::size() const { return kept() + given_.size(); }
+
+Row Entries::operator[](size_t at) const {
+  const size_t n = kept();
+  if (at >= n) return given_[at - n];
+  Row r;
+  const entryView d = kept_->view(at);
+  fill(kept_->w, d, r);
+  if (d.applied && said_) {
+    const verdicts::said& s = said_->rows[at];
+    r.Answer = said_->answer(s);
+    r.Finding = said_->finding(s);
+    r.Trouble = s.trouble;
+  }
+  return r;
+}
+
+Trouble Entries::TroubleOf(size_t at) const {
+  const size_t n = kept();
+  if (at >= n) return given_[at - n].Trouble;
+  if (!kept_->entries[at].applied) return NotApplied;
+  return said_ ? said_->rows[at].trouble : NoTrouble;
+}
+
+Line Entries::Cell(size_t at, int column) const {
+  const size_t n = kept();
+  if (at >= n) return given_[at - n].Cell(column);
+  const entryView d = kept_->view(at);
+  const words& w = kept_->w;
+  switch (column) {
+    case 0:
+      return line(std::string(d.mutator));
+    case 1:
+      return line(placeOf(w, d), kSecondary);
+    case 2:
+      return line(phraseOf(w, d));
+    case 3:
+      if (d.applied && said_) {
+        const verdicts::said& s = said_->rows[at];
+        if (!said_->texts[s.answer].empty()) return said_->answer(s);
+      }
+      return statusOf(w, d);
+    default:
+      return {};
+  }
 }
 
 Screen Waiting(const i18n::Catalogue& text) {

@@ -5,9 +5,13 @@
 // parts read it. Everything here is pure and may run on any thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "internal/adapter/i18n/i18n.h"
@@ -74,13 +78,69 @@ struct Row {
   std::vector<Line> Detail() const;
 };
 
+struct entryStore;
+struct verdicts;
+struct Screen;
+struct Answering;
+struct Judgment;
+
+// The entries of the model, in the manifest's order. Those built of a
+// manifest are kept compactly: each text an entry names (its mutator, its
+// place's parts, its values) once, and every line the screen draws of an
+// entry made when it is asked for, so a manifest at the readers' limit costs
+// a fraction of its file. Rows given whole stand after them.
+class Entries {
+ public:
+  class iterator {
+   public:
+    using value_type = manifestview::Row;
+    using difference_type = std::ptrdiff_t;
+    iterator(const Entries* of, size_t at) : of_(of), at_(at) {}
+    manifestview::Row operator*() const { return (*of_)[at_]; }
+    iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    friend bool operator==(const iterator&, const iterator&) = default;
+
+   private:
+    const Entries* of_;
+    size_t at_;
+  };
+  using const_iterator = iterator;
+  using value_type = manifestview::Row;
+
+  size_t size() const;
+  bool empty() const { return size() == 0; }
+  // The row as drawn.
+  manifestview::Row operator[](size_t at) const;
+  iterator begin() const { return {this, 0}; }
+  iterator end() const { return {this, size()}; }
+  manifestview::Trouble TroubleOf(size_t at) const;
+  // The entries table's cell of column 0 to 3 (Row::Cell), without the rest
+  // of the row.
+  Line Cell(size_t at, int column) const;
+  // A row given whole, after the others.
+  void push_back(manifestview::Row row) { given_.push_back(std::move(row)); }
+
+ private:
+  friend class Making;
+  friend Judgment Judge(const i18n::Catalogue&, const Screen&, const verify::Report&, const Answering&);
+  friend bool Apply(Screen&, Judgment);
+  size_t kept() const;
+
+  std::shared_ptr<const entryStore> kept_;  // of the manifest, shared by every copy
+  std::shared_ptr<const verdicts> said_;    // of the comparison shown, or none
+  std::vector<manifestview::Row> given_;
+};
+
 struct Screen {
   std::vector<Field> Run;
   std::vector<Field> Counts;  // ordered, applied, not applied
   int64_t NeverAnswered = 0;
   bool Agreed = false;
   std::vector<Line> Unanswered;
-  std::vector<manifestview::Row> Rows;  // in the manifest's order
+  Entries Rows;  // in the manifest's order
   int64_t Compared = 0;
   int64_t Disagreed = 0;
   std::vector<Line> Unsettled;
@@ -98,6 +158,28 @@ struct Comparison {
   verify::Report Report;
 };
 
+// A hash of texts that finds a std::string by a view of it.
+struct textHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view t) const { return std::hash<std::string_view>{}(t); }
+};
+
+// The model made an entry at a time, as a manifest is read: nothing of an
+// entry is kept but what the screen shows of it.
+class Making {
+ public:
+  explicit Making(const i18n::Catalogue& text);
+  void Add(const manifest::Defect& d);
+  // After the last entry: the model without a comparison.
+  Screen Done(std::string_view specVersion, const manifest::Run& run);
+
+ private:
+  const i18n::Catalogue& text_;
+  std::shared_ptr<entryStore> store_;
+  std::unordered_map<std::string, uint32_t, textHash, std::equal_to<>> ids_;
+  int64_t applied_ = 0;
+};
+
 // The model of the manifest, with the comparison when one is given (none
 // before a response has been compared).
 Screen Build(const i18n::Catalogue& text, const manifest::Manifest& promised, const Comparison* comparison);
@@ -107,18 +189,17 @@ Screen Build(const i18n::Catalogue& text, const manifest::Manifest& promised, co
 Screen WithComparison(const i18n::Catalogue& text, Screen base, const manifest::Manifest& promised,
                       const Comparison& comparison);
 
-// What a comparison says of a manifest's model, worked out apart from the
-// model so that a model no one else holds can take it in place.
+// The answer placed at the row of an entity, or null: the report's own, or
+// those a streamed comparison kept.
+struct Answering {
+  std::function<const response::Row*(std::string_view entity, int64_t row)> At;
+};
+
+// What a comparison says of a model, worked out apart from it so that the
+// drawing thread only takes it in.
 struct Judgment {
-  struct Said {
-    Line Answer;
-    Line Finding;
-    manifestview::Trouble Trouble = NoTrouble;
-  };
-  size_t Entries = 0;       // the manifest's entries it was worked out for
-  std::vector<Said> Rows;   // one per entry; the applied entries' only are used
-  std::vector<Field> Run;
-  std::vector<Field> Counts;
+  std::shared_ptr<const entryStore> Of;  // the entries it was worked out for
+  std::shared_ptr<const verdicts> Said;
   int64_t NeverAnswered = 0;
   bool Agreed = false;
   std::vector<Line> Unanswered;
@@ -126,10 +207,10 @@ struct Judgment {
   std::vector<Line> Unsettled;
   std::vector<Line> Limits;
 };
-Judgment Judge(const i18n::Catalogue& text, const manifest::Manifest& promised, const Comparison& comparison);
-// The judgment taken into the model of the same manifest; false, the model
-// untouched, when the model is not of as many entries.
-bool Apply(Screen& model, const manifest::Manifest& promised, Judgment judged);
+Judgment Judge(const i18n::Catalogue& text, const Screen& model, const verify::Report& report, const Answering& answers);
+// The judgment taken into the model it was worked out for; false, the model
+// untouched, for any other model.
+bool Apply(Screen& model, Judgment judged);
 
 // The model shown before any manifest is open: the labels of the facts every
 // manifest carries, with empty values.

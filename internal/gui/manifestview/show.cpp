@@ -26,7 +26,7 @@ bool troubleShown(Show show, Trouble& trouble) {
 
 void appendWith(const Screen& s, Trouble trouble, std::vector<int>& out) {
   for (size_t i = 0; i < s.Rows.size(); ++i) {
-    if (s.Rows[i].Trouble == trouble) out.push_back(static_cast<int>(i));
+    if (s.Rows.TroubleOf(i) == trouble) out.push_back(static_cast<int>(i));
   }
 }
 
@@ -34,7 +34,7 @@ void appendWith(const Screen& s, Trouble trouble, std::vector<int>& out) {
 
 int64_t Screen::Counted(manifestview::Trouble trouble) const {
   int64_t n = 0;
-  for (const auto& r : Rows) n += r.Trouble == trouble ? 1 : 0;
+  for (size_t i = 0; i < Rows.size(); ++i) n += Rows.TroubleOf(i) == trouble ? 1 : 0;
   return n;
 }
 

@@ -16,8 +16,8 @@ constexpr const char* kWarning = "state.warning";
 constexpr const char* kDanger = "state.danger";
 constexpr const char* kSuccess = "state.success";
 
-const manifest::Manifest& noManifest() {
-  static const manifest::Manifest none;
+const View::Kept& noManifest() {
+  static const View::Kept none;
   return none;
 }
 
@@ -40,9 +40,63 @@ std::string oneLine(std::string_view words) {
 }  // namespace
 
 Readers FileReaders() {
-  return Readers{[](const std::string& path) { return manifestjson::Load(path); },
-                 [](const std::string& path) { return responsejson::Load(path); }};
+  return Readers{
+      [](const std::string& path) { return manifestjson::Load(path); },
+      [](const std::string& path) { return responsejson::Load(path); },
+      [](const std::string& path, const std::function<void(manifest::Defect)>& each) -> std::optional<ManifestOutline> {
+        auto got = manifestjson::LoadEach(path, each);
+        if (!got) return std::nullopt;
+        return ManifestOutline{std::move(got->SpecVersion), std::move(got->Run)};
+      },
+      [](const std::string& path,
+         const std::function<bool(const response::Row&)>& each) -> std::optional<ResponseOutline> {
+        auto got = responsejson::Stream(path, each);
+        if (!got) return std::nullopt;
+        return ResponseOutline{std::move(got->SpecVersion), got->HasRowsTotal};
+      }};
 }
+
+namespace {
+
+// The manifest read in one pass, each entry going into the model and the
+// comparison's store as it is read; where the reading a piece at a time
+// gives nothing, the whole reader says why, or reads it.
+struct openedManifest {
+  std::shared_ptr<const View::Kept> kept;
+  Screen model;
+};
+fault::Result<openedManifest> openManifest(const Readers& read, const i18n::Catalogue& text, const std::string& path) {
+  auto kept = std::make_shared<View::Kept>();
+  std::optional<Making> making;
+  making.emplace(text);
+  const auto add = [&](const manifest::Defect& d) {
+    kept->Comparing.Add(d);
+    making->Add(d);
+    ++kept->Requested;
+    kept->Applied += d.Applied ? 1 : 0;
+  };
+  std::optional<ManifestOutline> outline;
+  if (read.ManifestEach) outline = read.ManifestEach(path, [&](manifest::Defect d) { add(d); });
+  if (!outline) {
+    // What was handed over goes.
+    *kept = View::Kept{};
+    making.emplace(text);
+    auto got = read.Manifest(path);
+    if (!got) return fault::Fail(got.error());
+    for (const auto& d : got->Entries()) add(d);
+    outline = ManifestOutline{got->SpecVersion(), got->Envelope()};
+  }
+  // A dataset too large to compare a row at a time is compared whole.
+  kept->Comparing.Seal(outline->Run, outline->SpecVersion);
+  openedManifest out;
+  out.model = making->Done(outline->SpecVersion, outline->Run);
+  kept->SpecVersion = std::move(outline->SpecVersion);
+  kept->Run = std::move(outline->Run);
+  out.kept = std::move(kept);
+  return out;
+}
+
+}  // namespace
 
 std::string FileName(const std::string& path) {
   size_t end = path.size();
@@ -68,7 +122,7 @@ std::shared_ptr<View> NewView(i18n::Catalogue text, std::shared_ptr<pick::Picker
   return view;
 }
 
-const manifest::Manifest& View::Promised() const { return promised_ ? *promised_ : noManifest(); }
+const View::Kept& View::Promised() const { return promised_ ? *promised_ : noManifest(); }
 
 void View::tell(unsigned changes) {
   if (Changed && changes) Changed(changes);
@@ -115,7 +169,7 @@ void View::ReadManifest(const std::string& path) {
   Readers read = read_;
   i18n::Catalogue text = text_;
   startReading(path, theManifest, [weak, read, text, path]() -> background::Action {
-    auto got = read.Manifest(path);
+    auto got = openManifest(read, text, path);
     if (!got) {
       return [weak, failure = got.error()] {
         if (auto self = weak.lock()) {
@@ -124,10 +178,9 @@ void View::ReadManifest(const std::string& path) {
         }
       };
     }
-    auto promised = std::make_shared<manifest::Manifest>(std::move(*got));
-    auto screen = std::make_shared<Screen>(Build(text, *promised, nullptr));
-    return [weak, promised, screen, path] {
-      if (auto self = weak.lock()) self->showManifest(promised, std::move(*screen), path);
+    auto opened = std::make_shared<openedManifest>(std::move(*got));
+    return [weak, opened, path] {
+      if (auto self = weak.lock()) self->showManifest(opened->kept, std::move(opened->model), path);
     };
   });
 }
@@ -136,52 +189,56 @@ void View::ReadResponse(const std::string& path) {
   std::weak_ptr<View> weak = weak_from_this();
   Readers read = read_;
   i18n::Catalogue text = text_;
-  std::shared_ptr<const manifest::Manifest> promised = promised_;
-  if (!promised) promised = std::make_shared<const manifest::Manifest>();
-  // The model of the open manifest: the comparison adds to it rather than
-  // building every entry's words again. The job lets go of it once done, so
-  // the drawing thread can take the answers into it in place, not a copy.
-  std::shared_ptr<const Screen> base = screen_;
+  std::shared_ptr<const Kept> promised = promised_;
+  if (!promised) promised = std::make_shared<const Kept>();
+  // The entries of the open model, which nothing changes: the comparison's
+  // answers for them are worked out here and taken into the model in place.
+  Screen base;
+  base.Rows = screen_->Rows;
   int64_t opened = opened_;
-  auto job = [weak, read, text, path, promised, base = std::move(base), opened]() mutable -> background::Action {
-    auto got = read.Response(path);
-    if (!got) {
-      base.reset();
-      return [weak, failure = got.error()] {
-        if (auto self = weak.lock()) self->unreadable(failure);
-      };
+  auto job = [weak, read, text, path, promised, base = std::move(base), opened]() -> background::Action {
+    // The rows are fed as they are read into a copy of the manifest's store;
+    // where that reading gives nothing, the whole record is read and
+    // compared, and its failure, if any, told.
+    verify::Streamed comparing = promised->Comparing;
+    int64_t answered = 0;
+    std::optional<ResponseOutline> outline;
+    if (read.ResponseEach) {
+      outline = read.ResponseEach(path, [&](const response::Row& row) {
+        ++answered;
+        return comparing.Add(row);
+      });
     }
-    const int64_t answered = static_cast<int64_t>(got->Rows.size());
+    std::optional<verify::Report> streamed;
+    if (outline) streamed = comparing.Done(outline->SpecVersion, outline->HasRowsTotal);
     auto judged = std::make_shared<Judgment>();
     std::optional<fault::Error> failure;
-    auto report = verify::Compare(*promised, *got);
-    if (!report) {
-      failure = report.error();
-    } else if (base->Rows.size() == promised->Entries().size()) {
-      const Comparison with{std::move(*got), std::move(*report)};
-      *judged = Judge(text, *promised, with);
+    if (streamed) {
+      *judged = Judge(text, base, *streamed, Answering{[&comparing](std::string_view entity, int64_t row) {
+                        return comparing.Answered(entity, row);
+                      }});
     } else {
-      // A model not of this manifest, which the screen never holds: built anew.
-      const Comparison with{std::move(*got), std::move(*report)};
-      auto built = std::make_shared<Screen>(Build(text, *promised, &with));
-      base.reset();
-      return [weak, built, path, opened, answered] {
-        auto self = weak.lock();
-        if (!self || self->opened_ != opened) return;
-        self->screen_ = built;
-        self->showCompared(answered, std::nullopt, path);
-      };
+      auto got = read.Response(path);
+      if (!got) {
+        return [weak, failure = got.error()] {
+          if (auto self = weak.lock()) self->unreadable(failure);
+        };
+      }
+      answered = static_cast<int64_t>(got->Rows.size());
+      auto report = promised->Comparing.Compare(std::move(*got));
+      if (!report) {
+        failure = report.error();
+      } else {
+        const verify::Report& r = *report;
+        *judged = Judge(text, base, r, Answering{[&r](std::string_view entity, int64_t row) {
+                          return r.Answered(entity, row);
+                        }});
+      }
     }
-    base.reset();
     return [weak, judged, failure, path, opened, answered] {
       auto self = weak.lock();
       if (!self || self->opened_ != opened) return;
-      if (!failure) {
-        // Another reading may still hold the model: then it is left as it is
-        // and a copy takes the answers.
-        if (self->screen_.use_count() != 1) self->screen_ = std::make_shared<Screen>(*self->screen_);
-        if (!Apply(*self->screen_, self->Promised(), std::move(*judged))) return;
-      }
+      if (!failure && !Apply(*self->screen_, std::move(*judged))) return;
       self->showCompared(answered, failure, path);
     };
   };
@@ -272,7 +329,7 @@ void View::thaw() {
   respondEnabled_ = hasPromise_;
 }
 
-void View::showManifest(std::shared_ptr<const manifest::Manifest> manifest, Screen screen, const std::string& path) {
+void View::showManifest(std::shared_ptr<const Kept> manifest, Screen screen, const std::string& path) {
   ++opened_;
   promised_ = std::move(manifest);
   hasPromise_ = true;
@@ -526,8 +583,8 @@ void View::drawBand() {
   } else if (unread_ && triedWhat_ == theManifest) {
     m = failureFact();
   } else if (hasPromise_) {
-    const auto& run = Promised().Envelope();
-    std::string words = text_.Counted(Promised().Requested(), "manifest.facts.entry", "manifest.facts.entries") +
+    const auto& run = Promised().Run;
+    std::string words = text_.Counted(Promised().Requested, "manifest.facts.entry", "manifest.facts.entries") +
                         " · " + text_.T("manifest.facts.seed") + " " + run.Seed + " · " + run.Locale;
     m = {Facts::Named, FileName(manifestPath_), words, kSecondary};
   } else {
@@ -542,7 +599,7 @@ void View::drawBand() {
     r.FormatButton = true;
   } else if (hasPromise_ && hasResponse_) {
     std::string words = std::to_string(answered_) + " " + text_.T("manifest.facts.of") + " " +
-                        std::to_string(Promised().Envelope().RowsTotal) + " " + text_.T("manifest.facts.answered");
+                        std::to_string(Promised().Run.RowsTotal) + " " + text_.T("manifest.facts.answered");
     r = {Facts::Named, FileName(responsePath_), words, kSecondary};
     if (screen_->NeverAnswered > 0) {
       r.VerdictIcon = "circle-alert";
@@ -565,6 +622,11 @@ void View::drawBand() {
 
 Tally Tallied(const i18n::Catalogue& text, bool hasPromise, bool hasResponse, const manifest::Manifest& promised,
               const Screen& screen) {
+  return Tallied(text, hasPromise, hasResponse, promised.Requested(), promised.Applied(), screen);
+}
+
+Tally Tallied(const i18n::Catalogue& text, bool hasPromise, bool hasResponse, int64_t ordered, int64_t applied,
+              const Screen& screen) {
   Tally t;
   if (!hasPromise) {
     t.Legend = text.T("manifest.legend.mark");
@@ -574,8 +636,6 @@ Tally Tallied(const i18n::Catalogue& text, bool hasPromise, bool hasResponse, co
     t.Parts.push_back({std::to_string(n) + " " + text.T(key), lit && n > 0 ? ink : kSecondary});
   };
   if (!hasResponse) {
-    int64_t ordered = promised.Requested();
-    int64_t applied = promised.Applied();
     piece(ordered, "manifest.tally.ordered", false, kSecondary);
     piece(applied, "manifest.tally.applied", false, kSecondary);
     piece(ordered - applied, "manifest.tally.not-applied", true, kWarning);
@@ -589,7 +649,9 @@ Tally Tallied(const i18n::Catalogue& text, bool hasPromise, bool hasResponse, co
   return t;
 }
 
-void View::drawTally() { tally_ = Tallied(text_, hasPromise_, hasResponse_, Promised(), *screen_); }
+void View::drawTally() {
+  tally_ = Tallied(text_, hasPromise_, hasResponse_, Promised().Requested, Promised().Applied, *screen_);
+}
 
 void View::drawEntries() {
   if (hasPromise_) {
@@ -620,7 +682,7 @@ Line CellLine(const Screen& screen, const listing& list, int position, int colum
   if (position < 0 || position >= list.rows()) return {};
   int e = list.entry(position);
   if (e < 0 || e >= static_cast<int>(screen.Rows.size())) return {};
-  return screen.Rows[static_cast<size_t>(e)].Cell(column);
+  return screen.Rows.Cell(static_cast<size_t>(e), column);
 }
 
 // ---- The command band ------------------------------------------------------------

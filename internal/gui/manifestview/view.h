@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "internal/adapter/i18n/i18n.h"
+#include "internal/app/verify/verify.h"
 #include "internal/domain/manifest/manifest.h"
 #include "internal/domain/response/response.h"
 #include "internal/fault/fault.h"
@@ -25,10 +26,29 @@
 
 namespace vesk::manifestview {
 
-// The two readers the screen is given.
+// What a reading a piece at a time gives beside the entries or rows.
+struct ManifestOutline {
+  std::string SpecVersion;
+  manifest::Run Run;
+};
+struct ResponseOutline {
+  std::string SpecVersion;
+  bool HasRowsTotal = false;
+};
+
+// The two readers the screen is given, each whole and, where it has one, a
+// piece at a time: that one hands each entry or row over as it is read and
+// gives nothing wherever the whole reader has to say something, or might
+// read what it cannot; the whole reader is then asked.
 struct Readers {
   std::function<fault::Result<manifest::Manifest>(const std::string& path)> Manifest;
   std::function<fault::Result<response::Record>(const std::string& path)> Response;
+  std::function<std::optional<ManifestOutline>(const std::string& path,
+                                               const std::function<void(manifest::Defect)>& each)>
+      ManifestEach;
+  std::function<std::optional<ResponseOutline>(const std::string& path,
+                                               const std::function<bool(const response::Row&)>& each)>
+      ResponseEach;
 };
 // The program's own readers of manifest and response files.
 Readers FileReaders();
@@ -142,6 +162,8 @@ Line CellLine(const Screen& screen, const listing& list, int position, int colum
 // The tally's three forms.
 Tally Tallied(const i18n::Catalogue& text, bool hasPromise, bool hasResponse, const manifest::Manifest& promised,
               const Screen& screen);
+Tally Tallied(const i18n::Catalogue& text, bool hasPromise, bool hasResponse, int64_t requested, int64_t applied,
+              const Screen& screen);
 // The verify line: the manifest's path (or the example manifest name) and the
 // response's path (or the example response name).
 std::string VerifyLine(const i18n::Catalogue& text, const std::string& manifestPath, const std::string& responsePath,
@@ -201,7 +223,16 @@ class View : public std::enable_shared_from_this<View> {
   // What is open.
   bool HasPromise() const { return hasPromise_; }
   bool HasResponse() const { return hasResponse_; }
-  const manifest::Manifest& Promised() const;
+  // What is kept of the open manifest: its envelope and counts, and its
+  // entries as a comparison needs them (the model holds what is shown).
+  struct Kept {
+    std::string SpecVersion;
+    manifest::Run Run;
+    int64_t Requested = 0;
+    int64_t Applied = 0;
+    verify::Streamed Comparing;  // every entry fed, sealed
+  };
+  const Kept& Promised() const;
   const Screen& Model() const { return *screen_; }
   const std::string& ManifestPath() const { return manifestPath_; }
   const std::string& ResponsePath() const { return responsePath_; }
@@ -252,7 +283,7 @@ class View : public std::enable_shared_from_this<View> {
   void closeManifest();
   void freeze();
   void thaw();
-  void showManifest(std::shared_ptr<const manifest::Manifest> manifest, Screen screen, const std::string& path);
+  void showManifest(std::shared_ptr<const Kept> manifest, Screen screen, const std::string& path);
   // The model holds the comparison already.
   void showCompared(int64_t answered, std::optional<fault::Error> failure, const std::string& path);
   void show(cardShows card);
@@ -280,11 +311,11 @@ class View : public std::enable_shared_from_this<View> {
   background::Read load_;
   toolkit::Clipboard* clipboard_;
 
-  // Shared with a comparison's reading, which builds on it; taken in place
-  // once no reading holds it.
+  // A comparison's reading holds its entries, which nothing changes, and
+  // its answers are taken into it in place.
   std::shared_ptr<Screen> screen_ = std::make_shared<Screen>();
   // Shared with a response's reading, which compares against it.
-  std::shared_ptr<const manifest::Manifest> promised_;
+  std::shared_ptr<const Kept> promised_;
   bool hasPromise_ = false;
   bool hasResponse_ = false;
   std::string manifestPath_, responsePath_;

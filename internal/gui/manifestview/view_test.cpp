@@ -504,10 +504,11 @@ TEST(ResultsView, AResponseAfterAnotherLeavesTheModelBuiltWithTheSecond) {
   b.Respond("/data/all.json");
   const View& v = *b.view;
   ASSERT_TRUE(v.HasResponse());
-  auto report = verify::Compare(v.Promised(), b.files.responses["/data/all.json"]);
+  const manifest::Manifest& promised = b.files.manifests[kManifest];
+  auto report = verify::Compare(promised, b.files.responses["/data/all.json"]);
   ASSERT_TRUE(report);
   const Comparison with{b.files.responses["/data/all.json"], std::move(*report)};
-  const Screen want = Build(English(), v.Promised(), &with);
+  const Screen want = Build(English(), promised, &with);
   const Screen& got = v.Model();
   ASSERT_EQ(got.Rows.size(), want.Rows.size());
   for (size_t i = 0; i < want.Rows.size(); ++i) {
@@ -521,7 +522,7 @@ TEST(ResultsView, AResponseAfterAnotherLeavesTheModelBuiltWithTheSecond) {
   EXPECT_EQ(got.Unsettled, want.Unsettled);
   EXPECT_EQ(got.Unanswered, want.Unanswered);
   EXPECT_EQ(v.Answered(), 2);
-  EXPECT_EQ(v.TallyNow(), Tallied(English(), true, true, v.Promised(), want));
+  EXPECT_EQ(v.TallyNow(), Tallied(English(), true, true, promised, want));
 }
 
 TEST(ResultsView, ADialogFailureNamesNoFile) {

@@ -2,22 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <string>
 
 #include "internal/gui/assets/assets.h"
 #include "internal/gui/theme/theme.h"
 
 namespace vesk::paint {
-namespace {
-
-void ReplaceAll(std::string& in, std::string_view what, std::string_view with) {
-  for (size_t at = in.find(what); at != std::string::npos; at = in.find(what, at + with.size())) {
-    in.replace(at, what.size(), with);
-  }
-}
-
-}  // namespace
 
 toolkit::Color Ink(std::string_view token) {
   const theme::RGBA c = theme::Ink(token);
@@ -30,17 +19,7 @@ float StrokeFor(float size) {
 }
 
 toolkit::SvgResource IconResource(std::string_view name, std::string_view token, float size) {
-  const toolkit::Color c = Ink(token);
-  char hex[8];
-  std::snprintf(hex, sizeof hex, "%02x%02x%02x", c.r, c.g, c.b);
-  char stroke[40];
-  std::snprintf(stroke, sizeof stroke, "stroke-width=\"%.2f\"", StrokeFor(size));
-  std::string text(assets::MustIcon(name));
-  ReplaceAll(text, "currentColor", std::string("#") + hex);
-  ReplaceAll(text, "stroke-width=\"2\"", stroke);
-  char rounded[32];
-  std::snprintf(rounded, sizeof rounded, "%.0f", size);
-  return {std::string(name) + "-" + hex + "-" + rounded + ".svg", std::move(text)};
+  return toolkit::TintedIcon(name, assets::MustIcon(name), Ink(token), StrokeFor(size), size);
 }
 
 std::shared_ptr<toolkit::Image> Icon(std::string_view name, std::string_view token, float size) {

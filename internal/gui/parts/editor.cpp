@@ -11,7 +11,6 @@
 #include "internal/gui/theme/theme.h"
 #include "internal/gui/toolkit/app.h"
 #include "internal/gui/toolkit/layout.h"
-#include "internal/text/text.h"
 
 namespace vesk::parts {
 namespace {
@@ -26,6 +25,8 @@ constexpr std::array<std::string_view, 8> modifierKeys{"LeftShift", "RightShift"
 
 // Two presses this close (in each direction) make a double tap a word pick.
 constexpr float NearPresses = 2;
+
+float TextSize() { return toolkit::CurrentTheme().SizeOf(toolkit::SizeText); }
 
 Modifier ModifierOfKey(std::string_view key) {
   if (key == "LeftShift" || key == "RightShift") return toolkit::ModShift;
@@ -44,7 +45,7 @@ struct selectionWatch {
   bool had;
   explicit selectionWatch(Editor& e) : e(e), had(e.Selection().has_value()) {}
   ~selectionWatch() {
-    if (e.Selection().has_value() != had && e.Gutter()) e.Gutter()->redraw();
+    if (e.Selection().has_value() != had) e.redrawGutter();
   }
 };
 
@@ -58,8 +59,8 @@ class editorRenderer : public toolkit::WrappingRenderer {
   void Layout(toolkit::Size size) override {
     Inner().Layout(size);
     if (editor_.hints_) {
-      editor_.hints_->holder->Move({0, 0});
-      editor_.hints_->holder->Resize(size);
+      editor_.hints_->Holder()->Move({0, 0});
+      editor_.hints_->Holder()->Resize(size);
     }
     follow();
     editor_.rowsMoved();
@@ -68,7 +69,7 @@ class editorRenderer : public toolkit::WrappingRenderer {
     auto now = Inner().Objects();
     follow();
     if (!editor_.hints_) return now;
-    const Object holder = editor_.hints_->holder;
+    const Object holder = editor_.hints_->Holder();
     const bool same = kept_.size() == now.size() + 1 && std::equal(now.begin(), now.end(), kept_.begin()) &&
                       kept_.back() == holder;
     if (!same) {
@@ -127,59 +128,6 @@ int indentAfter(std::string_view line) {
   return static_cast<int>(column) + 2;
 }
 
-// ---- The line map -------------------------------------------------------------
-
-void lineMap::build(const std::string& from) {
-  text = from;
-  starts.assign(1, 0);
-  bytes.assign(1, 0);
-  std::size_t place = 0;
-  for (std::size_t b = 0; b < from.size();) {
-    const unsigned char c = static_cast<unsigned char>(from[b]);
-    if (c < 0x80) {
-      ++b;
-    } else {
-      b += static_cast<std::size_t>(text::DecodeRune(from, b).len);
-    }
-    ++place;
-    if (c == '\n') {
-      starts.push_back(place);
-      bytes.push_back(b);
-    }
-  }
-  total = place;
-}
-
-std::size_t lineMap::lineOf(std::size_t place) const {
-  return static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), place) - starts.begin());
-}
-
-bool lineMap::beginsLine(std::size_t place) const {
-  return place == 0 || std::binary_search(starts.begin(), starts.end(), place);
-}
-
-std::size_t lineMap::lineEnd(std::size_t line) const {
-  return line < starts.size() ? starts[line] - 1 : total;
-}
-
-std::size_t lineMap::byteOf(std::size_t place) const {
-  place = std::min(place, total);
-  const std::size_t line = lineOf(place);
-  const std::string_view rest = std::string_view(text).substr(bytes[line - 1]);
-  return bytes[line - 1] + text::PrefixBytes(rest, place - starts[line - 1]);
-}
-
-std::string_view lineMap::between(std::size_t from, std::size_t to) const {
-  const std::size_t a = byteOf(from), b = byteOf(std::max(from, to));
-  return std::string_view(text).substr(a, b - a);
-}
-
-char32_t lineMap::at(std::size_t place) const {
-  const std::size_t b = byteOf(place);
-  if (b >= text.size()) return 0;
-  return text::DecodeRune(text, b).cp;
-}
-
 // ---- The editor ---------------------------------------------------------------
 
 Editor::Editor(std::function<void(const std::string&)> changed) : toolkit::Entry(true) {
@@ -189,7 +137,7 @@ Editor::Editor(std::function<void(const std::string&)> changed) : toolkit::Entry
   // every change too.
   on_changed = [this, changed = std::move(changed)](const std::string& text) {
     if (changed) changed(text);
-    if (marks_) marks_->redraw();
+    redrawGutter();
   };
   on_caret_moved = [this] { rowsMoved(); };
 }
@@ -223,7 +171,7 @@ Modifier Editor::held(Modifier reported) const {
 void Editor::TypedKey(const KeyEvent& e) {
   const selectionWatch watch(*this);
   if (e.name.empty() || Disabled()) return;
-  if (hints_ && hints_->panel && suggestKey(e)) return;
+  if (hints_ && hints_->key(e, (held(e.modifiers) & ModShift) != 0)) return;
   if (e.name == toolkit::KeyTab) {
     tab(e.modifiers);
     return;
@@ -243,7 +191,7 @@ void Editor::TypedKey(const KeyEvent& e) {
     return;
   }
   toolkit::Entry::TypedKey(e);
-  again();
+  if (hints_) hints_->again();
 }
 
 void Editor::tab(Modifier reported) {
@@ -317,7 +265,7 @@ void Editor::TypedRune(char32_t r) {
   const Modifier mods = held();
   if (r == U' ' && (mods & toolkit::ModControl) != 0 && (mods & toolkit::ModAlt) == 0) return;
   toolkit::Entry::TypedRune(r);
-  typedRuneHint(r);
+  if (hints_) hints_->typed(r);
 }
 
 bool Editor::TypedShortcut(const toolkit::Shortcut& s) {
@@ -389,7 +337,7 @@ void Editor::FocusGained() {
   keyboard_ = true;
   if (onFocus) onFocus(true);
   toolkit::Entry::FocusGained();
-  if (marks_) marks_->redraw();
+  redrawGutter();
 }
 
 void Editor::FocusLost() {
@@ -410,20 +358,20 @@ void Editor::FocusLost() {
   closeSuggestions();
   if (onFocus) onFocus(false);
   toolkit::Entry::FocusLost();
-  if (marks_) marks_->redraw();
+  redrawGutter();
 }
 
 void Editor::Disable() {
   closeSuggestions();
   toolkit::Entry::Disable();
   if (onDisable) onDisable(true);
-  if (marks_) marks_->redraw();
+  redrawGutter();
 }
 
 void Editor::Enable() {
   toolkit::Entry::Enable();
   if (onDisable) onDisable(false);
-  if (marks_) marks_->redraw();
+  redrawGutter();
 }
 
 void Editor::caretTo(std::size_t place) { SetCaretOffset(place); }
@@ -441,8 +389,8 @@ void Editor::toAnEnd(bool last) {
 }
 
 void Editor::rowsMoved() {
-  if (marks_) marks_->redraw();
-  placeSuggestions();
+  redrawGutter();
+  if (hints_) hints_->place();
 }
 
 void Editor::followArea(const std::shared_ptr<toolkit::Scroll>& now) {
@@ -470,8 +418,15 @@ Object Editor::Framed() {
   look->focus(keyboard_);
   onFocus = [look](bool here) { look->focus(here); };
   onDisable = [look](bool off) { look->disable(off); };
-  if (!marks_) marks_ = newLineMarks(*this);
   auto self = std::static_pointer_cast<Editor>(shared_from_this());
+  if (!marks_) {
+    marks_ = newLineMarks(GetTextStyle());
+    // The wheel over the numbers moves the text.
+    marks_->onWheel = [editor = std::weak_ptr<Editor>(self)](const toolkit::ScrollEvent& e) {
+      const auto here = editor.lock();
+      if (auto area = here ? here->area() : nullptr) area->Scrolled(WheelTurned(e, area->GetSize().height));
+    };
+  }
   auto border = toolkit::NewBorder(nullptr, nullptr, marks_->Room(), nullptr, {self});
   marks_->arrangement = border;
   const float tight = theme::StepOf("tight");
@@ -480,7 +435,7 @@ Object Editor::Framed() {
   objects.push_back(padded);
   auto dressed = toolkit::NewStack(std::move(objects));
   dressed_ = dressed;
-  marks_->redraw();
+  redrawGutter();
   return dressed;
 }
 
@@ -488,7 +443,7 @@ Object Editor::Framed() {
 
 void Editor::MarkLines(const std::vector<std::size_t>& lines) {
   problems_ = std::set<std::size_t>(lines.begin(), lines.end());
-  if (marks_) marks_->redraw();
+  redrawGutter();
 }
 
 std::vector<std::size_t> Editor::Marked() const { return {problems_.begin(), problems_.end()}; }
@@ -513,6 +468,143 @@ void Editor::GoToLine(long line) {
   if (toolkit::App* app = toolkit::CurrentApp()) {
     if (toolkit::Canvas* canvas = app->GetDriver().CanvasForObject(*this)) canvas->Focus(shared_from_this());
   }
+}
+
+// ---- The gutter's view ---------------------------------------------------------
+
+span Editor::bandAround(int caret_row, float in_sight, float bottom, float shift, float height) {
+  if (Selection()) return {};
+  const lineMap& m = lines();
+  int first = caret_row;
+  while (first > 0 && !m.beginsLine(RowStart(first))) --first;
+  const int rows = RowCount();
+  int next = caret_row + 1;
+  while (next < rows && !m.beginsLine(RowStart(next))) ++next;
+  span s;
+  s.top = std::max(in_sight, static_cast<float>(first) * height + shift);
+  s.bottom = std::min(bottom, static_cast<float>(next) * height + shift);
+  s.shown = s.bottom > s.top;
+  return s;
+}
+
+lineView Editor::gutterView() {
+  lineView v;
+  const lineMap& m = lines();
+  v.lines = m.count();
+  auto area = this->area();
+  if (!area || !area->Content()) return v;
+  const std::size_t caret = std::min(CaretOffset(), m.total);
+  const float height = toolkit::MeasureText("M", TextSize(), GetTextStyle()).height;
+  if (height <= 0) return v;
+  v.height = height;
+  // The entry lays row k at k times the row height in its content.
+  const float row0 = 0;
+  const float in_sight = area->Position().y;
+  const float bottom = in_sight + area->GetSize().height;
+  const float shift = row0 + in_sight - area->Offset().y;
+  const int rows = RowCount();
+  for (int row = std::max(0, static_cast<int>((in_sight - shift) / height) - 1); row < rows; ++row) {
+    const float top = static_cast<float>(row) * height + shift;
+    if (top >= bottom) break;
+    if (top + height <= in_sight) continue;
+    const std::size_t place = RowStart(row);
+    if (m.beginsLine(place)) v.rows.push_back({top, m.lineOf(place)});
+  }
+  if (keyboard_ && !Disabled()) {
+    v.current = m.lineOf(caret);
+    v.band = bandAround(CaretRow(), in_sight, bottom, shift, height);
+  }
+  return v;
+}
+
+void Editor::redrawGutter() {
+  if (marks_) marks_->show(gutterView(), problems_);
+}
+
+// ---- Completion ----------------------------------------------------------------
+
+void Editor::Suggest(Completer ask) {
+  closeSuggestions();
+  completing text;
+  text.lines = [this]() -> const lineMap& { return lines(); };
+  text.caret = [this] { return CaretOffset(); };
+  text.off = [this] { return Disabled(); };
+  text.write = [this](long from, long to, const std::string& words) { replace(from, to, words); };
+  text.anchor = [this](long from) { return wordAnchor(from); };
+  text.room = [this] { return GetSize(); };
+  hints_ = std::make_unique<suggestions>(std::move(ask), std::move(text));
+  hints_->Holder()->Resize(GetSize());
+  Refresh();
+}
+
+void Editor::SuggestHere() {
+  if (hints_) hints_->here();
+}
+
+std::vector<std::string> Editor::Suggested() const { return hints_ ? hints_->Offered() : std::vector<std::string>{}; }
+
+const std::shared_ptr<Picker>& Editor::Panel() const {
+  static const std::shared_ptr<Picker> none;
+  return hints_ ? hints_->Panel() : none;
+}
+
+void Editor::closeSuggestions() {
+  if (hints_) hints_->close();
+}
+
+namespace {
+
+// A clipboard that holds one text and takes none: a taken offer is pasted
+// through it, so the system clipboard is neither read nor changed.
+class offered : public toolkit::Clipboard {
+ public:
+  explicit offered(std::string text) : text_(std::move(text)) {}
+  std::string Content() const override { return text_; }
+  void SetContent(const std::string&) override {}
+
+ private:
+  std::string text_;
+};
+
+std::size_t Clamp(long place, std::size_t total) {
+  return static_cast<std::size_t>(std::clamp<long>(place, 0, static_cast<long>(total)));
+}
+
+}  // namespace
+
+void Editor::replace(long from, long to, const std::string& text) {
+  endSelection();
+  const std::size_t total = Length();
+  const std::size_t a = Clamp(from, total), b = Clamp(to, total);
+  // The range goes with the paste, so that one undo step takes the whole
+  // offer back.
+  if (b > a) {
+    Select(a, b);
+  } else {
+    caretTo(a);
+  }
+  if (!text.empty()) {
+    offered clip(text);
+    toolkit::Entry::RunShortcut({"V", toolkit::ModControl}, &clip);
+  } else if (b > a) {
+    toolkit::Entry::TypedKey({std::string(toolkit::KeyDelete), toolkit::ModNone});
+  }
+}
+
+std::optional<toolkit::Rect> Editor::wordAnchor(long from) {
+  auto area = this->area();
+  if (!area || !area->Content()) return std::nullopt;
+  const toolkit::Point caret = CaretPosition();
+  const float height = toolkit::MeasureText("M", TextSize(), GetTextStyle()).height;
+  const float top = caret.y + area->Position().y - area->Offset().y;
+  const float view_top = area->Position().y, view_bottom = view_top + area->GetSize().height;
+  if (top + height <= view_top || top >= view_bottom) return std::nullopt;
+  const lineMap& m = lines();
+  const std::size_t at = std::min(CaretOffset(), m.total);
+  const std::size_t start = std::min(Clamp(from, m.total), at);
+  const float word = toolkit::MeasureText(m.between(start, at), TextSize(), GetTextStyle()).width;
+  const float left = std::max(0.f, caret.x + area->Position().x - area->Offset().x - word);
+  return toolkit::Rect{left, top, 0, height};
 }
 
 }  // namespace vesk::parts

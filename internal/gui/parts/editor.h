@@ -15,14 +15,14 @@
 #include <string_view>
 #include <vector>
 
+#include "internal/gui/parts/gutter.h"
+#include "internal/gui/parts/linemap.h"
 #include "internal/gui/parts/panel.h"
+#include "internal/gui/parts/suggestions.h"
 #include "internal/gui/toolkit/entry.h"
 #include "internal/gui/toolkit/object.h"
 
 namespace vesk::parts {
-
-class Editor;
-class lineMarks;
 
 // The eight modifier keys, which pass to the entry without ending an Escape.
 bool isModifierKey(std::string_view key);
@@ -34,66 +34,6 @@ int indentAfter(std::string_view line);
 // The line before its comment: a "#" that starts the line or follows a space
 // or a tab, outside quotes.
 std::string_view withoutComment(std::string_view line);
-
-// Where each line of a text begins, in characters and in bytes.
-struct lineMap {
-  std::string text;
-  std::vector<std::size_t> starts{0};
-  std::vector<std::size_t> bytes{0};
-  std::size_t total = 0;  // characters
-
-  void build(const std::string& from);
-  std::size_t count() const { return starts.size(); }
-  // The line of a place, from 1.
-  std::size_t lineOf(std::size_t place) const;
-  bool beginsLine(std::size_t place) const;
-  // Where a line (from 1) ends: its line feed's place, or the text's end.
-  std::size_t lineEnd(std::size_t line) const;
-  std::size_t byteOf(std::size_t place) const;
-  std::string_view between(std::size_t from, std::size_t to) const;
-  // The character at a place; 0 past the end.
-  char32_t at(std::size_t place) const;
-};
-
-struct viewRow {
-  float top = 0;
-  std::size_t line = 0;
-};
-struct span {
-  float top = 0;
-  float bottom = 0;
-  bool shown = false;
-};
-struct lineView {
-  std::vector<viewRow> rows;
-  float height = 0;
-  std::size_t current = 0;
-  span band;
-};
-
-// A completion offer: the choice shown, the text written in place of its
-// value when not empty, and whether to ask again once it is taken.
-struct Offer {
-  Choice choice;
-  std::string Writes;
-  bool More = false;
-};
-// The offers at a place; a taken offer replaces the characters [From, To).
-struct Completion {
-  long From = 0;
-  long To = 0;
-  std::vector<Offer> Offers;
-};
-using Completer = std::function<Completion(const std::string& text, std::size_t caret)>;
-
-// The editor's completion state.
-struct suggestions {
-  Completer ask;
-  Completion shown;
-  std::shared_ptr<Picker> panel;
-  std::shared_ptr<toolkit::Container> holder;
-  bool writing = false;
-};
 
 class Editor : public toolkit::Entry {
  public:
@@ -138,24 +78,30 @@ class Editor : public toolkit::Entry {
   void Enable() override;
   std::unique_ptr<toolkit::WidgetRenderer> CreateRenderer() override;
 
-  // Used by the gutter and the suggestions.
-  void caretTo(std::size_t place);
-  void endSelection();
-  void toAnEnd(bool last);
-  toolkit::Modifier held(toolkit::Modifier reported = toolkit::ModNone) const;
-  void rowsMoved();
-  bool keyboard() const { return keyboard_; }
+  // The text's length in characters, its lines, and the scroll area the
+  // text moves in (none until it is drawn).
   std::size_t Length();
   const lineMap& lines();
-  const std::set<std::size_t>& problems() const { return problems_; }
   std::shared_ptr<toolkit::Scroll> area() const { return area_.lock(); }
-  void followArea(const std::shared_ptr<toolkit::Scroll>& now);
 
   std::function<void(bool)> onFocus;
   std::function<void(bool)> onDisable;
 
  private:
   friend class editorRenderer;
+  friend struct selectionWatch;
+
+  void caretTo(std::size_t place);
+  void endSelection();
+  void toAnEnd(bool last);
+  toolkit::Modifier held(toolkit::Modifier reported = toolkit::ModNone) const;
+  void rowsMoved();
+  void followArea(const std::shared_ptr<toolkit::Scroll>& now);
+
+  // The gutter's view of the rows in view, and the gutter drawn from it.
+  lineView gutterView();
+  span bandAround(int caret_row, float in_sight, float bottom, float shift, float height);
+  void redrawGutter();
 
   void tab(toolkit::Modifier reported);
   void outdent(toolkit::Modifier reported);
@@ -163,14 +109,8 @@ class Editor : public toolkit::Entry {
   void typeSpaces(int n);
   void leave(bool back);
 
-  // Completion inside.
-  bool suggestKey(const toolkit::KeyEvent& e);
-  void typedRuneHint(char32_t r);
-  void again();
+  // What the suggestions are given of the text.
   void closeSuggestions();
-  void placeSuggestions();
-  void show(const Completion& asked, bool typed);
-  void take(const std::string& value);
   void replace(long from, long to, const std::string& text);
   std::optional<toolkit::Rect> wordAnchor(long from);
 
@@ -188,9 +128,5 @@ class Editor : public toolkit::Entry {
 };
 
 std::shared_ptr<Editor> NewEditor(std::function<void(const std::string&)> changed);
-
-// Whether a typed character opens the suggestions, the character before it
-// being `before`.
-bool opensByTyping(char32_t typed, char32_t before);
 
 }  // namespace vesk::parts

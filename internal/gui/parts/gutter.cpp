@@ -4,7 +4,6 @@
 #include <string>
 
 #include "internal/gui/paint/icon.h"
-#include "internal/gui/parts/scroll.h"
 #include "internal/gui/theme/theme.h"
 #include "internal/gui/toolkit/app.h"
 #include "internal/gui/toolkit/layout.h"
@@ -51,7 +50,7 @@ class clipped : public toolkit::WidgetRenderer {
 
 }  // namespace
 
-lineMarks::lineMarks(Editor& editor) : editor_(editor) {
+lineMarks::lineMarks(toolkit::TextStyle style) : style_(style) {
   band_ = std::make_shared<toolkit::Rectangle>(paint::Ink("bg.current"));
   band_->Hide();
   holder_ = toolkit::NewWithoutLayout({band_});
@@ -59,61 +58,17 @@ lineMarks::lineMarks(Editor& editor) : editor_(editor) {
   room_->min_size = {width(), 0};
 }
 
-std::shared_ptr<lineMarks> newLineMarks(Editor& editor) { return std::make_shared<lineMarks>(editor); }
+std::shared_ptr<lineMarks> newLineMarks(toolkit::TextStyle style) { return std::make_shared<lineMarks>(style); }
 
-int lineMarks::digits() {
+int lineMarks::digits() const {
   int d = 1;
-  for (std::size_t n = editor_.lines().count(); n >= 10; n /= 10) ++d;
+  for (std::size_t n = lines_; n >= 10; n /= 10) ++d;
   return std::max(d, theme::GutterDigitsAtLeast);
 }
 
-float lineMarks::width() {
-  const float zero = toolkit::MeasureText("0", TextSize(), editor_.GetTextStyle()).width;
+float lineMarks::width() const {
+  const float zero = toolkit::MeasureText("0", TextSize(), style_).width;
   return static_cast<float>(digits()) * zero + theme::StepOf("hairline") + MarkSize + theme::StepOf("related");
-}
-
-span lineMarks::bandAround(int caret_row, float in_sight, float bottom, float shift, float height) {
-  if (editor_.Selection()) return {};
-  const lineMap& m = editor_.lines();
-  int first = caret_row;
-  while (first > 0 && !m.beginsLine(editor_.RowStart(first))) --first;
-  const int rows = editor_.RowCount();
-  int next = caret_row + 1;
-  while (next < rows && !m.beginsLine(editor_.RowStart(next))) ++next;
-  span s;
-  s.top = std::max(in_sight, static_cast<float>(first) * height + shift);
-  s.bottom = std::min(bottom, static_cast<float>(next) * height + shift);
-  s.shown = s.bottom > s.top;
-  return s;
-}
-
-lineView lineMarks::view() {
-  lineView v;
-  auto area = editor_.area();
-  if (!area || !area->Content()) return v;
-  const lineMap& m = editor_.lines();
-  const std::size_t caret = std::min(editor_.CaretOffset(), m.total);
-  const float height = toolkit::MeasureText("M", TextSize(), editor_.GetTextStyle()).height;
-  if (height <= 0) return v;
-  v.height = height;
-  // The entry lays row k at k times the row height in its content.
-  const float row0 = 0;
-  const float in_sight = area->Position().y;
-  const float bottom = in_sight + area->GetSize().height;
-  const float shift = row0 + in_sight - area->Offset().y;
-  const int rows = editor_.RowCount();
-  for (int row = std::max(0, static_cast<int>((in_sight - shift) / height) - 1); row < rows; ++row) {
-    const float top = static_cast<float>(row) * height + shift;
-    if (top >= bottom) break;
-    if (top + height <= in_sight) continue;
-    const std::size_t place = editor_.RowStart(row);
-    if (m.beginsLine(place)) v.rows.push_back({top, m.lineOf(place)});
-  }
-  if (editor_.keyboard() && !editor_.Disabled()) {
-    v.current = m.lineOf(caret);
-    v.band = bandAround(editor_.CaretRow(), in_sight, bottom, shift, height);
-  }
-  return v;
 }
 
 std::shared_ptr<toolkit::Text> lineMarks::number(std::size_t n) {
@@ -131,6 +86,7 @@ std::shared_ptr<toolkit::Container> lineMarks::mark(std::size_t n) {
 }
 
 void lineMarks::show(const lineView& v, const std::set<std::size_t>& problems) {
+  lines_ = v.lines;
   const float w = width();
   if (room_->min_size.width != w) {
     room_->min_size = {w, 0};
@@ -183,8 +139,6 @@ void lineMarks::placeBand(float width) {
   if (!band_->Visible()) band_->Show();
 }
 
-void lineMarks::redraw() { show(view(), editor_.problems()); }
-
 span lineMarks::Shown() const {
   span s = at_;
   s.shown = at_.shown && band_->Visible();
@@ -192,7 +146,7 @@ span lineMarks::Shown() const {
 }
 
 void lineMarks::Scrolled(const toolkit::ScrollEvent& e) {
-  if (auto area = editor_.area()) area->Scrolled(WheelTurned(e, area->GetSize().height));
+  if (onWheel) onWheel(e);
 }
 
 std::unique_ptr<toolkit::WidgetRenderer> lineMarks::CreateRenderer() {

@@ -137,7 +137,9 @@ TEST_F(KeyTableTest, TheWheelMovesTheTableByTheSystemsLines) {
   WheelLines = [] { return -1; };
   const float before_page = table->ScrollArea()->Offset().y;
   Canvas().Wheel(in_table, 0, -1);
-  EXPECT_FLOAT_EQ(table->ScrollArea()->Offset().y - before_page, table->ScrollArea()->GetSize().height);
+  // A page is the whole rows in view: the view stops at a row's top.
+  EXPECT_FLOAT_EQ(table->ScrollArea()->Offset().y - before_page,
+                  static_cast<float>(table->RowsPerPage()) * table->RowHeight());
   WheelLines = kept;
 }
 
@@ -212,7 +214,7 @@ TEST_F(KeyTableTest, TheBarIsDraggedAndItsTrackPages) {
   // The pointer leaves the track sideways while dragging; the drag holds.
   Canvas().PointerMove({from.x - 300, from.y + travel / 2});
   const float whole = area->Content()->GetSize().height - area->GetSize().height;
-  EXPECT_NEAR(area->Offset().y, whole / 2, 1);
+  EXPECT_NEAR(area->Offset().y, whole / 2, table->RowHeight() / 2 + 1);  // at the nearest row's top
   EXPECT_EQ(bar->style.fill.a, 255) << "the dragged bar looks taken";
   Canvas().PointerMove({from.x, from.y + travel + 50});
   EXPECT_FLOAT_EQ(area->Offset().y, whole) << "dragged past the end, the view stops at the end";
@@ -223,8 +225,9 @@ TEST_F(KeyTableTest, TheBarIsDraggedAndItsTrackPages) {
 
   // A press on the track above the bar moves a page up; below it, a page down.
   const float at_end = area->Offset().y;
+  const float page = static_cast<float>(table->RowsPerPage()) * table->RowHeight();
   TapAt({x, origin.y + 5});
-  EXPECT_FLOAT_EQ(area->Offset().y, at_end - area->GetSize().height);
+  EXPECT_FLOAT_EQ(area->Offset().y, at_end - page);
   TapAt({x, origin.y + area->GetSize().height - 2});
   EXPECT_FLOAT_EQ(area->Offset().y, at_end);
   EXPECT_TRUE(selected.empty()) << "a press on the track chose a cell";

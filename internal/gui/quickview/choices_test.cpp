@@ -198,12 +198,7 @@ TEST(Settings, TheFieldTableAndItsWords) {
   EXPECT_EQ(CountedValues(English(), 0), "0 values");
 }
 
-TEST(ValueList, RowNumbersHintsAndTheLongestValue) {
-  EXPECT_EQ(DigitsOf(10), 2);
-  EXPECT_EQ(DigitsOf(100000), 6);
-  EXPECT_EQ(RowNumber(0, 2), " 1");
-  EXPECT_EQ(RowNumber(9, 2), "10");
-  EXPECT_EQ(RowNumber(0, 6), "     1");
+TEST(ValueList, HintsAndTheLongestValue) {
   EXPECT_EQ(RowHint(English(), true, true), "Copied");
   EXPECT_EQ(RowHint(English(), false, true), "Copy");
   EXPECT_EQ(RowHint(English(), false, false), "");

@@ -146,10 +146,6 @@ std::string CountNote(const i18n::Catalogue& text);
 std::string CountSample();
 // "10 values"; one value is "1 value".
 std::string CountedValues(const i18n::Catalogue& text, size_t count);
-// The digits of the number of values, the width of a row's number.
-int DigitsOf(size_t count);
-// The row's number (at + 1) padded at the left with spaces to digits characters.
-std::string RowNumber(size_t at, int digits);
 // The place of the value with the most code points, the first of equal ones.
 size_t LongestAt(const std::vector<std::string>& values);
 // The hint at a row's right: "Copied" while it confirms, "Copy" under the

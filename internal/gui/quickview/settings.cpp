@@ -47,14 +47,6 @@ std::string CountedValues(const i18n::Catalogue& text, size_t count) {
   return text.Counted(static_cast<int64_t>(count), "quick.heading.value-counted", "quick.heading.values-counted");
 }
 
-int DigitsOf(size_t count) { return static_cast<int>(std::to_string(count).size()); }
-
-std::string RowNumber(size_t at, int digits) {
-  std::string n = std::to_string(at + 1);
-  if (static_cast<int>(n.size()) < digits) n.insert(0, static_cast<size_t>(digits) - n.size(), ' ');
-  return n;
-}
-
 size_t LongestAt(const std::vector<std::string>& values) {
   size_t best = 0, most = 0;
   for (size_t i = 0; i < values.size(); ++i) {

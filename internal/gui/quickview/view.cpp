@@ -9,6 +9,7 @@
 #include "internal/gui/paint/text.h"
 #include "internal/gui/parts/faced.h"
 #include "internal/gui/parts/standing.h"
+#include "internal/gui/parts/valuelist.h"
 #include "internal/gui/theme/theme.h"
 #include "internal/gui/toolkit/input.h"
 #include "internal/gui/toolkit/layout.h"
@@ -84,30 +85,7 @@ void EnterField::TypedKey(const toolkit::KeyEvent& e) {
   parts::FieldEntry::TypedKey(e);
 }
 
-// ---- Rows of the value list and the aside ---------------------------------------------
-
-Object RowFace(size_t at, int digits, const std::string& value, bool hovered, const std::string& hint) {
-  Object ground;
-  if (hovered) {
-    ground = paint::Fill("bg.hover", 0);
-  } else if (at % 2 == 1) {
-    ground = paint::Fill("bg.control", 0);
-  } else {
-    ground = paint::Clear();
-  }
-  auto index = paint::Mono(RowNumber(at, digits), "type.label", "text.secondary");
-  index->align = toolkit::Text::Align::Trailing;
-  auto shown = paint::Mono(value, "type.value", "text.primary");
-  Object right = hint.empty() ? paint::Clear() : Object(paint::Text(hint, "type.label", "text.secondary"));
-  Object line = toolkit::NewBorder(nullptr, nullptr, paint::Row("group", {paint::Middle(index), paint::Middle(shown)}),
-                                   paint::Middle(right), {});
-  return paint::On(ground, paint::Pad("hairline", "hairline", "group", "group", line));
-}
-
-std::shared_ptr<parts::ScrolledRows> NewValueList() {
-  return parts::NewScrolledRows(paint::CardGround(), "tight",
-                                [] { return parts::NewTapRow([](bool) { return paint::Clear(); }, nullptr); });
-}
+// ---- The aside ---------------------------------------------
 
 Object AsideFace(const i18n::Catalogue& text, const std::optional<Aside>& aside) {
   if (!aside) return nullptr;
@@ -230,7 +208,7 @@ void View::build() {
   told = std::make_shared<toolkit::Label>("");
   told->SetWrapping(toolkit::Wrapping::Word);
   told->SetImportance(toolkit::Importance::High);
-  list = NewValueList();
+  list = parts::NewValueList();
   listShown = list->Framed();
 
   // The layout.
@@ -345,9 +323,9 @@ Object View::answer() {
 
 Object View::valuesCard() {
   const auto& values = model->Values();
-  const int digits = DigitsOf(values.size());
+  const int digits = parts::DigitsOf(values.size());
   const size_t longest = LongestAt(values);
-  const float width = RowFace(values.size() - 1, digits, values[longest], false, "")->MinSize().width;
+  const float width = parts::RowFace(values.size() - 1, digits, values[longest], false, "")->MinSize().width;
   list->Hold(static_cast<int>(values.size()), width, [this, digits](const Object& row, int at) {
     auto tap = std::dynamic_pointer_cast<parts::TapRow>(row);
     const auto& vs = model->Values();
@@ -371,7 +349,7 @@ void View::bindRow(const std::shared_ptr<parts::TapRow>& row, size_t at, int dig
   row->Rebind(
       [weak, text, at, digits, value](bool hovered) {
         auto r = weak.lock();
-        return RowFace(at, digits, value, hovered, RowHint(*text, r && r->Confirmed(), hovered));
+        return parts::RowFace(at, digits, value, hovered, RowHint(*text, r && r->Confirmed(), hovered));
       },
       [p, confirmer, value] { p->CopyOne(confirmer, value); });
 }

@@ -73,10 +73,6 @@ std::shared_ptr<View> New(i18n::Catalogue text, toolkit::Clipboard* clipboard, b
 // long as the frame shows it.
 toolkit::Object Screen(i18n::Catalogue text, toolkit::Clipboard* clipboard, background::Read read);
 
-// The face of one row of a value list.
-toolkit::Object RowFace(size_t at, int digits, const std::string& value, bool hovered, const std::string& hint);
-// An empty value list whose rows are TapRows.
-std::shared_ptr<parts::ScrolledRows> NewValueList();
 // The aside's drawing; none for none.
 toolkit::Object AsideFace(const i18n::Catalogue& text, const std::optional<Aside>& aside);
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "internal/gui/toolkit/scroll.h"
+
 namespace vesk::recipeview {
 
 namespace {
@@ -191,7 +193,10 @@ Blocks preview(const Previewing& p) {
         for (size_t c = 0; c < table.Columns.size(); ++c) body.widths.push_back(widthOf(p, table, c));
       }
       const float n = static_cast<float>(table.Rows.size());
-      body.strut = n * p.cellHeight + p.cellHeight + (n - 1) * p.rowGap;
+      // The header over the rows and the sideways bar's room under them;
+      // rows fewer than a scroll area's least length still stand at that length.
+      body.strut =
+          p.cellHeight + std::max(n * p.cellHeight + (n - 1) * p.rowGap + p.barRoom, toolkit::Scroll::MinLength);
     }
     out.push_back(column("tight", {std::move(head), std::move(body)}));
   }

@@ -83,6 +83,9 @@ struct Previewing {
   float tight = 0;
   // The room between two rows of the table: the window's table puts none.
   float rowGap = 0;
+  // The room under the last row that the sideways bar takes when the
+  // columns are wider than the card.
+  float barRoom = 0;
 };
 Blocks preview(const Previewing& p);
 Blocks writtenText(const Previewing& p);

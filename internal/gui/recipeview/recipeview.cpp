@@ -194,14 +194,14 @@ bool sameTable(const produce::Table& a, const produce::Table& b) {
          a.Rows == b.Rows;
 }
 
-// A preview table made when it is first drawn: until then it is as high as
-// its strut and holds nothing, so a card of many tables measures and makes
+// A part made when it is first drawn: until then it is as high as it will
+// be and holds nothing, so a card of many preview tables measures and makes
 // only the ones a person scrolls to, and drawing passes over the rest. It
-// stands in the keyboard's order for its table: given the keyboard, it makes
-// the table and hands the keyboard on to it.
-class lazyTable final : public toolkit::CanvasObject, public toolkit::Focusable {
+// stands in the keyboard's order for what it will hold: given the keyboard,
+// it makes its part and hands the keyboard on to the first that takes it.
+class lazyPart final : public toolkit::CanvasObject, public toolkit::Focusable {
  public:
-  lazyTable(float height, std::function<Object()> make) : height_(height), make_(std::move(make)) {}
+  lazyPart(float height, std::function<Object()> make) : height_(height), make_(std::move(make)) {}
   toolkit::Size MinSize() const override {
     if (!built_) return {0, height_};
     const auto m = built_->MinSize();
@@ -234,7 +234,7 @@ class lazyTable final : public toolkit::CanvasObject, public toolkit::Focusable 
     auto* app = toolkit::CurrentApp();
     auto* canvas = app ? app->GetDriver().CanvasForObject(*this) : nullptr;
     if (!canvas || !built_) return;
-    if (auto table = firstFocusable(built_)) canvas->Focus(table);
+    if (auto first = firstFocusable(built_)) canvas->Focus(first);
   }
   void FocusLost() override {}
   void TypedRune(char32_t) override {}
@@ -440,8 +440,8 @@ void View::drawCard() {
                     : checking_ && !checked_ && !crashed_ ? 0
                     : crashed_                             ? 1
                     : !checked_                            ? 2
-                    : !answer_.Report.Problems.empty()     ? 3
-                    : answer_.Refused                      ? 4
+                    : !answer_->Report.Problems.empty()     ? 3
+                    : answer_->Refused                      ? 4
                                                            : 5;
   const bool other = tells != cardTells_;
   cardTells_ = tells;
@@ -479,21 +479,35 @@ void View::relayCard() {
 }
 
 // A preview table's block (its head over its table) that the last answer
-// showed alike is kept as it stands; any other block is painted anew.
+// showed alike is kept as it stands; any other is made when first drawn, at
+// the height it will have, so that a new answer costs the same whatever the
+// number of tables; every other block is painted anew.
 toolkit::Object View::keptOrPainted(const Block& b) {
   const bool previewed = b.kind == Block::Kind::Column && b.inner.size() == 2 &&
                          b.inner[1].kind == Block::Kind::Table && stage_ == stageReady;
   if (!previewed) return paint(b);
   const auto at = static_cast<size_t>(b.inner[1].table);
-  const auto& now = answer_.Sample.Tables.at(at);
-  if (at < previewKept_.size() && previewKept_[at].object && sameTable(*previewKept_[at].table, now) &&
-      previewKept_[at].strut == b.inner[1].strut) {
+  const auto& now = answer_->Sample.Tables.at(at);
+  if (at < previewKept_.size() && previewKept_[at].object &&
+      sameTable(previewKept_[at].answer->Sample.Tables.at(at), now) && previewKept_[at].strut == b.inner[1].strut) {
     return previewKept_[at].object;
   }
-  auto made = paint(b);
+  std::weak_ptr<View> weak = weak_from_this();
+  auto made = std::make_shared<lazyPart>(headHeight() + theme::StepOf(b.step) + b.inner[1].strut, [weak, b]() -> Object {
+    auto s = weak.lock();
+    return s ? s->paint(b) : paint::Clear();
+  });
   if (previewKept_.size() <= at) previewKept_.resize(at + 1);
-  previewKept_[at] = {std::make_shared<const produce::Table>(now), b.inner[1].strut, made};
+  previewKept_[at] = {answer_, b.inner[1].strut, made};
   return made;
+}
+
+// The height of a preview table's head: one line of its words.
+float View::headHeight() const {
+  return paint::Row("tight", {paint::Cuts(paint::Strong("0", "type.body", "text.primary")),
+                              paint::Text("0", "type.body", "text.secondary")})
+      ->MinSize()
+      .height;
 }
 
 void View::markProblems() { editor_->MarkLines(problemLines()); }
@@ -501,7 +515,7 @@ void View::markProblems() { editor_->MarkLines(problemLines()); }
 std::vector<size_t> View::problemLines() const {
   std::vector<size_t> lines;
   if (!checked_ || crashed_) return lines;
-  for (const auto& p : answer_.Report.Problems) {
+  for (const auto& p : answer_->Report.Problems) {
     if (p.Line > 0) lines.push_back(static_cast<size_t>(p.Line));
   }
   return lines;
@@ -583,7 +597,7 @@ void View::Recheck(const std::string& text) {
     checks_->Forget();
     checking_ = false;
     checked_ = false;
-    answer_ = {};
+    answer_ = std::make_shared<const Answer>();
     crashed_.reset();
     draw();
     return;
@@ -605,7 +619,7 @@ void View::judge(const std::string& text) {
           if (!s) return;
           s->checking_ = false;
           s->checked_ = true;
-          s->answer_ = std::move(*answer);
+          s->answer_ = answer;
           s->crashed_.reset();
           s->draw();
         };
@@ -616,7 +630,7 @@ void View::judge(const std::string& text) {
           if (!s) return;
           s->checking_ = false;
           s->checked_ = true;
-          s->answer_ = {};
+          s->answer_ = std::make_shared<const Answer>();
           s->crashed_ = failure;
           s->draw();
         };
@@ -636,9 +650,9 @@ Blocks View::answerContent() {
     add(crash());
   } else if (!checked_) {
     add(empty());
-  } else if (!answer_.Report.Problems.empty()) {
+  } else if (!answer_->Report.Problems.empty()) {
     add(problems());
-  } else if (answer_.Refused) {
+  } else if (answer_->Refused) {
     add(refusal());
   } else {
     add(clean());
@@ -646,8 +660,11 @@ Blocks View::answerContent() {
     // own room inside each cell.
     // Widths are measured when a table is first drawn, not for every table
     // of every answer.
-    add(preview({text_, answer_.Sample, nullptr, cellHeight(), 2 * theme::StepOf("tight")}));
-    if (previewKept_.size() > answer_.Sample.Tables.size()) previewKept_.resize(answer_.Sample.Tables.size());
+    // The strut keeps room for the sideways bar too, so the table never
+    // scrolls downwards and the wheel over it moves the card.
+    add(preview({text_, answer_->Sample, nullptr, cellHeight(), 2 * theme::StepOf("tight"), 0,
+                 toolkit::CurrentTheme().SizeOf(toolkit::SizeScrollBarSmall)}));
+    if (previewKept_.size() > answer_->Sample.Tables.size()) previewKept_.resize(answer_->Sample.Tables.size());
   }
   if (auto b = willNotDo()) out.push_back(std::move(*b));
   if (auto b = unchecked()) out.push_back(std::move(*b));
@@ -666,11 +683,11 @@ Blocks View::crash() const {
 }
 
 Blocks View::refusal() const {
-  return {told("circle-alert", "state.warning", text_.T("recipe.refused")), paragraph(fault::Says(*answer_.Refused))};
+  return {told("circle-alert", "state.warning", text_.T("recipe.refused")), paragraph(fault::Says(*answer_->Refused))};
 }
 
 Blocks View::problems() const {
-  const auto& ps = answer_.Report.Problems;
+  const auto& ps = answer_->Report.Problems;
   Blocks out{told("circle-alert", "state.danger",
                   text_.T("recipe.heading.problems") + " (" + std::to_string(ps.size()) + ")")};
   if (std::any_of(ps.begin(), ps.end(), [](const recipe::Problem& p) { return p.Line > 0; })) {
@@ -702,9 +719,9 @@ Block View::problem(const recipe::Problem& p) const {
 
 Blocks View::clean() {
   Blocks out{column("tight", {told("check", "state.success", text_.T("recipe.no-objections")),
-                              paragraph(text_.Counted(answer_.Report.Entities, "recipe.entity", "recipe.entities") +
+                              paragraph(text_.Counted(answer_->Report.Entities, "recipe.entity", "recipe.entities") +
                                         ", " +
-                                        text_.Counted(answer_.Report.Fields, "recipe.field", "recipe.fields"))})};
+                                        text_.Counted(answer_->Report.Fields, "recipe.field", "recipe.fields"))})};
   if (auto b = wouldWrite()) out.push_back(std::move(*b));
   if (auto b = damageOrdered()) out.push_back(std::move(*b));
   out.push_back(hairline("line.quiet"));
@@ -726,11 +743,11 @@ bool View::countedAtHome() const {
 }
 
 std::optional<Block> View::wouldWrite() {
-  const auto& files = answer_.Sample.Files;
+  const auto& files = answer_->Sample.Files;
   if (files.empty()) return std::nullopt;
   std::vector<std::string> names;
   for (const auto& f : files) names.push_back(f.Name);
-  if (answer_.Damaged) {
+  if (answer_->Damaged) {
     names.push_back("expectation-manifest.json");
     if (form_ == "gherkin") names.push_back("expectation-manifest.feature");
     if (form_ == "csv") names.push_back("expectation-manifest.csv");
@@ -763,15 +780,15 @@ Block View::formUnused() const {
 }
 
 std::optional<Block> View::damageOrdered() const {
-  if (answer_.Damaged) {
+  if (answer_->Damaged) {
     std::vector<std::string> codes;
-    for (const auto& l : answer_.Planned.ByLayer) codes.push_back(l.Layer);
+    for (const auto& l : answer_->Planned.ByLayer) codes.push_back(l.Layer);
     const float names = damageparts::NameWidth(text_, codes, [](const damageparts::Words& w) {
       auto t = ofWords(w);
       return t->MinSize().width;
     });
     Block plan = of(Block::Kind::Plan);
-    plan.plan = damageparts::PlanRows(text_, answer_.Planned, names);
+    plan.plan = damageparts::PlanRows(text_, answer_->Planned, names);
     return column("related", {std::move(plan), column("tight", {paragraph(text_.T("take.plan.every-order")),
                                                                   paragraph(text_.T("recipe.sample-before-damage"))})});
   }
@@ -780,7 +797,7 @@ std::optional<Block> View::damageOrdered() const {
 }
 
 std::optional<Block> View::willNotDo() const {
-  const auto& notes = answer_.Sample.Notes;
+  const auto& notes = answer_->Sample.Notes;
   if (notes.empty()) return std::nullopt;
   Blocks lines{caption(text_.T("recipe.will-not-do") + " (" + std::to_string(notes.size()) + ")")};
   for (const auto& n : notes) lines.push_back(paragraph(n.Where + ": " + n.What));
@@ -788,7 +805,7 @@ std::optional<Block> View::willNotDo() const {
 }
 
 std::optional<Block> View::unchecked() const {
-  const auto& notes = answer_.Report.Unchecked;
+  const auto& notes = answer_->Report.Unchecked;
   if (!checked_ || notes.empty()) return std::nullopt;
   Blocks lines{caption(text_.T("recipe.unchecked") + " (" + std::to_string(notes.size()) + ")")};
   for (const auto& n : notes) lines.push_back(paragraph(n.Where + ": " + n.What + " - " + n.Reason));
@@ -848,12 +865,13 @@ toolkit::Object View::paint(const Block& b) {
     }
     case K::Hairline: return paint::Hairline(b.ink);
     case K::Table: {
-      auto table = std::make_shared<const produce::Table>(answer_.Sample.Tables.at(static_cast<size_t>(b.table)));
+      // The answer is held, not a copy of its table.
+      const std::shared_ptr<const produce::Table> table(answer_, &answer_->Sample.Tables.at(static_cast<size_t>(b.table)));
       const float strut = b.strut;
       const float tight = 2 * theme::StepOf("tight");
       auto text = text_;
       auto widths = b.widths;
-      auto made = std::make_shared<lazyTable>(strut, [table, text, strut, tight, widths]() -> Object {
+      auto made = std::make_shared<lazyPart>(strut, [table, text, strut, tight, widths]() -> Object {
         const auto rows = static_cast<int>(table->Rows.size());
         const auto cols = static_cast<int>(table->Columns.size());
         auto t = parts::NewKeyTable([rows, cols] { return std::pair{rows, cols}; }, [] { return paint::TableCell(); },

@@ -159,7 +159,7 @@ class View : public std::enable_shared_from_this<View> {
   int stage() const { return stage_; }
   bool Checking() const { return checking_; }
   bool Checked() const { return checked_; }
-  const Answer& Answered() const { return answer_; }
+  const Answer& Answered() const { return *answer_; }
   const std::optional<fault::Error>& Crashed() const { return crashed_; }
   const Blocks& Card() const { return card_; }
   const std::string& CardHeading() const { return heading_; }
@@ -241,6 +241,7 @@ class View : public std::enable_shared_from_this<View> {
 
   toolkit::Object paint(const Block& b);
   toolkit::Object keptOrPainted(const Block& b);
+  float headHeight() const;
   void relayCard();
   toolkit::Object heading(const std::string& key) const;
   toolkit::Object exampleRows();
@@ -254,7 +255,7 @@ class View : public std::enable_shared_from_this<View> {
   std::string home_;
 
   std::shared_ptr<Editing> editor_;
-  Answer answer_;
+  std::shared_ptr<const Answer> answer_ = std::make_shared<const Answer>();
   std::optional<fault::Error> crashed_;
   bool checked_ = false;
   bool checking_ = false;
@@ -300,7 +301,7 @@ class View : public std::enable_shared_from_this<View> {
   // The preview tables last made, by index in the sample, with the table
   // each shows: an answer that shows a table alike keeps its object.
   struct keptPreview {
-    std::shared_ptr<const produce::Table> table;
+    std::shared_ptr<const Answer> answer;  // the table is its table at the same place
     float strut = 0;
     toolkit::Object object;
   };

@@ -718,6 +718,7 @@ TEST_F(RecipeScreen, TabWalksTheFolderRowAsItReads) {
   }
 }
 
+
 }  // namespace
 }  // namespace vesk::recipeview
 
@@ -820,6 +821,85 @@ TEST_F(RecipeScreen, PreviewTablesAreMadeWhenDrawnAndKeptWhileAlike) {
   ASSERT_GE(after.size(), 2u);
   EXPECT_NE(after[0], top[0]) << "the changed table was kept";
   EXPECT_EQ(after[1], top[1]) << "the table alike was made anew";
+}
+
+
+// Over a preview table the wheel moves the card, the table having no rows
+// hidden to show; with Shift held it moves the table's columns sideways, and
+// leaves the card where it stands.
+TEST_F(RecipeScreen, TheWheelOverAPreviewTableMovesTheCardAndWithShiftTheColumns) {
+  Screen s;
+  screentest::Show(*app_, s.view->Content());
+  Answer a = manyTables(20);
+  auto& wide = a.Sample.Tables[0];
+  wide.Columns.clear();
+  wide.Rows = {{}, {}, {}};
+  for (int c = 0; c < 12; ++c) {
+    wide.Columns.push_back("column_" + std::to_string(c));
+    for (auto& row : wide.Rows) row.push_back("a value long enough to take the widest a column gets");
+  }
+  s.judge.answers["w"] = a;
+  s.editor->Type("w");
+  s.work.RunAll();
+  toolkit::RecordingSurface surface;
+  ASSERT_TRUE(app_->window->Draw(surface));
+  std::vector<std::shared_ptr<parts::KeyTable>> tables;
+  keyTables(s.view->Content(), tables);
+  ASSERT_FALSE(tables.empty());
+  const auto table = tables[0];
+  const auto& columns = table->ScrollArea();
+  const auto& card = s.view->CardScroll();
+  auto& canvas = app_->window->GetCanvas();
+  const auto over_table = [&] {
+    const toolkit::Point at = *canvas.AbsolutePositionOf(*columns);
+    return toolkit::Point{at.x + 40, at.y + 10};
+  };
+  ASSERT_GT(table->GetSize().width, 0);
+  ASSERT_LT(columns->GetSize().width, columns->Content()->GetSize().width) << "the columns fit the card";
+  ASSERT_LT(over_table().y, 800) << "the first table is out of the window";
+
+  canvas.Wheel(over_table(), 0, -1);
+  EXPECT_GT(card->Offset().y, 0) << "a notch over the table did not move the card";
+  EXPECT_EQ(columns->Offset(), (toolkit::Point{0, 0})) << "a notch moved the table itself";
+
+  const float card_at = card->Offset().y;
+  canvas.KeyPress(std::string(toolkit::KeyLeftShift), toolkit::ModShift);
+  canvas.Wheel(over_table(), 0, -1);
+  EXPECT_GT(columns->Offset().x, 0) << "Shift and a notch did not move the columns";
+  EXPECT_FLOAT_EQ(card->Offset().y, card_at) << "Shift and a notch moved the card";
+  canvas.Wheel(over_table(), 0, 1);
+  EXPECT_EQ(columns->Offset().x, 0) << "the columns did not come back";
+  canvas.KeyRelease(std::string(toolkit::KeyLeftShift), toolkit::ModNone);
+}
+
+// A preview table's block stands, before it is made, at the height it has
+// once made: scrolling through a card of tables of every shape moves nothing.
+TEST_F(RecipeScreen, APreviewTableStandsAtItsOwnHeightBeforeItIsMade) {
+  Screen s;
+  screentest::Show(*app_, s.view->Content());
+  Answer a = manyTables(24);
+  for (size_t i = 0; i < a.Sample.Tables.size(); ++i) {
+    produce::Table& t = a.Sample.Tables[i];
+    t.Rows.resize(1 + i % 3);
+    t.Total = i % 4 == 0 ? 40 : static_cast<int64_t>(t.Rows.size());  // some shown cut
+    if (i % 5 == 0) t.Entity += "_with_a_name_long_enough_to_be_cut_short_in_a_narrow_card_of_its_own";
+  }
+  s.judge.answers["m"] = a;
+  s.editor->Type("m");
+  s.work.RunAll();
+  const auto card = s.view->CardScroll();
+  const float before = card->Content()->MinSize().height;
+  ASSERT_GT(before, 2 * card->GetSize().height) << "the tables should not fit the card";
+  for (int page = 0; page < 100; ++page) {
+    toolkit::RecordingSurface surface;
+    ASSERT_TRUE(app_->window->Draw(surface));
+    if (card->Offset().y + card->GetSize().height >= card->Content()->MinSize().height) break;
+    card->ScrollToOffset({0, card->Offset().y + card->GetSize().height});
+  }
+  std::vector<std::shared_ptr<parts::KeyTable>> made;
+  keyTables(s.view->Content(), made);
+  EXPECT_EQ(made.size(), a.Sample.Tables.size()) << "scrolled through, every table is made";
+  EXPECT_FLOAT_EQ(card->Content()->MinSize().height, before);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace vesk::recipeview {
 
 bool View::canRun() const {
   // A crashed check judged nothing: its empty answer is no report to run on.
-  return !busy(stage_) && !checking_ && checked_ && !crashed_ && answer_.Report.Usable() && !answer_.Refused &&
+  return !busy(stage_) && !checking_ && checked_ && !crashed_ && answer_->Report.Usable() && !answer_->Refused &&
          folderKnown();
 }
 
@@ -64,7 +64,7 @@ void View::Start() {
   ranInto_ = settings->Into;
   openFolder_->Forget();
   halt_ = background::NewStopper();
-  progress_ = damageparts::NewProgress(text_, answer_.Sample.Total);
+  progress_ = damageparts::NewProgress(text_, answer_->Sample.Total);
   looking_ = work_.Every ? progress_->Follow(work_.Every, halt_) : background::Action([] {});
   if (!looking_) looking_ = [] {};
   stage_ = stageRunning;

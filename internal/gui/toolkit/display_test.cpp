@@ -11,11 +11,11 @@
 #include <thread>
 
 #include "internal/gui/assets/assets.h"
-#include "internal/gui/paint/icon.h"
 #include "internal/gui/picture/picture.h"
 #include "internal/gui/toolkit/painter.h"
 #include "internal/gui/toolkit/png.h"
 #include "internal/gui/toolkit/sheet.h"
+#include "internal/gui/toolkit/svg.h"
 #include "internal/gui/toolkit/window.h"
 
 namespace vesk::toolkit {
@@ -73,7 +73,8 @@ TEST_F(Display, SheetMatchesItsReference) {
 
   // The same comparison notices one small icon more.
   ASSERT_TRUE(testing::DrawSheet(*painter, *text));
-  ASSERT_TRUE(painter->DrawImage({300, 470, 22, 22}, paint::IconResource("x", "text.on-fill", 22)));
+  const auto icon = TintedIcon("x", assets::MustIcon("x"), {255, 255, 255, 255}, 1.6f, 22);
+  ASSERT_TRUE(painter->DrawImage({300, 470, 22, 22}, icon));
   painter->End();
   const long changed = picture::Differing(Frame(), *reference);
   EXPECT_GT(changed, allowed);

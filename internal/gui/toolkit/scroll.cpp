@@ -1,6 +1,7 @@
 #include "internal/gui/toolkit/scroll.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "internal/gui/toolkit/app.h"
@@ -116,7 +117,9 @@ void Scroll::DragBarTo(int axis, float at) {
 
 void Scroll::Page(int axis, int way) {
   const Size view = GetSize();
-  const float step = static_cast<float>(way) * (axis == 0 ? view.width : view.height);
+  float page = axis == 0 ? view.width : view.height;
+  if (const float s = Step(); axis == 1 && s > 0) page = std::max(1.f, std::floor(page / s)) * s;
+  const float step = static_cast<float>(way) * page;
   ScrollToOffset(axis == 0 ? Point{offset_.x + step, offset_.y} : Point{offset_.x, offset_.y + step});
 }
 
@@ -168,8 +171,22 @@ Size Scroll::ContentSize() const {
   if (!content_) return {};
   const Size view = GetSize();
   const Size least = content_->MinSize();
-  return {ScrollsX() ? std::max(least.width, view.width) : view.width,
-          ScrollsY() ? std::max(least.height, view.height) : view.height};
+  Size c{ScrollsX() ? std::max(least.width, view.width) : view.width,
+         ScrollsY() ? std::max(least.height, view.height) : view.height};
+  // The last stop shows the content's end: what lies past the view is made
+  // a whole number of steps.
+  if (const float s = Step(); s > 0 && c.height > view.height) {
+    c.height = view.height + std::ceil((c.height - view.height) / s - 1e-3f) * s;
+  }
+  return c;
+}
+
+float Scroll::Step() const { return step && ScrollsY() ? step() : 0; }
+
+Point Scroll::Snapped(Point p) const {
+  const float s = Step();
+  if (s <= 0) return p;
+  return {p.x, std::round(p.y / s) * s};
 }
 
 Point Scroll::Clamped(Point p) const {
@@ -186,7 +203,7 @@ void Scroll::Place() {
 }
 
 void Scroll::ScrollToOffset(Point to) {
-  const Point next = Clamped(to);
+  const Point next = Clamped(Snapped(to));
   if (next == offset_) return;
   offset_ = next;
   Place();
@@ -204,7 +221,7 @@ void Scroll::Refit() {
     c = again;
     content_->Resize(c);
   }
-  const Point kept = Clamped(offset_);
+  const Point kept = Clamped(Snapped(offset_));
   const bool moved = kept != offset_;
   offset_ = kept;
   Place();
@@ -232,7 +249,12 @@ Point Scroll::Turned(const ScrollEvent& e) const {
   // A turn away from the person shows what lies above (or, sideways, what
   // lies to the left).
   if (!ScrollsY() && e.dx == 0) return {offset_.x - e.dy, offset_.y};
-  return {offset_.x - e.dx, offset_.y - e.dy};
+  const float s = Step();
+  if (s <= 0 || e.dy == 0) return {offset_.x - e.dx, offset_.y - e.dy};
+  // Whole steps, and at least one, so a short turn still moves.
+  float steps = std::trunc(-e.dy / s);
+  if (steps == 0) steps = e.dy > 0 ? -1 : 1;
+  return {offset_.x - e.dx, Snapped(offset_).y + steps * s};
 }
 
 void Scroll::Scrolled(const ScrollEvent& e) { ScrollToOffset(Turned(e)); }

@@ -65,6 +65,11 @@ class Scroll : public Widget, public Scrollable {
   void ScrollToBottom();
   // Told the new offset whenever the view moved.
   std::function<void(Point)> on_scrolled;
+  // When set and above 0, the vertical offset stops only at whole multiples
+  // of what it gives (a table's row): a drag lands on the nearest, a page
+  // moves the whole steps in view, a turn at least one step, and the content
+  // is lengthened to end on a stop, so the view never opens part way into one.
+  std::function<float()> step;
 
   // The content's least size changed: lay it out again and keep the view
   // inside it.
@@ -98,6 +103,9 @@ class Scroll : public Widget, public Scrollable {
   // The move of the offset a wheel event asks for.
   Point Turned(const ScrollEvent& e) const;
   Point Clamped(Point p) const;
+  float Step() const;
+  // The offset on the nearest stop.
+  Point Snapped(Point p) const;
   void Place();
   void PlaceBars();
   friend class ScrollTrack;

@@ -1,7 +1,7 @@
 #include "internal/gui/toolkit/sheet.h"
 
 #include "internal/gui/assets/assets.h"
-#include "internal/gui/paint/icon.h"
+#include "internal/gui/toolkit/svg.h"
 
 namespace vesk::toolkit::testing {
 namespace {
@@ -88,12 +88,14 @@ fault::Status DrawSheet(Painter& p, TextEngine& text) {
   // Icons are tinted and stroked for their size as the window draws them.
   struct Row {
     float size;
-    const char* token;
+    Color ink;
+    float stroke;
   };
-  for (const Row row : {Row{12, "text.secondary"}, Row{15, "mark.current"}, Row{22, "text.primary"}}) {
+  for (const Row row : {Row{12, kSecondary, 2.6f}, Row{15, kAccent, 2.24f}, Row{22, kPrimary, 1.6f}}) {
     float ix = 24;
     for (auto name : assets::IconNames()) {
-      if (auto ok = p.DrawImage({ix, y, row.size, row.size}, paint::IconResource(name, row.token, row.size)); !ok) {
+      const auto icon = TintedIcon(name, assets::MustIcon(name), row.ink, row.stroke, row.size);
+      if (auto ok = p.DrawImage({ix, y, row.size, row.size}, icon); !ok) {
         return ok;
       }
       ix += 29;

@@ -1,8 +1,10 @@
 #include "internal/gui/toolkit/svg.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "nanosvg.h"
@@ -10,6 +12,12 @@
 
 namespace vesk::toolkit {
 namespace {
+
+void ReplaceAll(std::string& in, std::string_view what, std::string_view with) {
+  for (size_t at = in.find(what); at != std::string::npos; at = in.find(what, at + with.size())) {
+    in.replace(at, what.size(), with);
+  }
+}
 
 struct ImageFree {
   void operator()(NSVGimage* image) const { nsvgDelete(image); }
@@ -55,6 +63,19 @@ class Lent {
 };
 
 }  // namespace
+
+SvgResource TintedIcon(std::string_view name, std::string_view svg, Color ink, float stroke, float size) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "%02x%02x%02x", ink.r, ink.g, ink.b);
+  char width[40];
+  std::snprintf(width, sizeof width, "stroke-width=\"%.2f\"", stroke);
+  std::string text(svg);
+  ReplaceAll(text, "currentColor", std::string("#") + hex);
+  ReplaceAll(text, "stroke-width=\"2\"", width);
+  char rounded[32];
+  std::snprintf(rounded, sizeof rounded, "%.0f", size);
+  return {std::string(name) + "-" + hex + "-" + rounded + ".svg", std::move(text)};
+}
 
 fault::Result<Bitmap> RasterizeSvg(std::string_view name, std::string_view svg, int width, int height) {
   if (width <= 0 || height <= 0) {

@@ -17,6 +17,12 @@ struct SvgResource {
   std::string content;
 };
 
+// An icon's document redrawn in one colour and one stroke width: each
+// "currentColor" becomes the colour and each stroke width of 2 the given
+// one. Named "<name>-<rrggbb>-<size rounded>.svg", so the drawn images kept by
+// name never mix two tints or two sizes of one icon.
+SvgResource TintedIcon(std::string_view name, std::string_view svg, Color ink, float stroke, float size);
+
 // Draws the document scaled to fit width by height pixels, keeping its
 // proportions, centred, on a transparent ground.
 fault::Result<Bitmap> RasterizeSvg(std::string_view name, std::string_view svg, int width, int height);

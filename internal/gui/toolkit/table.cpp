@@ -92,9 +92,15 @@ Table::Table(Length length, Create create, Update update)
     PlaceCells(false);
     PlaceHeader();
   };
+  // The view stops only at a row's top: no part of a row shows under the
+  // header.
+  scroll_->step = [this] { return RowHeight(); };
 }
 
-Table::~Table() { scroll_->on_scrolled = nullptr; }
+Table::~Table() {
+  scroll_->on_scrolled = nullptr;
+  scroll_->step = nullptr;
+}
 
 std::unique_ptr<WidgetRenderer> Table::CreateRenderer() { return std::make_unique<TableRenderer>(*this); }
 
@@ -319,7 +325,8 @@ void Table::ScrollToCell(TableCellID id) {
   // A view not yet laid out, or smaller than the cell, keeps the cell's top
   // (left) edge in sight rather than scrolling it away.
   if (top < off.y) off.y = top;
-  if (view.height >= rh && top + rh > off.y + view.height) off.y = top + rh - view.height;
+  // Brought up from below, the cell is the last whole row in view.
+  if (view.height >= rh && top + rh > off.y + view.height) off.y = std::ceil((top + rh - view.height) / rh - 1e-3f) * rh;
   if (left < off.x) off.x = left;
   const float cw = ColumnWidth(id.col);
   if (view.width >= cw && left + cw > off.x + view.width) off.x = left + cw - view.width;

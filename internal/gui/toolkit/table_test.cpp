@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -150,7 +152,9 @@ TEST_F(TableTest, KeysScrollTheHighlightIntoViewAndHoverMarksACell) {
   const int down = static_cast<int>(view / rh) + 3;
   for (int i = 0; i < down; ++i) canvas().KeyPress("Down", ModNone);
   EXPECT_EQ(table->Highlighted(), (TableCellID{down, 0}));
-  EXPECT_FLOAT_EQ(table->ScrollArea()->Offset().y, rh * static_cast<float>(down + 1) - view);
+  // The highlighted row is the last whole row in view; the view stops at a row's top.
+  const float rows_above = std::ceil((rh * static_cast<float>(down + 1) - view) / rh - 1e-3f);
+  EXPECT_NEAR(table->ScrollArea()->Offset().y, rows_above * rh, 1e-3);
   for (int i = 0; i < down + 5; ++i) canvas().KeyPress("Up", ModNone);
   EXPECT_EQ(table->Highlighted(), (TableCellID{0, 0}));
   EXPECT_EQ(table->ScrollArea()->Offset().y, 0);
@@ -203,6 +207,76 @@ TEST_F(TableTest, TheSidewaysBarNeverCoversTheLastRow) {
   scroll->ScrollToBottom();
   const float bottom_of_last_row = 40 * table->RowHeight() - scroll->Offset().y;
   EXPECT_LE(bottom_of_last_row, scroll->HorizontalBar()->Position().y + 0.01f);
+}
+
+}  // namespace
+}  // namespace vesk::toolkit
+
+namespace vesk::toolkit {
+namespace {
+
+// However the view is moved, by the bar, a page, a short turn or the keys, it
+// stops at the top of a row, so no part of a row shows under the header; at
+// the end the last row shows whole.
+TEST_F(TableTest, TheViewStopsOnlyAtTheTopOfARow) {
+  rows = 200;
+  const float rh = table->RowHeight();
+  ASSERT_GT(rh, 0);
+  const auto& scroll = table->ScrollArea();
+  // A view that holds a whole number of rows and a part of one.
+  headless.window->Resize({400, 300});
+  const float high = 300 + rh / 2 - std::fmod(scroll->GetSize().height, rh);
+  headless.window->Resize({400, high});
+  const float view = scroll->GetSize().height;
+  ASSERT_GT(std::fmod(view, rh), rh / 4);
+  const auto& bar = scroll->VerticalBar();
+  const Point corner = *canvas().AbsolutePositionOf(*scroll);
+  const float track_x = corner.x + scroll->GetSize().width - 4;
+  const auto drag_by = [&](float along) {
+    const Point from{track_x, corner.y + bar->Position().y + bar->GetSize().height / 2};
+    canvas().PointerMove(from);
+    canvas().PointerDown(from, ButtonPrimary, ModNone);
+    canvas().PointerMove({from.x, from.y + along});
+    canvas().PointerUp({from.x, from.y + along}, ButtonPrimary, ModNone);
+  };
+  const auto press_below_bar = [&] {
+    const Point at{track_x, corner.y + bar->Position().y + bar->GetSize().height + 10};
+    canvas().PointerMove(at);
+    canvas().PointerDown(at, ButtonPrimary, ModNone);
+    canvas().PointerUp(at, ButtonPrimary, ModNone);
+  };
+  const auto wheel = [&](float notches) { canvas().Wheel({corner.x + 50, corner.y + 50}, 0, notches); };
+  const auto key = [&](const char* name, int times, Modifier mods) {
+    canvas().Focus(table);
+    for (int i = 0; i < times; ++i) canvas().KeyPress(name, mods);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> move;
+    std::optional<int> moved;  // rows from where the view stood, when the move has a length of its own
+  };
+  const int page = static_cast<int>(std::floor(view / rh));
+  const Case cases[] = {
+      {"the bar dragged a third of the way", [&] { drag_by(view / 3); }, {}},
+      {"the bar dragged a little more", [&] { drag_by(7.3f); }, {}},
+      {"a press on the track below the bar", press_below_bar, page},
+      {"a short turn down", [&] { wheel(-0.1f); }, 1},
+      {"a short turn up", [&] { wheel(0.1f); }, -1},
+      {"the highlight moved down out of view", [&] { key("Down", page + 4, ModNone); }, {}},
+      {"Control+End", [&] { key("End", 1, ModControl); }, {}},
+      {"the bar dragged up a little", [&] { drag_by(-5.5f); }, {}},
+      {"the bar dragged past the end", [&] { drag_by(5000); }, {}},
+  };
+  for (const Case& c : cases) {
+    const float before = scroll->Offset().y;
+    c.move();
+    const float at = scroll->Offset().y / rh;
+    EXPECT_NEAR(at, std::round(at), 1e-3) << c.what << ": the view stops " << at << " rows down";
+    if (c.moved) EXPECT_NEAR((scroll->Offset().y - before) / rh, *c.moved, 1e-3) << c.what;
+    // Every row in view from its top, and at the end the last one whole.
+    const float last_bottom = static_cast<float>(rows) * rh - scroll->Offset().y;
+    if (last_bottom <= view + rh) EXPECT_LE(last_bottom, view + 0.01f) << c.what << ": the last row is cut";
+  }
 }
 
 }  // namespace
