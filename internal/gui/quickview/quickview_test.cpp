@@ -12,6 +12,14 @@
 #include "internal/gui/quickview/testing_test.h"
 #include "internal/text/text.h"
 
+
+// An apostrophe inside a quoted word of the shown command line: PowerShell
+// doubles it on Windows, a POSIX shell closes the quote around an escaped one.
+#ifdef _WIN32
+#define QUOTED_APOSTROPHE "''"
+#else
+#define QUOTED_APOSTROPHE "'\\''"
+#endif
 namespace vesk::quickview {
 namespace {
 
@@ -462,7 +470,7 @@ TEST(CommandLine, WordsInOrderEachQuotedForTheShell) {
       {r("ssn", 1, "-x"), "vesk quick --seed '-x' ssn"},
       {r("ssn", 1, "--count"), "vesk quick --seed '--count' ssn"},
       {r("ssn", 1, "two words"), "vesk quick --seed 'two words' ssn"},
-      {r("ssn", 1, "it's"), "vesk quick --seed 'it'\\''s' ssn"},
+      {r("ssn", 1, "it's"), "vesk quick --seed 'it" QUOTED_APOSTROPHE "s' ssn"},
       {r("ssn", 1, "say \"hi\" $HOME"), "vesk quick --seed 'say \"hi\" $HOME' ssn"},
       {r("ssn", 1, "żółw"), "vesk quick --seed 'żółw' ssn"},
   };
