@@ -154,5 +154,59 @@ TEST(Desktop, WithoutStandardErrorOrAParentConsoleNobodyHears) {
   EXPECT_FALSE(console.release);
 }
 
+
+// The child's side of the console test: started without streams of its own
+// under a parent that has a console, it speaks through that console.
+TEST(ChildSide, SpeaksThroughTheParentsConsole) {
+  if (std::getenv("VESK_CHILD_CONSOLE") == nullptr) GTEST_SKIP() << "only as the child of Console";
+  ::FreeConsole();
+  ::SetStdHandle(STD_OUTPUT_HANDLE, nullptr);
+  ::SetStdHandle(STD_ERROR_HANDLE, nullptr);
+  const auto console = thisDesktop()->speakThroughParentConsole();
+  if (!console.heard || !console.release) std::exit(3);
+  std::fputs("heard through the console\n", stderr);
+  console.release();
+  std::exit(0);
+}
+
+// A parent with a console starts a child that has no streams: the child
+// attaches to the parent's console, is heard there and lets it go.
+TEST(Console, AChildWithoutStreamsSpeaksThroughItsParentsConsole) {
+  // A console of the test's own, not the one it may have been started with.
+  ::FreeConsole();
+  if (!::AllocConsole()) GTEST_SKIP() << "no console can be made here";
+  const auto dir = executableDir();
+  ASSERT_TRUE(dir);
+  const fs::path self = *dir / "vesk_guientry_test.exe";
+  std::wstring line = commandLine(self, {"--gtest_filter=ChildSide.SpeaksThroughTheParentsConsole"});
+  ::SetEnvironmentVariableW(L"VESK_CHILD_CONSOLE", L"1");
+  STARTUPINFOW start{};
+  start.cb = sizeof(start);
+  PROCESS_INFORMATION child{};
+  ASSERT_TRUE(::CreateProcessW(self.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &child));
+  ::SetEnvironmentVariableW(L"VESK_CHILD_CONSOLE", nullptr);
+  ::WaitForSingleObject(child.hProcess, 60000);
+  DWORD code = 99;
+  ::GetExitCodeProcess(child.hProcess, &code);
+  ::CloseHandle(child.hThread);
+  ::CloseHandle(child.hProcess);
+  EXPECT_EQ(code, 0u);
+  // The child said it was heard through an attached console (its code);
+  // what it wrote is read back where the console keeps a screen (wine's
+  // console without a window keeps none).
+  const HANDLE screen = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (screen != INVALID_HANDLE_VALUE && ::GetConsoleScreenBufferInfo(screen, &info)) {
+    std::wstring shown(static_cast<size_t>(info.dwSize.X) * 8, L' ');
+    DWORD read = 0;
+    ::ReadConsoleOutputCharacterW(screen, shown.data(), static_cast<DWORD>(shown.size()), {0, 0}, &read);
+    EXPECT_NE(winapi::Narrow(shown.substr(0, read)).find("heard through the console"), std::string::npos)
+        << winapi::Narrow(shown.substr(0, read));
+  }
+  if (screen != INVALID_HANDLE_VALUE) ::CloseHandle(screen);
+  ::FreeConsole();
+}
+
 }  // namespace
 }  // namespace vesk::guientry
