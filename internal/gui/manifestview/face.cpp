@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "internal/gui/paint/box.h"
+#include "internal/gui/paint/paint.h"
 #include "internal/gui/paint/icon.h"
 #include "internal/gui/paint/stack.h"
 #include "internal/gui/paint/text.h"
@@ -168,11 +169,12 @@ Object told(const Line& line) {
 float CellHeight() { return oneLine("0", kPrimary, false)->MinSize().height; }
 
 // The header and four rows, each a cell and its "tight" gap high as the
-// table lays them out, and below them the room of the sideways bar that shows
-// when the columns are wider than the table, so it never crosses a row.
+// table lays them out, below them the room of the sideways bar that shows
+// when the columns are wider than the table, so it never crosses a row, and
+// round them the table's clearance from its focus ring.
 float RowsAtLeast() {
   return static_cast<float>(1 + theme::EntryRowsAtLeast) * (CellHeight() + theme::StepOf("tight")) +
-         toolkit::CurrentTheme().SizeOf(toolkit::SizeScrollBarSmall);
+         toolkit::CurrentTheme().SizeOf(toolkit::SizeScrollBarSmall) + 2 * paint::EdgeWidth;
 }
 
 // Where the window is too short for both, the card gives way to the table's
@@ -494,7 +496,7 @@ Object Face::table() {
     if (!f || f->selecting_) return;
     f->view_->Selected(id.row, id.col);
   };
-  return paint::AtLeast(0, RowsAtLeast(), entries_->Framed());
+  return paint::AtLeast(0, RowsAtLeast(), entries_->FramedClear());
 }
 
 Object Face::guide() {
