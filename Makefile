@@ -57,7 +57,9 @@ windows:
 
 windows-test: deps windows $(CHECKED)/build.ninja
 	cmake --build $(CHECKED) -j $(JOBS) --target vesk vesk_e2e_test vesk_signal_test vesk_corrupt_signal_test vesk_windows_test \
-	  vesk_renderer_wine_test
+	  vesk_renderer_wine_test vesk_gui_window_test vesk_gui_quick_e2e_test vesk_gui_recipe_e2e_test vesk_gui_take_e2e_test \
+	  vesk_gui_results_e2e_test vesk_gui_about_e2e_test vesk_gui_shape_e2e_test vesk_gui_dialogs_e2e_test \
+	  vesk_gui_filedialog_e2e_test vesk_gui_software_e2e_test
 	JOBS=$(JOBS) scripts/windows-test
 
 clean:

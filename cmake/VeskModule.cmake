@@ -19,11 +19,6 @@ function(vesk_module name)
   if(VESK_TESTS AND M_TESTS)
     add_executable(${lib}_test ${M_TESTS})
     target_link_libraries(${lib}_test PRIVATE ${lib} ${M_TEST_DEPS} GTest::gmock GTest::gtest_main)
-    if(WIN32)
-      # The POSIX calls the fixtures use, and files opened in binary as on
-      # every other system.
-      target_compile_options(${lib}_test PRIVATE -include ${PROJECT_SOURCE_DIR}/cmake/windows-test-compat.h)
-    endif()
     if(CMAKE_CROSSCOMPILING)
       # Under an emulator each start is costly: one test per program, which
       # runs all of its cases.
@@ -69,9 +64,13 @@ endfunction()
 # the references beside it: run from the module's folder on an X server of
 # its own (xvfb-run -a, one screen of that size, 1400x1000 when not given),
 # labelled with the module's name (the test's name up to its first dot).
+# Cross-built for Windows, the program runs under wine: it is labelled
+# "screen-<w>x<h>", and scripts/windows-test gives each screen
+# size one X server and one wine of its own (wine keeps the first display's
+# size).
 function(vesk_picture_test test)
   cmake_parse_arguments(P "" "TARGET;SCREEN" "SOURCES;DEPS" ${ARGN})
-  if(NOT VESK_TESTS OR CMAKE_CROSSCOMPILING)
+  if(NOT VESK_TESTS)
     return()
   endif()
   if(NOT P_SCREEN)
@@ -80,6 +79,14 @@ function(vesk_picture_test test)
   string(REGEX REPLACE "\\..*" "" label ${test})
   add_executable(${P_TARGET} ${P_SOURCES})
   target_link_libraries(${P_TARGET} PRIVATE ${P_DEPS} GTest::gtest_main)
+  if(CMAKE_CROSSCOMPILING)
+    add_test(NAME ${test} COMMAND ${P_TARGET})
+    set_tests_properties(${test} PROPERTIES
+      WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+      LABELS "${label};screen-${P_SCREEN}"
+      TIMEOUT 300)
+    return()
+  endif()
   add_test(NAME ${test}
     COMMAND xvfb-run -a -s "-noreset -screen 0 ${P_SCREEN}x24" $<TARGET_FILE:${P_TARGET}>)
   set_tests_properties(${test} PROPERTIES

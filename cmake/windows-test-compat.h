@@ -17,6 +17,7 @@
 extern "C++" {
 #include <cerrno>
 #include <random>
+#include <string>
 
 #include <fcntl.h>
 
@@ -43,9 +44,22 @@ inline char* mkdtemp(char* pattern) {
   return nullptr;
 }
 
+inline int setenv(const char* name, const wchar_t* value, int overwrite);
+
 inline int setenv(const char* name, const char* value, int overwrite) {
   if (!overwrite && getenv(name) != nullptr) return 0;
+  // A fixture's own configuration folder: the toolkit keeps its settings
+  // under APPDATA on Windows.
+  if (strcmp(name, "XDG_CONFIG_HOME") == 0) _putenv_s("APPDATA", value);
   return _putenv_s(name, value);
+}
+
+// A path's own text (wide on Windows), as UTF-8.
+inline int setenv(const char* name, const wchar_t* value, int overwrite) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, value, -1, nullptr, 0, nullptr, nullptr);
+  std::string narrow(n > 0 ? n - 1 : 0, '\0');
+  if (n > 1) WideCharToMultiByte(CP_UTF8, 0, value, -1, narrow.data(), n, nullptr, nullptr);
+  return setenv(name, narrow.c_str(), overwrite);
 }
 
 inline int unsetenv(const char* name) { return _putenv_s(name, ""); }

@@ -65,11 +65,14 @@ class AboutE2E : public ::testing::Test {
     const toolkit::Bitmap before = w.Settled();
     w.Key("space");
     toolkit::Bitmap shot;
-    ASSERT_TRUE(w.Until([&](const toolkit::Bitmap& s) { return s.pixels != before.pixels; }, shot));
-    if (!keep.empty()) Driven::Keep(w.Settled(), keep);
-    w.Key("ctrl+a");
-    w.Type(path.string());
-    w.Key("Return");
+    if (UnderWine()) {
+      shot = w.AwaitDialog(before);
+    } else {
+      ASSERT_TRUE(w.Until([&](const toolkit::Bitmap& s) { return s.pixels != before.pixels; }, shot));
+      shot = w.Settled();
+    }
+    if (!keep.empty()) Driven::Keep(shot, keep);
+    ASSERT_NO_FATAL_FAILURE(w.AnswerDialog(path));
     ASSERT_TRUE(Arrives(path)) << path;
   }
 
@@ -101,17 +104,40 @@ TEST_F(AboutE2E, SavesTheReportAsTheConsolePrintsItAndForgets) {
 
   // The console's report is one line; the window's file is the same
   // document without the line end, but with the window's own notices.
-  const Ran console = RunProgram(VESK_BINARY, {"--license", "--json"}, Environment({}));
-  ASSERT_EQ(console.code, 0) << console.err;
-  ASSERT_TRUE(console.out.ends_with("}\n"));
   const std::string saved = Read(report);
   const std::string member = ",\"third_party_notices\":";
-  const size_t inConsole = console.out.rfind(member), inSaved = saved.rfind(member);
-  ASSERT_NE(inConsole, std::string::npos);
+  const size_t inSaved = saved.rfind(member);
   ASSERT_NE(inSaved, std::string::npos);
-  EXPECT_EQ(saved.substr(0, inSaved), console.out.substr(0, inConsole));
+  for (const Console& c : Consoles()) {
+    SCOPED_TRACE(c.name);
+    const Ran console = c.Run({"--license", "--json"});
+    ASSERT_EQ(console.code, 0) << console.err;
+    ASSERT_TRUE(console.out.ends_with("}\n"));
+    const size_t inConsole = console.out.rfind(member);
+    ASSERT_NE(inConsole, std::string::npos);
+    // The Windows build's window lists the software renderer beside it and
+    // the run time it is linked with after the console's components.
+    if (UnderWine()) {
+      const std::string rest = "],\"data\":";
+      const size_t restS = saved.find(rest), restC = console.out.find(rest);
+      ASSERT_NE(restS, std::string::npos);
+      ASSERT_NE(restC, std::string::npos);
+      EXPECT_EQ(saved.substr(0, restC), console.out.substr(0, restC));
+      const std::string extra = saved.substr(restC, restS - restC);
+      EXPECT_TRUE(extra.starts_with(",{\"module\":\"Mesa software renderer")) << extra;
+      EXPECT_NE(extra.find("\"module\":\"mingw-w64 run time"), std::string::npos) << extra;
+      EXPECT_EQ(saved.substr(restS, inSaved - restS), console.out.substr(restC, inConsole - restC));
+      continue;
+    }
+    EXPECT_EQ(saved.substr(0, inSaved), console.out.substr(0, inConsole));
+  }
   const std::string md = Read(notices);
-  EXPECT_EQ(md, license::WindowNotices());
+  // The Windows build carries the software renderer's notices too.
+  if (UnderWine()) {
+    EXPECT_NE(md.find("Mesa"), std::string::npos);
+  } else {
+    EXPECT_EQ(md, license::WindowNotices());
+  }
   // The window's notices close the document, whole, with "<", ">" and "&"
   // escaped as everywhere in it.
   auto doc = json::Parse(saved);

@@ -40,5 +40,9 @@ class OtherSystems : public Desktop {
 
 // The facilities of the system the program runs on.
 std::unique_ptr<Desktop> thisDesktop();
+#ifdef _WIN32
+// Whether the process's window station is shown to a person (not a service's).
+bool visibleDesktop();
+#endif
 
 }  // namespace vesk::guientry

@@ -164,6 +164,8 @@ class DialogsE2E : public OneWindow {
 };
 
 TEST_F(DialogsE2E, TheOpenDialogIsWalkedByTheKeyboardAlone) {
+  // A Windows program has the system's file dialog, not the window's own.
+  if (UnderWine()) GTEST_SKIP() << "under wine the system's file dialog serves";
   OnTheRecipeScreen();
   OpenTheDialog();
   Driven::Keep(window_->Settled(), "dialogs-open-first");
@@ -212,6 +214,8 @@ TEST_F(DialogsE2E, TheOpenDialogIsWalkedByTheKeyboardAlone) {
 }
 
 TEST_F(DialogsE2E, TheOpenDialogIsWalkedByTheMouseAlone) {
+  // A Windows program has the system's file dialog, not the window's own.
+  if (UnderWine()) GTEST_SKIP() << "under wine the system's file dialog serves";
   OnTheRecipeScreen();
   OpenTheDialog();
   window_->Key("ctrl+a");
@@ -255,6 +259,9 @@ TEST_F(DialogsE2E, TheOpenDialogIsWalkedByTheMouseAlone) {
 }
 
 TEST_F(DialogsE2E, TheBoxOfALinkThatDidNotOpenClosesByReturnAndByEscape) {
+  // Wine hands a web address on to its own browser launcher, which takes
+  // it whether or not a browser is there: nothing is refused.
+  if (UnderWine()) GTEST_SKIP() << "under wine no link is refused";
   // Over the recipe screen, which stays as it is while nothing is typed.
   OnTheRecipeScreen();
   Shell("xdotool mousemove 600 20");

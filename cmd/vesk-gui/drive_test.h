@@ -29,6 +29,8 @@ bool AskToClose(const std::string& id);
 bool Capture(const std::string& id, int& width, int& height, std::vector<unsigned char>& rgba);
 // The least size the window told the window system; false when it told none.
 bool LeastOf(const std::string& id, int& width, int& height);
+// Whether the window is mapped and can be seen.
+bool Viewable(const std::string& id);
 
 // A command's standard output, its last line ends trimmed.
 inline std::string Shell(const std::string& command) {
@@ -100,19 +102,67 @@ class Driven {
  public:
   // Starts the program with its settings in home and waits for its window.
   // The session bus is left out, so choosing files goes through the
-  // window's own dialogs, where a path can be typed.
+  // window's own dialogs, where a path can be typed; under wine the system's
+  // file dialog answers instead.
   static std::unique_ptr<Driven> Start(const std::filesystem::path& home, std::vector<std::string> extra = {}) {
+    return Launch(home, {}, std::move(extra));
+  }
+
+  // The same with arguments, and under wine the program file of the choice
+  // of the test (a copy beside other files).
+  static std::unique_ptr<Driven> Launch(const std::filesystem::path& home, const std::vector<std::string>& args,
+                                        std::vector<std::string> extra = {}, const std::string& exe = "") {
     auto d = std::unique_ptr<Driven>(new Driven);
-    extra.push_back("HOME=" + home.string());
-    extra.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
-    extra.push_back("ASAN_OPTIONS=detect_leaks=0");
-    d->started_ = vesk::guitest::Start(VESK_GUI_BINARY, {}, Environment({"DBUS_SESSION_BUS_ADDRESS"}, extra));
+    d->started_ = StartProgram(home, args, std::move(extra), exe);
     d->id_ = Shell("timeout 60 xdotool search --sync --onlyvisible --name '^Brinmoor$' | head -1");
     if (d->id_.empty()) return nullptr;
     Shell("xdotool windowfocus --sync " + d->id_);
+    // Until it draws, a window is one colour (a slow renderer takes a while).
+    toolkit::Bitmap shot;
+    d->Until(
+        [](const toolkit::Bitmap& s) {
+          for (size_t i = 4; i + 2 < s.pixels.size(); i += 4) {
+            if (s.pixels[i] != s.pixels[0] || s.pixels[i + 1] != s.pixels[1] || s.pixels[i + 2] != s.pixels[2]) {
+              return true;
+            }
+          }
+          return false;
+        },
+        shot, std::chrono::seconds(60));
     // The first frames are drawn while the window reaches its size.
     d->Settled();
     return d;
+  }
+
+  // The program started with its settings in home: the Linux build, or
+  // vesk-gui.exe under wine, whose settings live in the prefix's %APPDATA%
+  // and are cleared when a test starts from a fresh home.
+  static Started StartProgram(const std::filesystem::path& home, const std::vector<std::string>& args,
+                              std::vector<std::string> extra = {}, const std::string& exe = "") {
+    if (!UnderWine()) {
+      extra.push_back("HOME=" + home.string());
+      extra.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
+      extra.push_back("ASAN_OPTIONS=detect_leaks=0");
+      return vesk::guitest::Start(VESK_GUI_BINARY, args, Environment({"DBUS_SESSION_BUS_ADDRESS"}, extra));
+    }
+    if (const auto marker = home / ".vesk-settings-cleared"; !std::filesystem::exists(marker)) {
+      std::error_code ec;
+      std::filesystem::remove_all(SettingsOf(home), ec);
+      std::ofstream{marker};
+    }
+    std::vector<std::string> all{exe.empty() ? FromEnvironment("VESK_GUI_UNDER_TEST") : exe};
+    all.insert(all.end(), args.begin(), args.end());
+    return vesk::guitest::Start(kWine, all, Wine::Session().Env(extra));
+  }
+
+  // Where the window started from home keeps its settings.
+  static std::filesystem::path SettingsOf(const std::filesystem::path& home) {
+    return (UnderWine() ? Wine::Session().AppData() : home / "config") / "dev.halvex.vesk";
+  }
+
+  // A path as the program under test reaches it.
+  static std::string PathOf(const std::filesystem::path& p) {
+    return UnderWine() ? Wine::Session().WindowsPath(p) : p.string();
   }
 
   ~Driven() {
@@ -131,7 +181,13 @@ class Driven {
   void Press(const std::string& key, int times) {
     for (int i = 0; i < times; ++i) Key(key);
   }
-  void Type(const std::string& text) { Shell("xdotool type --clearmodifiers --delay 15 -- " + Quoted(text)); }
+  // Under wine a character outside the keyboard's map is typed through a
+  // key xdotool maps for it, which wine must have read before the key comes.
+  void Type(const std::string& text) {
+    const bool beyond = std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; });
+    const char* delay = !UnderWine() ? "15" : beyond ? "120" : "30";
+    Shell(std::string("xdotool type --clearmodifiers --delay ") + delay + " -- " + Quoted(text));
+  }
   // A tap with the first button at a point of the window.
   void Tap(int x, int y) {
     Shell("xdotool mousemove --window " + id_ + " " + std::to_string(x) + " " + std::to_string(y) +
@@ -202,6 +258,92 @@ class Driven {
   // Asks the window to close as a window manager would.
   bool AskToClose() const { return vesk::guitest::AskToClose(id_); }
 
+  // A termination from outside: SIGTERM on Linux; a Windows program gets
+  // no signal, so under wine the window is asked to close.
+  bool Terminate() const { return UnderWine() ? AskToClose() : ::kill(started_.pid, SIGTERM) == 0; }
+
+  // ---- Choosing a file ----
+  // The file dialog that the last action opened: the window's own, drawn in
+  // the window (it changes much of the frame from before), or under wine
+  // the system's, a window of its own; its picture once it is still.
+  toolkit::Bitmap AwaitDialog(const toolkit::Bitmap& before, std::chrono::milliseconds within = std::chrono::seconds(30)) {
+    toolkit::Bitmap shot;
+    if (!UnderWine()) {
+      EXPECT_TRUE(Until([&](const toolkit::Bitmap& s) { return PixelsApart(s, before) > 20000; }, shot, within))
+          << "no file dialog";
+      return Settled();
+    }
+    dialog_ = SystemDialog(within);
+    EXPECT_FALSE(dialog_.empty()) << "no file dialog";
+    if (dialog_.empty()) return shot;
+    return DialogSettled();
+  }
+
+  // The path typed into the dialog that is open, and Return. The window's
+  // own dialog has the keyboard in its path field; the system's dialog gets
+  // the keyboard first, its name field cleared, the path in Windows form,
+  // and it must go.
+  void AnswerDialog(const std::filesystem::path& file) {
+    if (!UnderWine()) {
+      Key("ctrl+a");
+      Type(file.string());
+      Key("Return");
+      return;
+    }
+    if (dialog_.empty()) dialog_ = SystemDialog(std::chrono::seconds(30));
+    ASSERT_FALSE(dialog_.empty()) << "no file dialog";
+    Shell("xdotool windowfocus --sync " + dialog_);
+    Key("End shift+Home");
+    Type(PathOf(file));
+    Key("Return");
+    bool gone = false;
+    for (int i = 0; i < 300 && !gone; ++i) {
+      gone = !Viewable(dialog_);
+      if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(gone) << "the file dialog stayed";
+    dialog_.clear();
+    Shell("xdotool windowfocus --sync " + id_);
+  }
+
+  // The picture of the system dialog once two in a row are the same.
+  toolkit::Bitmap DialogSettled() const {
+    toolkit::Bitmap last, now;
+    Capture(dialog_, last.width, last.height, last.pixels);
+    for (int i = 0; i < 100; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(120));
+      now = {};
+      Capture(dialog_, now.width, now.height, now.pixels);
+      if (now.width > 0 && now.width == last.width && now.height == last.height && now.pixels == last.pixels) break;
+      last = now;
+    }
+    return now;
+  }
+  const std::string& Dialog() const { return dialog_; }
+
+  // The first visible window with a name other than this window.
+  std::string SystemDialog(std::chrono::milliseconds within) const {
+    const auto end = std::chrono::steady_clock::now() + within;
+    while (std::chrono::steady_clock::now() < end) {
+      std::istringstream ids(Shell("xdotool search --onlyvisible --name . 2>/dev/null"));
+      for (std::string id; std::getline(ids, id);) {
+        if (id != id_ && !Shell("xdotool getwindowname " + id + " 2>/dev/null").empty()) return id;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return "";
+  }
+
+  // Pixels that differ between two frames of one size.
+  static long PixelsApart(const toolkit::Bitmap& a, const toolkit::Bitmap& b) {
+    if (a.width != b.width || a.height != b.height) return 1L << 30;
+    long n = 0;
+    for (size_t i = 0; i + 2 < a.pixels.size(); i += 4) {
+      n += a.pixels[i] == b.pixels[i] && a.pixels[i + 1] == b.pixels[i + 1] && a.pixels[i + 2] == b.pixels[i + 2] ? 0 : 1;
+    }
+    return n;
+  }
+
   // Whether the program is still running.
   bool Running() const {
     if (ended_) return false;
@@ -222,7 +364,7 @@ class Driven {
  private:
   Driven() = default;
   Started started_;
-  std::string id_;
+  std::string id_, dialog_;
   bool ended_ = false;
 };
 
@@ -251,6 +393,33 @@ class OneWindow : public ::testing::Test {
   std::filesystem::path home_;
   std::unique_ptr<Driven> window_;
 };
+
+// A text as a JSON string holds it, without the quotes.
+inline std::string JsonText(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\' || c == '"') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// What the window wrote, with the paths it names (in a run note, a
+// manifest's source) in the form the console names them: the same path is
+// "Z:\\tmp\\..." from a Windows program and "/tmp/..." from the Linux one.
+inline std::string AsTheConsoleNames(std::string bytes, const Console& c,
+                                     const std::vector<std::filesystem::path>& paths) {
+  const auto replace = [&](const std::string& from, const std::string& to) {
+    if (from == to) return;
+    for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size())) {
+      bytes.replace(at, from.size(), to);
+    }
+  };
+  // Escaped in JSON first, then as it stands in other texts.
+  for (const auto& p : paths) replace(JsonText(Driven::PathOf(p)), JsonText(c.Path(p)));
+  for (const auto& p : paths) replace(Driven::PathOf(p), c.Path(p));
+  return bytes;
+}
 
 // ---- Waiting for what was sent (quick values and About) ----
 

@@ -64,7 +64,7 @@ std::pair<kept::Display, bool> primaryScreen(float scale) {
 
 kept::Store keptBy(toolkit::App& app, const Writer& err) {
   std::string folder;
-  if (auto root = app.StorageRoot()) folder = root->make_preferred().string();
+  if (auto root = app.StorageRoot()) folder = utf8(root->make_preferred());
   auto prefs = app.GetPreferences();
   if (!prefs) {
     // The window still opens; it only keeps nothing this run.

@@ -60,7 +60,7 @@ class EntryTest : public ::testing::Test {
     fs::create_directories(config_);
     const char* was = std::getenv("XDG_CONFIG_HOME");
     if (was) saved_ = was;
-    ::setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", config_.string().c_str(), 1);
     // Quiet the toolkit's own log in the test's output.
     previous_log_ = toolkit::SetLogSink([](std::string_view) {});
   }

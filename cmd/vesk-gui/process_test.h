@@ -11,7 +11,12 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vesk::guitest {
@@ -70,35 +75,55 @@ inline Started Start(const std::string& program, const std::vector<std::string>&
 }
 
 // Collects both outputs until the program ends; kills it after the timeout.
+// What the program started and left running (wine's services and desktop)
+// may hold the pipes open after it ends, so its end, not the pipes' closing,
+// ends the collecting.
 inline Ran Finish(const Started& s, std::chrono::seconds timeout = std::chrono::seconds(60)) {
   Ran r;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   pollfd fds[2] = {{s.out, POLLIN, 0}, {s.err, POLLIN, 0}};
   std::string* into[2] = {&r.out, &r.err};
-  int open = 2;
   char buf[4096];
-  while (open > 0) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-    if (left <= 0) {
-      ::kill(s.pid, SIGKILL);
-      break;
-    }
-    if (::poll(fds, 2, static_cast<int>(left)) < 0 && errno != EINTR) break;
+  int status = 0;
+  bool ended = false;
+  const auto drain = [&](int wait) {
+    if (::poll(fds, 2, wait) <= 0) return false;
+    bool read = false;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
       if (n > 0) {
         into[i]->append(buf, static_cast<size_t>(n));
+        read = true;
       } else if (n == 0 || errno != EINTR) {
         ::close(fds[i].fd);
         fds[i].fd = -1;
-        --open;
       }
     }
+    return read;
+  };
+  while (!ended) {
+    if (fds[0].fd < 0 && fds[1].fd < 0) {
+      while (::waitpid(s.pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      ended = true;
+      break;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ::kill(s.pid, SIGKILL);
+      while (::waitpid(s.pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      ended = true;
+      break;
+    }
+    drain(100);
+    ended = ::waitpid(s.pid, &status, WNOHANG) == s.pid;
   }
-  int status = 0;
-  while (::waitpid(s.pid, &status, 0) < 0 && errno == EINTR) {
+  // What it wrote just before its end.
+  while (drain(0)) {
+  }
+  for (auto& f : fds) {
+    if (f.fd >= 0) ::close(f.fd);
   }
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
@@ -107,5 +132,200 @@ inline Ran Finish(const Started& s, std::chrono::seconds timeout = std::chrono::
 inline Ran RunProgram(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env) {
   return Finish(Start(program, args, env));
 }
+
+
+// Runs the program to its end with every standard stream on /dev/null: what
+// wine starts to serve it (its server, services, the desktop) outlives it.
+inline int Quietly(const std::string& program, const std::vector<std::string>& args,
+                   const std::vector<std::string>& env) {
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  for (int fd : {0, 1, 2}) posix_spawn_file_actions_addopen(&fa, fd, "/dev/null", O_RDWR, 0);
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  const int err = ::posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&fa);
+  if (err != 0) return -1;
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// ---- The Windows build under wine ----
+// scripts/windows-test points these tests at the Windows programs:
+// VESK_GUI_UNDER_TEST names vesk-gui.exe, VESK_CONSOLE_UNDER_TEST vesk.exe,
+// and VESK_WINE_TEMPLATE a prefix made once, which each test program copies.
+inline std::string FromEnvironment(const char* name) {
+  const char* v = std::getenv(name);
+  return v == nullptr ? std::string() : std::string(v);
+}
+inline bool UnderWine() { return !FromEnvironment("VESK_GUI_UNDER_TEST").empty(); }
+
+inline constexpr const char* kWine = "/usr/lib/wine/wine64";
+inline constexpr const char* kWineServer = "/usr/lib/wine/wineserver";
+
+// One prefix and one server for this test program, on its own X server:
+// wine keeps the size of the first display its server met, so every screen
+// size gets a server of its own. A small window manager stands beside it,
+// as windows resized from outside reach wine only through one.
+class Wine {
+ public:
+  static Wine& Session() {
+    static Wine wine;
+    return wine;
+  }
+
+  const std::filesystem::path& Prefix() const { return prefix_; }
+
+  // The environment of a program under wine; extra entries win, and a
+  // WINEDLLOVERRIDES among them adds to the quiet defaults.
+  std::vector<std::string> Env(std::vector<std::string> extra = {}) const {
+    std::string overrides = "mscoree,mshtml=;winemenubuilder.exe=d";
+    for (auto it = extra.begin(); it != extra.end();) {
+      if (it->rfind("WINEDLLOVERRIDES=", 0) == 0) {
+        overrides += ";" + it->substr(17);
+        it = extra.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    extra.push_back("WINEPREFIX=" + prefix_.string());
+    extra.push_back("WINEDEBUG=-all");
+    extra.push_back("WINEDLLOVERRIDES=" + overrides);
+    return Environment({"GALLIUM_DRIVER", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"}, extra);
+  }
+
+  // The path as a Windows program reaches it (winepath -w).
+  std::string WindowsPath(const std::filesystem::path& p) {
+    const auto known = windows_.find(p.string());
+    if (known != windows_.end()) return known->second;
+    Ran r = RunProgram(kWine, {"winepath", "-w", p.string()}, Env());
+    while (!r.out.empty() && (r.out.back() == '\n' || r.out.back() == '\r')) r.out.pop_back();
+    windows_[p.string()] = r.out;
+    return r.out;
+  }
+
+  // %APPDATA% of the prefix, where the window keeps its settings.
+  std::filesystem::path AppData() {
+    if (appData_.empty()) {
+      Ran r = RunProgram(kWine, {"winepath", "-u", "C:\\users\\" + user_ + "\\AppData\\Roaming"}, Env());
+      while (!r.out.empty() && (r.out.back() == '\n' || r.out.back() == '\r')) r.out.pop_back();
+      appData_ = r.out;
+    }
+    return appData_;
+  }
+
+  ~Wine() {
+    if (prefix_.empty()) return;
+    Quietly(kWineServer, {"-k"}, Env());
+    if (manager_ > 0) {
+      ::kill(manager_, SIGTERM);
+      ::waitpid(manager_, nullptr, 0);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(prefix_, ec);
+  }
+
+ private:
+  Wine() {
+    char made[] = "/tmp/vesk-gui-wine.XXXXXX";
+    if (::mkdtemp(made) == nullptr) return;
+    prefix_ = made;
+    const std::string from = FromEnvironment("VESK_WINE_TEMPLATE");
+    if (!from.empty()) {
+      // Linked, not copied: wine replaces what it changes.
+      std::filesystem::remove(prefix_);
+      Quietly("/bin/cp", {"-al", from, prefix_.string()}, Environment({}));
+    } else {
+      Quietly(kWine, {"wineboot", "--init"}, Env());
+    }
+    user_ = FromEnvironment("USER").empty() ? "root" : FromEnvironment("USER");
+    for (const auto& e : std::filesystem::directory_iterator(prefix_ / "drive_c" / "users")) {
+      const std::string name = e.path().filename().string();
+      if (name != "Public") user_ = name;
+    }
+    // One server until the end, its services started away from any pipe.
+    Quietly(kWineServer, {"-p"}, Env());
+    Quietly(kWine, {"cmd", "/c", "exit"}, Env());
+    StartManager();
+  }
+
+  // openbox without decorations or margins: the window's X geometry is its
+  // content, as without a manager.
+  void StartManager() {
+    const auto rc = prefix_ / "openbox-rc.xml";
+    {
+      std::FILE* f = std::fopen(rc.c_str(), "w");
+      if (f == nullptr) return;
+      std::fputs(
+          "<?xml version=\"1.0\"?>\n<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+          "<focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>\n"
+          "<placement><policy>Smart</policy></placement>\n"
+          "<margins><top>0</top><bottom>0</bottom><left>0</left><right>0</right></margins>\n"
+          "<desktops><number>1</number></desktops>\n"
+          "<theme><keepBorder>no</keepBorder></theme>\n"
+          "<applications><application class=\"*\"><decor>no</decor></application></applications>\n"
+          "</openbox_config>\n",
+          f);
+      std::fclose(f);
+    }
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    for (int fd : {0, 1, 2}) posix_spawn_file_actions_addopen(&fa, fd, "/dev/null", O_RDWR, 0);
+    std::string program = "/usr/bin/openbox", flag = "--config-file", file = rc.string(), sm = "--sm-disable";
+    char* argv[] = {program.data(), flag.data(), file.data(), sm.data(), nullptr};
+    const auto env = Environment({});
+    std::vector<char*> envp;
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    if (::posix_spawn(&manager_, program.c_str(), &fa, nullptr, argv, envp.data()) != 0) manager_ = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    // Ready once it has taken the screen.
+    for (int i = 0; i < 100; ++i) {
+      if (Quietly("/bin/sh", {"-c", "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"}, env) == 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+
+  std::filesystem::path prefix_, appData_;
+  std::string user_;
+  std::map<std::string, std::string> windows_;
+  pid_t manager_ = -1;
+};
+
+#ifdef VESK_BINARY
+// The console under test: the Linux build, and vesk.exe under wine beside it
+// when the tests are pointed at the Windows build; each gets paths in its
+// own form.
+struct Console {
+  std::string name;
+  bool wine = false;
+
+  std::string Path(const std::filesystem::path& p) const { return wine ? Wine::Session().WindowsPath(p) : p.string(); }
+
+  Ran Run(const std::vector<std::string>& args, const std::vector<std::string>& extra = {}) const {
+    if (!wine) {
+      std::vector<std::string> env = extra;
+      env.push_back("ASAN_OPTIONS=detect_leaks=0");
+      return RunProgram(VESK_BINARY, args, Environment({}, env));
+    }
+    std::vector<std::string> all{FromEnvironment("VESK_CONSOLE_UNDER_TEST")};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunProgram(kWine, all, Wine::Session().Env(extra));
+  }
+};
+
+inline std::vector<Console> Consoles() {
+  std::vector<Console> all{{"vesk", false}};
+  if (UnderWine() && !FromEnvironment("VESK_CONSOLE_UNDER_TEST").empty()) all.push_back({"vesk.exe", true});
+  return all;
+}
+#endif
 
 }  // namespace vesk::guitest

@@ -76,14 +76,14 @@ std::string ClipboardAfter(const std::string& before) {
 
 // What the console draws for a copied command line ("vesk quick ..."), the
 // words split at blanks (the line's values need no quotes here).
-Ran Console(const std::string& line) {
+Ran Drawn(const Console& c, const std::string& line) {
   std::vector<std::string> words;
   std::istringstream split(line);
   for (std::string w; split >> w;) words.push_back(w);
   EXPECT_GE(words.size(), 3u);
   EXPECT_EQ(words[0], "vesk");
   words.erase(words.begin());
-  return RunProgram(VESK_BINARY, words, Environment({}));
+  return c.Run(words);
 }
 
 TEST_F(QuickE2E, ChosenByKeyboardDrawnAndCopiedAsTheConsoleDrawsThem) {
@@ -118,10 +118,12 @@ TEST_F(QuickE2E, ChosenByKeyboardDrawnAndCopiedAsTheConsoleDrawsThem) {
     EXPECT_TRUE(IbanChecks(v)) << v;
   }
   // The same settings on the console draw the same values, one to a line.
-  const Ran console = RunProgram(VESK_BINARY, {"quick", "--count", "12", "--seed", "e2e-quick-7", "iban"},
-                                 Environment({}));
-  ASSERT_EQ(console.code, 0) << console.err;
-  EXPECT_EQ(console.out, copied + "\n");
+  for (const Console& c : Consoles()) {
+    SCOPED_TRACE(c.name);
+    const Ran console = c.Run({"quick", "--count", "12", "--seed", "e2e-quick-7", "iban"});
+    ASSERT_EQ(console.code, 0) << console.err;
+    EXPECT_EQ(console.out, copied + "\n");
+  }
 
   // Again, the list, then Copy command: the line that draws them.
   w->Key("Tab Tab Tab space");
@@ -138,9 +140,12 @@ TEST_F(QuickE2E, ChosenByKeyboardDrawnAndCopiedAsTheConsoleDrawsThem) {
   w->Key("shift+Tab shift+Tab shift+Tab space");
   const std::string again = ClipboardAfter(fresh);
   EXPECT_NE(again, copied);
-  const Ran redrawn = Console(fresh);
-  ASSERT_EQ(redrawn.code, 0) << redrawn.err;
-  EXPECT_EQ(redrawn.out, again + "\n");
+  for (const Console& c : Consoles()) {
+    SCOPED_TRACE(c.name);
+    const Ran redrawn = Drawn(c, fresh);
+    ASSERT_EQ(redrawn.code, 0) << redrawn.err;
+    EXPECT_EQ(redrawn.out, again + "\n");
+  }
 
   // A tap on a row copies that value alone.
   w->Settled();

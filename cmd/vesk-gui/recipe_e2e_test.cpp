@@ -172,7 +172,7 @@ TEST_F(RecipeEndToEnd, AnExampleEditedCheckedWrittenAndClosedWithoutSaving) {
   // button, the tick box, and the form chooser, where Right twice is csv.
   const fs::path out = root_ / "out";
   d->Key("Escape Tab");
-  d->Type(out.string());
+  d->Type(Driven::PathOf(out));
   d->Key("Tab Tab Tab Right Right Tab");
   ASSERT_TRUE(d->Until(GenerateOffered, shot))
       << "Generate was not offered";
@@ -187,26 +187,31 @@ TEST_F(RecipeEndToEnd, AnExampleEditedCheckedWrittenAndClosedWithoutSaving) {
   Driven::Keep(shot, "recipe-generated");
 
   // The console, given the same recipe text, seed and settings, writes the
-  // same files (into the same folder, which the run note names).
+  // same files (into the same folder, which the run note names); under wine
+  // both vesk.exe and the Linux vesk, whose run note names the folder in its
+  // own form.
   const fs::path windowWrote = root_ / "window-wrote";
   fs::rename(out, windowWrote);
   const std::string example = ReadAll(fs::path(VESK_SOURCE_DIR) / "examples" / "bad-check-digits.yaml");
   const fs::path recipe = root_ / "bad-check-digits.yaml";
   WriteAll(recipe, Replaced(example, "rows: \"20%\"", "rows: \"50%\""));
-  const Ran console = RunProgram(VESK_BINARY, {"generate", "--out", out.string(), "--manifest", "csv", recipe.string()},
-                                 Environment({}, {"ASAN_OPTIONS=detect_leaks=0"}));
-  ASSERT_EQ(console.code, 0) << console.err;
   const auto fromWindow = FilesIn(windowWrote);
-  const auto fromConsole = FilesIn(out);
   std::vector<std::string> names;
   for (const auto& [name, bytes] : fromWindow) names.push_back(name);
   EXPECT_EQ(names, (std::vector<std::string>{"expectation-manifest.csv", "expectation-manifest.json", "number.csv",
                                              "run-note.json"}));
-  for (const auto& [name, bytes] : fromConsole) {
-    ASSERT_TRUE(fromWindow.contains(name)) << name << " was written only by the console";
-    EXPECT_TRUE(fromWindow.at(name) == bytes) << name << " differs";
+  for (const Console& c : Consoles()) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(out);
+    const Ran console = c.Run({"generate", "--out", c.Path(out), "--manifest", "csv", c.Path(recipe)});
+    ASSERT_EQ(console.code, 0) << console.err;
+    const auto fromConsole = FilesIn(out);
+    for (const auto& [name, bytes] : fromConsole) {
+      ASSERT_TRUE(fromWindow.contains(name)) << name << " was written only by the console";
+      EXPECT_TRUE(AsTheConsoleNames(fromWindow.at(name), c, {out}) == bytes) << name << " differs";
+    }
+    EXPECT_EQ(fromWindow.size(), fromConsole.size());
   }
-  EXPECT_EQ(fromWindow.size(), fromConsole.size());
 
   // The text was never saved: closing asks first, Cancel keeps the window.
   const Bitmap before = d->Settled();
@@ -250,12 +255,10 @@ class LongRun : public RecipeEndToEnd {
     const Bitmap before = d.Settled();
     Bitmap shot;
     d.Tap(kOpenButton.first, kOpenButton.second);
-    ASSERT_TRUE(d.Until([&](const Bitmap& s) { return Differing(s, before) > 20000; }, shot)) << "no file dialog";
-    if (keep != nullptr) Driven::Keep(d.Settled(), keep);
-    d.Tap(kLocationField.first, kLocationField.second);
-    d.Key("ctrl+a");
-    d.Type(recipe_.string());
-    d.Key("Return");
+    const Bitmap dialog = d.AwaitDialog(before);
+    if (keep != nullptr) Driven::Keep(dialog, keep);
+    if (!UnderWine()) d.Tap(kLocationField.first, kLocationField.second);
+    d.AnswerDialog(recipe_);
     ASSERT_TRUE(d.Until([](const Bitmap& s) { return Count(s, "state.success", kCard) > 0; }, shot))
         << "the opened recipe was not judged clean";
   }
@@ -265,7 +268,7 @@ class LongRun : public RecipeEndToEnd {
   Bitmap StartTheRun(Driven& d) {
     Bitmap shot;
     d.Tap(kFolderField.first, kFolderField.second);
-    d.Type(out_.string());
+    d.Type(Driven::PathOf(out_));
     d.Key("Tab Tab Tab Tab");
     EXPECT_TRUE(d.Until(GenerateOffered, shot)) << "Generate was not offered";
     d.Key("space");
@@ -285,7 +288,7 @@ TEST_F(LongRun, ATerminationSignalStopsItAndLeavesNothing) {
   ASSERT_TRUE(d) << "no window appeared";
   ASSERT_NO_FATAL_FAILURE(OpenTheRecipe(*d, "recipe-open-dialog"));
   Driven::Keep(StartTheRun(*d), "recipe-run-going");
-  ASSERT_EQ(::kill(d->Pid(), SIGTERM), 0);
+  ASSERT_TRUE(d->Terminate());
   const Ran ended = d->End(90s);
   EXPECT_EQ(ended.code, 0) << ended.err;
   const auto left = NamesIn(out_);

@@ -47,9 +47,7 @@ class ResultsEndToEnd : public OneWindow {
   void TypeIntoDialog(const fs::path& file) {
     // The dialog opens with the keyboard in its location field.
     Idle(*window_);
-    window_->Key("ctrl+a");
-    window_->Type(file.string());
-    window_->Key("Return");
+    window_->AnswerDialog(file);
     window_->Settled();
   }
 };

@@ -50,6 +50,9 @@ class ShapeEndToEnd : public OneWindow {
     // A window that grew does so on its next frame.
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(GeometryOf(window_->Id()).size, size) << when;
+    // Wine tells the window manager no least size of a resizable window;
+    // Windows keeps it while it resizes the window itself.
+    if (UnderWine()) return;
     EXPECT_EQ(LeastSize(window_->Id()), std::to_string(kLeastWidth) + "x" + std::to_string(kLeastHeight)) << when;
   }
 
@@ -79,9 +82,7 @@ class ShapeEndToEnd : public OneWindow {
   // at the point (or from the keyboard when it holds it already).
   void Choose(const fs::path& file, int row) {
     Idle(*window_);
-    window_->Key("ctrl+a");
-    window_->Type(file.string());
-    window_->Key("Return");
+    window_->AnswerDialog(file);
     // The dialog covers the open screen's sidebar row while it is open.
     Bitmap shot;
     ASSERT_TRUE(window_->Until(
@@ -120,7 +121,8 @@ TEST_F(ShapeEndToEnd, LongNamesNeverWidenTheWindow) {
     // chosen the keyboard is back on it.
     if (file == wide) window_->Press("Tab", 5);
     window_->Key("space");
-    Bitmap dialog = Idle(*window_);
+    // Under wine the system's dialog is a window of its own.
+    Bitmap dialog = UnderWine() ? window_->AwaitDialog({}) : Idle(*window_);
     Unchanged("1120x780", std::string("with the file dialog open for ") + name);
     Driven::Keep(dialog, std::string(name) + "-dialog");
     ASSERT_NO_FATAL_FAILURE(Choose(file, 155));
@@ -141,6 +143,7 @@ TEST_F(ShapeEndToEnd, LongNamesNeverWidenTheWindow) {
   Driven::Keep(window_->Settled(), "shape-recipe-long-entity");
 
   // Asked for less than its least size, the window stops at it.
+  if (UnderWine()) return;
   Shell("xdotool windowsize " + window_->Id() + " 200 150");
   std::this_thread::sleep_for(500ms);
   EXPECT_EQ(GeometryOf(window_->Id()).size, std::to_string(kLeastWidth) + "x" + std::to_string(kLeastHeight));

@@ -1,16 +1,11 @@
 #include "cmd/vesk-gui/software.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include "internal/text/text.h"
-
-extern char** environ;
 
 namespace vesk::guientry {
 
@@ -56,6 +51,20 @@ const fault::Error* Find(const fault::Error& err, const fault::Mark& mark) {
   return nullptr;
 }
 
+// Windows takes names of the environment in any case.
+bool sameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (buildSystem() == "windows") {
+      if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+      if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    }
+    if (x != y) return false;
+  }
+  return true;
+}
+
 std::string CauseText(const fault::Error& marked) {
   return marked.Unwrap() != nullptr ? withoutFullStop(*marked.Unwrap()) : withoutFullStop(marked);
 }
@@ -81,27 +90,9 @@ fault::Status loadSoftwareRenderer(const fs::path& dir, const Loading& with) {
   return {};
 }
 
-fault::Status loadRendererBeside() {
-  auto dir = executableDir();
-  if (!dir) return fault::Fail(dir.error());
-  Loading with;
-  with.system = std::string(buildSystem());
-  with.setEnv = [](const std::string& name, const std::string& value) -> fault::Status {
-    if (::setenv(name.c_str(), value.c_str(), 1) != 0) return fault::Fail(fault::System("setenv", errno));
-    return {};
-  };
-  // No renderer is delivered for this system, so nothing is ever loaded by path here.
-  with.loadLibrary = [](const fs::path& file) -> fault::Status {
-    return fault::Fail(fault::New(fault::Kind::Runtime, "cannot load " + file.string()));
-  };
-  return loadSoftwareRenderer(*dir, with);
-}
-
-fault::Result<fs::path> executableDir() {
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return fault::Fail(fault::System("readlink /proc/self/exe", ec.value()));
-  return self.parent_path();
+std::string utf8(const fs::path& path) {
+  const std::u8string u = path.u8string();
+  return std::string(u.begin(), u.end());
 }
 
 std::array<fs::path, 2> softwareFiles(const fs::path& exeDir) {
@@ -112,8 +103,8 @@ Beside rendererBeside(const fs::path& dir, const Stat& stat) {
   for (const auto& file : softwareFiles(dir)) {
     const std::error_code ec = stat(file);
     if (!ec) continue;
-    if (ec == std::errc::no_such_file_or_directory) return {file.string(), std::nullopt};
-    return {"", fault::System("stat " + file.string(), ec.value())};
+    if (ec == std::errc::no_such_file_or_directory) return {utf8(file), std::nullopt};
+    return {"", fault::System("stat " + utf8(file), ec.value())};
   }
   return {};
 }
@@ -161,39 +152,11 @@ std::vector<std::string> childEnvironment(const char* const* environment) {
   std::vector<std::string> out;
   for (const char* const* e = environment; e != nullptr && *e != nullptr; ++e) {
     const std::string_view entry(*e);
-    if (entry.starts_with(kName)) continue;
+    if (sameName(entry.substr(0, std::min(entry.size(), kName.size())), kName)) continue;
     out.emplace_back(entry);
   }
   out.emplace_back("GALLIUM_DRIVER=llvmpipe");
   return out;
-}
-
-fault::Result<int> runToEnd(const fs::path& program, const std::vector<std::string>& args,
-                            const std::vector<std::string>& environment) {
-  const std::string path = program.string();
-  std::vector<char*> argv{const_cast<char*>(path.c_str())};
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  pid_t pid = 0;
-  if (const int err = ::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), envp.data()); err != 0) {
-    return fault::Fail(fault::System("start " + path, err));
-  }
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return fault::Fail(fault::System("wait", errno));
-  }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  return -1;
-}
-
-fault::Result<int> startAgain(const std::vector<std::string>& args) {
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return fault::Fail(fault::System("readlink /proc/self/exe", ec.value()));
-  return runToEnd(self, args, childEnvironment(environ));
 }
 
 std::string withoutFullStop(const fault::Error& failure) {

@@ -58,6 +58,8 @@ fault::Status loadRendererBeside();
 
 // The folder of the running program.
 fault::Result<fs::path> executableDir();
+// A path as UTF-8 text (on Windows not in the code page of the day).
+std::string utf8(const fs::path& path);
 // The two renderer files in the "opengl" folder, in loading order.
 std::array<fs::path, 2> softwareFiles(const fs::path& exeDir);
 
@@ -96,6 +98,11 @@ fault::Result<int> runToEnd(const fs::path& program, const std::vector<std::stri
                             const std::vector<std::string>& environment);
 // The running program again with the arguments.
 fault::Result<int> startAgain(const std::vector<std::string>& args);
+#ifdef _WIN32
+// The command line that gives the program and the arguments back, each
+// exactly, to a program that splits its line as the C runtime does.
+std::wstring commandLine(const fs::path& program, const std::vector<std::string>& args);
+#endif
 
 // The failure's text trimmed, with every full stop at its end taken off.
 std::string withoutFullStop(const fault::Error& failure);

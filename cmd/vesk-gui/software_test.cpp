@@ -99,6 +99,19 @@ TEST(SecondAttempt, DecidesWhetherToStartAgain) {
   }
 }
 
+#ifdef _WIN32
+// Beside this test program the build placed the renderer: only a run that
+// had it already makes no second start (another would start the tests again).
+TEST(SecondAttempt, OnWindowsARunWithTheRendererMakesNoFurtherStart) {
+  Launch asked;
+  asked.softwareGL = true;
+  const auto got = secondAttemptFor(asked, KeyWords, [](std::string_view) { ADD_FAILURE() << "nothing is said"; })
+                       .Try();
+  ASSERT_FALSE(got);
+  EXPECT_TRUE(fault::Is(got.error(), AlreadySoftware));
+  EXPECT_EQ(buildSystem(), "windows");
+}
+#else
 TEST(SecondAttempt, OnThisSystemNoSecondStartIsMade) {
   Launch asked;
   const auto got = secondAttemptFor(asked, KeyWords, [](std::string_view) { ADD_FAILURE() << "nothing is said"; })
@@ -108,6 +121,7 @@ TEST(SecondAttempt, OnThisSystemNoSecondStartIsMade) {
   EXPECT_EQ(got.error().Text(), buildSystem());
   EXPECT_EQ(buildSystem(), "linux");
 }
+#endif
 
 TEST(RendererBeside, FindsTheFirstFileThatIsNotThere) {
   const fs::path dir = "/opt/vesk";
@@ -276,6 +290,7 @@ TEST(ChildEnvironment, GalliumDriverIsReplacedNotAdded) {
   EXPECT_EQ(childEnvironment(empty), (Args{"GALLIUM_DRIVER=llvmpipe"}));
 }
 
+#ifndef _WIN32
 TEST(RunToEnd, GivesTheChildsExitCode) {
   const auto env = childEnvironment(nullptr);
   auto seven = runToEnd("/bin/sh", {"-c", "exit 7"}, env);
@@ -291,6 +306,7 @@ TEST(RunToEnd, GivesTheChildsExitCode) {
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().Text(), "start /no/such/program: no such file or directory");
 }
+#endif
 
 // Run only as the child of the test below.
 TEST(StartAgain, DISABLED_ChildSeesTheSoftwareDriver) {
@@ -301,6 +317,9 @@ TEST(StartAgain, DISABLED_ChildSeesTheSoftwareDriver) {
 
 TEST(StartAgain, RunsThisProgramAgainWithTheDriverReplaced) {
   ASSERT_EQ(::setenv("GALLIUM_DRIVER", "softpipe", 1), 0);
+#ifdef _WIN32
+  ::SetEnvironmentVariableW(L"GALLIUM_DRIVER", L"softpipe");
+#endif
   auto code = startAgain({"--gtest_also_run_disabled_tests", "--gtest_filter=StartAgain.DISABLED_*"});
   ::unsetenv("GALLIUM_DRIVER");
   ASSERT_TRUE(code) << code.error().Text();

@@ -73,9 +73,7 @@ class TakeEndToEnd : public OneWindow {
     window_->Key("space");
     // The dialog opens with the keyboard in its location field.
     Idle(*window_);
-    window_->Key("ctrl+a");
-    window_->Type(file.string());
-    window_->Key("Return");
+    window_->AnswerDialog(file);
     window_->Settled();
   }
 };
@@ -147,15 +145,18 @@ TEST_F(TakeEndToEnd, DamagesAChosenFileAsTheConsoleDoes) {
   // The console, with the settings the screen showed: L3 ticked, the rest
   // at their start values.
   const fs::path cli = home_ / "cli";
-  fs::create_directories(cli);
-  const std::string said = Shell(std::string(VESK_BINARY) +
-                                 " corrupt --layers L3 --rows 5% --per-row exactly_one --delimiter , --locale en-US"
-                                 " --seed 0 --out " + Quoted(cli.string()) + " " + Quoted(csv.string()) + " 2>&1");
-  ASSERT_TRUE(fs::exists(cli / "nums.corrupted.csv")) << said;
-  EXPECT_EQ(ReadAll(damaged), ReadAll(cli / "nums.corrupted.csv"));
-  const std::string ours = ReadAll(manifest);
-  EXPECT_EQ(WithoutTimeStamp(ours), WithoutTimeStamp(ReadAll(cli / "expectation-manifest.json")));
-  EXPECT_NE(WithoutTimeStamp(ours), ours) << "no time stamp found to set aside";
+  for (const Console& c : Consoles()) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(cli);
+    fs::create_directories(cli);
+    const Ran said = c.Run({"corrupt", "--layers", "L3", "--rows", "5%", "--per-row", "exactly_one", "--delimiter", ",",
+                            "--locale", "en-US", "--seed", "0", "--out", c.Path(cli), c.Path(csv)});
+    ASSERT_TRUE(fs::exists(cli / "nums.corrupted.csv")) << said.out << said.err;
+    EXPECT_EQ(ReadAll(damaged), ReadAll(cli / "nums.corrupted.csv"));
+    const std::string ours = AsTheConsoleNames(ReadAll(manifest), c, {csv});
+    EXPECT_EQ(WithoutTimeStamp(ours), WithoutTimeStamp(ReadAll(cli / "expectation-manifest.json")));
+    EXPECT_NE(WithoutTimeStamp(ours), ours) << "no time stamp found to set aside";
+  }
   EXPECT_NE(ReadAll(damaged), kNumbers) << "nothing was damaged";
 }
 
@@ -211,17 +212,22 @@ TEST_F(TakeEndToEnd, DamagesWithSettingsChosenByKeyboard) {
   Driven::Keep(Idle(*window_), "take-done-options");
   EXPECT_EQ(ReadAll(csv), kNumbers) << "the chosen file was changed";
 
-  const fs::path cli = home_ / "cli";
-  fs::create_directories(cli);
-  const std::string said = Shell(std::string(VESK_BINARY) +
-                                 " corrupt --layers L3 --rows 100% --per-row exactly_one --delimiter , --locale en-US"
-                                 " --seed e2e --manifest markdown --out " + Quoted(cli.string()) + " " +
-                                 Quoted(csv.string()) + " 2>&1");
   std::vector<std::string> ours = NamesIn(home_ / "data");
   ours.erase(std::find(ours.begin(), ours.end(), "nums.csv"));
-  ASSERT_EQ(ours, NamesIn(cli)) << said;
-  for (const auto& name : ours) {
-    EXPECT_EQ(WithoutTimeStamp(ReadAll(home_ / "data" / name)), WithoutTimeStamp(ReadAll(cli / name))) << name;
+  const fs::path cli = home_ / "cli";
+  for (const Console& c : Consoles()) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(cli);
+    fs::create_directories(cli);
+    const Ran said = c.Run({"corrupt", "--layers", "L3", "--rows", "100%", "--per-row", "exactly_one", "--delimiter",
+                            ",", "--locale", "en-US", "--seed", "e2e", "--manifest", "markdown", "--out", c.Path(cli),
+                            c.Path(csv)});
+    ASSERT_EQ(ours, NamesIn(cli)) << said.out << said.err;
+    for (const auto& name : ours) {
+      EXPECT_EQ(WithoutTimeStamp(AsTheConsoleNames(ReadAll(home_ / "data" / name), c, {csv})),
+                WithoutTimeStamp(ReadAll(cli / name)))
+          << name;
+    }
   }
   EXPECT_NE(ReadAll(damaged), kNumbers) << "nothing was damaged";
 }

@@ -108,3 +108,26 @@ bool LeastOf(const std::string& id, int& width, int& height) {
 }
 
 }  // namespace vesk::guitest
+
+namespace vesk::guitest {
+
+// Whether the window is mapped and can be seen; false once it is gone.
+bool Viewable(const std::string& id);
+
+namespace {
+int ignoreFailure(Display*, XErrorEvent*) { return 0; }
+}  // namespace
+
+bool Viewable(const std::string& id) {
+  Display* d = XOpenDisplay(nullptr);
+  if (d == nullptr) return false;
+  auto* before = XSetErrorHandler(ignoreFailure);
+  XWindowAttributes a{};
+  const bool ok = XGetWindowAttributes(d, std::stoul(id), &a) != 0 && a.map_state == IsViewable;
+  XSync(d, False);
+  XSetErrorHandler(before);
+  XCloseDisplay(d);
+  return ok;
+}
+
+}  // namespace vesk::guitest

@@ -20,8 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const std::string kProgram = VESK_GUI_BINARY;
-
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -31,14 +29,9 @@ class WindowTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(home_); }
 
-  std::vector<std::string> Env() const {
-    return Environment({}, {"HOME=" + home_.string(), "XDG_CONFIG_HOME=" + (home_ / "config").string(),
-                            "ASAN_OPTIONS=detect_leaks=0"});
-  }
-
   // Starts the program and waits for its window; the window's id.
   std::string Open(Started& s) {
-    s = Start(kProgram, {}, Env());
+    s = Driven::StartProgram(home_, {});
     return Shell("timeout 60 xdotool search --sync --onlyvisible --name '^Brinmoor$' | head -1");
   }
 
@@ -96,7 +89,7 @@ TEST_F(WindowTest, OpensTitledAtTheDefaultSizeAndReopensAtTheKeptSize) {
   }
   ResizeTo(id, "1000x680");
   CloseAndWait(id, s);
-  EXPECT_TRUE(fs::exists(home_ / "config" / "dev.halvex.vesk" / "preferences"));
+  EXPECT_TRUE(fs::exists(Driven::SettingsOf(home_) / "preferences"));
 
   id = Open(s);
   ASSERT_FALSE(id.empty());
@@ -104,17 +97,33 @@ TEST_F(WindowTest, OpensTitledAtTheDefaultSizeAndReopensAtTheKeptSize) {
   EXPECT_EQ(g.size, "1000x680");
   EXPECT_EQ(g.position, "200,160");
   // Kept larger than the screen, it comes back fitted into it. A termination
-  // signal closes the window as the person would, keeping its size.
+  // signal closes the window as the person would, keeping its size (a
+  // Windows program is asked to close instead).
   ResizeTo(id, "2000x1100");
-  ASSERT_EQ(::kill(s.pid, SIGTERM), 0);
+  ASSERT_TRUE(UnderWine() ? AskToClose(id) : ::kill(s.pid, SIGTERM) == 0);
   const Ran ended = Finish(s, 60s);
   EXPECT_EQ(ended.code, 0) << ended.err;
 
   id = Open(s);
   ASSERT_FALSE(id.empty());
   g = GeometryOf(id);
-  EXPECT_EQ(g.size, "1400x1000");
-  EXPECT_EQ(g.position, "0,0");
+  if (!UnderWine()) {
+    EXPECT_EQ(g.size, "1400x1000");
+    EXPECT_EQ(g.position, "0,0");
+  } else {
+    // A Windows window is fitted with its frame, which wine leaves to the
+    // window manager (here none is drawn): its content is a little smaller
+    // than the screen and lies wholly on it.
+    int w = 0, h = 0, x = -1, y = -1;
+    ASSERT_EQ(std::sscanf(g.size.c_str(), "%dx%d", &w, &h), 2) << g.size;
+    ASSERT_EQ(std::sscanf(g.position.c_str(), "%d,%d", &x, &y), 2) << g.position;
+    EXPECT_GE(x, 0);
+    EXPECT_GE(y, 0);
+    EXPECT_LE(x + w, 1400) << g.position << " " << g.size;
+    EXPECT_LE(y + h, 1000) << g.position << " " << g.size;
+    EXPECT_GE(w, 1400 - 40) << g.size;
+    EXPECT_GE(h, 1000 - 60) << g.size;
+  }
   CloseAndWait(id, s);
 }
 
@@ -132,6 +141,9 @@ std::vector<int> BarRows(const toolkit::Bitmap& shot) {
 
 // A resize below the frame's least size ends at that least size, not under it.
 TEST_F(WindowTest, KeepsAtLeastTheFramesLeastSize) {
+  // Windows keeps the least size while it resizes a window itself; wine
+  // tells the window manager no least size of a resizable window.
+  if (UnderWine()) GTEST_SKIP() << "wine gives the window manager no least size";
   Started s;
   const std::string id = Open(s);
   ASSERT_FALSE(id.empty()) << "no window appeared";

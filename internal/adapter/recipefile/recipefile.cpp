@@ -95,16 +95,42 @@ class Held {
   int fd_;
 };
 
+// Paths are UTF-8 text; a path made from a narrow string on Windows reads
+// it in the ANSI code page instead.
+std::filesystem::path pathOf(const std::string& text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string textOf(const std::filesystem::path& path) {
+  const std::u8string u = path.u8string();
+  return std::string(u.begin(), u.end());
+}
+
+// The status of the file at a UTF-8 path.
+int statOf(const std::string& path, struct stat* info) {
+#ifdef _WIN32
+  struct _stat64 wide {};
+  if (::_wstat64(pathOf(path).c_str(), &wide) != 0) return -1;
+  *info = {};
+  info->st_size = static_cast<decltype(info->st_size)>(wide.st_size);
+  info->st_mtime = static_cast<decltype(info->st_mtime)>(wide.st_mtime);
+  info->st_mode = wide.st_mode;
+  return 0;
+#else
+  return ::stat(path.c_str(), info);
+#endif
+}
+
 }  // namespace
 
 fault::Result<Opened> Read(const std::string& path) {
   std::error_code ec;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  const std::filesystem::path absolute = std::filesystem::absolute(pathOf(path), ec);
   if (ec) {
     return fault::Fail(fault::Wrap(Kind::IO, fault::Plain("absolute " + path + ": " + ec.message()),
                                    "cannot open " + path));
   }
-  const std::string where = absolute.string();
+  const std::string where = textOf(absolute);
 
   const int fd = boundedfile::OpenRead(where);
   if (fd < 0) {
@@ -136,7 +162,7 @@ fault::Result<Opened> Read(const std::string& path) {
   data.resize(got);
 
   if (const auto refused = recipeyaml::Unreadable(data)) {
-    fault::Error e = fault::New(Kind::Config, absolute.filename().string() + " cannot be opened: " + refused->What);
+    fault::Error e = fault::New(Kind::Config, textOf(absolute.filename()) + " cannot be opened: " + refused->What);
     if (!refused->Hint.empty()) e.DoInstead(refused->Hint);
     return fault::Fail(std::move(e));
   }
@@ -150,13 +176,13 @@ fault::Result<Stamp> Write(const std::string& path, const std::string& text, For
   struct stat info {};
   // The file was written; a stamp that matches nothing only makes the next
   // Changed ask.
-  if (::stat(path.c_str(), &info) != 0) return Stamp{};
+  if (statOf(path, &info) != 0) return Stamp{};
   return stampOf(info);
 }
 
 bool Changed(const std::string& path, const Stamp& since) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return false;
+  if (statOf(path, &info) != 0) return false;
   const Stamp now = stampOf(info);
   return now.Size != since.Size || now.Modified != since.Modified;
 }

@@ -265,3 +265,36 @@ TEST(RecipeFile, TheStampOfASaveMatchesTheNextRead) {
 
 }  // namespace
 }  // namespace vesk::recipefile
+
+namespace vesk::recipefile {
+namespace {
+
+// A path beyond ASCII, as the system's file dialog gives one (UTF-8): the
+// file is read, saved and watched under its own name, not one read in
+// another code page.
+TEST(RecipeFile, APathBeyondAsciiIsTheFilesOwn) {
+  Folder dir;
+  const std::string folder = dir / "przepisy łąka";
+  const auto native = [](const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); };
+  ASSERT_TRUE(fs::create_directory(native(folder)));
+  const std::string path = folder + "/ludzie ż.yaml";
+  auto saved = Write(path, "a: 1\n", Form{true, false});
+  ASSERT_TRUE(saved) << saved.error().Text();
+  {
+    std::ifstream written(native(path), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "a: 1\r\n");
+  }
+  auto opened = Read(path);
+  ASSERT_TRUE(opened) << opened.error().Text();
+  const std::u8string whole = fs::absolute(native(path)).u8string();
+  EXPECT_EQ(opened->Path, std::string(whole.begin(), whole.end()));
+  EXPECT_EQ(opened->Text, "a: 1\n");
+  EXPECT_EQ(opened->Stamp, *saved);
+  EXPECT_FALSE(Changed(path, opened->Stamp));
+  auto again = Write(path, "a: 22\n", Form{true, false});
+  ASSERT_TRUE(again) << again.error().Text();
+  EXPECT_TRUE(Changed(path, opened->Stamp));
+}
+
+}  // namespace
+}  // namespace vesk::recipefile

@@ -170,5 +170,13 @@ Action watchForClosing(Action asked, OnTheDrawingThread hand);
 // event loop), without asking. Gives release.
 Action EndLoopOnSignals(Action end);
 Action endLoopOnSignals(Action end, OnTheDrawingThread hand);
+#ifdef _WIN32
+// The console control handler that stands for the signals on Windows: Ctrl+C
+// and Ctrl+Break as the interrupt, a closed console, log-off and shut-down as
+// the termination. Whether the event was taken; without a listener it is
+// not, and the system's own handling ends the process. Never returns for the
+// termination events.
+bool consoleEvent(unsigned long event);
+#endif
 
 }  // namespace vesk::background

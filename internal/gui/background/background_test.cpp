@@ -327,6 +327,58 @@ TEST(HandBack, JobsOfThePublicRunnersAnswerOnTheDrawingThread) {
   for (size_t i = 0; i < answered.size(); ++i) EXPECT_EQ(answered[i], 1) << "slot " << i;
 }
 
+#ifdef _WIN32
+// The console's control events stand for the signals: the handler the system
+// would run is called as the system runs it, on a thread of its own.
+TEST(ConsoleEvents, AClosingWatchTakesTheFirstEventAndHoldsOffTheLoopsEnd) {
+  for (const unsigned long event : {CTRL_C_EVENT, CTRL_BREAK_EVENT, CTRL_CLOSE_EVENT}) {
+    FakeDrawing drawing;
+    int asked = 0, ended = 0;
+    Action end = endLoopOnSignals([&] { ++ended; }, drawing.Hand());
+    Action release = watchForClosing([&] { ++asked; }, drawing.Hand());
+    // A closed console's handler never returns; the program ends first.
+    std::thread([event] { consoleEvent(event); }).detach();
+    ASSERT_TRUE(drawing.RunUntil([&] { return asked == 1; })) << event;
+    std::thread([] { consoleEvent(CTRL_C_EVENT); }).join();
+    drawing.RunFor(100ms);
+    EXPECT_EQ(asked, 1) << event;
+    EXPECT_EQ(ended, 0) << event;
+    release();
+    release();
+    // Nothing held: an event ends the loop at once.
+    EXPECT_TRUE(consoleEvent(CTRL_BREAK_EVENT));
+    ASSERT_TRUE(drawing.RunUntil([&] { return ended == 1; })) << event;
+    EXPECT_EQ(asked, 1) << event;
+    end();
+  }
+}
+
+TEST(ConsoleEvents, WithNobodyListeningTheSystemsHandlingIsBack) {
+  EXPECT_FALSE(consoleEvent(CTRL_C_EVENT));
+  Action release = watchForClosing([] {}, [](Action) {});
+  EXPECT_TRUE(consoleEvent(CTRL_C_EVENT));
+  release();
+  EXPECT_FALSE(consoleEvent(CTRL_C_EVENT));
+  EXPECT_FALSE(consoleEvent(CTRL_CLOSE_EVENT));
+}
+
+TEST(ConsoleEvents, AnEventWhileIdleEndsTheLoop) {
+  auto h = toolkit::NewHeadless("dev.halvex.vesk", {100, 100});
+  ASSERT_TRUE(h) << h.error().Text();
+  std::weak_ptr<toolkit::HeadlessWindow> w = h->window;
+  Action release = EndLoopOnSignals([w] {
+    if (auto win = w.lock()) win->Close();
+  });
+  std::thread sender([] {
+    std::this_thread::sleep_for(20ms);
+    consoleEvent(CTRL_C_EVENT);
+  });
+  h->app->Run();  // returns once the window has closed
+  sender.join();
+  EXPECT_TRUE(h->window->Closed());
+  release();
+}
+#else
 // Signals are sent to this process; a listener is registered at each send,
 // so the default action never ends the test.
 TEST(Signals, AClosingWatchTakesTheFirstSignalAndHoldsOffTheLoopsEnd) {
@@ -379,6 +431,8 @@ TEST(Signals, ASignalWhileIdleEndsTheLoop) {
   EXPECT_TRUE(h->window->Closed());
   release();
 }
+
+#endif
 
 }  // namespace
 }  // namespace vesk::background

@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "internal/gui/background/drawing_test.h"
@@ -282,7 +283,13 @@ TEST(Closing, ASignalThroughTheRealWatch) {
   closing->AskFirst([&](Action, Action) { log.push_back("asked"); });
   Action let_go;
   let_go = closing->Hold([&] { log.push_back("stop"); });
+#ifdef _WIN32
+  // The console closed: its handler runs on a thread of the system's and
+  // holds the system off for good.
+  std::thread([] { consoleEvent(CTRL_CLOSE_EVENT); }).detach();
+#else
   ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+#endif
   ASSERT_TRUE(drawing.RunUntil([&] { return !log.empty(); }));
   EXPECT_EQ(Joined(log), "stop");
   let_go();

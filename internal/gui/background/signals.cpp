@@ -1,12 +1,18 @@
-// SIGINT and SIGTERM for the window. The handler only writes the signal's
-// number into a pipe; one dispatching thread reads it and hands the reaction
-// to the drawing thread. While a closing watch is registered, the closing
-// decides (held work is stopped and allowed to end first); otherwise the
-// standing reaction ends the loop. With nobody listening the signals have
+// SIGINT and SIGTERM for the window, and on Windows the console's control
+// events in their place. The handler only writes the signal's number into a
+// pipe; one dispatching thread reads it and hands the reaction to the drawing
+// thread (on Windows the system runs the handler on a thread of its own,
+// which hands it over itself). While a closing watch is registered, the
+// closing decides (held work is stopped and allowed to end first); otherwise
+// the standing reaction ends the loop. With nobody listening the signals have
 // their earlier handling.
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdint>
@@ -29,6 +35,44 @@ struct Listener {
 std::mutex mu;
 std::vector<Listener> listeners;  // under mu
 uint64_t last_id = 0;             // under mu
+
+// Under mu, with somebody listening.
+void deliverLocked() {
+  bool closing = false;
+  for (auto& l : listeners) {
+    if (!l.closing) continue;
+    closing = true;
+    if (l.fired) continue;
+    l.fired = true;
+    l.hand(l.act);
+  }
+  if (closing) return;
+  for (auto& l : listeners) l.hand(l.act);
+}
+
+#ifdef _WIN32
+
+bool installed = false;
+
+BOOL WINAPI onConsoleEvent(DWORD event) { return consoleEvent(event) ? TRUE : FALSE; }
+
+void startDispatching() {}
+bool ready() { return true; }
+
+// Under mu.
+void install() {
+  ::SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+  installed = true;
+}
+
+// Under mu.
+void uninstall() {
+  ::SetConsoleCtrlHandler(onConsoleEvent, FALSE);
+  installed = false;
+}
+
+#else
+
 struct sigaction earlier_int {};  // under mu, while installed
 struct sigaction earlier_term {};
 bool installed = false;
@@ -60,16 +104,7 @@ void dispatch() {
       ::raise(b);
       continue;
     }
-    bool closing = false;
-    for (auto& l : listeners) {
-      if (!l.closing) continue;
-      closing = true;
-      if (l.fired) continue;
-      l.fired = true;
-      l.hand(l.act);
-    }
-    if (closing) continue;
-    for (auto& l : listeners) l.hand(l.act);
+    deliverLocked();
   }
 }
 
@@ -84,6 +119,8 @@ void startDispatching() {
     std::thread(dispatch).detach();
   });
 }
+
+bool ready() { return pipe_read >= 0; }
 
 // Under mu.
 void install() {
@@ -105,6 +142,8 @@ void uninstall() {
   installed = false;
 }
 
+#endif
+
 Action listen(bool closing, Action act, OnTheDrawingThread hand) {
   startDispatching();
   uint64_t id = 0;
@@ -112,7 +151,7 @@ Action listen(bool closing, Action act, OnTheDrawingThread hand) {
     std::lock_guard lock(mu);
     id = ++last_id;
     listeners.push_back({id, closing, false, std::move(act), std::move(hand)});
-    if (!installed && pipe_read >= 0) install();
+    if (!installed && ready()) install();
   }
   return [id] {
     std::lock_guard lock(mu);
@@ -126,6 +165,22 @@ Action listen(bool closing, Action act, OnTheDrawingThread hand) {
 }
 
 }  // namespace
+
+#ifdef _WIN32
+bool consoleEvent(unsigned long event) {
+  {
+    std::lock_guard lock(mu);
+    // Nobody listening: the system's own handling, which ends the process.
+    if (listeners.empty()) return false;
+    deliverLocked();
+  }
+  // The system ends the process as soon as the handler of a closed console,
+  // a log-off or a shut-down returns; so it never returns, and the program
+  // ends when its loop has (or when the system's own time is up).
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) ::Sleep(INFINITE);
+  return true;
+}
+#endif
 
 Action watchForClosing(Action asked, OnTheDrawingThread hand) { return listen(true, std::move(asked), std::move(hand)); }
 Action WatchForClosing(Action asked) { return watchForClosing(std::move(asked), DrawingThread()); }

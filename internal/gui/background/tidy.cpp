@@ -31,6 +31,14 @@ void countAllocated(uint64_t bytes) noexcept {
 
 uint64_t allocatedSoFar() { return total.load(std::memory_order_relaxed); }
 
+void releaseFreeMemory() {
+#ifdef _WIN32
+  ::_heapmin();
+#else
+  ::malloc_trim(0);
+#endif
+}
+
 tidy newTidy(uint64_t allocated, TidyTime now) {
   tidy t;
   t.quiet.push_back({now, allocated});
@@ -152,7 +160,7 @@ Action TidyWhenLeftAlone() {
         // Draws one frame and changes nothing visible.
         hand([nothing] { nothing->Refresh(); });
       },
-      [] { ::malloc_trim(0); });
+      releaseFreeMemory);
 }
 
 }  // namespace vesk::background

@@ -62,6 +62,8 @@ Action tidyWhenLeftAlone(std::function<uint64_t()> allocated, TidyTime began,
 // allocation functions (allocations.cpp, linked into the window program);
 // 0 where they are not linked.
 uint64_t allocatedSoFar();
+// Hands the heap's unused memory back to the system.
+void releaseFreeMemory();
 
 // Adds to the total; the allocation functions call it.
 void countAllocated(uint64_t bytes) noexcept;

@@ -180,5 +180,31 @@ TEST(Tidy, TheAllocationTotalGrowsWithEveryAllocationAndNeverFalls) {
   EXPECT_GE(allocatedSoFar(), after);  // freeing takes nothing off
 }
 
+// Over-aligned blocks come from the system's aligned allocator and must go
+// back to it (on Windows free() of such a block breaks the heap); they
+// count like any other, and the heap gives its free memory back afterwards.
+TEST(Tidy, AlignedBlocksAreCountedGivenBackAndTheHeapTidied) {
+  struct alignas(256) Wide {
+    char bytes[4096];
+  };
+  const uint64_t before = allocatedSoFar();
+  for (int round = 0; round < 3; ++round) {
+    std::vector<std::unique_ptr<Wide>> blocks;
+    for (int i = 0; i < 256; ++i) {
+      blocks.push_back(std::make_unique<Wide>());
+      ASSERT_EQ(reinterpret_cast<uintptr_t>(blocks.back().get()) % 256, 0u);
+      blocks.back()->bytes[4095] = 1;
+    }
+    auto many = std::unique_ptr<Wide[]>(new Wide[64]);
+    ASSERT_EQ(reinterpret_cast<uintptr_t>(many.get()) % 256, 0u);
+    blocks.clear();
+    many.reset();
+    releaseFreeMemory();
+  }
+  EXPECT_GE(allocatedSoFar() - before, 3 * (256 + 64) * sizeof(Wide) - 64 * 1024);
+  auto after = std::make_unique<char[]>(kMiB);
+  after[kMiB - 1] = 1;
+}
+
 }  // namespace
 }  // namespace vesk::background

@@ -13,6 +13,14 @@
 #include "internal/app/verify/verify.h"
 #include "internal/gui/screentest/screentest.h"
 
+
+// An apostrophe inside a quoted word of the shown command line: PowerShell
+// doubles it on Windows, a POSIX shell closes the quote around an escaped one.
+#ifdef _WIN32
+#define QUOTED_APOSTROPHE "''"
+#else
+#define QUOTED_APOSTROPHE "'\\''"
+#endif
 namespace vesk::manifestview {
 namespace {
 
@@ -339,7 +347,7 @@ TEST(ResultsView, TheVerifyLine) {
       {"/data/m.json", "", false, "vesk verify /data/m.json your-response.json"},
       {"", "", false, "vesk verify expectation-manifest.json your-response.json"},
       {"/data/my runs/m.json", "/data/r.json", true, "vesk verify '/data/my runs/m.json' /data/r.json"},
-      {"/data/m.json", "/data/it's.json", true, "vesk verify /data/m.json '/data/it'\\''s.json'"},
+      {"/data/m.json", "/data/it's.json", true, "vesk verify /data/m.json '/data/it" QUOTED_APOSTROPHE "s.json'"},
       // A response path not known keeps the example name.
       {"/data/m.json", "", true, "vesk verify /data/m.json your-response.json"},
   };
@@ -817,6 +825,26 @@ TEST(ResultsDetail, MarkedSegmentsSkipMarksOutOfOrderOrOverlapping) {
   for (const auto& c : cases) {
     EXPECT_EQ(MarkedSegments(Line{"abcdefgh", "", c.marks}), c.segments) << c.name;
   }
+}
+
+TEST(ResultsFacts, TheFileIsNamedByItsLastPiece) {
+  struct Case {
+    std::string path, name;
+  };
+  std::vector<Case> cases = {
+      {"/tmp/run/expectation-manifest.json", "expectation-manifest.json"},
+      {"run/", "run"},
+      {"plain.json", "plain.json"},
+      {"/", "/"},
+#ifdef _WIN32
+      {"Z:\\tmp\\run\\expectation-manifest.json", "expectation-manifest.json"},
+      {"C:\\users\\me/mixed\\odp \u0142\u0105ka.json", "odp \u0142\u0105ka.json"},
+      {"C:\\run\\", "run"},
+#else
+      {"odd\\name.json", "odd\\name.json"},
+#endif
+  };
+  for (const auto& c : cases) EXPECT_EQ(FileName(c.path), c.name) << c.path;
 }
 
 }  // namespace

@@ -9,12 +9,14 @@
 namespace vesk::outward {
 namespace {
 
-// The absolute form of dir, or dir itself when that cannot be made.
+// The absolute form of dir, or dir itself when that cannot be made. Paths
+// are UTF-8 text, whatever the system's own form (wide on Windows).
 std::string whole(const std::string& dir) {
   std::error_code e;
-  auto absolute = std::filesystem::absolute(dir, e);
+  auto absolute = std::filesystem::absolute(std::filesystem::path(std::u8string(dir.begin(), dir.end())), e);
   if (e) return dir;
-  return absolute.string();
+  const std::u8string text = absolute.u8string();
+  return std::string(text.begin(), text.end());
 }
 
 class AppDesktop final : public Desktop {

@@ -10,6 +10,15 @@
 #include "internal/gui/outward/jobs_test.h"
 #include "internal/gui/toolkit/app.h"
 
+// A folder that is whole on this system.
+#ifdef _WIN32
+#define SRV_OUT "C:\\srv\\out"
+#define SEP "\\"
+#else
+#define SRV_OUT "/srv/out"
+#define SEP "/"
+#endif
+
 namespace vesk::outward {
 namespace {
 
@@ -76,19 +85,19 @@ using OpenerTest = Fixture;
 
 TEST_F(OpenerTest, PressingShowsTheFolderWhereGivesThenAndTellsARefusal) {
   Folders folders = Make();
-  std::string where = "/srv/out/first";
+  std::string where = SRV_OUT SEP "first";
   Opener opener = folders.Opener([&] { return where; });
   ASSERT_EQ(buttons.size(), 1u);
   EXPECT_EQ(buttons[0].first, "Open folder");
   EXPECT_FALSE(opener.Shown());
   EXPECT_EQ(opener.Told(), 0);
 
-  where = "/srv/out/second";
+  where = SRV_OUT SEP "second";
   buttons[0].second();
   ASSERT_EQ(jobs.jobs.size(), 1u);
   EXPECT_TRUE(manager->shown.empty()) << "nothing reaches outside on the drawing thread";
   jobs.Run(0);
-  EXPECT_EQ(manager->shown, std::vector<std::string>{"/srv/out/second"});
+  EXPECT_EQ(manager->shown, std::vector<std::string>{SRV_OUT SEP "second"});
   EXPECT_TRUE(told.empty());
 
   const std::string body = "Your system did not open this folder. You can open it yourself in a file manager:";
@@ -101,11 +110,11 @@ TEST_F(OpenerTest, PressingShowsTheFolderWhereGivesThenAndTellsARefusal) {
     std::string message;
   } table[] = {
       {"deleted since the run", fault::Fail(fault::Wrap(fault::Kind::IO, NoFolder(), "looking")), false,
-       missing + "\n\n/srv/out/second"},
+       missing + "\n\n" SRV_OUT SEP "second"},
       {"refused by the desktop", fault::Fail(fault::New(fault::Kind::IO, "xdg-open did not open the folder")), false,
-       body + "\n\n/srv/out/second\n\nWhat the system reported:\nxdg-open did not open the folder"},
+       body + "\n\n" SRV_OUT SEP "second\n\nWhat the system reported:\nxdg-open did not open the folder"},
       {"the job crashed", {}, true,
-       body + "\n\n/srv/out/second\n\nWhat the system reported:\ninternal defect: the run stopped unexpectedly: shell gone"},
+       body + "\n\n" SRV_OUT SEP "second\n\nWhat the system reported:\ninternal defect: the run stopped unexpectedly: shell gone"},
   };
   for (const auto& row : table) {
     manager->showing = row.showing;
@@ -124,15 +133,16 @@ TEST_F(OpenerTest, ARelativeFolderIsShownWhole) {
   Opener opener = folders.Opener([] { return "out/run"; });
   buttons[0].second();
   jobs.Run(0);
-  EXPECT_EQ(manager->shown, std::vector<std::string>{(std::filesystem::current_path() / "out/run").string()});
+  const std::u8string want = (std::filesystem::current_path() / "out" / "run").u8string();
+  EXPECT_EQ(manager->shown, std::vector<std::string>{std::string(want.begin(), want.end())});
 }
 
 TEST_F(OpenerTest, AFailedRunShowsTheButtonOnlyWhenItsFolderIsThereAndNothingCameBetween) {
   Folders folders = Make();
-  Opener opener = folders.Opener([] { return "/srv/out"; });
+  Opener opener = folders.Opener([] { return SRV_OUT; });
   int known = 0;
 
-  manager->folders["/srv/out"] = true;
+  manager->folders[SRV_OUT] = true;
   opener.Failed([&] { ++known; });
   EXPECT_FALSE(opener.Shown());
   jobs.Run(0);
@@ -140,14 +150,14 @@ TEST_F(OpenerTest, AFailedRunShowsTheButtonOnlyWhenItsFolderIsThereAndNothingCam
   EXPECT_EQ(known, 1);
 
   // Not there: stays hidden.
-  manager->folders["/srv/out"] = false;
+  manager->folders[SRV_OUT] = false;
   opener.Failed([&] { ++known; });
   jobs.Run(1);
   EXPECT_FALSE(opener.Shown());
   EXPECT_EQ(known, 1);
 
   // A late answer after Wrote or Forget changes nothing.
-  manager->folders["/srv/out"] = true;
+  manager->folders[SRV_OUT] = true;
   opener.Failed([&] { ++known; });
   opener.Forget();
   jobs.Run(2);
@@ -178,7 +188,7 @@ TEST_F(OpenerTest, AFailedRunShowsTheButtonOnlyWhenItsFolderIsThereAndNothingCam
 
 TEST_F(OpenerTest, WroteAndForgetShowAndHide) {
   Folders folders = Make();
-  Opener opener = folders.Opener([] { return "/srv/out"; });
+  Opener opener = folders.Opener([] { return SRV_OUT; });
   opener.Wrote();
   EXPECT_TRUE(opener.Shown());
   opener.Forget();

@@ -1,15 +1,18 @@
 // The program's file manager: the file system's answers and the desktop's
-// file manager. A folder is shown through the desktop's FileManager1 service
-// on the session bus, else by xdg-open on its file address, started without
-// a shell. Everything here runs on background tasks.
+// file manager. On Windows a folder is shown through the shell; elsewhere
+// through the desktop's FileManager1 service on the session bus, else by
+// xdg-open on its file address, started without a shell. Everything here
+// runs on background tasks.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "internal/adapter/dbus/dbus.h"
 #include "internal/gui/outward/outward.h"
+#ifndef _WIN32
+#include "internal/adapter/dbus/dbus.h"
+#endif
 
 namespace vesk::outward {
 
@@ -39,9 +42,18 @@ fault::Status folderAt(const std::string& path);
 // be read is not a folder at all.
 bool underAFile(const std::string& path);
 
-// The desktop's way: FileManager1 on the session bus, else xdg-open.
+// The desktop's way: the shell on Windows; FileManager1 on the session bus,
+// else xdg-open, elsewhere.
 fault::Status ShowInFileManager(const std::string& path);
+#ifdef _WIN32
+// ShellExecuteW's answer for opening the folder (UTF-16): above 32 is success.
+using Execute = std::function<intptr_t(const std::wstring& path)>;
+// The folder handed to execute on a thread of the shell's own apartment;
+// the shell's answer worded as a failure.
+Show showThroughShell(Execute execute);
+#else
 // The same over the bus that connect opens, falling back to program.
 Show showThrough(std::function<fault::Result<std::unique_ptr<dbus::Bus>>()> connect, std::string program);
+#endif
 
 }  // namespace vesk::outward

@@ -1,15 +1,10 @@
 #include "internal/gui/outward/system.h"
 
 #include <gtest/gtest.h>
-#include <systemd/sd-bus.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <mutex>
-#include <sstream>
-
-#include "internal/adapter/dbus/testbus.h"
 
 namespace vesk::outward {
 namespace {
@@ -21,11 +16,19 @@ struct Disk : ::testing::Test {
     root = fs::temp_directory_path() / ("vesk-outward-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "folder");
+    fs::create_directories(root / u8"zażółć gęślą");
     std::ofstream(root / "file") << "x";
+    std::ofstream(root / u8"jaźń") << "x";
+#ifndef _WIN32
     fs::create_symlink(root / "loop", root / "loop");
+#endif
   }
   void TearDown() override { fs::remove_all(root); }
-  std::string at(const std::string& rest) const { return (root / rest).string(); }
+  // Paths are UTF-8 text.
+  std::string at(const std::string& rest) const {
+    const std::u8string whole = (root / std::u8string(rest.begin(), rest.end())).u8string();
+    return std::string(whole.begin(), whole.end());
+  }
   fs::path root;
 };
 
@@ -41,7 +44,12 @@ TEST_F(Disk, WhatCountsAsNoFolder) {
       {at("missing/deeper"), true, true},
       {at("file/below"), true, true},
       {at("file/below/more"), true, true},
+      {at("zażółć gęślą"), false, false},
+      {at("jaźń"), true, true},
+      {at("jaźń/below"), true, true},
+#ifndef _WIN32
       {at("loop"), false, true},  // cannot be read for another reason
+#endif
   };
   for (const auto& row : table) {
     auto there = folderAt(row.path);
@@ -52,6 +60,7 @@ TEST_F(Disk, WhatCountsAsNoFolder) {
   }
   EXPECT_TRUE(underAFile(at("file/below/more")));
   EXPECT_FALSE(underAFile(at("missing/deeper")));
+  EXPECT_TRUE(underAFile(at("jaźń/below")));
   EXPECT_FALSE(underAFile("/"));
 }
 
@@ -67,102 +76,23 @@ TEST_F(Disk, OnlyAFolderOrAnUnreadableOneIsHandedOver) {
   EXPECT_TRUE(fault::Is(file.error(), ErrNoFolder));
   EXPECT_EQ(file.error().Text(), "there is no folder at this path");
   EXPECT_FALSE(manager.ShowFolder(at("file/below")));
+  EXPECT_TRUE(manager.ShowFolder(at("zażółć gęślą")));
+  std::vector<std::string> expected{at("folder"), at("zażółć gęślą")};
+#ifndef _WIN32
   EXPECT_TRUE(manager.ShowFolder(at("loop")));
-  EXPECT_EQ(handed, (std::vector<std::string>{at("folder"), at("loop")}));
+  expected.push_back(at("loop"));
+  EXPECT_TRUE(manager.HasFolder(at("loop")));
+#endif
+  EXPECT_EQ(handed, expected);
 
   EXPECT_TRUE(manager.HasFolder(at("folder")));
-  EXPECT_TRUE(manager.HasFolder(at("loop")));
+  EXPECT_TRUE(manager.HasFolder(at("zażółć gęślą")));
   EXPECT_FALSE(manager.HasFolder(at("file")));
   EXPECT_FALSE(manager.HasFolder(at("missing")));
 
   std::ofstream(root / "folder" / "b.csv") << "x";
   fs::create_directories(root / "folder" / "a.csv");
   EXPECT_EQ(manager.FilesThere(at("folder"), {"a.csv", "b.csv", "c.csv"}), std::vector<std::string>{"b.csv"});
-}
-
-// The desktop's file manager on the test's own bus; it notes what it is shown.
-struct FakeFileManager {
-  std::mutex mu;
-  std::vector<std::string> uris;
-  std::unique_ptr<dbus::testing::FakeService> service;
-
-  explicit FakeFileManager(const std::string& address) {
-    auto started = dbus::testing::FakeService::Start(
-        address, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", [this](sd_bus_message* m, sd_bus*) {
-          char** list = nullptr;
-          const char* startup = nullptr;
-          int r = sd_bus_message_read_strv(m, &list);
-          if (r >= 0) r = sd_bus_message_read(m, "s", &startup);
-          if (r < 0) return r;
-          {
-            std::lock_guard lock(mu);
-            for (char** p = list; *p; ++p) {
-              uris.emplace_back(*p);
-              free(*p);
-            }
-          }
-          free(list);
-          return sd_bus_reply_method_return(m, "");
-        });
-    if (started) service = std::move(*started);
-  }
-};
-
-struct Showing : Disk {
-  void SetUp() override {
-    Disk::SetUp();
-    auto started = dbus::testing::PrivateBus::Start();
-    ASSERT_TRUE(started) << started.error().Text();
-    daemon = std::move(*started);
-    // A stand-in for xdg-open that notes its arguments, one a line.
-    program = root / "fake-open";
-    std::ofstream(program) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> " << (root / "opened").string()
-                           << "; done\nexit ${FAKE_OPEN_CODE:-0}\n";
-    fs::permissions(program, fs::perms::owner_all);
-  }
-  std::function<fault::Result<std::unique_ptr<dbus::Bus>>()> bus() {
-    return [address = daemon->Address()] { return dbus::Bus::At(address); };
-  }
-  std::string opened() {
-    std::ifstream in(root / "opened");
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  std::unique_ptr<dbus::testing::PrivateBus> daemon;
-  fs::path program;
-};
-
-TEST_F(Showing, TheFileManagerOnTheBusIsAskedFirst) {
-  FakeFileManager manager(daemon->Address());
-  ASSERT_TRUE(manager.service);
-  fs::create_directories(root / "a b;$(touch owned)");
-  const Show show = showThrough(bus(), program.string());
-  EXPECT_TRUE(show(at("a b;$(touch owned)")));
-  std::lock_guard lock(manager.mu);
-  EXPECT_EQ(manager.uris, std::vector<std::string>{"file://" + at("a%20b%3B%24%28touch%20owned%29")});
-  EXPECT_EQ(opened(), "") << "no fallback when the file manager took it";
-}
-
-TEST_F(Showing, WithoutAFileManagerOrBusTheFolderGoesToTheProgramAsOneArgument) {
-  fs::create_directories(root / "a b;$(touch owned)");
-  const std::string folder = at("a b;$(touch owned)");
-  EXPECT_TRUE(showThrough(bus(), program.string())(folder));
-  EXPECT_TRUE(showThrough([] { return dbus::Bus::At("unix:path=/nonexistent/bus"); }, program.string())(folder));
-  const std::string uri = "file://" + at("a%20b%3B%24%28touch%20owned%29");
-  EXPECT_EQ(opened(), uri + "\n" + uri + "\n");
-  EXPECT_FALSE(fs::exists(root / "owned"));
-  EXPECT_FALSE(fs::exists("owned"));
-
-  auto missing = showThrough(bus(), (root / "no-such-program").string())(folder);
-  ASSERT_FALSE(missing);
-  EXPECT_TRUE(missing.error().Text().starts_with((root / "no-such-program").string() + " could not be started"))
-      << missing.error().Text();
-
-  std::ofstream(program) << "#!/bin/sh\nexit 3\n";
-  auto failed = showThrough(bus(), program.string())(folder);
-  ASSERT_FALSE(failed);
-  EXPECT_EQ(failed.error().Text(), program.string() + " did not open the folder: it ended with exit code 3");
 }
 
 }  // namespace

@@ -1,8 +1,15 @@
 #include "internal/gui/pick/pick.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <stdlib.h>
+
+#include "internal/adapter/store/path.h"
+#include "internal/adapter/winapi/winapi.h"
+#else
+#include <pwd.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <filesystem>
@@ -14,11 +21,15 @@ namespace {
 
 constexpr std::string_view lastFolderKey = "lastFolder";
 
-bool absolute(const std::string& path) { return !path.empty() && std::filesystem::path(path).is_absolute(); }
+bool absolute(const std::string& path) { return !path.empty() && pathOf(path).is_absolute(); }
 
 std::string home() {
+#ifdef _WIN32
+  if (const wchar_t* h = ::_wgetenv(L"USERPROFILE"); h && *h) return winapi::Narrow(h);
+#else
   if (const char* h = std::getenv("HOME"); h && *h) return h;
   if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
+#endif
   return {};
 }
 
@@ -36,7 +47,7 @@ toolkit::FileAnswer answering(Answer answered) {
   return [answered = std::move(answered)](fault::Result<std::optional<std::filesystem::path>> result) {
     if (!result) return answered("", result.error());
     if (!*result) return answered("", std::nullopt);
-    answered((*result)->string(), std::nullopt);
+    answered(textOf(**result), std::nullopt);
   };
 }
 
@@ -147,6 +158,32 @@ void remember(Kind kind, const std::string& path) {
   (void)(*prefs)->SetString(std::string(lastFolderKey), kind == Kind::Folder ? path : folderOf(path));
 }
 
+std::filesystem::path pathOf(const std::string& text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string textOf(const std::filesystem::path& path) {
+  const std::u8string u = path.u8string();
+  return std::string(u.begin(), u.end());
+}
+
+#ifdef _WIN32
+// Drive letters, shares and both slashes.
+std::string clean(const std::string& path) { return store::Clean(path); }
+std::string folderOf(const std::string& path) { return store::Dir(path); }
+
+Found look(const std::string& path) {
+  struct _stat64 st{};
+  if (::_wstat64(winapi::Wide(path).c_str(), &st) == 0) {
+    return (st.st_mode & _S_IFMT) == _S_IFDIR ? Found::isFolder : Found::isThere;
+  }
+  if (::_wstat64(winapi::Wide(folderOf(path)).c_str(), &st) == 0) {
+    return (st.st_mode & _S_IFMT) == _S_IFDIR ? Found::free : Found::noFolder;
+  }
+  if (errno == ENOENT || errno == ENOTDIR) return Found::noFolder;
+  return Found::free;
+}
+#else
 std::string clean(const std::string& path) {
   if (path.empty()) return ".";
   const bool rooted = path.front() == '/';
@@ -190,11 +227,16 @@ Found look(const std::string& path) {
   if (errno == ENOENT || errno == ENOTDIR) return Found::noFolder;
   return Found::free;
 }
+#endif
 
 std::string offered(const Ask& ask) {
   const std::string folder = ask.In.empty() ? home() : ask.In;
   if (folder.empty()) return ask.Name;
+#ifdef _WIN32
+  return store::Join(folder, ask.Name);
+#else
   return clean(folder + "/" + ask.Name);
+#endif
 }
 
 chooser::Question questionOf(const Ask& ask, const std::string& everything, uintptr_t parent) {

@@ -188,12 +188,15 @@ enum class Found : int { free = 0, isThere = 1, isFolder = 2, noFolder = 3 };
 Found look(const std::string& path);
 // "." and ".." elements and doubled separators removed; "/" stays "/".
 std::string clean(const std::string& path);
+// A path's UTF-8 text as the file system's path and back (wide on Windows).
+std::filesystem::path pathOf(const std::string& text);
+std::string textOf(const std::filesystem::path& path);
 // The folder part of a path: all but its last element, cleaned.
 std::string folderOf(const std::string& path);
 // The path offered by a save dialog: In (or the home folder) joined with Name.
 std::string offered(const Ask& ask);
 chooser::Question questionOf(const Ask& ask, const std::string& everything, uintptr_t parent);
-// The native X11 handle of a toolkit window drawn by GLFW; 0 for any other.
+// The native handle (Windows or X11) of a toolkit window drawn by GLFW; 0 for any other.
 uintptr_t parentOf(const std::shared_ptr<toolkit::AppWindow>& window);
 // The window's canvas less twice the major step each way.
 toolkit::Size room(const std::shared_ptr<toolkit::AppWindow>& window, float major);

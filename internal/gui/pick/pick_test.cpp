@@ -231,6 +231,46 @@ TEST(Pieces, PathsCleanedAndTheirFolders) {
   }
 }
 
+#ifdef _WIN32
+// The Windows forms of the path pieces: drive letters and shares, both
+// slashes, and what stands at a path named beyond ASCII, looked at through
+// the wide calls.
+TEST(Pieces, OnWindowsDrivesBothSlashesAndWideNames) {
+  const struct {
+    std::string path, cleaned, folder;
+  } table[] = {
+      {"C:\\a\\b\\..\\c.json", "C:\\a\\c.json", "C:\\a\\b\\.."},
+      {"C:/a//./b/", "C:\\a\\b", "C:\\a\\b"},
+      {"C:\\..", "C:\\", "C:\\"},
+      {"\\\\host\\share\\x.json", "\\\\host\\share\\x.json", "\\\\host\\share\\"},
+      {"name.json", "name.json", "."},
+  };
+  for (const auto& row : table) {
+    EXPECT_EQ(clean(row.path), row.cleaned) << row.path;
+    EXPECT_EQ(folderOf(row.path), clean(row.folder)) << row.path;
+  }
+  EXPECT_EQ(offered({Kind::NewFile, "", {}, "D:\\out\\", "report.json"}), "D:\\out\\report.json");
+  EXPECT_EQ(offered({Kind::NewFile, "", {}, "D:/out", ""}), "D:\\out");
+
+  const fs::path root = fs::temp_directory_path() / u8"vesk-pick-łąka";
+  fs::remove_all(root);
+  fs::create_directories(root / u8"zażółć");
+  std::ofstream(root / u8"źdźbło.json") << "{}";
+  const auto at = [&](const std::u8string& rest) {
+    const std::u8string whole = (root / rest).u8string();
+    return std::string(whole.begin(), whole.end());
+  };
+  EXPECT_EQ(look(at(u8"źdźbło.json")), Found::isThere);
+  EXPECT_EQ(look(at(u8"zażółć")), Found::isFolder);
+  EXPECT_EQ(look(at(u8"zażółć\\nowy.json")), Found::free);
+  EXPECT_EQ(look(at(u8"brak\\nowy.json")), Found::noFolder);
+  EXPECT_EQ(look(at(u8"źdźbło.json\\nowy.json")), Found::noFolder);
+  // Through the wide forms and back, the text is the same.
+  EXPECT_EQ(textOf(pathOf(at(u8"zażółć"))), at(u8"zażółć"));
+  fs::remove_all(root);
+}
+#endif
+
 TEST(Pieces, TheOfferedPathAndTheSorts) {
   EXPECT_EQ(offered({Kind::NewFile, "", {}, "/srv/out", "report.json"}), "/srv/out/report.json");
   EXPECT_EQ(offered({Kind::NewFile, "", {}, "/srv/out/", ""}), "/srv/out");

@@ -1,6 +1,9 @@
 #include <filesystem>
 
 #include "internal/gui/pick/pick.h"
+#ifdef _WIN32
+#include "internal/adapter/store/path.h"
+#endif
 #include "internal/text/text.h"
 
 namespace vesk::pick {
@@ -53,7 +56,7 @@ void Saver::show(const std::string& typed, const std::string& problem) {
 
 void Saver::judge(const std::string& typed) {
   const std::string trimmed(text::TrimSpace(typed));
-  if (trimmed.empty() || !std::filesystem::path(trimmed).is_absolute()) {
+  if (trimmed.empty() || !pathOf(trimmed).is_absolute()) {
     show(typed, text_.T("pick.save.not-whole"));
     return;
   }
@@ -109,7 +112,11 @@ void Saver::chooseFolder() {
       [weak, name](fault::Result<std::optional<std::filesystem::path>> result) {
         auto f = weak.lock();
         if (!f || !result || !*result) return;
-        f->Put(clean((*result)->string() + "/" + name));
+        #ifdef _WIN32
+        f->Put(store::Join(textOf(**result), name));
+#else
+        f->Put(clean(textOf(**result) + "/" + name));
+#endif
       },
       window_);
 }

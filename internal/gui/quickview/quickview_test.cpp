@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +12,14 @@
 #include "internal/gui/quickview/testing_test.h"
 #include "internal/text/text.h"
 
+
+// An apostrophe inside a quoted word of the shown command line: PowerShell
+// doubles it on Windows, a POSIX shell closes the quote around an escaped one.
+#ifdef _WIN32
+#define QUOTED_APOSTROPHE "''"
+#else
+#define QUOTED_APOSTROPHE "'\\''"
+#endif
 namespace vesk::quickview {
 namespace {
 
@@ -460,7 +470,7 @@ TEST(CommandLine, WordsInOrderEachQuotedForTheShell) {
       {r("ssn", 1, "-x"), "vesk quick --seed '-x' ssn"},
       {r("ssn", 1, "--count"), "vesk quick --seed '--count' ssn"},
       {r("ssn", 1, "two words"), "vesk quick --seed 'two words' ssn"},
-      {r("ssn", 1, "it's"), "vesk quick --seed 'it'\\''s' ssn"},
+      {r("ssn", 1, "it's"), "vesk quick --seed 'it" QUOTED_APOSTROPHE "s' ssn"},
       {r("ssn", 1, "say \"hi\" $HOME"), "vesk quick --seed 'say \"hi\" $HOME' ssn"},
       {r("ssn", 1, "żółw"), "vesk quick --seed 'żółw' ssn"},
   };
@@ -469,6 +479,8 @@ TEST(CommandLine, WordsInOrderEachQuotedForTheShell) {
   }
 }
 
+// A POSIX shell: its quoting is the one shown on this system.
+#ifndef _WIN32
 // What a shell gives back when it runs the line with the console program.
 std::vector<std::string> RunInShell(const std::string& line) {
   const std::string dir = std::filesystem::path(VESK_BINARY).parent_path().string();
@@ -515,6 +527,7 @@ TEST(CommandLine, TheLineShownDrawsTheScreensValuesInATerminal) {
     EXPECT_EQ(RunInShell(s.view->CommandText()), s.view->Values()) << s.view->CommandText();
   }
 }
+#endif
 
 }  // namespace
 }  // namespace vesk::quickview

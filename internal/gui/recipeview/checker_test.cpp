@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -246,7 +248,8 @@ TEST(Check, GeneratorSettingsAreSettledBeforeTheCheckInAnyLocale) {
   ASSERT_EQ(a.Sample.Tables.size(), 1u);
   for (const auto& row : a.Sample.Tables[0].Rows) {
     ASSERT_EQ(row.size(), 1u);
-    EXPECT_THAT(row[0], ::testing::MatchesRegex("AB-[0-9][0-9][0-9]"));
+    // std::regex: GoogleTest's own on Windows knows no brackets.
+    EXPECT_TRUE(std::regex_match(row[0], std::regex("AB-[0-9]{3}"))) << row[0];
   }
 
   const Answer refused = Ask(

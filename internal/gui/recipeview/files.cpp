@@ -21,13 +21,24 @@ namespace vesk::recipeview {
 
 namespace {
 
-std::string lastElement(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+// Paths are UTF-8 text; a path made from a narrow string on Windows reads
+// it in the ANSI code page instead.
+std::filesystem::path pathOf(const std::string& text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string textOf(const std::filesystem::path& path) {
+  const std::u8string u = path.u8string();
+  return std::string(u.begin(), u.end());
+}
+
+std::string lastElement(const std::string& path) { return textOf(pathOf(path).filename()); }
 
 // Whether the file can still be looked at; one that cannot is treated as
 // changed, so a save never replaces it unasked.
 bool examinable(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0;
+  std::error_code ec;
+  return std::filesystem::status(pathOf(path), ec).type() != std::filesystem::file_type::none && !ec;
 }
 
 View::Done once(View::Done done) {
@@ -89,7 +100,7 @@ void View::drawFile() {
 
 std::string View::besideTheFile() const {
   if (kept_.Path.empty()) return "";
-  return std::filesystem::path(kept_.Path).parent_path().string();
+  return textOf(pathOf(kept_.Path).parent_path());
 }
 
 void View::focusEditor() { editor_->Focus(); }
@@ -248,8 +259,8 @@ void View::chooseToSave(Done done) {
 void View::saveInto(const std::string& path, bool chosen, Done done) {
   done = once(std::move(done));
   std::error_code ec;
-  const auto made = std::filesystem::absolute(path, ec);
-  const std::string absolute = ec ? path : made.string();
+  const auto made = std::filesystem::absolute(pathOf(path), ec);
+  const std::string absolute = ec ? path : textOf(made);
   const bool samePlace = absolute == kept_.Path;
   const std::string text = editor_->Text();
   const recipefile::Form form = kept_.Form;

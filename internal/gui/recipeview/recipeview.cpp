@@ -733,7 +733,8 @@ std::string View::into() const {
   if (typed.empty()) return "";
   // Without a home folder, a relative folder stands beside the recipe's file.
   if (home_.empty() && !kept_.Path.empty() && !store::Rooted(typed)) {
-    return store::Under(std::filesystem::path(kept_.Path).parent_path().string(), typed);
+    const std::u8string folder = std::filesystem::path(std::u8string(kept_.Path.begin(), kept_.Path.end())).parent_path().u8string();
+    return store::Under(std::string(folder.begin(), folder.end()), typed);
   }
   return store::Under(home_, typed);
 }

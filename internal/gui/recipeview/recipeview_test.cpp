@@ -30,6 +30,14 @@
 #include "internal/gui/toolkit/label.h"
 #include "internal/gui/toolkit/layout.h"
 
+
+// An apostrophe inside a quoted word of the shown command line: PowerShell
+// doubles it on Windows, a POSIX shell closes the quote around an escaped one.
+#ifdef _WIN32
+#define QUOTED_APOSTROPHE "''"
+#else
+#define QUOTED_APOSTROPHE "'\\''"
+#endif
 namespace vesk::recipeview {
 namespace {
 
@@ -517,7 +525,7 @@ TEST_F(RecipeScreen, TheCommandLineFollowsTheSettings) {
       {"relative without home", "", "out/./a", false, "none", "vesk generate --out out/a your-recipe.yaml"},
       {"replace and form", "", "/o", true, "csv", "vesk generate --out /o --overwrite --manifest csv your-recipe.yaml"},
       {"a blank and an apostrophe", "", "/tmp/Tom's data", false, "none",
-       "vesk generate --out '/tmp/Tom'\\''s data' your-recipe.yaml"},
+       "vesk generate --out '/tmp/Tom" QUOTED_APOSTROPHE "s data' your-recipe.yaml"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

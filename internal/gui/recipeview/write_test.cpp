@@ -68,7 +68,8 @@ std::string Recipe(std::string_view dir, std::string_view policy = "") {
       "      card: {generator: card}\n"
       "output:\n"
       "  format: csv\n";
-  if (!dir.empty()) text += "  dir: \"" + std::string(dir) + "\"\n";
+  // Single quotes: a Windows path's backslashes are no escapes there.
+  if (!dir.empty()) text += "  dir: '" + std::string(dir) + "'\n";
   text += policy;
   return text;
 }

@@ -100,6 +100,16 @@ std::optional<std::string> LocalPath(std::string_view address) {
     path += c;
     i += 2;
   }
+#ifdef _WIN32
+  // "/C:/a/b" is the drive's "C:\a\b".
+  if (path.size() >= 3 && path[0] == '/' && path[2] == ':' &&
+      ((path[1] >= 'a' && path[1] <= 'z') || (path[1] >= 'A' && path[1] <= 'Z'))) {
+    path.erase(0, 1);
+    for (char& c : path) {
+      if (c == '/') c = '\\';
+    }
+  }
+#endif
   return path;
 }
 

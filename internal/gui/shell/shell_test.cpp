@@ -206,6 +206,20 @@ TEST(LocalPath, TheFirstFileIsTheFirstLocalFileAmongTheAddresses) {
   for (const char* p : {"/tmp/a b.csv", "/tmp/Łódź/recipe (2).yaml", "/tmp/50%.csv"}) {
     EXPECT_EQ(FirstFile({toolkit::FileURI(p)}), p);
   }
+#ifdef _WIN32
+  // A drive's paths, as the window system hands them over on Windows.
+  const struct {
+    std::string path, address;
+  } drives[] = {
+      {"C:\\Users\\Łucja\\dane 1.csv", "file:///C:/Users/%C5%81ucja/dane%201.csv"},
+      {"d:\\x.yaml", "file:///d:/x.yaml"},
+      {"C:\\", "file:///C:/"},
+  };
+  for (const auto& d : drives) {
+    EXPECT_EQ(toolkit::FileURI(d.path), d.address) << d.path;
+    EXPECT_EQ(FirstFile({toolkit::FileURI(d.path)}), d.path) << d.path;
+  }
+#endif
 }
 
 TEST_F(ShellTest, EverySidebarRowIsReachedWithTabAndWorksFromTheKeyboard) {

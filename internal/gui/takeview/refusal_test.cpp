@@ -3,6 +3,14 @@
 #include "internal/gui/takeview/takeview.h"
 #include "internal/gui/takeview/testing_test.h"
 
+
+// An apostrophe inside a quoted word of the shown command line: PowerShell
+// doubles it on Windows, a POSIX shell closes the quote around an escaped one.
+#ifdef _WIN32
+#define QUOTED_APOSTROPHE "''"
+#else
+#define QUOTED_APOSTROPHE "'\\''"
+#endif
 namespace vesk::takeview {
 namespace {
 
@@ -101,7 +109,7 @@ TEST(TakeCommand, TheLineOfTheSettingsOnScreen) {
          p.SetOverwrite(true);
        },
        "vesk corrupt --layers 'L2,L3' --rows 5% --per-row exactly_one --delimiter ',' --locale en-US --seed 0 --out D "
-       "--overwrite 'D/my l\u00f3d\u017a'\\''s file.csv'"},
+       "--overwrite 'D/my l\u00f3d\u017a" QUOTED_APOSTROPHE "s file.csv'"},
       {"no seed and no separator", "a.csv",
        [](Presenter& p) {
          p.SetSeed("");
@@ -121,6 +129,10 @@ TEST(TakeCommand, TheLineOfTheSettingsOnScreen) {
     c.change(*s.view);
     s.work.RunAll();
     std::string want = c.want;
+#ifdef _WIN32
+    // The file's path is joined with the system's separator.
+    for (size_t at; (at = want.find("D/")) != std::string::npos;) want.replace(at, 2, "D\\");
+#endif
     for (size_t at; (at = want.find(" D")) != std::string::npos || (at = want.find("'D")) != std::string::npos;) {
       want.replace(at + 1, 1, f.dir.string());
     }

@@ -153,11 +153,16 @@ std::vector<std::string> Presenter::Layers() const {
 
 std::string Cleaned(std::string_view path) {
   if (path.empty()) return {};
-  auto clean = std::filesystem::path(std::string(path)).lexically_normal().string();
+  const std::u8string normal = std::filesystem::path(std::u8string(path.begin(), path.end())).lexically_normal().u8string();
+  auto clean = std::string(normal.begin(), normal.end());
   if (clean.size() > 1 && clean.back() == '/') clean.pop_back();
   return clean;
 }
 
-std::string BaseName(std::string_view path) { return std::filesystem::path(std::string(path)).filename().string(); }
+std::string BaseName(std::string_view path) {
+  // From UTF-8 and back: a narrow string is read in the ANSI code page on Windows.
+  const std::u8string name = std::filesystem::path(std::u8string(path.begin(), path.end())).filename().u8string();
+  return std::string(name.begin(), name.end());
+}
 
 }  // namespace vesk::takeview

@@ -33,10 +33,12 @@ struct Folder {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }
+  // The file's path as UTF-8 text, as the screen is handed paths.
   std::string Put(const std::string& name, std::string_view bytes) const {
-    auto p = (dir / name).string();
+    const auto p = dir / std::u8string(name.begin(), name.end());
     std::ofstream(p, std::ios::binary) << bytes;
-    return p;
+    const std::u8string text = p.u8string();
+    return std::string(text.begin(), text.end());
   }
   static std::atomic<int>& counter() {
     static std::atomic<int> n{0};

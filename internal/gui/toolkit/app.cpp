@@ -132,6 +132,21 @@ fault::Result<std::filesystem::path> ConfigFolder() {
 std::string FileURI(std::string_view path) {
   static const char* hex = "0123456789ABCDEF";
   std::string out = "file://";
+#ifdef _WIN32
+  // "C:\a\b" is "file:///C:/a/b": the drive after the empty host, its colon
+  // kept, the backslashes as the address's slashes.
+  std::string forward;
+  const bool drive = path.size() >= 2 && path[1] == ':' &&
+                     ((path[0] >= 'a' && path[0] <= 'z') || (path[0] >= 'A' && path[0] <= 'Z'));
+  if (drive) {
+    out += '/';
+    out += path.substr(0, 2);
+    path.remove_prefix(2);
+  }
+  forward.reserve(path.size());
+  for (const char c : path) forward += c == '\\' ? '/' : c;
+  path = forward;
+#endif
   for (unsigned char c : path) {
     const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                        c == '/' || c == '-' || c == '_' || c == '.' || c == '~';

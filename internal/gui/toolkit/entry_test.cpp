@@ -423,9 +423,23 @@ TEST_F(EntryTest, CaretCallbackFollowsPlaceRowAndColumn) {
 }
 
 TEST_F(EntryTest, MenuSpeaksTheToolkitWordsAndActs) {
+#ifdef _WIN32
+  // Windows says the person's language itself: the words go to that one,
+  // and are taken back at the end.
+  const std::string speaks = SystemLocale();
+  struct Back {
+    std::string locale;
+    ~Back() {
+      (void)AddTranslationsForLocale(locale, R"({"Cut":"Cut","Copy":"Copy","Paste":"Paste",)"
+                                             R"("Select all":"Select all","Undo":"Undo","Redo":"Redo"})");
+    }
+  } back{speaks};
+#else
+  const std::string speaks = "pl";
+#endif
   ASSERT_TRUE(AddTranslationsForLocale(
-      "pl", R"({"Cut":"Wytnij","Copy":"Kopiuj","Paste":"Wklej","Select all":"Zaznacz wszystko",)"
-            R"("Undo":"Cofnij","Redo":"Ponów"})"));
+      speaks, R"({"Cut":"Wytnij","Copy":"Kopiuj","Paste":"Wklej","Select all":"Zaznacz wszystko",)"
+              R"("Undo":"Cofnij","Redo":"Ponów"})"));
   const char* lang = std::getenv("LANG");
   const std::string kept = lang ? lang : "";
   ::setenv("LANG", "pl_PL.UTF-8", 1);

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <regex>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -197,6 +199,14 @@ TEST(Services, WordsPerLocale) {
   for (const char* bad : {"", "[]", R"({"a": 1})", R"({"a": "b")", R"({"a": "b"} x)", "{\"a\": \"\x01\"}"}) {
     EXPECT_FALSE(AddTranslationsForLocale("xx", bad)) << bad;
   }
+#ifdef _WIN32
+  // The person's setting, not the variables of a POSIX shell.
+  const std::string own = SystemLocale();
+  ::setenv("LANG", "pl_PL.UTF-8", 1);
+  EXPECT_EQ(SystemLocale(), own);
+  EXPECT_TRUE(std::regex_match(own, std::regex("[a-z]{2,3}(-[A-Za-z0-9]+)*"))) << own;
+  EXPECT_EQ(Localize("Open"), LocalizeFor(own, "Open"));
+#else
   ::setenv("LANG", "pl_PL.UTF-8", 1);
   ::unsetenv("LC_ALL");
   ::unsetenv("LC_MESSAGES");
@@ -204,6 +214,7 @@ TEST(Services, WordsPerLocale) {
   EXPECT_EQ(Localize("Cancel"), "Anuluj teraz");
   ::setenv("LANG", "C", 1);
   EXPECT_EQ(SystemLocale(), "en");
+#endif
 }
 
 TEST(Services, FailuresAreLoggedWithTheirCause) {

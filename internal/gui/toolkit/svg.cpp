@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "nanosvg.h"
 #include "nanosvgrast.h"
@@ -20,16 +22,45 @@ void ReplaceAll(std::string& in, std::string_view what, std::string_view with) {
 struct ImageFree {
   void operator()(NSVGimage* image) const { nsvgDelete(image); }
 };
-struct RasterizerFree {
-  void operator()(NSVGrasterizer* r) const { nsvgDeleteRasterizer(r); }
-};
+// Rasterizers are lent out one per drawing and kept for the next: their edge
+// and point buffers grow once and are reused for every later image. A pool
+// rather than one per thread: a thread's own object with a destructor is
+// torn down after its storage on Windows' threads, and jobs come and go on
+// threads of their own.
+class Lent {
+ public:
+  Lent() {
+    {
+      std::lock_guard lock(mu());
+      if (!idle().empty()) {
+        r_ = idle().back();
+        idle().pop_back();
+        return;
+      }
+    }
+    r_ = nsvgCreateRasterizer();
+  }
+  ~Lent() {
+    if (r_ == nullptr) return;
+    std::lock_guard lock(mu());
+    idle().push_back(r_);
+  }
+  Lent(const Lent&) = delete;
+  Lent& operator=(const Lent&) = delete;
+  NSVGrasterizer* get() const { return r_; }
 
-// Each thread keeps its rasterizer: its edge and point buffers grow once and
-// are reused for every later image.
-NSVGrasterizer* Rasterizer() {
-  thread_local std::unique_ptr<NSVGrasterizer, RasterizerFree> r(nsvgCreateRasterizer());
-  return r.get();
-}
+ private:
+  // Never freed: kept for the program's life.
+  static std::mutex& mu() {
+    static auto* m = new std::mutex;
+    return *m;
+  }
+  static std::vector<NSVGrasterizer*>& idle() {
+    static auto* v = new std::vector<NSVGrasterizer*>;
+    return *v;
+  }
+  NSVGrasterizer* r_ = nullptr;
+};
 
 }  // namespace
 
@@ -59,7 +90,8 @@ fault::Result<Bitmap> RasterizeSvg(std::string_view name, std::string_view svg, 
     return fault::Fail(fault::New(fault::Kind::Runtime, "image " + std::string(name) +
                                                             " cannot be read: not an SVG document with a size"));
   }
-  NSVGrasterizer* r = Rasterizer();
+  const Lent lent;
+  NSVGrasterizer* r = lent.get();
   if (r == nullptr) return fault::Fail(fault::New(fault::Kind::Runtime, "image " + std::string(name) + " cannot be drawn: out of memory"));
   const float scale = std::min(width / image->width, height / image->height);
   const float tx = (width - image->width * scale) / 2.f, ty = (height - image->height * scale) / 2.f;

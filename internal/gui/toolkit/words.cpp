@@ -5,6 +5,9 @@
 
 #include "internal/gui/toolkit/app.h"
 #include "internal/text/text.h"
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace vesk::toolkit {
 namespace {
@@ -142,6 +145,19 @@ fault::Status AddTranslationsForLocale(const std::string& locale, std::string_vi
 }
 
 std::string SystemLocale() {
+#ifdef _WIN32
+  // The person's own setting, already in the form "pl-PL".
+  wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+  const int n = ::GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH);
+  if (n <= 1) return "en";
+  std::string out;
+  for (int i = 0; i + 1 < n; ++i) {
+    // Locale names are ASCII.
+    if (name[i] > 0x7f) return "en";
+    out += static_cast<char>(name[i]);
+  }
+  return out;
+#else
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* v = std::getenv(name);
     if (v == nullptr || *v == '\0') continue;
@@ -154,6 +170,7 @@ std::string SystemLocale() {
     return s;
   }
   return "en";
+#endif
 }
 
 std::string LocalizeFor(const std::string& locale, const std::string& word) {

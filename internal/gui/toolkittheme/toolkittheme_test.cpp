@@ -137,6 +137,19 @@ TEST(Speak, StopsAtTheFirstRefusal) {
   EXPECT_EQ(got, std::vector<std::string>{"en"});
 }
 
+#ifdef _WIN32
+// Windows tells the person's language itself; a POSIX variable changes
+// nothing.
+TEST(Speak, TheToolkitSpeaksTheDesktopsLanguage) {
+  ::setenv("LANG", "sv_SE.UTF-8", 1);
+  const std::string own = toolkit::SystemLocale();
+  ASSERT_NE(own, "sv-SE");
+  ASSERT_TRUE(Speak(Partial()));
+  EXPECT_EQ(toolkit::LocalizeFor(own, "Cancel"), "Avbryt");
+  EXPECT_EQ(toolkit::LocalizeFor("sv", "Cancel"), "Cancel");
+  ::unsetenv("LANG");
+}
+#else
 TEST(Speak, TheToolkitSpeaksTheDesktopsLanguage) {
   // LC_ALL wins over LC_MESSAGES, which wins over LANG.
   ::setenv("LC_ALL", "nb_NO.UTF-8", 1);
@@ -154,6 +167,7 @@ TEST(Speak, TheToolkitSpeaksTheDesktopsLanguage) {
   ::unsetenv("LC_MESSAGES");
   ::unsetenv("LANG");
 }
+#endif
 
 TEST(Speak, TheEnglishCatalogueHoldsEveryToolkitWord) {
   const auto& english = i18n::English();
