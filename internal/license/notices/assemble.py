@@ -116,8 +116,9 @@ def notices(program, rows=rows, windows=False):
     if windows:
         what = ("The " + ("console" if program == "console" else "windowed") + " program is cross-built on Debian "
                 "12 for Windows x86-64 with mingw-w64, and every library below is linked into it statically: GCC's "
-                "run time and the mingw-w64 run time as the cross compiler's Debian packages carry them, and the "
-                "others cross-built from Debian 12's source packages at the versions the build pins "
+                "run time and the mingw-w64 run time as the cross compiler's Debian packages carry them, " +
+                ("" if program == "console" else "zlib as Debian's libz-mingw-w64-dev carries it, ") +
+                "and the others cross-built from Debian 12's source packages at the versions the build pins "
                 "(scripts/windows-deps" + ("" if program == "console" else ", scripts/windows-gui-deps") + "); "
                 "RapidJSON is compiled in from its headers" +
                 (". " if program == "console" else ", and nanosvg, which draws the icons, from its source. It embeds "
