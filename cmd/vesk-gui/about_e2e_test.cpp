@@ -116,18 +116,22 @@ TEST_F(AboutE2E, SavesTheReportAsTheConsolePrintsItAndForgets) {
     const size_t inConsole = console.out.rfind(member);
     ASSERT_NE(inConsole, std::string::npos);
     // The Windows build's window lists the software renderer beside it after
-    // the console's components, which name the mingw-w64 run time both link.
+    // the components of its own console, vesk.exe, which name the mingw-w64
+    // run time both link; the Linux console lists the Linux build's own, and
+    // only the members after the components are the same.
     if (UnderWine()) {
       const std::string rest = "],\"data\":";
       const size_t restS = saved.find(rest), restC = console.out.find(rest);
       ASSERT_NE(restS, std::string::npos);
       ASSERT_NE(restC, std::string::npos);
+      EXPECT_EQ(saved.substr(restS, inSaved - restS), console.out.substr(restC, inConsole - restC));
+      const bool mingw = console.out.substr(0, restC).find("\"module\":\"mingw-w64 run time") != std::string::npos;
+      EXPECT_EQ(mingw, c.wine);
+      if (!c.wine) continue;
       EXPECT_EQ(saved.substr(0, restC), console.out.substr(0, restC));
       const std::string extra = saved.substr(restC, restS - restC);
       EXPECT_TRUE(extra.starts_with(",{\"module\":\"Mesa software renderer")) << extra;
       EXPECT_EQ(extra.find("\"module\":\"mingw-w64 run time"), std::string::npos) << extra;
-      EXPECT_NE(console.out.substr(0, restC).find("\"module\":\"mingw-w64 run time"), std::string::npos);
-      EXPECT_EQ(saved.substr(restS, inSaved - restS), console.out.substr(restC, inConsole - restC));
       continue;
     }
     EXPECT_EQ(saved.substr(0, inSaved), console.out.substr(0, inConsole));
