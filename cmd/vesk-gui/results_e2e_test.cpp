@@ -273,3 +273,80 @@ TEST_F(ResultsEndToEnd, TravelsALongTableByKeysAndByItsBar) {
 
 }  // namespace
 }  // namespace vesk::guitest
+
+namespace vesk::guitest {
+namespace {
+
+// The sideways bar of the entries table: the row of the table's area that
+// holds the longest run of the bar's grey; -1 when none is as long as 200.
+int SidewaysBarRow(const toolkit::Bitmap& b, Area a) {
+  int best = -1, longest = 199;
+  for (int y = a.y0; y < std::min(a.y1, b.height); ++y) {
+    int run = 0;
+    for (int x = a.x0; x < std::min(a.x1, b.width); ++x) {
+      const auto* p = b.At(x, y);
+      run = p[0] > 90 && p[1] > 90 && p[2] > 90 && std::abs(p[0] - p[2]) < 30 ? run + 1 : 0;
+      if (run > longest) {
+        longest = run;
+        best = y;
+      }
+    }
+  }
+  return best;
+}
+
+// A 400-entry manifest at 1024 by 700 and at the least size, moved by the
+// wheel and by the keyboard: the table shows at least four whole rows, and
+// the sideways bar lies under the last of them, never through a row's text.
+TEST_F(ResultsEndToEnd, TheTableKeepsWholeRowsOverItsSidewaysBar) {
+  const fs::path manifest = home_ / "run" / "m.json";
+  WriteLongManifest(manifest, 400);
+  window_ = Driven::Start(home_);
+  ASSERT_TRUE(window_) << "no window appeared";
+  window_->Press("Tab", 4);
+  window_->Key("space");
+  window_->Settled();
+  window_->Press("Tab", 2);
+  window_->Key("space");
+  TypeIntoDialog(manifest);
+  struct Case {
+    int w, h;
+    const char* name;
+  };
+  for (const Case c : {Case{1024, 700, "results-long-1024"}, Case{1000, 660, "results-long-least"}}) {
+    SCOPED_TRACE(c.name);
+    const std::string want = std::to_string(c.w) + "x" + std::to_string(c.h);
+    Shell("xdotool windowsize " + window_->Id() + " " + std::to_string(c.w) + " " + std::to_string(c.h));
+    for (int i = 0; i < 300 && GeometryOf(window_->Id()).size != want; ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(GeometryOf(window_->Id()).size, want);
+    // At rest, after two notches of the wheel, and with a row chosen by keys.
+    for (const char* how : {"rest", "wheel", "keys"}) {
+      if (std::string_view(how) == "wheel") {
+        window_->MoveTo(500, 340);
+        Shell("xdotool click --window " + window_->Id() + " 5 click --window " + window_->Id() + " 5");
+      } else if (std::string_view(how) == "keys") {
+        window_->Tap(400, 320);
+        window_->Press("Down", 6);
+      }
+      const toolkit::Bitmap shot = window_->Settled();
+      const Area table{250, 270, c.w - 60, 470};
+      const int bar = SidewaysBarRow(shot, table);
+      ASSERT_GE(bar, 0) << how << ": no sideways bar";
+      // Lines of the Damage column's text above the bar.
+      int lines = 0;
+      bool inked = false;
+      for (int y = table.y0; y < bar - 2; ++y) {
+        const bool now = Inked(shot, "text.primary", {252, y, 420, y + 1}) > 0;
+        if (now && !inked) ++lines;
+        inked = now;
+      }
+      EXPECT_GE(lines, 4) << how << ": fewer than four rows above the bar";
+      EXPECT_EQ(Inked(shot, "text.primary", {252, bar - 2, 420, bar + 4}), 0) << how << ": the bar crosses a row";
+      if (std::string_view(how) == "rest") Driven::Keep(shot, c.name);
+    }
+    window_->Key("ctrl+Home");
+  }
+}
+
+}  // namespace
+}  // namespace vesk::guitest

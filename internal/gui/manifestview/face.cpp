@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "internal/gui/paint/box.h"
+#include "internal/gui/paint/paint.h"
 #include "internal/gui/paint/icon.h"
 #include "internal/gui/paint/stack.h"
 #include "internal/gui/paint/text.h"
@@ -49,8 +50,9 @@ std::shared_ptr<toolkit::Container> topDown(Object top, Object middle, Object bo
 
 // The entries over the card at the foot: the card is as tall as what it
 // shows wants (the run's eleven fields whole, a long reason whole), at least
-// its own least height, and never so tall that the entries fall below theirs;
-// past that its content scrolls.
+// `cardAtLeast`, and never so tall that the entries fall below their least
+// rows; a window too short for both takes the card down to its floor. Past
+// that its content scrolls.
 std::shared_ptr<toolkit::Container> overCard(Object heading, Object entries, Object foot,
                                              std::function<float()> wanted) {
   auto least = [](const std::vector<Object>& o) {
@@ -166,11 +168,18 @@ Object told(const Line& line) {
 
 float CellHeight() { return oneLine("0", kPrimary, false)->MinSize().height; }
 
-// The header and four rows, and below them the room of the sideways bar that
-// shows when the columns are wider than the table, so it never crosses a row.
+// The header and four rows, each a cell and its "tight" gap high as the
+// table lays them out, below them the room of the sideways bar that shows
+// when the columns are wider than the table, so it never crosses a row, and
+// round them the table's clearance from its focus ring.
 float RowsAtLeast() {
-  return 5 * CellHeight() + 4 * theme::StepOf("tight") + toolkit::CurrentTheme().SizeOf(toolkit::SizeScrollBarSmall);
+  return static_cast<float>(1 + theme::EntryRowsAtLeast) * (CellHeight() + theme::StepOf("tight")) +
+         toolkit::CurrentTheme().SizeOf(toolkit::SizeScrollBarSmall) + 2 * paint::EdgeWidth;
 }
+
+// Where the window is too short for both, the card gives way to the table's
+// rows down to one line of its text, and scrolls.
+float cardFloor() { return CellHeight() + 2 * theme::StepOf("group") + 2 * theme::StepOf("hairline"); }
 
 Face::Face(std::shared_ptr<View> view) : view_(std::move(view)) {}
 
@@ -311,13 +320,14 @@ void Face::lay() {
   // height the foot is given.
   foot_ = toolkit::NewBorder(cardHeading_, nullptr, nullptr, nullptr,
                              {toolkit::NewPadded(theme::StepOf("hairline"), 0, 0, 0,
-                                                 paint::AtLeast(0, cardAtLeast, paint::Card("group", detail_->Framed())))});
+                                                 paint::AtLeast(0, cardFloor(), paint::Card("group", detail_->Framed())))});
   std::weak_ptr<toolkit::Container> headingOf = cardHeading_, detailOf = detailBox_;
   auto wanted = [headingOf, detailOf] {
     auto h = headingOf.lock();
     auto d = detailOf.lock();
     if (!h || !d) return 0.f;
-    return h->MinSize().height + theme::StepOf("hairline") * 3 + 2 * theme::StepOf("group") + d->MinSize().height;
+    const float heading = h->MinSize().height + theme::StepOf("hairline");
+    return heading + std::max(cardAtLeast, theme::StepOf("hairline") * 2 + 2 * theme::StepOf("group") + d->MinSize().height);
   };
   Object body = Pad("section", "section", "major", "major", overCard(heading, entriesBox_, foot_, wanted));
 
@@ -486,7 +496,7 @@ Object Face::table() {
     if (!f || f->selecting_) return;
     f->view_->Selected(id.row, id.col);
   };
-  return paint::AtLeast(0, RowsAtLeast(), entries_->Framed());
+  return paint::AtLeast(0, RowsAtLeast(), entries_->FramedClear());
 }
 
 Object Face::guide() {

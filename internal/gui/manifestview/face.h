@@ -19,7 +19,7 @@
 
 namespace vesk::manifestview {
 
-// The least height of the card under the table.
+// The height the card under the table keeps wherever the window has room.
 inline constexpr float cardAtLeast = 132;
 
 class Face final : public Surface, public std::enable_shared_from_this<Face> {

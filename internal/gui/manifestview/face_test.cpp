@@ -8,6 +8,8 @@
 #include "internal/gui/manifestview/fixtures_test.h"
 #include "internal/gui/paint/paint.h"
 #include "internal/gui/screentest/screentest.h"
+#include "internal/gui/shell/shell.h"
+#include "internal/gui/theme/theme.h"
 #include "internal/gui/toolkit/canvas.h"
 
 namespace vesk::manifestview {
@@ -210,6 +212,73 @@ TEST_F(Screen, TheRunCardShowsEveryFieldAndItsTextClearsTheRing) {
     EXPECT_GE(text_at->x - at->x, paint::EdgeWidth) << "the ring is drawn over the first letter";
     EXPECT_GE(text_at->y - at->y, paint::EdgeWidth);
   }
+}
+
+}  // namespace
+}  // namespace vesk::manifestview
+
+namespace vesk::manifestview {
+namespace {
+
+// A long manifest in the window at its least size and at 1024 by 700: the
+// table keeps its least rows whole whatever the card at the foot wants, and
+// the sideways bar lies in its own room under the last whole row, where no
+// row shows, however far down the view stands.
+TEST_F(Screen, TheTableKeepsWholeRowsAndItsSidewaysBarLiesUnderThem) {
+  std::vector<manifest::Defect> many;
+  for (int row = 1; row <= 400; ++row) many.push_back(fixtures::Damage(row, "pesel", "L3.checksum.off_by_one", "1", "2"));
+  files.manifests["/long.json"] = fixtures::Shop(400, std::move(many));
+  // In the window's frame, under its title and beside its sidebar.
+  const auto framed = shell::New({{"Check results", face->Content(), "clipboard-check", "Verify", {}}},
+                                 shell::Brand{"Brinmoor", "v0.3.0", "fully offline", {}});
+  screentest::Show(*on, framed->Content());
+  face->Presenter()->ReadManifest("/long.json");
+  on->driver->Step();
+  ASSERT_TRUE(face->Table());
+  struct Case {
+    const char* what;
+    toolkit::Size size;
+    int card;
+  };
+  const Case cases[] = {
+      {"least, entry card", {1000, 660}, cardEntry},
+      {"least, run card", {1000, 660}, cardRun},
+      {"1024x700, entry card", {1024, 700}, cardEntry},
+      {"1024x700, run card", {1024, 700}, cardRun},
+  };
+  const auto& table = face->Table();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (face->Presenter()->Showing() != c.card) face->Presenter()->Toggle(static_cast<cardShows>(c.card));
+    on->window->Resize(c.size);
+    on->driver->Step();
+    EXPECT_LE(framed->Content()->MinSize().height, c.size.height) << "the screen asks for more than the window";
+    const float rh = table->RowHeight();
+    ASSERT_GT(rh, 0);
+    const auto& scroll = table->ScrollArea();
+    const auto& bar = scroll->HorizontalBar();
+    ASSERT_TRUE(bar->Visible()) << "the columns fit: nothing to show of the bar";
+    const auto table_at = Canvas().AbsolutePositionOf(*table);
+    const auto foot_at = Canvas().AbsolutePositionOf(*face->Detail());
+    ASSERT_TRUE(table_at && foot_at);
+    EXPECT_LE(table_at->y + table->GetSize().height, foot_at->y) << "the card lies over the table";
+    for (const float down : {0.f, 37 * rh, 396 * rh}) {
+      scroll->ScrollToOffset({0, down});
+      on->driver->Step();
+      const float top = scroll->Offset().y;
+      int whole = 0;
+      for (int r = 0; r < 400; ++r) {
+        if (!table->CellOf({r, 0})) continue;
+        const float row_top = static_cast<float>(r) * rh - top, row_bottom = row_top + rh;
+        if (row_bottom <= 0) continue;
+        EXPECT_LE(row_bottom, bar->Position().y + 0.5f) << "row " << r << " shows under the bar, " << down;
+        if (row_top >= 0 && row_bottom <= bar->Position().y + 0.5f) ++whole;
+      }
+      EXPECT_GE(whole, theme::EntryRowsAtLeast) << "at " << down;
+    }
+    scroll->ScrollToOffset({0, 0});
+  }
+  screentest::Show(*on, face->Content());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "internal/gui/manifestview/view.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "internal/adapter/manifestjson/reader.h"
@@ -99,9 +100,16 @@ fault::Result<openedManifest> openManifest(const Readers& read, const i18n::Cata
 }  // namespace
 
 std::string FileName(const std::string& path) {
+  // Windows takes either slash between a path's pieces.
+#ifdef _WIN32
+  constexpr const char* kSeparators = "/\\";
+#else
+  constexpr const char* kSeparators = "/";
+#endif
+  const auto separator = [&](char c) { return std::strchr(kSeparators, c) != nullptr; };
   size_t end = path.size();
-  while (end > 1 && path[end - 1] == '/') --end;
-  size_t slash = path.rfind('/', end == 0 ? 0 : end - 1);
+  while (end > 1 && separator(path[end - 1])) --end;
+  size_t slash = path.find_last_of(kSeparators, end == 0 ? 0 : end - 1);
   if (slash == std::string::npos) return path.substr(0, end);
   if (slash + 1 >= end) return path.substr(0, end);
   return path.substr(slash + 1, end - slash - 1);

@@ -827,5 +827,25 @@ TEST(ResultsDetail, MarkedSegmentsSkipMarksOutOfOrderOrOverlapping) {
   }
 }
 
+TEST(ResultsFacts, TheFileIsNamedByItsLastPiece) {
+  struct Case {
+    std::string path, name;
+  };
+  std::vector<Case> cases = {
+      {"/tmp/run/expectation-manifest.json", "expectation-manifest.json"},
+      {"run/", "run"},
+      {"plain.json", "plain.json"},
+      {"/", "/"},
+#ifdef _WIN32
+      {"Z:\\tmp\\run\\expectation-manifest.json", "expectation-manifest.json"},
+      {"C:\\users\\me/mixed\\odp \u0142\u0105ka.json", "odp \u0142\u0105ka.json"},
+      {"C:\\run\\", "run"},
+#else
+      {"odd\\name.json", "odd\\name.json"},
+#endif
+  };
+  for (const auto& c : cases) EXPECT_EQ(FileName(c.path), c.name) << c.path;
+}
+
 }  // namespace
 }  // namespace vesk::manifestview

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "internal/gui/paint/paint.h"
 #include "internal/gui/paint/text.h"
 #include "internal/gui/theme/theme.h"
 #include "internal/gui/toolkit/app.h"
+#include "internal/gui/toolkit/layout.h"
 
 namespace vesk::parts {
 
@@ -25,6 +27,11 @@ std::unique_ptr<toolkit::WidgetRenderer> KeyTable::CreateRenderer() {
   // A notch moves the system's lines, and a table's line is one of its rows.
   wheeled->Layer()->line = [this] { return RowHeight(); };
   return wheeled;
+}
+
+Object KeyTable::FramedClear() {
+  const float e = paint::EdgeWidth;
+  return ring_.Framed(toolkit::NewPadded(e, e, e, e, shared_from_this()));
 }
 
 void KeyTable::Widths(std::vector<float> widths, int stretch) {

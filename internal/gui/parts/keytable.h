@@ -22,6 +22,9 @@ class KeyTable : public toolkit::Table {
 
   // The table with its ring over it; screens place this.
   Object Framed() { return ring_.Framed(shared_from_this()); }
+  // The same, the table standing clear of the ring's stroke, so that the bars
+  // along its edges show whole while it has the keyboard.
+  Object FramedClear();
   // Keeps the widths and the stretching column and sets every column's width
   // from the list; a stretch index outside the list never stretches.
   void Widths(std::vector<float> widths, int stretch);

@@ -51,17 +51,7 @@ class TableBody : public CanvasObject {
 class TableRenderer : public WidgetRenderer {
  public:
   explicit TableRenderer(Table& t) : table_(t) {}
-  void Layout(Size size) override {
-    const float head = table_.HeaderHeight();
-    table_.header_->Move({0, 0});
-    table_.header_->Resize({size.width, head});
-    table_.scroll_->Move({0, head});
-    table_.scroll_->Resize({size.width, std::max(0.f, size.height - head)});
-    // A view that grew or shrank while the rows kept their size shows other
-    // rows: they are placed now, not at the next scroll.
-    table_.PlaceCells(false);
-    table_.PlaceHeader();
-  }
+  void Layout(Size size) override { table_.PlaceViews(size); }
   Size MinSize() const override {
     const Size s = table_.scroll_->MinSize();
     return {s.width, s.height + table_.HeaderHeight()};
@@ -103,6 +93,30 @@ Table::~Table() {
 }
 
 std::unique_ptr<WidgetRenderer> Table::CreateRenderer() { return std::make_unique<TableRenderer>(*this); }
+
+float Table::BarRoom(float width) const {
+  return ColumnX(Dimensions().second) > width ? CurrentTheme().SizeOf(SizeScrollBarSmall) : 0;
+}
+
+void Table::PlaceViews(Size size) {
+  const float head = HeaderHeight();
+  header_->Move({0, 0});
+  header_->Resize({size.width, head});
+  float high = std::max(0.f, size.height - head);
+  // With the sideways bar, the view is whole rows and the bar's own room
+  // under them; what is left over stays empty below the bar.
+  const float rh = RowHeight(), bar = BarRoom(size.width);
+  if (bar > 0 && rh > 0) {
+    const float whole = std::floor((high - bar) / rh + 1e-3f);
+    if (whole >= 1) high = whole * rh + bar;
+  }
+  scroll_->Move({0, head});
+  scroll_->Resize({size.width, high});
+  // A view that grew or shrank while the rows kept their size shows other
+  // rows: they are placed now, not at the next scroll.
+  PlaceCells(false);
+  PlaceHeader();
+}
 
 void Table::ShowHeaderRow(Create create, Update update) {
   create_header_ = std::move(create);
@@ -154,8 +168,9 @@ void Table::SetColumnWidth(int col, float width) {
   widths_[col] = width;
   if (HasRenderer()) {
     scroll_->Refit();
+    // The columns may now fit, or no longer fit, beside the sideways bar's room.
+    PlaceViews(GetSize());
     PlaceCells(true);
-    PlaceHeader();
   }
 }
 
@@ -205,10 +220,12 @@ void Table::PlaceCells(bool refill) {
   const float rh = RowHeight();
   const Size view = scroll_->GetSize();
   const Point off = scroll_->Offset();
+  // No row shows in the sideways bar's room.
+  const float seen = view.height - BarRoom(view.width);
   int first = 0, last = -1;
-  if (rh > 0 && view.height > 0 && rows > 0 && cols > 0) {
+  if (rh > 0 && seen > 0 && rows > 0 && cols > 0) {
     first = std::max(0, static_cast<int>(std::floor(off.y / rh)));
-    last = std::min(rows - 1, static_cast<int>(std::ceil((off.y + view.height) / rh)) - 1);
+    last = std::min(rows - 1, static_cast<int>(std::ceil((off.y + seen) / rh - 1e-3f)) - 1);
   }
   for (auto it = rows_.begin(); it != rows_.end();) {
     if (it->first < first || it->first > last || static_cast<int>(it->second.size()) != cols) {
@@ -246,7 +263,9 @@ void Table::MarkCells() {
   const float rh = RowHeight();
   const auto mark = [&](const std::shared_ptr<Rectangle>& m, const std::optional<TableCellID>& id, bool shown,
                         std::string_view color) {
-    if (!shown || !id || id->row < 0 || id->row >= rows || id->col < 0 || id->col >= cols) {
+    // A row out of view has no mark: one below the last whole row would show
+    // in the sideways bar's room.
+    if (!shown || !id || id->row < 0 || id->row >= rows || id->col < 0 || id->col >= cols || !rows_.count(id->row)) {
       m->Hide();
       return;
     }

@@ -106,6 +106,11 @@ class Table : public Widget, public Focusable, public Tappable, public DoubleTap
   float HeaderHeight() const;
   float ColumnX(int col) const;
   void Measure() const;
+  // The height the sideways bar takes under the rows at that width: none
+  // while the columns fit.
+  float BarRoom(float width) const;
+  // Lays out the header and the view of the rows in the table's size.
+  void PlaceViews(Size size);
   // Lays out the cells of the rows in view, making or reusing as needed.
   void PlaceCells(bool refill);
   void PlaceHeader();

@@ -281,3 +281,40 @@ TEST_F(TableTest, TheViewStopsOnlyAtTheTopOfARow) {
 
 }  // namespace
 }  // namespace vesk::toolkit
+
+namespace vesk::toolkit {
+namespace {
+
+// Columns wider than the view bring the sideways bar: it lies in its own room
+// under the last whole row at every height, and no row, nor the selection's
+// ground, shows in that room, wherever the view stands.
+TEST_F(TableTest, TheSidewaysBarLiesUnderTheLastWholeRow) {
+  for (int c = 0; c < 3; ++c) table->SetColumnWidth(c, 300);
+  const float rh = table->RowHeight();
+  ASSERT_GT(rh, 0);
+  const auto& scroll = table->ScrollArea();
+  const auto& bar = scroll->HorizontalBar();
+  for (const float part : {0.f, 0.25f, 0.5f, 0.9f}) {
+    headless.window->Resize({400, 300 + part * rh});
+    ASSERT_TRUE(bar->Visible());
+    for (const int row : {0, 7, 500, 999}) {
+      SCOPED_TRACE("a part " + std::to_string(part) + " of a row over, at row " + std::to_string(row));
+      table->Select({row + 1, 0});
+      scroll->ScrollToOffset({0, static_cast<float>(row) * rh});
+      const float top = scroll->Offset().y;
+      const float under = bar->Position().y;
+      EXPECT_NEAR(std::remainder(under, rh), 0, 0.01f) << "the bar does not lie under a whole row";
+      for (int r = 0; r < rows; ++r) {
+        if (table->CellOf({r, 0})) EXPECT_LE(static_cast<float>(r + 1) * rh - top, under + 0.01f) << "row " << r;
+      }
+      // The selection's ground is the first thing the view moves.
+      const Object ground = scroll->Content()->Children().front();
+      if (ground->Visible()) {
+        EXPECT_LE(ground->Position().y + ground->GetSize().height - top, under + 0.01f) << "the ground shows";
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vesk::toolkit
