@@ -115,18 +115,23 @@ TEST_F(AboutE2E, SavesTheReportAsTheConsolePrintsItAndForgets) {
     ASSERT_TRUE(console.out.ends_with("}\n"));
     const size_t inConsole = console.out.rfind(member);
     ASSERT_NE(inConsole, std::string::npos);
-    // The Windows build's window lists the software renderer beside it and
-    // the run time it is linked with after the console's components.
+    // The Windows build's window lists the software renderer beside it after
+    // the components of its own console, vesk.exe, which name the mingw-w64
+    // run time both link; the Linux console lists the Linux build's own, and
+    // only the members after the components are the same.
     if (UnderWine()) {
       const std::string rest = "],\"data\":";
       const size_t restS = saved.find(rest), restC = console.out.find(rest);
       ASSERT_NE(restS, std::string::npos);
       ASSERT_NE(restC, std::string::npos);
+      EXPECT_EQ(saved.substr(restS, inSaved - restS), console.out.substr(restC, inConsole - restC));
+      const bool mingw = console.out.substr(0, restC).find("\"module\":\"mingw-w64 run time") != std::string::npos;
+      EXPECT_EQ(mingw, c.wine);
+      if (!c.wine) continue;
       EXPECT_EQ(saved.substr(0, restC), console.out.substr(0, restC));
       const std::string extra = saved.substr(restC, restS - restC);
       EXPECT_TRUE(extra.starts_with(",{\"module\":\"Mesa software renderer")) << extra;
-      EXPECT_NE(extra.find("\"module\":\"mingw-w64 run time"), std::string::npos) << extra;
-      EXPECT_EQ(saved.substr(restS, inSaved - restS), console.out.substr(restC, inConsole - restC));
+      EXPECT_EQ(extra.find("\"module\":\"mingw-w64 run time"), std::string::npos) << extra;
       continue;
     }
     EXPECT_EQ(saved.substr(0, inSaved), console.out.substr(0, inConsole));

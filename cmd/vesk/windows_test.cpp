@@ -140,7 +140,6 @@ TEST_F(Windows, OutputHasLineFeedsOnlyAndUtf8AsWritten) {
   const std::vector<std::vector<std::string>> commands = {
       {"quick", "--seed", "7", "--count", "20", "first_name", "--locale", "pl-PL"},
       {"quick", "--seed", "7", "--count", "5", "pesel"},
-      {"--license"},
       {"help", "generate"},
       {"validate", "--json", std::string(VESK_EXAMPLES) + "/people-pl.yaml"},
   };
@@ -152,6 +151,46 @@ TEST_F(Windows, OutputHasLineFeedsOnlyAndUtf8AsWritten) {
     EXPECT_EQ(w.err, l.err) << args[0];
     EXPECT_EQ(w.out.find('\r'), std::string::npos) << args[0];
   }
+}
+
+// Each build's licence report names what that build links: around the list
+// of components the two reports are the same, with line feeds alone.
+TEST_F(Windows, LicenseNamesWhatEachBuildLinks) {
+  const Ran w = runIn(exe(), {"--license"}, dir());
+  const Ran l = runIn(native(), {"--license"}, dir());
+  ASSERT_EQ(w.code, 0) << w.err;
+  ASSERT_EQ(l.code, 0) << l.err;
+  EXPECT_EQ(w.out.find('\r'), std::string::npos);
+  const auto part = [](const std::string& out, const std::string& from, const std::string& to) {
+    const size_t a = out.find(from), b = out.find(to);
+    return a == std::string::npos || b == std::string::npos || b < a ? std::string() : out.substr(a, b - a);
+  };
+  const std::string components = "\nThird party components:\n", data = "\nReference data built into this binary:\n",
+                    notices = "\n# Notices of outside components: ";
+  EXPECT_EQ(w.out.substr(0, w.out.find(components)), l.out.substr(0, l.out.find(components)));
+  EXPECT_EQ(part(w.out, data, notices), part(l.out, data, notices));
+  ASSERT_FALSE(part(w.out, data, notices).empty());
+  const std::string wList = part(w.out, components, data), lList = part(l.out, components, data);
+  struct Case {
+    const char* module;
+    bool onWindows, onLinux;
+  };
+  const Case cases[] = {
+      {"  mingw-w64 run time (winpthreads, C run-time start-up) ", true, false},
+      {"  GCC runtime libraries (libstdc++, libgcc), linked statically ", true, false},
+      {"  GNU C Library (glibc) ", false, true},
+      {"  ICU (libicu) ", true, true},
+      {"  GLFW ", true, true},
+      {"  libX11 ", false, true},
+      {"  LLVM ", false, true},
+      {"  Fontconfig ", false, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(wList.find(std::string("\n") + c.module) != std::string::npos, c.onWindows) << c.module;
+    EXPECT_EQ(lList.find(std::string("\n") + c.module) != std::string::npos, c.onLinux) << c.module;
+  }
+  EXPECT_NE(w.out.find(notices + "vesk.exe\n"), std::string::npos);
+  EXPECT_NE(l.out.find(notices + "vesk\n"), std::string::npos);
 }
 
 // Refusals end with the same exit codes; the texts match where no path is in

@@ -20,15 +20,21 @@ constexpr std::string_view kSpecLicense = "NOASSERTION";
 constexpr std::string_view kSpecScope = "Applies to spec/ and to the corruption catalog entries built into this binary.";
 constexpr std::string_view kAuthor = "HalvexDev";
 
+// Each build lists what it really links: the Windows build its cross-built
+// libraries and the mingw-w64 run time, never the Linux system's.
 const std::vector<Component>& ThirdPartyTable() {
   static const std::vector<Component> rows{
+#if defined(_WIN32)
+#include "internal/license/notices/windows-components.inc"
+#else
 #include "internal/license/notices/components.inc"
+#endif
   };
   return rows;
 }
 
 // What ships beside the window rather than in it: in the Windows build the
-// software renderer in its "opengl" folder, and the run time linked into it.
+// software renderer in its "opengl" folder.
 const std::vector<Component>& BesideTheWindowTable() {
   static const std::vector<Component> rows{
 #if defined(_WIN32)

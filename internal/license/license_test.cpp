@@ -173,29 +173,100 @@ TEST(Registry, RowsAreComplete) {
   for (const auto& a : Embedded()) EXPECT_TRUE(text::ParseISODate(a.Checked).has_value()) << a.Asset;
 }
 
-// Every component has its section in the window's notices, and the console's
-// notices cover the console's own libraries and nothing of the window.
-TEST(Registry, NoticesCoverTheirComponents) {
+// What each build links, and what only the other one does. A Linux library
+// named in the Windows report, or the other way round, is a false notice.
+struct Linked {
+  std::vector<std::string> console;  // the console's own libraries
+  std::vector<std::string> window;   // linked by the window only
+  std::vector<std::string> never;    // linked by the other system's build only
+};
+
+const Linked& ThisBuild() {
+#if defined(_WIN32)
+  static const Linked linked{
+      {"GCC runtime libraries (libstdc++, libgcc), linked statically",
+       "mingw-w64 run time (winpthreads, C run-time start-up)", "ICU (libicu)", "LibYAML", "Nettle", "RE2",
+       "RapidJSON (header-only)"},
+      {"GLFW", "FreeType", "Brotli", "libpng", "zlib"},
+      {"GNU C Library (glibc)", "GCC runtime libraries (libstdc++, libgcc)", "Fontconfig", "Expat",
+       "XZ Utils liblzma", "libX11", "libxcb", "libXau", "libXext", "libbsd", "libglvnd (libGL, libGLX)",
+       "Mesa (GLX, GL API and DRI drivers)", "libdrm", "LLVM", "elfutils libelf", "Z3", "Zstandard",
+       "lm-sensors libsensors", "libedit", "libpciaccess"},
+  };
+#else
+  static const Linked linked{
+      {"GCC runtime libraries (libstdc++, libgcc)", "GNU C Library (glibc)", "ICU (libicu)", "LibYAML", "Nettle",
+       "RE2", "RapidJSON (header-only)"},
+      {"GLFW", "FreeType", "Fontconfig", "libX11", "libxcb", "Mesa (GLX, GL API and DRI drivers)", "LLVM",
+       "libpng", "zlib"},
+      {"GCC runtime libraries (libstdc++, libgcc), linked statically",
+       "mingw-w64 run time (winpthreads, C run-time start-up)", "Mesa software renderer (opengl folder beside vesk-gui.exe)"},
+  };
+#endif
+  return linked;
+}
+
+bool Lists(std::span<const Component> rows, const std::string& module) {
+  return std::ranges::any_of(rows, [&](const Component& c) { return c.Module == module; });
+}
+
+bool HasSection(const std::string& notices, const std::string& module) {
+  return notices.find("\n## " + module + "\n") != std::string::npos;
+}
+
+// The console's report (the registry with the console's notices) and the
+// window's name what this build links, each with its notices section, and
+// nothing that only the other system's build links.
+TEST(Registry, NamesWhatThisBuildLinks) {
+  const Linked& linked = ThisBuild();
   const std::string window(WindowNotices());
   const std::string console(CommandLineNotices());
-  for (const auto& c : ThirdParty()) {
-    EXPECT_NE(window.find("\n## " + c.Module + "\n"), std::string::npos) << c.Module;
+  const Report windowReport = WindowReport();
+  for (const auto& m : linked.console) {
+    EXPECT_TRUE(Lists(Current().Components, m)) << m;
+    EXPECT_TRUE(HasSection(console, m)) << m;
+    EXPECT_TRUE(HasSection(window, m)) << m;
   }
-  for (auto m : {"GCC runtime libraries (libstdc++, libgcc)", "GNU C Library (glibc)", "ICU (libicu)", "LibYAML",
-                 "Nettle", "RE2", "RapidJSON (header-only)"}) {
-    EXPECT_NE(console.find(std::string("\n## ") + m + "\n"), std::string::npos) << m;
+  for (const auto& m : linked.window) {
+    EXPECT_TRUE(Lists(windowReport.Components, m)) << m;
+    EXPECT_TRUE(HasSection(window, m)) << m;
+    EXPECT_FALSE(HasSection(console, m)) << m;
   }
-  for (auto m : {"GLFW", "FreeType", "nanosvg", "Lucide icons"}) {
-    EXPECT_EQ(console.find(std::string("\n## ") + m + "\n"), std::string::npos) << m;
+  for (const auto& m : linked.never) {
+    EXPECT_FALSE(Lists(Current().Components, m)) << m;
+    EXPECT_FALSE(Lists(windowReport.Components, m)) << m;
+    EXPECT_FALSE(HasSection(console, m)) << m;
+    EXPECT_FALSE(HasSection(window, m)) << m;
   }
-  // The texts the asset licences ask to travel with every copy.
+  for (const auto& c : ThirdParty()) EXPECT_TRUE(HasSection(window, c.Module)) << c.Module;
+}
+
+// The notices carry the texts their licences ask to travel with every copy.
+TEST(Registry, NoticesCarryTheRecords) {
+  const std::string window(WindowNotices());
+  const std::string console(CommandLineNotices());
+  for (auto m : {"nanosvg", "Lucide icons", "IBM Plex Sans and IBM Plex Mono"}) {
+    EXPECT_FALSE(HasSection(console, m)) << m;
+    EXPECT_TRUE(HasSection(window, m)) << m;
+  }
   EXPECT_NE(window.find("SIL OPEN FONT LICENSE Version 1.1"), std::string::npos);
   EXPECT_NE(window.find("Copyright (c) 2026 Lucide Icons and Contributors"), std::string::npos);
   EXPECT_NE(window.find("Copyright (c) 2013-present Cole Bemis"), std::string::npos);
-  EXPECT_NE(window.find("\n## nanosvg\n"), std::string::npos);
   EXPECT_NE(window.find("Copyright (c) 2013-14 Mikko Mononen"), std::string::npos);
   EXPECT_NE(console.find("GCC RUNTIME LIBRARY EXCEPTION"), std::string::npos);
   EXPECT_NE(console.find("Copyright (c) 2012 Daniele Faraglia"), std::string::npos);
+#if defined(_WIN32)
+  EXPECT_TRUE(console.starts_with("# Notices of outside components: vesk.exe\n"));
+  EXPECT_TRUE(window.starts_with("# Notices of outside components: vesk-gui.exe\n"));
+  for (const std::string* n : {&console, &window}) {
+    EXPECT_NE(n->find("Upstream-Name: mingw-w64"), std::string::npos);
+    EXPECT_NE(n->find("Upstream-Name: ICU"), std::string::npos);
+  }
+  EXPECT_NE(window.find("Upstream-Name: glfw"), std::string::npos);
+#else
+  EXPECT_TRUE(console.starts_with("# Notices of outside components: vesk\n"));
+  EXPECT_TRUE(window.starts_with("# Notices of outside components: vesk-gui\n"));
+#endif
   EXPECT_TRUE(console.ends_with("\n"));
   EXPECT_TRUE(window.ends_with("\n"));
   EXPECT_TRUE(text::ValidUTF8(window));
@@ -214,8 +285,7 @@ TEST(Registry, TheWindowsBuildListsTheSoftwareRenderer) {
   const Report window = WindowReport();
   const std::string console(CommandLineNotices());
   EXPECT_EQ(window.ThirdPartyNotices, WindowNotices());
-  const char* const rows[] = {"Mesa software renderer (opengl folder beside vesk-gui.exe)",
-                              "mingw-w64 run time (winpthreads, C run-time start-up)"};
+  const char* const rows[] = {"Mesa software renderer (opengl folder beside vesk-gui.exe)"};
   for (const char* m : rows) {
     const auto named = [m](const Component& c) { return c.Module == m; };
     const bool listed = std::ranges::any_of(window.Components, named);
@@ -239,7 +309,6 @@ TEST(Registry, TheWindowsBuildListsTheSoftwareRenderer) {
   EXPECT_EQ(JSON(rest), JSON(Current()));
 #if defined(_WIN32)
   EXPECT_NE(window.ThirdPartyNotices.find("Upstream-Name: mesa"), std::string::npos);
-  EXPECT_NE(window.ThirdPartyNotices.find("Upstream-Name: mingw-w64"), std::string::npos);
   EXPECT_TRUE(window.ThirdPartyNotices.ends_with("\n"));
   EXPECT_EQ(window.ThirdPartyNotices.find("\n\n\n## "), std::string::npos) << "one blank line between sections";
 #endif
@@ -255,6 +324,40 @@ TEST(Registry, RendererNoticesNameThePinnedMesa) {
   ASSERT_FALSE(pin.empty());
   EXPECT_NE(FileText("notices/windows-renderer.inc").find("\"" + pin + "\""), std::string::npos) << pin;
   EXPECT_NE(FileText("notices/windows-renderer.md").find("mesa " + pin + ","), std::string::npos) << pin;
+}
+
+// The Windows rows built from Debian sources name the versions that
+// scripts/windows-deps and scripts/windows-gui-deps pin: a new pin there needs
+// notices/assemble.py run again.
+TEST(Registry, WindowsRowsNameThePinnedSources) {
+  const std::string pins = FileText("../../scripts/windows-deps") + FileText("../../scripts/windows-gui-deps");
+  const std::string rows = FileText("notices/windows-components.inc");
+  const std::string notices = FileText("notices/windows-window.md");
+  const std::string tsv = FileText("notices/windows-components.tsv");
+  ASSERT_FALSE(pins.empty());
+  int sources = 0;
+  for (size_t at = tsv.find("\tsrc:"); at != std::string::npos; at = tsv.find("\tsrc:", at + 1), ++sources) {
+    const size_t from = at + 5, to = tsv.find('\t', from);
+    const std::string package = tsv.substr(from, to - from);
+    const size_t lineStart = tsv.rfind('\n', at) + 1;
+    const size_t moduleStart = tsv.find('\t', lineStart) + 1;
+    const std::string module = tsv.substr(moduleStart, at - moduleStart);
+    // "name=version" in a bash array or after a stage's name.
+    size_t pin = std::string::npos;
+    for (const char* before : {"  ", " "}) {
+      pin = pins.find(before + package + "=");
+      if (pin != std::string::npos) {
+        pin += std::string_view(before).size() + package.size() + 1;
+        break;
+      }
+    }
+    ASSERT_NE(pin, std::string::npos) << package << " is pinned by neither script";
+    const std::string version = pins.substr(pin, pins.find_first_of(" \"\n", pin) - pin);
+    EXPECT_NE(rows.find("{\"" + module + "\", \"" + version + "\","), std::string::npos) << module << " " << version;
+    EXPECT_NE(notices.find("- Debian source package: " + package + " " + version + ","), std::string::npos)
+        << package << " " << version;
+  }
+  EXPECT_GT(sources, 0);
 }
 
 TEST(Current, HasNoNoticesOfOutsideComponents) {
