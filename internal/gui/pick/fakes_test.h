@@ -4,13 +4,30 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <string>
 
 #include "internal/gui/pick/pick.h"
 
 namespace vesk::pick {
 
 const i18n::Catalogue& English();
+
+// A path of the test's own written with '/', in the form the build joins and
+// cleans paths to: '\' on Windows, and there an absolute one on drive C:.
+inline std::string Slashed(std::string path) {
+#ifdef _WIN32
+  std::replace(path.begin(), path.end(), '/', '\\');
+#endif
+  return path;
+}
+inline std::string Rooted(const std::string& path) {
+#ifdef _WIN32
+  if (path.starts_with('/')) return "C:" + Slashed(path);
+#endif
+  return path;
+}
 
 struct FakeDialogs final : Dialogs {
   struct Opened {

@@ -88,10 +88,10 @@ TEST_F(Picking, WithoutAWindowNothingIsTaken) {
 
 TEST_F(Picking, TheSystemDialogIsAskedTheRequestOffTheDrawingThread) {
   auto p = picker();
-  ASSERT_TRUE(p->Pick({Kind::NewFile, "Save the license report", {JSON(English())}, "/srv", "vesk-license-report.json"},
+  ASSERT_TRUE(p->Pick({Kind::NewFile, "Save the license report", {JSON(English())}, Rooted("/srv"), "vesk-license-report.json"},
                       answers.Take()));
   EXPECT_TRUE(questions.empty()) << "the dialog waits on a background read";
-  system = {"/srv/r.json", chooser::Outcome::Chosen};
+  system = {Rooted("/srv/r.json"), chooser::Outcome::Chosen};
   jobs.Finish(0);
   ASSERT_EQ(questions.size(), 1u);
   const chooser::Question& q = questions[0];
@@ -102,12 +102,12 @@ TEST_F(Picking, TheSystemDialogIsAskedTheRequestOffTheDrawingThread) {
   EXPECT_EQ(q.Sorts[0].Name, "JSON files");
   EXPECT_EQ(q.Sorts[0].Patterns, std::vector<std::string>{"*.json"});
   EXPECT_EQ(q.Everything, "All files");
-  EXPECT_EQ(q.In, "/srv");
+  EXPECT_EQ(q.In, Rooted("/srv"));
   EXPECT_EQ(q.Name, "vesk-license-report.json");
   EXPECT_TRUE(answers.got.empty()) << "answered on the drawing thread";
   jobs.Report(0);
   ASSERT_EQ(answers.got.size(), 1u);
-  EXPECT_EQ(answers.got[0].path, "/srv/r.json");
+  EXPECT_EQ(answers.got[0].path, Rooted("/srv/r.json"));
 }
 
 TEST_F(Picking, ACancelledSystemDialogAnswersNothingAndShowsNoOtherDialog) {
@@ -191,37 +191,37 @@ TEST_F(Picking, WithoutASystemDialogTheFallbackComesAtOnce) {
 
 TEST_F(Picking, TheLastFolderIsWhereTheNextChoiceStarts) {
   auto p = picker();
-  system = {"/data/in/people.csv", chooser::Outcome::Chosen};
+  system = {Rooted("/data/in/people.csv"), chooser::Outcome::Chosen};
   ASSERT_TRUE(p->Pick({Kind::File, "", {}, "relative/start", ""}, answers.Take()));
   jobs.Run(0);
   EXPECT_EQ(questions.back().In, "") << "nothing kept yet";
-  EXPECT_EQ(lastFolder(), "/data/in");
+  EXPECT_EQ(lastFolder(), Rooted("/data/in"));
 
   system = {"", chooser::Outcome::Chosen};
   ASSERT_TRUE(p->Pick({Kind::File, "", {}, "", ""}, answers.Take()));
   jobs.Run(1);
-  EXPECT_EQ(questions.back().In, "/data/in");
-  EXPECT_EQ(lastFolder(), "/data/in") << "a cancelled choice keeps it";
+  EXPECT_EQ(questions.back().In, Rooted("/data/in"));
+  EXPECT_EQ(lastFolder(), Rooted("/data/in")) << "a cancelled choice keeps it";
 
-  system = {"/data/out", chooser::Outcome::Chosen};
+  system = {Rooted("/data/out"), chooser::Outcome::Chosen};
   ASSERT_TRUE(p->Pick({Kind::Folder, "", {}, "", ""}, answers.Take()));
   jobs.Run(2);
-  EXPECT_EQ(lastFolder(), "/data/out") << "a folder is kept itself";
+  EXPECT_EQ(lastFolder(), Rooted("/data/out")) << "a folder is kept itself";
 
-  ASSERT_TRUE(p->Pick({Kind::File, "", {}, "/absolute/start", ""}, answers.Take()));
+  ASSERT_TRUE(p->Pick({Kind::File, "", {}, Rooted("/absolute/start"), ""}, answers.Take()));
   jobs.Run(3);
-  EXPECT_EQ(questions.back().In, "/absolute/start");
+  EXPECT_EQ(questions.back().In, Rooted("/absolute/start"));
 }
 
 TEST(Pieces, PathsCleanedAndTheirFolders) {
   const struct {
     std::string path, cleaned, folder;
   } table[] = {
-      {"/a/b/../c.json", "/a/c.json", "/a/b/.."},
-      {"//a//./b/", "/a/b", "//a//./b"},
-      {"/..", "/", "/"},
-      {"/", "/", "/"},
-      {"a/../../b", "../b", "a/../.."},
+      {"/a/b/../c.json", Slashed("/a/c.json"), "/a/b/.."},
+      {"//a//./b/", Slashed("/a/b"), "//a//./b"},
+      {"/..", Slashed("/"), "/"},
+      {"/", Slashed("/"), "/"},
+      {"a/../../b", Slashed("../b"), "a/../.."},
       {"", ".", "."},
       {"name.json", "name.json", "."},
   };
@@ -272,12 +272,20 @@ TEST(Pieces, OnWindowsDrivesBothSlashesAndWideNames) {
 #endif
 
 TEST(Pieces, TheOfferedPathAndTheSorts) {
-  EXPECT_EQ(offered({Kind::NewFile, "", {}, "/srv/out", "report.json"}), "/srv/out/report.json");
-  EXPECT_EQ(offered({Kind::NewFile, "", {}, "/srv/out/", ""}), "/srv/out");
+  EXPECT_EQ(offered({Kind::NewFile, "", {}, Rooted("/srv/out"), "report.json"}), Rooted("/srv/out/report.json"));
+  EXPECT_EQ(offered({Kind::NewFile, "", {}, Rooted("/srv/out/"), ""}), Rooted("/srv/out"));
+#ifdef _WIN32
+  const wchar_t* home = ::_wgetenv(L"USERPROFILE");
+  const std::wstring saved = home ? home : L"";
+  ::_wputenv_s(L"USERPROFILE", L"C:\\Users\\someone");
+  EXPECT_EQ(offered({Kind::NewFile, "", {}, "", "report.json"}), "C:\\Users\\someone\\report.json");
+  ::_wputenv_s(L"USERPROFILE", saved.c_str());
+#else
   const std::string saved = std::getenv("HOME") ? std::getenv("HOME") : "";
   ::setenv("HOME", "/home/someone", 1);
   EXPECT_EQ(offered({Kind::NewFile, "", {}, "", "report.json"}), "/home/someone/report.json");
   ::setenv("HOME", saved.c_str(), 1);
+#endif
 
   EXPECT_EQ(JSON(English()), (Sort{"JSON files", {"*.json"}}));
   EXPECT_EQ(Recipes(English()), (Sort{"Recipes", {"*.yaml", "*.yml"}}));

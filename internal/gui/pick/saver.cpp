@@ -9,11 +9,18 @@
 namespace vesk::pick {
 namespace {
 
-// The last element of a path, trailing separators aside; "/" for the root.
+// The last element of a path, trailing separators aside; the root itself for
+// the root. Windows paths are cut at either slash.
 std::string lastOf(std::string_view path) {
-  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-  if (path == "/") return "/";
-  const size_t slash = path.rfind('/');
+#ifdef _WIN32
+  constexpr std::string_view separators = "/\\";
+#else
+  constexpr std::string_view separators = "/";
+#endif
+  const auto separator = [&](char c) { return separators.find(c) != std::string_view::npos; };
+  while (path.size() > 1 && separator(path.back())) path.remove_suffix(1);
+  if (path.size() == 1 && separator(path[0])) return std::string(path);
+  const size_t slash = path.find_last_of(separators);
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 

@@ -64,8 +64,8 @@ TEST_F(Saving, TheJudgingOfATypedPath) {
        at("missing") + " is not a folder that exists. Choose one that does, or create it first.", ""},
       {at("taken.json/report.json"),
        at("taken.json") + " is not a folder that exists. Choose one that does, or create it first.", ""},
-      {"  " + at("folder/report.json") + " \t", "", at("folder/report.json")},
-      {at("folder/../folder/./new.json"), "", at("folder/new.json")},
+      {"  " + at("folder/report.json") + " \t", "", at(Slashed("folder/report.json"))},
+      {at("folder/../folder/./new.json"), "", at(Slashed("folder/new.json"))},
       {at("taken.json"), "", "", true},
   };
   for (const auto& row : table) {
@@ -139,21 +139,21 @@ TEST_F(Saving, TheFolderButtonPutsTheChosenFolderBeforeTheTypedName) {
   EXPECT_TRUE(dialogs->opened[0].folder);
   EXPECT_EQ(dialogs->opened[0].dress.Title, "");
   EXPECT_EQ(dialogs->opened[0].dress.In, at("folder"));
-  dialogs->opened[0].answer(std::optional<fs::path>("/srv/elsewhere"));
-  EXPECT_EQ(faces->saves[0].field->typed, "/srv/elsewhere/report.json");
+  dialogs->opened[0].answer(std::optional<fs::path>(Rooted("/srv/elsewhere")));
+  EXPECT_EQ(faces->saves[0].field->typed, Rooted("/srv/elsewhere/report.json"));
 
   // Given up, or failed: the field stays as it was.
   faces->saves[0].acts.chooseFolder();
   dialogs->opened[1].answer(std::optional<fs::path>());
   faces->saves[0].acts.chooseFolder();
   dialogs->opened[2].answer(fault::Fail(fault::New(fault::Kind::IO, "unreadable")));
-  EXPECT_EQ(faces->saves[0].field->typed, "/srv/elsewhere/report.json");
+  EXPECT_EQ(faces->saves[0].field->typed, Rooted("/srv/elsewhere/report.json"));
 
   // An empty field takes the folder alone.
   faces->saves[0].field->typed = "";
   faces->saves[0].acts.chooseFolder();
-  dialogs->opened[3].answer(std::optional<fs::path>("/srv/elsewhere"));
-  EXPECT_EQ(faces->saves[0].field->typed, "/srv/elsewhere");
+  dialogs->opened[3].answer(std::optional<fs::path>(Rooted("/srv/elsewhere")));
+  EXPECT_EQ(faces->saves[0].field->typed, Rooted("/srv/elsewhere"));
   EXPECT_TRUE(answers.got.empty()) << "the save dialog stays open";
 }
 

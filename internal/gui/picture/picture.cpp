@@ -131,6 +131,14 @@ long Differing(const toolkit::Bitmap& a, const toolkit::Bitmap& b, int tolerance
 
 long Allowed(const toolkit::Bitmap& picture) { return static_cast<long>(picture.width) * picture.height / 20000; }
 
+std::string OfThisSystem(const std::string& reference) {
+#ifdef _WIN32
+  const std::string png = ".png";
+  if (reference.ends_with(png)) return reference.substr(0, reference.size() - png.size()) + "-windows" + png;
+#endif
+  return reference;
+}
+
 std::string LikeReference(const toolkit::Bitmap& picture, const std::string& reference, const char* write_variable,
                           const std::string& kept) {
   const char* out = write_variable ? std::getenv(write_variable) : nullptr;

@@ -90,6 +90,11 @@ long Differing(const toolkit::Bitmap& a, const toolkit::Bitmap& b, int tolerance
 // How many pixels of a picture may differ from its reference: one in 20000.
 long Allowed(const toolkit::Bitmap& picture);
 
+// The reference of this build for a picture that shows a path or the
+// temporary folder: "x.png" on Linux, "x-windows.png" beside it on Windows,
+// where paths are shown with drive letters and "\\".
+std::string OfThisSystem(const std::string& reference);
+
 // Empty when the picture is like the reference (at most Allowed pixels
 // Differing); else what differs, with this run's picture kept in the
 // temporary folder under kept. First writes the picture where the

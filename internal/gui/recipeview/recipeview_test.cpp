@@ -49,6 +49,21 @@ using ::testing::Not;
 
 using testing::FakeEditor;
 
+// A path of the test's own written with '/', in the form the build joins
+// paths to: '\' on Windows, and there an absolute one on drive C:.
+std::string Slashed(std::string path) {
+#ifdef _WIN32
+  std::replace(path.begin(), path.end(), '/', '\\');
+#endif
+  return path;
+}
+std::string Rooted(const std::string& path) {
+#ifdef _WIN32
+  if (path.starts_with('/')) return "C:" + Slashed(path);
+#endif
+  return path;
+}
+
 // A check that answers from a table of texts and keeps what it was asked.
 struct Judge {
   std::vector<std::string> asked;
@@ -312,13 +327,14 @@ TEST_F(RecipeScreen, ACleanRecipeTellsItsFilesFolderAndPreview) {
   EXPECT_THAT(s.card(), HasSubstr("row tight\n    strong \"customer\"\n    secondary \"showing 2 of 50 rows\"\n"));
   EXPECT_THAT(s.card(), HasSubstr("table #0 strut"));
   // A relative folder with the home folder known, then files in the way.
-  s.view->CountFrom("/home/me");
-  s.disk.AddFile("/home/me/out", "customer.csv");
+  s.view->CountFrom(Rooted("/home/me"));
+  s.disk.AddFile(Rooted("/home/me/out"), "customer.csv");
   s.view->Out()->SetText("out");
   EXPECT_THAT(s.card(), HasSubstr("column tight\n"
                                   "  column hairline\n"
                                   "    caption \"Files this would write\"\n"
-                                  "    paragraph \"customer.csv and run-note.json in /home/me/out\"\n"
+                                  "    paragraph \"customer.csv and run-note.json in " +
+                                  Rooted("/home/me/out") + "\"\n"
                                   "  paragraph \"A folder named without its whole path goes inside your home "
                                   "folder.\"\n"));
   EXPECT_THAT(s.card(), Not(HasSubstr("Already in this folder")));
@@ -521,9 +537,10 @@ TEST_F(RecipeScreen, TheCommandLineFollowsTheSettings) {
   };
   const std::vector<Case> cases = {
       {"nothing set", "", "", false, "none", "vesk generate your-recipe.yaml"},
-      {"relative under home", "/home/me", "out", false, "none", "vesk generate --out /home/me/out your-recipe.yaml"},
+      {"relative under home", Rooted("/home/me"), "out", false, "none",
+       "vesk generate --out " + Rooted("/home/me/out") + " your-recipe.yaml"},
       {"rooted stands", "/home/me", "/srv/data", false, "none", "vesk generate --out /srv/data your-recipe.yaml"},
-      {"relative without home", "", "out/./a", false, "none", "vesk generate --out out/a your-recipe.yaml"},
+      {"relative without home", "", "out/./a", false, "none", "vesk generate --out " + Slashed("out/a") + " your-recipe.yaml"},
       {"replace and form", "", "/o", true, "csv", "vesk generate --out /o --overwrite --manifest csv your-recipe.yaml"},
       {"a blank and an apostrophe", "", "/tmp/Tom's data", false, "none",
        "vesk generate --out '/tmp/Tom" QUOTED_APOSTROPHE "s data' your-recipe.yaml"},
@@ -550,7 +567,7 @@ TEST_F(RecipeScreen, ARunIsHandedItsSettingsAndFollowsItsProgress) {
   Screen s;
   s.editor->Type("r");
   s.work.RunAll();
-  s.view->CountFrom("/home/me");
+  s.view->CountFrom(Rooted("/home/me"));
   s.view->Out()->SetText("data");
   s.view->Replace()->SetChecked(true);
   s.view->Manifest()->SetSelected("gherkin");
@@ -562,7 +579,7 @@ TEST_F(RecipeScreen, ARunIsHandedItsSettingsAndFollowsItsProgress) {
   s.work.RunAll();
   ASSERT_EQ(s.writes.size(), 1u);
   const auto& settings = std::get<1>(s.writes[0]);
-  EXPECT_EQ(settings.Into, "/home/me/data");
+  EXPECT_EQ(settings.Into, Rooted("/home/me/data"));
   EXPECT_TRUE(settings.Replace);
   EXPECT_EQ(settings.Manifest, "gherkin");
   EXPECT_TRUE(settings.Overrides.empty());
@@ -570,7 +587,8 @@ TEST_F(RecipeScreen, ARunIsHandedItsSettingsAndFollowsItsProgress) {
   EXPECT_EQ(s.work.Held(), 0);
   EXPECT_EQ(s.card(),
             "told check state.success \"Files written\"\n"
-            "paragraph \"customer.csv and run-note.json in /home/me/data\"\n"
+            "paragraph \"customer.csv and run-note.json in " +
+                Rooted("/home/me/data") + "\"\n"
             "opener\n"
             "column hairline\n"
             "  caption \"Rows written\"\n"

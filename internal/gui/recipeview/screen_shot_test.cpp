@@ -3,6 +3,7 @@
 // with its preview; each compared with the picture kept beside this test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -29,10 +30,20 @@ std::string example(const std::string& name) {
   return s.str();
 }
 
+// A path of the test's own written with '/', in the system's form: on
+// Windows an absolute one on drive C: with '\'.
+std::string Rooted(std::string path) {
+#ifdef _WIN32
+  std::replace(path.begin(), path.end(), '/', '\\');
+  if (path.starts_with('\\')) path = "C:" + path;
+#endif
+  return path;
+}
+
 struct Shot {
   const char* name;
   std::string recipe;
-  std::string out;
+  std::string out;  // a picture with a folder shows it in the system's form
 };
 
 class RecipeShots : public ::testing::TestWithParam<Shot> {};
@@ -55,7 +66,7 @@ TEST_P(RecipeShots, LooksAsKept) {
       {"people-pl.yaml", "People in Poland with PESEL numbers", example("people-pl.yaml")},
   };
   auto view = View::New(text, Checker(*catalog), Writer(), work.Work(), folders, nullptr, options);
-  view->CountFrom("/home/me");
+  view->CountFrom(Rooted("/home/me"));
   if (!shot.out.empty()) view->Out()->SetText(shot.out);
   view->Editor().SetText(shot.recipe);
   work.RunAll();
@@ -63,7 +74,9 @@ TEST_P(RecipeShots, LooksAsKept) {
   auto picture = (*shooter)->Take(6);
   ASSERT_TRUE(picture) << picture.error().Text();
   const std::string name = shot.name;
-  EXPECT_EQ(screentest::LikeReference(*picture, "testdata/" + name + ".png", "VESK_RECIPE_SHOT_WRITE",
+  const std::string reference = "testdata/" + name + ".png";
+  EXPECT_EQ(screentest::LikeReference(*picture, shot.out.empty() ? reference : screentest::OfThisSystem(reference),
+                                      "VESK_RECIPE_SHOT_WRITE",
                                       "vesk-recipe-" + name + "-actual.png"),
             "");
 }
@@ -122,7 +135,11 @@ std::map<std::string, std::string> filesIn(const std::filesystem::path& dir) {
 // A fixed place, so that the picture of the card names the same folder on
 // every run.
 std::filesystem::path tempFolder() {
+#ifdef _WIN32
+  const std::filesystem::path root = "C:\\vesk-recipe-written";
+#else
   const std::filesystem::path root = "/tmp/vesk-recipe-written";
+#endif
   std::error_code failed;
   std::filesystem::remove_all(root, failed);
   if (!std::filesystem::create_directories(root, failed) || failed) return {};
@@ -166,12 +183,20 @@ TEST(RecipeRun, GeneratingAnExampleWritesWhatTheConsoleWrites) {
   auto picture = (*shooter)->Take(6);
   ASSERT_TRUE(picture) << picture.error().Text();
   EXPECT_FALSE(view->GenerateButton()->Disabled()) << "a new run may start from the outcome";
-  EXPECT_EQ(screentest::LikeReference(*picture, "testdata/written.png", "VESK_RECIPE_SHOT_WRITE",
+  EXPECT_EQ(screentest::LikeReference(*picture, screentest::OfThisSystem("testdata/written.png"), "VESK_RECIPE_SHOT_WRITE",
                                       "vesk-recipe-written-actual.png"),
             "");
 
+#ifdef _WIN32
+  // cmd takes the whole line in quotes of its own.
+  const std::string command = "\"\"" + std::filesystem::absolute(VESK_BINARY).string() + "\" generate --out \"" +
+                              console.string() + "\" \"" +
+                              (std::filesystem::absolute(VESK_EXAMPLES_DIR) / "people-us.yaml").string() +
+                              "\" >NUL 2>&1\"";
+#else
   const std::string command = std::string(VESK_BINARY) + " generate --out '" + console.string() + "' '" +
                               std::string(VESK_EXAMPLES_DIR) + "/people-us.yaml' > /dev/null 2>&1";
+#endif
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   auto ours = filesIn(window);
   auto theirs = filesIn(console);

@@ -36,6 +36,7 @@ using picture::Allowed;
 using picture::Differing;
 using picture::LikeReference;
 using picture::LikeReferenceWriting;
+using picture::OfThisSystem;
 using picture::Save;
 using picture::Stack;
 using picture::Tolerance;

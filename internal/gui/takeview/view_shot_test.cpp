@@ -66,7 +66,9 @@ TEST(TakeShot, WaitingReadingAndOpenMatchTheReference) {
   view->options->Close();
 
   const toolkit::Bitmap sheet = Stack(shots);
-  EXPECT_EQ(screentest::LikeReference(sheet, "testdata/take.png", "VESK_TAKE_SHOT_WRITE", "vesk-take-actual.png"), "");
+  EXPECT_EQ(screentest::LikeReference(sheet, screentest::OfThisSystem("testdata/take.png"), "VESK_TAKE_SHOT_WRITE",
+                                      "vesk-take-actual.png"),
+            "");
 
   // No kind of damage ticked: the refusal card; then a run under way and its account.
   shots.clear();
@@ -86,8 +88,8 @@ TEST(TakeShot, WaitingReadingAndOpenMatchTheReference) {
   settled();
   work.RunAll();
   settled();
-  EXPECT_EQ(screentest::LikeReference(Stack(shots), "testdata/take-run.png", "VESK_TAKE_RUN_SHOT_WRITE",
-                                      "vesk-take-run-actual.png"),
+  EXPECT_EQ(screentest::LikeReference(Stack(shots), screentest::OfThisSystem("testdata/take-run.png"),
+                                      "VESK_TAKE_RUN_SHOT_WRITE", "vesk-take-run-actual.png"),
             "");
   (*shooter)->Show(nullptr);
 }

@@ -177,7 +177,8 @@ TEST_F(Sheet, EveryWidgetInItsStatesMatchesItsReference) {
   error->Hide();
 
   ASSERT_EQ(widgets.width, static_cast<int>(Width));
-  EXPECT_EQ(picture::LikeReference(picture::Stack({widgets, file_dialog, error_dialog}), "testdata/widgets.png",
+  EXPECT_EQ(picture::LikeReference(picture::Stack({widgets, file_dialog, error_dialog}),
+                                   picture::OfThisSystem("testdata/widgets.png"),
                                    "VESK_WIDGET_SHEET_WRITE", "vesk-widgets-actual.png"),
             "");
 }
