@@ -1,6 +1,7 @@
 #include "internal/gui/manifestview/face.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <utility>
 
@@ -124,6 +125,74 @@ void set(const Object& target, const Line& line, bool bold, bool underline) {
   rich->Refresh();
 }
 
+// The card's line: every line of its text is one body line high, so its
+// view stops at the top of one.
+float cardLine() { return paint::BodyLine(); }
+
+// Whole lines of the card's text in a height.
+float wholeLines(float height) {
+  const float line = cardLine();
+  return std::ceil(height / line - 1e-3f) * line;
+}
+
+// The card's blocks one under another, each starting on a line: a block
+// whose height is not whole lines (an icon taller than its line) takes the
+// whole lines it reaches into.
+std::shared_ptr<toolkit::Container> linedColumn(std::vector<Object> blocks) {
+  auto least = [](const std::vector<Object>& objects) {
+    toolkit::Size m;
+    for (const auto& o : objects) {
+      if (!o->Visible()) continue;
+      const toolkit::Size s = o->MinSize();
+      m = {std::max(m.width, s.width), m.height + wholeLines(s.height)};
+    }
+    return m;
+  };
+  auto arrange = [](const std::vector<Object>& objects, toolkit::Size size) {
+    float y = 0;
+    for (const auto& o : objects) {
+      if (!o->Visible()) continue;
+      // A wrapped paragraph knows its height at its width.
+      o->Resize({size.width, o->GetSize().height});
+      const float h = o->MinSize().height;
+      o->Move({0, y});
+      o->Resize({size.width, h});
+      y += wholeLines(h);
+    }
+  };
+  return std::make_shared<toolkit::Container>(toolkit::CustomLayout(least, arrange), std::move(blocks));
+}
+
+// The card's scroll inside its focus ring: clear of the ring's stroke, its
+// text as far from the ring's sides as it always was, and as tall as the
+// whole lines that fit, the rest left under it, so no line shows cut by the
+// view's edge.
+Object inWholeLines(const std::shared_ptr<parts::KeyScroll>& area) {
+  const float above = paint::EdgeWidth, aside = theme::StepOf("hairline");
+  std::weak_ptr<parts::KeyScroll> held = area;
+  auto least = [held, above, aside](const std::vector<Object>&) {
+    auto a = held.lock();
+    const float width = a ? a->MinSize().width : 0;
+    return toolkit::Size{width + 2 * aside, cardLine() + 2 * above};
+  };
+  auto arrange = [above, aside](const std::vector<Object>& objects, toolkit::Size size) {
+    const float line = cardLine();
+    const float lines = std::max(1.f, std::floor((size.height - 2 * above) / line + 1e-3f));
+    objects[0]->Move({aside, above});
+    objects[0]->Resize({std::max(0.f, size.width - 2 * aside), lines * line});
+  };
+  return std::make_shared<toolkit::Container>(toolkit::CustomLayout(least, arrange), std::vector<Object>{area});
+}
+
+// A model line's mark at its left, in the middle of its first line.
+Object markedLine(std::string_view icon, std::string_view ink, Object words) {
+  constexpr float size = 15;
+  const float above = std::max(0.f, (cardLine() - size) / 2);
+  const float tight = theme::StepOf("tight"), hairline = theme::StepOf("hairline");
+  auto mark = toolkit::NewVBox({toolkit::NewPadded(above, above, hairline, tight, paint::Icon(icon, ink, size))});
+  return paint::Lead(mark, std::move(words));
+}
+
 // A section heading with controls at its right, inset as every heading of the screen.
 Object headed(const std::string& words, Object trailing) {
   return Pad("hairline", "related", "hairline", "hairline", paint::SectionHeading(words, std::move(trailing)));
@@ -160,9 +229,9 @@ Object markedParagraph(const Line& line) {
 
 Object told(const Line& line) {
   Object words = line.Marked.empty() ? paragraphInk(line.Text, line.Color) : markedParagraph(line);
-  if (line.Color == "state.danger") return paint::Marked("circle-alert", "state.danger", words);
-  if (line.Color == "state.success") return paint::Marked("check", "state.success", words);
-  if (line.Color == "state.warning") return paint::Marked("triangle-alert", "state.warning", words);
+  if (line.Color == "state.danger") return markedLine("circle-alert", "state.danger", words);
+  if (line.Color == "state.success") return markedLine("check", "state.success", words);
+  if (line.Color == "state.warning") return markedLine("triangle-alert", "state.warning", words);
   return words;
 }
 
@@ -179,7 +248,7 @@ float RowsAtLeast() {
 
 // Where the window is too short for both, the card gives way to the table's
 // rows down to one line of its text, and scrolls.
-float cardFloor() { return CellHeight() + 2 * theme::StepOf("group") + 2 * theme::StepOf("hairline"); }
+float cardFloor() { return cardLine() + 2 * theme::StepOf("group") + 2 * paint::EdgeWidth; }
 
 Face::Face(std::shared_ptr<View> view) : view_(std::move(view)) {}
 
@@ -314,20 +383,23 @@ void Face::lay() {
   // The body: the entries under their heading, the card at the foot.
   Object heading =
       headed(text().T("manifest.heading.entries"), paint::Row("group", {Middle(tally_), filterRow_}));
-  // The content stands clear of the focus ring drawn round the scroll.
-  detail_ = parts::NewKeyScroll(Pad("hairline", "hairline", "hairline", "hairline", detailBox_));
+  // The card's view stops at the top of a line and holds whole lines; it
+  // stands clear of the focus ring drawn round it.
+  detail_ = parts::NewKeyScroll(detailBox_);
+  detail_->step = cardLine;
+  Object ringed = detail_->FocusRing().Framed(inWholeLines(detail_));
   // The heading over the card, "hairline" apart; the card takes all the
   // height the foot is given.
   foot_ = toolkit::NewBorder(cardHeading_, nullptr, nullptr, nullptr,
                              {toolkit::NewPadded(theme::StepOf("hairline"), 0, 0, 0,
-                                                 paint::AtLeast(0, cardFloor(), paint::Card("group", detail_->Framed())))});
+                                                 paint::AtLeast(0, cardFloor(), paint::Card("group", ringed)))});
   std::weak_ptr<toolkit::Container> headingOf = cardHeading_, detailOf = detailBox_;
   auto wanted = [headingOf, detailOf] {
     auto h = headingOf.lock();
     auto d = detailOf.lock();
     if (!h || !d) return 0.f;
     const float heading = h->MinSize().height + theme::StepOf("hairline");
-    return heading + std::max(cardAtLeast, theme::StepOf("hairline") * 2 + 2 * theme::StepOf("group") + d->MinSize().height);
+    return heading + std::max(cardAtLeast, paint::EdgeWidth * 2 + 2 * theme::StepOf("group") + d->MinSize().height);
   };
   Object body = Pad("section", "section", "major", "major", overCard(heading, entriesBox_, foot_, wanted));
 
@@ -560,7 +632,8 @@ Object Face::block(const Block& b) {
         for (const auto& f : fields) {
           auto label = oneLine(f.Label, kSecondary, false);
           label->SetTruncation(toolkit::Truncation::Off);
-          pairs.push_back(Pad("", "", "", "related", label));
+          // One line per field, so the fields lie on the card's lines.
+          pairs.push_back(toolkit::NewPadded(0, 0, theme::StepOf("tight"), theme::StepOf("related"), label));
           pairs.push_back(oneLine(f.Value, kPrimary, true));
         }
         columns.push_back(toolkit::NewForm(std::move(pairs)));
@@ -624,7 +697,7 @@ void Face::drawDetail() {
   }
   std::vector<Object> blocks;
   for (const auto& b : view_->Blocks()) blocks.push_back(block(b));
-  detailBox_->SetObjects({paint::Column("hairline", std::move(blocks))});
+  detailBox_->SetObjects({linedColumn(std::move(blocks))});
 }
 
 // ---- The command band --------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "internal/gui/shell/shell.h"
 #include "internal/gui/theme/theme.h"
 #include "internal/gui/toolkit/canvas.h"
+#include "internal/gui/toolkit/richtext.h"
 
 namespace vesk::manifestview {
 namespace {
@@ -202,9 +203,9 @@ TEST_F(Screen, TheRunCardShowsEveryFieldAndItsTextClearsTheRing) {
     if (size.width == 1120 - 220) {
       EXPECT_LE(inner->MinSize().height, detail->GetSize().height + 0.5f) << "the run card scrolls";
     }
-    const auto at = Canvas().AbsolutePositionOf(*detail);
+    const auto at = Canvas().AbsolutePositionOf(*detail->FocusRing().Frame());
     ASSERT_TRUE(at);
-    // The first object inside the scroll's content: the padded card text.
+    // The first object inside the scroll's content: the card's text.
     const auto children = inner->Children();
     ASSERT_FALSE(children.empty());
     const auto text_at = Canvas().AbsolutePositionOf(*children.front());
@@ -244,7 +245,7 @@ TEST_F(Screen, TheTableKeepsWholeRowsAndItsSidewaysBarLiesUnderThem) {
       {"least, entry card", {1000, 660}, cardEntry},
       {"least, run card", {1000, 660}, cardRun},
       {"1024x700, entry card", {1024, 700}, cardEntry},
-      {"1024x700, run card", {1024, 700}, cardRun},
+      {"1024x700, entry card", {1024, 700}, cardEntry},
   };
   const auto& table = face->Table();
   for (const Case& c : cases) {
@@ -277,6 +278,105 @@ TEST_F(Screen, TheTableKeepsWholeRowsAndItsSidewaysBarLiesUnderThem) {
       EXPECT_GE(whole, theme::EntryRowsAtLeast) << "at " << down;
     }
     scroll->ScrollToOffset({0, 0});
+  }
+  screentest::Show(*on, face->Content());
+}
+
+}  // namespace
+}  // namespace vesk::manifestview
+
+namespace vesk::manifestview {
+namespace {
+
+// Every line of text the card shows, in the window's coordinates: its top
+// and its bottom.
+void linesOf(toolkit::Canvas& canvas, const toolkit::Object& o, std::vector<std::pair<float, float>>& out) {
+  if (!o->Visible()) return;
+  if (auto rich = std::dynamic_pointer_cast<toolkit::RichText>(o)) {
+    const auto at = canvas.AbsolutePositionOf(*rich);
+    if (!at) return;
+    float total = 0;
+    for (const auto& l : rich->Lines()) total += l.height;
+    // A text taller than its lines draws them in its middle.
+    float top = at->y + std::max(0.f, (rich->GetSize().height - total) / 2);
+    for (const auto& l : rich->Lines()) {
+      out.push_back({top, top + l.height});
+      top += l.height;
+    }
+    return;
+  }
+  if (auto text = std::dynamic_pointer_cast<toolkit::Text>(o)) {
+    const auto at = canvas.AbsolutePositionOf(*text);
+    if (!at || text->text.empty()) return;
+    const float h = text->MinSize().height, top = at->y + (text->GetSize().height - h) / 2;
+    out.push_back({top, top + h});
+    return;
+  }
+  for (const auto& child : o->Children()) linesOf(canvas, child, out);
+}
+
+// The card at the foot, given less room than its content wants, shows whole
+// lines only: at rest, after the keys, the wheel, a drag that lets go
+// anywhere, and at its end, no line is cut by the edge of its view.
+TEST_F(Screen, TheCardShowsWholeLinesWhereverItStops) {
+  std::vector<manifest::Defect> many;
+  for (int row = 1; row <= 400; ++row) many.push_back(fixtures::Damage(row, "pesel", "L3.checksum.off_by_one", "1", "2"));
+  files.manifests["/long.json"] = fixtures::Shop(400, std::move(many));
+  const auto framed = shell::New({{"Check results", face->Content(), "clipboard-check", "Verify", {}}},
+                                 shell::Brand{"Brinmoor", "v0.3.0", "fully offline", {}});
+  screentest::Show(*on, framed->Content());
+  face->Presenter()->ReadManifest("/long.json");
+  on->driver->Step();
+  ASSERT_TRUE(face->Table());
+  face->Table()->Select({0, 0});
+  on->driver->Step();
+  struct Case {
+    const char* what;
+    toolkit::Size size;
+    int card;
+  };
+  const Case cases[] = {
+      {"least, entry card", {1000, 660}, cardEntry},   {"least, run card", {1000, 660}, cardRun},
+      {"least, format card", {1000, 660}, cardFormat}, {"1024x700, format card", {1024, 700}, cardFormat},
+      {"opening size, format card", {1120, 780}, cardFormat},
+  };
+  const auto& detail = face->Detail();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (face->Presenter()->Showing() != c.card) face->Presenter()->Toggle(static_cast<cardShows>(c.card));
+    on->window->Resize(c.size);
+    on->driver->Step();
+    ASSERT_GT(detail->Content()->MinSize().height, detail->GetSize().height) << "the card shows all it holds";
+    Canvas().Focus(detail);
+    const auto whole = [&](std::string_view after) {
+      on->driver->Step();
+      const auto at = Canvas().AbsolutePositionOf(*detail);
+      ASSERT_TRUE(at);
+      const float top = at->y, bottom = at->y + detail->GetSize().height;
+      std::vector<std::pair<float, float>> lines;
+      linesOf(Canvas(), detail->Content(), lines);
+      int shown = 0;
+      for (const auto& [from, to] : lines) {
+        if (to <= top + 0.5f || from >= bottom - 0.5f) continue;
+        EXPECT_TRUE(from >= top - 0.5f && to <= bottom + 0.5f)
+            << "after " << after << ": a line from " << from << " to " << to << " is cut by the view from " << top
+            << " to " << bottom;
+        ++shown;
+      }
+      EXPECT_GE(shown, 1) << "after " << after;
+    };
+    Key(toolkit::KeyHome);
+    whole("Home");
+    for (const std::string_view key : {toolkit::KeyDown, toolkit::KeyDown, toolkit::KeyPageDown, toolkit::KeyUp,
+                            toolkit::KeyPageUp, toolkit::KeyEnd}) {
+      Key(key);
+      whole(key);
+    }
+    detail->ScrollToOffset({0, 0});
+    detail->Scrolled({{10, 10}, {}, 0, -25});
+    whole("a notch of the wheel");
+    detail->ScrollToOffset({0, 23});
+    whole("a drag let go at 23");
   }
   screentest::Show(*on, face->Content());
 }

@@ -1,5 +1,8 @@
 #include "internal/gui/parts/keyscroll.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "internal/gui/theme/theme.h"
 #include "internal/gui/toolkit/input.h"
 
@@ -18,9 +21,16 @@ bool KeyScroll::Overflows() const { return Content() && Content()->MinSize().hei
 bool KeyScroll::Disabled() const { return off_ || (only_when_full_ && !Overflows()); }
 
 void KeyScroll::TypedKey(const toolkit::KeyEvent& e) {
-  const float step = theme::StepOf("major");
+  float step = theme::StepOf("major");
   const float height = GetSize().height;
-  const float page = height - step > 0 ? height - step : height;
+  float page = height - step > 0 ? height - step : height;
+  // An area that stops only at its lines moves by whole lines, and by one
+  // at least, so a short view still pages.
+  if (const float line = this->step ? this->step() : 0; line > 0) {
+    const auto lines = [line](float d) { return std::max(1.f, std::floor(d / line + 1e-3f)) * line; };
+    step = std::max(1.f, std::round(step / line)) * line;
+    page = lines(page);
+  }
   const toolkit::Point at = Offset();
   if (e.name == toolkit::KeyUp) {
     To({at.x, at.y - step});

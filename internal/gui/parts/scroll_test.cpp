@@ -124,6 +124,35 @@ TEST_F(ScrollTest, NextInASmallAreaMovesByTheWholeArea) {
   EXPECT_FLOAT_EQ(area->Offset().y, 0);
 }
 
+// An area that stops at its lines moves by whole lines from the keyboard,
+// and Next and Prior move even where the view less the "major" step is less
+// than a line: a view two lines high pages by one.
+TEST_F(ScrollTest, KeysMoveAnAreaWithAStepByWholeLines) {
+  constexpr float line = 17;
+  struct Row {
+    float view;
+    float down, next, prior, up, end;
+  };
+  const Row rows[] = {
+      {line, 2 * line, 3 * line, 2 * line, 0, 58 * line},
+      {2 * line, 2 * line, 3 * line, 2 * line, 0, 57 * line},
+      {3 * line, 2 * line, 3 * line, 2 * line, 0, 56 * line},
+      {10 * line, 2 * line, 10 * line, 2 * line, 0, 49 * line},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.view);
+    auto area = NewKeyScroll(Block(100, 1000));
+    area->step = [] { return line; };
+    PlaceAt(area, {0, 0, 300, r.view});
+    const std::pair<std::string_view, float> keys[] = {
+        {"Down", r.down}, {"Next", r.next}, {"Prior", r.prior}, {"Up", r.up}, {"End", r.end}};
+    for (const auto& [key, want] : keys) {
+      area->TypedKey({std::string(key)});
+      EXPECT_FLOAT_EQ(area->Offset().y, want) << key;
+    }
+  }
+}
+
 TEST_F(ScrollTest, HomeAlsoBringsASidewaysOffsetBack) {
   auto area = NewKeyScroll(Block(1000, 1000));
   area->SetDirection(toolkit::ScrollDirection::Both);

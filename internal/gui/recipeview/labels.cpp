@@ -195,8 +195,10 @@ Blocks preview(const Previewing& p) {
       const float n = static_cast<float>(table.Rows.size());
       // The header over the rows and the sideways bar's room under them;
       // rows fewer than a scroll area's least length still stand at that length.
-      body.strut =
-          p.cellHeight + std::max(n * p.cellHeight + (n - 1) * p.rowGap + p.barRoom, toolkit::Scroll::MinLength);
+      // Round them the table stands clear of its focus ring.
+      body.strut = p.cellHeight +
+                   std::max(n * p.cellHeight + (n - 1) * p.rowGap + p.barRoom, toolkit::Scroll::MinLength) +
+                   p.ringRoom;
     }
     out.push_back(column("tight", {std::move(head), std::move(body)}));
   }

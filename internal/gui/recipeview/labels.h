@@ -86,6 +86,8 @@ struct Previewing {
   // The room under the last row that the sideways bar takes when the
   // columns are wider than the card.
   float barRoom = 0;
+  // The table's clearance from its focus ring, above and below together.
+  float ringRoom = 0;
 };
 Blocks preview(const Previewing& p);
 Blocks writtenText(const Previewing& p);

@@ -663,7 +663,7 @@ Blocks View::answerContent() {
     // The strut keeps room for the sideways bar too, so the table never
     // scrolls downwards and the wheel over it moves the card.
     add(preview({text_, answer_->Sample, nullptr, cellHeight(), 2 * theme::StepOf("tight"), 0,
-                 toolkit::CurrentTheme().SizeOf(toolkit::SizeScrollBarSmall)}));
+                 toolkit::CurrentTheme().SizeOf(toolkit::SizeScrollBarSmall), 2 * paint::EdgeWidth}));
     if (previewKept_.size() > answer_->Sample.Tables.size()) previewKept_.resize(answer_->Sample.Tables.size());
   }
   if (auto b = willNotDo()) out.push_back(std::move(*b));
@@ -893,7 +893,8 @@ toolkit::Object View::paint(const Block& b) {
           for (size_t c = 0; c < table->Columns.size(); ++c) w.push_back(widthOf(measuring, *table, c));
         }
         t->Widths(w, -1);
-        return paint::Lead(paint::Space(0, strut), t->Framed());
+        // The ring is drawn round the table, clear of its bars.
+        return paint::Lead(paint::Space(0, strut), t->FramedClear());
       });
       return made;
     }

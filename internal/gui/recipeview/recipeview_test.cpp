@@ -22,6 +22,7 @@
 #include "internal/gui/parts/taprow.h"
 #include "internal/gui/parts/keyscroll.h"
 #include "internal/gui/parts/keytable.h"
+#include "internal/gui/paint/paint.h"
 #include "internal/gui/recipeview/fake_editor_test.h"
 #include "internal/gui/toolkit/canvas.h"
 #include "internal/adapter/store/store.h"
@@ -888,6 +889,62 @@ TEST_F(RecipeScreen, TheWheelOverAPreviewTableMovesTheCardAndWithShiftTheColumns
   canvas.Wheel(over_table(), 0, 1);
   EXPECT_EQ(columns->Offset().x, 0) << "the columns did not come back";
   canvas.KeyRelease(std::string(toolkit::KeyLeftShift), toolkit::ModNone);
+}
+
+// A preview table that holds the keyboard draws its ring round its bars, not
+// over them: the sideways bar of columns wider than the card and the rows
+// stand whole inside the ring's stroke, and no row is hidden to scroll to,
+// a narrow table as well as a wide one.
+TEST_F(RecipeScreen, APreviewTableStandsClearOfItsFocusRing) {
+  struct Case {
+    const char* what;
+    int columns;
+    bool bar;
+  };
+  const Case cases[] = {{"wide", 12, true}, {"narrow", 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Screen s;
+    screentest::Show(*app_, s.view->Content());
+    Answer a = manyTables(2);
+    auto& t = a.Sample.Tables[0];
+    t.Columns.clear();
+    t.Rows = {{}, {}, {}};
+    for (int col = 0; col < c.columns; ++col) {
+      t.Columns.push_back("column_" + std::to_string(col));
+      for (auto& row : t.Rows) row.push_back("a value long enough to take the widest a column gets");
+    }
+    s.judge.answers["w"] = a;
+    s.editor->Type("w");
+    s.work.RunAll();
+    toolkit::RecordingSurface surface;
+    ASSERT_TRUE(app_->window->Draw(surface));
+    std::vector<std::shared_ptr<parts::KeyTable>> tables;
+    keyTables(s.view->Content(), tables);
+    ASSERT_FALSE(tables.empty());
+    const auto table = tables[0];
+    auto& canvas = app_->window->GetCanvas();
+    canvas.Focus(table);
+    ASSERT_TRUE(app_->window->Draw(surface));
+    ASSERT_TRUE(table->FocusRing().On());
+    const auto& ring = table->FocusRing().Frame();
+    const auto ring_at = canvas.AbsolutePositionOf(*ring);
+    ASSERT_TRUE(ring_at);
+    const float e = paint::EdgeWidth;
+    const toolkit::Rect inside{ring_at->x + e, ring_at->y + e, ring->GetSize().width - 2 * e,
+                               ring->GetSize().height - 2 * e};
+    const auto within = [&](const toolkit::CanvasObject& o) {
+      const auto at = canvas.AbsolutePositionOf(o);
+      return at && at->x >= inside.x - 0.5f && at->y >= inside.y - 0.5f &&
+             at->x + o.GetSize().width <= inside.x + inside.width + 0.5f &&
+             at->y + o.GetSize().height <= inside.y + inside.height + 0.5f;
+    };
+    const auto& area = table->ScrollArea();
+    EXPECT_TRUE(within(*table)) << "the ring is drawn over the table's edge";
+    EXPECT_EQ(area->HorizontalBar()->Visible(), c.bar);
+    if (c.bar) EXPECT_TRUE(within(*area->HorizontalBar())) << "the ring is drawn over the sideways bar";
+    EXPECT_FALSE(area->VerticalBar()->Visible()) << "rows are hidden in the table";
+  }
 }
 
 // A preview table's block stands, before it is made, at the height it has
