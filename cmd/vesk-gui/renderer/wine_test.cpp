@@ -6,11 +6,6 @@
 // with refusing/opengl32.dll beside it) and VESK_RENDERER_FOLDER the folder.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -24,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using vesk::guitest::Environment;
+using vesk::guitest::Quietly;
 using vesk::guitest::Ran;
 using vesk::guitest::RunProgram;
 
@@ -37,29 +33,6 @@ std::string onDriveZ(const fs::path& p) {
     if (c == '/') c = '\\';
   }
   return out;
-}
-
-// Runs the program to its end with every standard stream on /dev/null: what
-// wine starts to serve it (its server, services, the desktop) outlives it and
-// would hold the pipes of a run that collects output.
-int quietly(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env) {
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  for (int fd : {0, 1, 2}) posix_spawn_file_actions_addopen(&fa, fd, "/dev/null", O_RDWR, 0);
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  pid_t pid = -1;
-  const int err = ::posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&fa);
-  if (err != 0) return -1;
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::map<std::string, std::string> lines(const std::string& out) {
@@ -84,17 +57,17 @@ class ShippedRenderer : public ::testing::Test {
     char dir[] = "/tmp/vesk-renderer-wine.XXXXXX";
     if (::mkdtemp(dir) == nullptr) return;
     prefix_ = dir;
-    if (const int code = quietly(kWine, {"wineboot", "--init"}, wineEnvironment("")); code != 0) {
+    if (const int code = Quietly(kWine, {"wineboot", "--init"}, wineEnvironment("")); code != 0) {
       ADD_FAILURE() << "wineboot ended with " << code;
     }
     // One server until the end, and the desktop started by a first window.
-    quietly(kServer, {"-p"}, wineEnvironment(""));
-    quietly(kWine, {probe_, onDriveZ(folder_)}, wineEnvironment(""));
+    Quietly(kServer, {"-p"}, wineEnvironment(""));
+    Quietly(kWine, {probe_, onDriveZ(folder_)}, wineEnvironment(""));
   }
 
   static void TearDownTestSuite() {
     if (prefix_.empty()) return;
-    quietly(kServer, {"-k"}, wineEnvironment(""));
+    Quietly(kServer, {"-k"}, wineEnvironment(""));
     std::error_code ec;
     fs::remove_all(prefix_, ec);
   }
