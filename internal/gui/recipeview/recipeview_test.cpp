@@ -787,6 +787,20 @@ Answer manyTables(int tables) {
   return a;
 }
 
+// manyTables, the first of them given the columns named column_0 onwards and
+// three rows of values wide enough to take the widest a column gets.
+Answer withFirstTableOfColumns(int tables, int columns) {
+  Answer a = manyTables(tables);
+  auto& t = a.Sample.Tables[0];
+  t.Columns.clear();
+  t.Rows = {{}, {}, {}};
+  for (int col = 0; col < columns; ++col) {
+    t.Columns.push_back("column_" + std::to_string(col));
+    for (auto& row : t.Rows) row.push_back("a value long enough to take the widest a column gets");
+  }
+  return a;
+}
+
 // A card of 300 preview tables makes only those that have been drawn; those
 // scrolled to are made with their measured widths; an answer that shows a
 // table alike keeps its table, one that changes a table makes that one anew.
@@ -849,15 +863,7 @@ TEST_F(RecipeScreen, PreviewTablesAreMadeWhenDrawnAndKeptWhileAlike) {
 TEST_F(RecipeScreen, TheWheelOverAPreviewTableMovesTheCardAndWithShiftTheColumns) {
   Screen s;
   screentest::Show(*app_, s.view->Content());
-  Answer a = manyTables(20);
-  auto& wide = a.Sample.Tables[0];
-  wide.Columns.clear();
-  wide.Rows = {{}, {}, {}};
-  for (int c = 0; c < 12; ++c) {
-    wide.Columns.push_back("column_" + std::to_string(c));
-    for (auto& row : wide.Rows) row.push_back("a value long enough to take the widest a column gets");
-  }
-  s.judge.answers["w"] = a;
+  s.judge.answers["w"] = withFirstTableOfColumns(20, 12);
   s.editor->Type("w");
   s.work.RunAll();
   toolkit::RecordingSurface surface;
@@ -906,15 +912,7 @@ TEST_F(RecipeScreen, APreviewTableStandsClearOfItsFocusRing) {
     SCOPED_TRACE(c.what);
     Screen s;
     screentest::Show(*app_, s.view->Content());
-    Answer a = manyTables(2);
-    auto& t = a.Sample.Tables[0];
-    t.Columns.clear();
-    t.Rows = {{}, {}, {}};
-    for (int col = 0; col < c.columns; ++col) {
-      t.Columns.push_back("column_" + std::to_string(col));
-      for (auto& row : t.Rows) row.push_back("a value long enough to take the widest a column gets");
-    }
-    s.judge.answers["w"] = a;
+    s.judge.answers["w"] = withFirstTableOfColumns(2, c.columns);
     s.editor->Type("w");
     s.work.RunAll();
     toolkit::RecordingSurface surface;
