@@ -39,6 +39,19 @@ struct Screen : ::testing::Test {
     screentest::Show(*on, face->Content());
   }
   toolkit::Canvas& Canvas() { return on->window->GetCanvas(); }
+  // A 400-entry manifest read into the face, shown in the window's frame,
+  // under its title and beside its sidebar; gives the frame.
+  auto ShowLongManifestFramed() {
+    std::vector<manifest::Defect> many;
+    for (int row = 1; row <= 400; ++row) many.push_back(fixtures::Damage(row, "pesel", "L3.checksum.off_by_one", "1", "2"));
+    files.manifests["/long.json"] = fixtures::Shop(400, std::move(many));
+    auto framed = shell::New({{"Check results", face->Content(), "clipboard-check", "Verify", {}}},
+                             shell::Brand{"Brinmoor", "v0.3.0", "fully offline", {}});
+    screentest::Show(*on, framed->Content());
+    face->Presenter()->ReadManifest("/long.json");
+    on->driver->Step();
+    return framed;
+  }
   void Key(std::string_view key) {
     Canvas().KeyPress(toolkit::KeyName(key), toolkit::ModNone);
     Canvas().KeyRelease(toolkit::KeyName(key), toolkit::ModNone);
@@ -226,15 +239,7 @@ namespace {
 // the sideways bar lies in its own room under the last whole row, where no
 // row shows, however far down the view stands.
 TEST_F(Screen, TheTableKeepsWholeRowsAndItsSidewaysBarLiesUnderThem) {
-  std::vector<manifest::Defect> many;
-  for (int row = 1; row <= 400; ++row) many.push_back(fixtures::Damage(row, "pesel", "L3.checksum.off_by_one", "1", "2"));
-  files.manifests["/long.json"] = fixtures::Shop(400, std::move(many));
-  // In the window's frame, under its title and beside its sidebar.
-  const auto framed = shell::New({{"Check results", face->Content(), "clipboard-check", "Verify", {}}},
-                                 shell::Brand{"Brinmoor", "v0.3.0", "fully offline", {}});
-  screentest::Show(*on, framed->Content());
-  face->Presenter()->ReadManifest("/long.json");
-  on->driver->Step();
+  const auto framed = ShowLongManifestFramed();
   ASSERT_TRUE(face->Table());
   struct Case {
     const char* what;
@@ -319,14 +324,7 @@ void linesOf(toolkit::Canvas& canvas, const toolkit::Object& o, std::vector<std:
 // lines only: at rest, after the keys, the wheel, a drag that lets go
 // anywhere, and at its end, no line is cut by the edge of its view.
 TEST_F(Screen, TheCardShowsWholeLinesWhereverItStops) {
-  std::vector<manifest::Defect> many;
-  for (int row = 1; row <= 400; ++row) many.push_back(fixtures::Damage(row, "pesel", "L3.checksum.off_by_one", "1", "2"));
-  files.manifests["/long.json"] = fixtures::Shop(400, std::move(many));
-  const auto framed = shell::New({{"Check results", face->Content(), "clipboard-check", "Verify", {}}},
-                                 shell::Brand{"Brinmoor", "v0.3.0", "fully offline", {}});
-  screentest::Show(*on, framed->Content());
-  face->Presenter()->ReadManifest("/long.json");
-  on->driver->Step();
+  const auto framed = ShowLongManifestFramed();
   ASSERT_TRUE(face->Table());
   face->Table()->Select({0, 0});
   on->driver->Step();
