@@ -43,6 +43,18 @@ class ResultsEndToEnd : public OneWindow {
     fs::create_directories(home_ / "run");
   }
 
+  // The window started on "Check results" (the fourth sidebar row), and the
+  // manifest opened there by "Open manifest..." (two tabs on, past About).
+  void OpenFromResults(const fs::path& manifest) {
+    window_ = Driven::Start(home_);
+    ASSERT_TRUE(window_) << "no window appeared";
+    window_->Press("Tab", 4);
+    window_->Key("space");
+    window_->Settled();
+    window_->Press("Tab", 2);
+    window_->Key("space");
+    TypeIntoDialog(manifest);
+  }
   // The path typed into the file dialog that a button opened.
   void TypeIntoDialog(const fs::path& file) {
     // The dialog opens with the keyboard in its location field.
@@ -201,14 +213,7 @@ Thumb ThumbOf(const toolkit::Bitmap& b) {
 TEST_F(ResultsEndToEnd, TravelsALongTableByKeysAndByItsBar) {
   const fs::path manifest = home_ / "run" / "long-manifest.json";
   WriteLongManifest(manifest, 110000);
-  window_ = Driven::Start(home_);
-  ASSERT_TRUE(window_) << "no window appeared";
-  window_->Press("Tab", 4);
-  window_->Key("space");
-  window_->Settled();
-  window_->Press("Tab", 2);
-  window_->Key("space");
-  TypeIntoDialog(manifest);
+  ASSERT_NO_FATAL_FAILURE(OpenFromResults(manifest));
   toolkit::Bitmap shot;
   ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return RowsInked(b, "text.secondary") > 3; }, shot, 90s))
       << "the long manifest's entries never showed";
@@ -301,14 +306,7 @@ int SidewaysBarRow(const toolkit::Bitmap& b, Area a) {
 TEST_F(ResultsEndToEnd, TheTableKeepsWholeRowsOverItsSidewaysBar) {
   const fs::path manifest = home_ / "run" / "m.json";
   WriteLongManifest(manifest, 400);
-  window_ = Driven::Start(home_);
-  ASSERT_TRUE(window_) << "no window appeared";
-  window_->Press("Tab", 4);
-  window_->Key("space");
-  window_->Settled();
-  window_->Press("Tab", 2);
-  window_->Key("space");
-  TypeIntoDialog(manifest);
+  ASSERT_NO_FATAL_FAILURE(OpenFromResults(manifest));
   struct Case {
     int w, h;
     const char* name;
