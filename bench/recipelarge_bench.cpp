@@ -124,6 +124,24 @@ void BM_LargeRecipe_HoverFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LargeRecipe_HoverFrame)->Unit(benchmark::kMillisecond);
 
+// A wheel notch over the card, down or back up, and its frame: the card of
+// 928 tables moves and stops where a line begins.
+void BM_LargeRecipe_CardWheelFrame(benchmark::State& state) {
+  Screen s;
+  if (!s.Open(state)) return;
+  const auto card = s.Canvas().AbsolutePositionOf(*s.view->CardScroll());
+  const toolkit::Point at{card->x + 40, card->y + 40};
+  s.Canvas().Wheel(at, 0, -40);
+  s.Frame();
+  bool odd = false;
+  for (auto _ : state) {
+    odd = !odd;
+    s.Canvas().Wheel(at, 0, odd ? -1.f : 1.f);
+    s.Frame();
+  }
+}
+BENCHMARK(BM_LargeRecipe_CardWheelFrame)->Unit(benchmark::kMillisecond);
+
 // A key typed at the end of the recipe, and its frame; the check it asks for
 // waits for the background.
 void BM_LargeRecipe_TypedKeyToFrame(benchmark::State& state) {

@@ -201,7 +201,9 @@ bool sameTable(const produce::Table& a, const produce::Table& b) {
 // it makes its part and hands the keyboard on to the first that takes it.
 class lazyPart final : public toolkit::CanvasObject, public toolkit::Focusable {
  public:
-  lazyPart(float height, std::function<Object()> make) : height_(height), make_(std::move(make)) {}
+  // `built` is told once the part is made.
+  lazyPart(float height, std::function<Object()> make, std::function<void()> built = nullptr)
+      : height_(height), make_(std::move(make)), built_told_(std::move(built)) {}
   toolkit::Size MinSize() const override {
     if (!built_) return {0, height_};
     const auto m = built_->MinSize();
@@ -225,6 +227,7 @@ class lazyPart final : public toolkit::CanvasObject, public toolkit::Focusable {
     make_ = nullptr;
     built_->Move({0, 0});
     built_->Resize(GetSize());
+    if (built_told_) built_told_();
   }
   bool Built() const { return built_ != nullptr; }
 
@@ -244,6 +247,7 @@ class lazyPart final : public toolkit::CanvasObject, public toolkit::Focusable {
   float height_;
   mutable std::function<Object()> make_;
   mutable Object built_;
+  std::function<void()> built_told_;
 };
 
 }  // namespace
@@ -397,6 +401,8 @@ void View::lay() {
   cardBox_ = toolkit::NewVBox({});
   auto scrolled = toolkit::NewVBox({paint::Card("group", cardBox_)});
   card_scroll_ = parts::NewKeyScroll(scrolled);
+  // The card is read as text: it stops where a line begins and shows whole lines only.
+  card_scroll_->lines = [area = card_scroll_.get()] { return toolkit::TextLines(area->Content()); };
   cardScrolled_ = scrolled;
   auto right = paint::Pad("hairline", "hairline", "related", "hairline",
                           toolkit::NewBorder(toolkit::NewVBox({paint::PadAll("hairline", step), cardHeading_}),
@@ -482,6 +488,13 @@ void View::relayCard() {
 // showed alike is kept as it stands; any other is made when first drawn, at
 // the height it will have, so that a new answer costs the same whatever the
 // number of tables; every other block is painted anew.
+std::function<void()> View::linesCame() {
+  std::weak_ptr<View> weak = weak_from_this();
+  return [weak] {
+    if (auto s = weak.lock(); s && s->card_scroll_) s->card_scroll_->Reclip();
+  };
+}
+
 toolkit::Object View::keptOrPainted(const Block& b) {
   const bool previewed = b.kind == Block::Kind::Column && b.inner.size() == 2 &&
                          b.inner[1].kind == Block::Kind::Table && stage_ == stageReady;
@@ -493,10 +506,13 @@ toolkit::Object View::keptOrPainted(const Block& b) {
     return previewKept_[at].object;
   }
   std::weak_ptr<View> weak = weak_from_this();
-  auto made = std::make_shared<lazyPart>(headHeight() + theme::StepOf(b.step) + b.inner[1].strut, [weak, b]() -> Object {
-    auto s = weak.lock();
-    return s ? s->paint(b) : paint::Clear();
-  });
+  auto made = std::make_shared<lazyPart>(
+      headHeight() + theme::StepOf(b.step) + b.inner[1].strut,
+      [weak, b]() -> Object {
+        auto s = weak.lock();
+        return s ? s->paint(b) : paint::Clear();
+      },
+      linesCame());
   if (previewKept_.size() <= at) previewKept_.resize(at + 1);
   previewKept_[at] = {answer_, b.inner[1].strut, made};
   return made;
@@ -895,7 +911,7 @@ toolkit::Object View::paint(const Block& b) {
         t->Widths(w, -1);
         // The ring is drawn round the table, clear of its bars.
         return paint::Lead(paint::Space(0, strut), t->FramedClear());
-      });
+      }, linesCame());
       return made;
     }
     case K::Plan: {

@@ -241,6 +241,9 @@ class View : public std::enable_shared_from_this<View> {
 
   toolkit::Object paint(const Block& b);
   toolkit::Object keptOrPainted(const Block& b);
+  // Told by a part of the card made when first drawn: its lines came after
+  // the card was cut at its last whole line.
+  std::function<void()> linesCame();
   float headHeight() const;
   void relayCard();
   toolkit::Object heading(const std::string& key) const;

@@ -6,6 +6,7 @@
 #include "internal/gui/parts/keyscroll.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -1033,6 +1034,65 @@ TEST_F(RecipeScreen, TheTwoStepHeadingsShareOneLineAtEverySize) {
     EXPECT_GE(status->y, std::max(words_bottom, open->y + s.view->OpenButton()->GetSize().height) - 0.5f)
         << "the status line runs into the heading or its buttons";
     EXPECT_NEAR(status->x, l->x, theme::StepOf("tight")) << "the status line is not under the words";
+  }
+}
+
+}  // namespace
+}  // namespace vesk::recipeview
+
+namespace vesk::recipeview {
+namespace {
+
+// The card of many preview tables shows whole lines and whole rows wherever
+// it stops, moved by the wheel or the keys, tables made as they are first
+// drawn included, at the least size and at 1024x700.
+TEST_F(RecipeScreen, TheCardShowsWholeLinesWhereverItStops) {
+  Screen s;
+  screentest::Show(*app_, s.view->Content());
+  s.judge.answers["w"] = manyTables(12);
+  s.editor->Type("w");
+  s.work.RunAll();
+  const auto& card = s.view->CardScroll();
+  auto& canvas = app_->window->GetCanvas();
+  toolkit::RecordingSurface surface;
+  for (const toolkit::Size size : {toolkit::Size{1000 - 220, 660}, toolkit::Size{1024 - 220, 700}}) {
+    app_->window->Resize(size);
+    ASSERT_TRUE(app_->window->Draw(surface));
+    card->ScrollToOffset({0, 0});
+    const auto key = [&](std::string_view name) {
+      canvas.Focus(card);
+      screentest::Key(canvas, name);
+    };
+    const auto wheel = [&](float dy) {
+      const toolkit::Point at = *canvas.AbsolutePositionOf(*card);
+      canvas.Wheel({at.x + 30, at.y + 30}, 0, dy);
+    };
+    struct Move {
+      const char* what;
+      std::function<void()> move;
+    };
+    const Move moves[] = {
+        {"a short wheel turn", [&] { wheel(-0.2f); }}, {"a long wheel turn", [&] { wheel(-6); }},
+        {"Down", [&] { key("Down"); }},                {"Next", [&] { key("Next"); }},
+        {"Next again", [&] { key("Next"); }},          {"Prior", [&] { key("Prior"); }},
+        {"End", [&] { key("End"); }},                  {"Up", [&] { key("Up"); }},
+    };
+    for (const Move& m : moves) {
+      SCOPED_TRACE(std::string(m.what) + " at " + std::to_string(size.height));
+      m.move();
+      // Drawn twice: the first drawing makes the tables that came into view.
+      ASSERT_TRUE(app_->window->Draw(surface));
+      ASSERT_TRUE(app_->window->Draw(surface));
+      const float top = card->Offset().y, shown = card->ShownHeight();
+      EXPECT_NEAR(card->Drawn()->GetSize().height, shown, 0.01f);
+      ASSERT_GT(shown, 0);
+      for (const toolkit::LineSpan& l : toolkit::TextLines(card->Content())) {
+        if (l.bottom <= top + 0.01f || l.top >= top + shown - 0.01f) continue;
+        EXPECT_GE(l.top, top - 0.01f) << "a line cut at the top";
+        EXPECT_LE(l.bottom, top + shown + 0.01f) << "a line cut at the foot";
+      }
+    }
+    EXPECT_GT(card->Offset().y, 0) << "the card did not move";
   }
 }
 

@@ -153,6 +153,7 @@ void Scroll::PlaceBars() {
 }
 
 void Scroll::DragBarTo(int axis, float at) {
+  Forget();
   const Size view = GetSize();
   const Size c = ContentSize();
   const float seen = axis == 0 ? view.width : view.height;
@@ -163,24 +164,28 @@ void Scroll::DragBarTo(int axis, float at) {
   ScrollToOffset(axis == 0 ? Point{to, offset_.y} : Point{offset_.x, to});
 }
 
-std::vector<float> Scroll::Stops() const {
-  if (!lines || !ScrollsY()) return {};
-  std::vector<LineSpan> spans = lines();
-  std::sort(spans.begin(), spans.end(), [](const LineSpan& a, const LineSpan& b) { return a.top < b.top; });
+const Scroll::Lined& Scroll::Lines() const {
+  if (lined_) return *lined_;
+  lined_.emplace();
+  if (!lines || !ScrollsY()) return *lined_;
+  // TextLines gives them from the top down.
+  lined_->spans = lines();
+  const auto& spans = lined_->spans;
   // A line's top where no line above reaches further down, as a taller one
   // beside it would.
-  std::vector<float> stops{0};
+  auto& stops = lined_->stops;
+  stops.push_back(0);
   float reach = 0;  // the lowest foot of the lines above the one looked at
   for (std::size_t i = 0; i < spans.size();) {
     const float top = spans[i].top;
     if (top > 0.01f && reach <= top + 0.01f && top > stops.back() + 0.01f) stops.push_back(top);
     for (; i < spans.size() && spans[i].top <= top + 0.01f; ++i) reach = std::max(reach, spans[i].bottom);
   }
-  return stops;
+  return *lined_;
 }
 
 float Scroll::StopNear(float y, int way) const {
-  const std::vector<float> stops = Stops();
+  const std::vector<float>& stops = Lines().stops;
   if (stops.empty()) return y;
   if (way > 0) {
     for (const float s : stops) {
@@ -204,20 +209,20 @@ float Scroll::StopNear(float y, int way) const {
 float Scroll::ShownHeight() const {
   const float view = GetSize().height;
   if (!lines || !ScrollsY()) return view;
-  std::vector<LineSpan> spans = lines();
-  std::sort(spans.begin(), spans.end(), [](const LineSpan& a, const LineSpan& b) { return a.top > b.top; });
+  const std::vector<LineSpan>& spans = Lines().spans;
   // Up from the view's foot past every line it would cut: from the lowest
   // line up, so a line passed lies wholly under the foot it left.
   float foot = offset_.y + view;
-  for (const LineSpan& l : spans) {
-    if (l.top < foot - 0.01f && l.bottom > foot + 0.01f) foot = l.top;
+  for (auto l = spans.rbegin(); l != spans.rend(); ++l) {
+    if (l->top < foot - 0.01f && l->bottom > foot + 0.01f) foot = l->top;
   }
   // A line taller than the view shows what fits of it.
   return foot - offset_.y > 0.01f ? foot - offset_.y : view;
 }
 
 void Scroll::Line(int way) {
-  if (Stops().empty()) {
+  Forget();
+  if (Lines().stops.empty()) {
     Page(1, way);
     return;
   }
@@ -225,8 +230,9 @@ void Scroll::Line(int way) {
 }
 
 void Scroll::Page(int axis, int way) {
+  Forget();
   const Size view = GetSize();
-  if (axis == 1 && !Stops().empty()) {
+  if (axis == 1 && !Lines().stops.empty()) {
     // On: the first line not shown whole comes to the top. Back: the
     // highest stop from which the old top line still shows, and one line
     // at least.
@@ -246,18 +252,21 @@ void Scroll::Page(int axis, int way) {
 }
 
 void ScrollTrack::MouseIn(const MouseEvent&) {
+  scroll_.Forget();
   hovered_ = true;
   scroll_.PlaceBars();
   RequestRedraw();
 }
 
 void ScrollTrack::MouseOut() {
+  scroll_.Forget();
   hovered_ = false;
   scroll_.PlaceBars();
   RequestRedraw();
 }
 
 void ScrollTrack::MouseDown(const MouseEvent& e) {
+  scroll_.Forget();
   if (e.button != ButtonPrimary) return;
   const float p = Along(e.position);
   const auto [length, at] = scroll_.SpanOf(axis_);
@@ -302,7 +311,7 @@ Size Scroll::ContentSize() const {
   }
   // For lines, the last stop is the first from which the rest fits.
   if (c.height > view.height) {
-    for (const float stop : Stops()) {
+    for (const float stop : Lines().stops) {
       if (c.height - stop <= view.height + 0.01f) {
         c.height = stop + view.height;
         break;
@@ -336,7 +345,15 @@ void Scroll::Place() {
   PlaceBars();
 }
 
+void Scroll::Reclip() {
+  if (!lines) return;
+  Forget();
+  window_->Resize({GetSize().width, ShownHeight()});
+  RequestRedraw();
+}
+
 void Scroll::ScrollToOffset(Point to) {
+  Forget();
   const Point next = Clamped(Snapped(to));
   if (next == offset_) return;
   offset_ = next;
@@ -347,13 +364,18 @@ void Scroll::ScrollToOffset(Point to) {
 
 void Scroll::Refit() {
   if (!content_) return;
+  Forget();
   Size c = ContentSize();
-  if (content_->GetSize() != c) content_->Resize(c);
+  if (content_->GetSize() != c) {
+    content_->Resize(c);
+    Forget();
+  }
   // Text that wraps learns how many lines it takes from the width it is
   // given: the content may want more height once laid out at the view's width.
   if (const Size again = ContentSize(); again != c) {
     c = again;
     content_->Resize(c);
+    Forget();
   }
   const Point kept = Clamped(Snapped(offset_));
   const bool moved = kept != offset_;
@@ -377,7 +399,10 @@ void Scroll::BringIntoView(Rect area) {
   ScrollToOffset(to);
 }
 
-void Scroll::ScrollToBottom() { ScrollToOffset({offset_.x, ContentSize().height}); }
+void Scroll::ScrollToBottom() {
+  Forget();
+  ScrollToOffset({offset_.x, ContentSize().height});
+}
 
 Point Scroll::Turned(const ScrollEvent& e) const {
   // A turn away from the person shows what lies above (or, sideways, what
@@ -397,9 +422,15 @@ Point Scroll::Turned(const ScrollEvent& e) const {
   return {offset_.x - e.dx, Snapped(offset_).y + steps * s};
 }
 
-void Scroll::Scrolled(const ScrollEvent& e) { ScrollToOffset(Turned(e)); }
+void Scroll::Scrolled(const ScrollEvent& e) {
+  Forget();
+  ScrollToOffset(Turned(e));
+}
 
-bool Scroll::WouldMove(const ScrollEvent& e) const { return content_ && Clamped(Turned(e)) != offset_; }
+bool Scroll::WouldMove(const ScrollEvent& e) const {
+  Forget();
+  return content_ && Clamped(Turned(e)) != offset_;
+}
 
 std::unique_ptr<WidgetRenderer> Scroll::CreateRenderer() { return std::make_unique<ScrollRenderer>(*this); }
 

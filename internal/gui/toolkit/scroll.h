@@ -90,6 +90,9 @@ class Scroll : public Widget, public Scrollable {
   // How much of the view's height shows the content: all of it, but for an
   // area of lines the part down to the last whole line.
   float ShownHeight() const;
+  // The content's lines changed where no layout followed (a part made when
+  // first drawn): the view is cut again at its last whole line.
+  void Reclip();
   // Moves the view a page back (-1) or on (+1); an area of lines moves so
   // the line first cut, or first wholly hidden, stands at the top.
   void Page(int axis, int way);
@@ -143,14 +146,21 @@ class Scroll : public Widget, public Scrollable {
   BarSpan SpanOf(int axis) const;
   // Moves the view so the bar starts at `at` along the axis.
   void DragBarTo(int axis, float at);
-  // The line tops the view may stop at, 0 among them, in order; none for an
-  // area without lines.
-  std::vector<float> Stops() const;
+  // The lines of an area of lines, and the tops the view may stop at (0
+  // among them), in order; both empty for another area. Found once a move
+  // or a layout, and forgotten at the start of the next.
+  struct Lined {
+    std::vector<LineSpan> spans;
+    std::vector<float> stops;
+  };
+  const Lined& Lines() const;
+  void Forget() const { lined_.reset(); }
   // The nearest stop to y, or with a way the nearest beyond y in that way.
   float StopNear(float y, int way = 0) const;
 
   Object content_;
   std::shared_ptr<CanvasObject> window_;  // the content's clip in an area of lines
+  mutable std::optional<Lined> lined_;
   std::shared_ptr<Rectangle> bars_[2];
   std::shared_ptr<ScrollTrack> tracks_[2];
   ScrollDirection direction_;
