@@ -70,6 +70,10 @@ class Scroll : public Widget, public Scrollable {
   // moves the whole steps in view, a turn at least one step, and the content
   // is lengthened to end on a stop, so the view never opens part way into one.
   std::function<float()> step;
+  // When set and above 0, the vertical length a page moves in place of the
+  // view's height: a list that leaves room under its last whole row pages by
+  // the rows it shows, so none goes by unseen.
+  std::function<float()> page;
 
   // The content's least size changed: lay it out again and keep the view
   // inside it.
