@@ -103,10 +103,11 @@ void Table::PlaceViews(Size size) {
   header_->Move({0, 0});
   header_->Resize({size.width, head});
   float high = std::max(0.f, size.height - head);
-  // With the sideways bar, the view is whole rows and the bar's own room
-  // under them; what is left over stays empty below the bar.
+  // The view is whole rows, with the sideways bar's own room under them when
+  // it shows, so no row is ever cut at the lower edge; what is left over
+  // stays empty below.
   const float rh = RowHeight(), bar = BarRoom(size.width);
-  if (bar > 0 && rh > 0) {
+  if (rh > 0) {
     const float whole = std::floor((high - bar) / rh + 1e-3f);
     if (whole >= 1) high = whole * rh + bar;
   }
@@ -261,6 +262,7 @@ void Table::PlaceCells(bool refill) {
 void Table::MarkCells() {
   const auto [rows, cols] = Dimensions();
   const float rh = RowHeight();
+  const Size view = scroll_->GetSize();
   const auto mark = [&](const std::shared_ptr<Rectangle>& m, const std::optional<TableCellID>& id, bool shown,
                         std::string_view color) {
     // A row out of view has no mark: one below the last whole row would show
@@ -279,8 +281,15 @@ void Table::MarkCells() {
       m->style.fill = Named(color);
     }
     m->style.radius = CurrentTheme().SizeOf(SizeSelectionRadius);
+    float width = ColumnWidth(id->col);
+    // The ring ends short of the vertical bar, even widened under the
+    // pointer, so the bar over the last column stays readable.
+    if (m == highlight_mark_ && RowHeight() * static_cast<float>(rows) + BarRoom(view.width) > view.height + 0.01f) {
+      const float clear = scroll_->Offset().x + view.width - CurrentTheme().SizeOf(SizeScrollBar);
+      width = std::max(0.f, std::min(width, clear - ColumnX(id->col)));
+    }
     m->Move({ColumnX(id->col), static_cast<float>(id->row) * rh});
-    m->Resize({ColumnWidth(id->col), rh});
+    m->Resize({width, rh});
     m->Show();
   };
   mark(selected_mark_, selected_, true, selection_ground_.empty() ? ColorSelection : selection_ground_);

@@ -223,12 +223,15 @@ TEST_F(TableTest, TheViewStopsOnlyAtTheTopOfARow) {
   const float rh = table->RowHeight();
   ASSERT_GT(rh, 0);
   const auto& scroll = table->ScrollArea();
-  // A view that holds a whole number of rows and a part of one.
+  // Room for a whole number of rows and a part of one: the view takes the
+  // whole rows, so no row is ever cut at its lower edge.
   headless.window->Resize({400, 300});
-  const float high = 300 + rh / 2 - std::fmod(scroll->GetSize().height, rh);
-  headless.window->Resize({400, high});
+  const auto room_for_rows = [&] { return table->GetSize().height - scroll->Position().y; };
+  headless.window->Resize({400, 300 + rh / 2 - std::fmod(room_for_rows(), rh)});
+  const float room = room_for_rows();
+  ASSERT_GT(std::fmod(room, rh), rh / 4);
   const float view = scroll->GetSize().height;
-  ASSERT_GT(std::fmod(view, rh), rh / 4);
+  EXPECT_NEAR(std::remainder(view, rh), 0, 0.01f) << "the view is not whole rows";
   const auto& bar = scroll->VerticalBar();
   const Point corner = *canvas().AbsolutePositionOf(*scroll);
   const float track_x = corner.x + scroll->GetSize().width - 4;
@@ -273,9 +276,11 @@ TEST_F(TableTest, TheViewStopsOnlyAtTheTopOfARow) {
     const float at = scroll->Offset().y / rh;
     EXPECT_NEAR(at, std::round(at), 1e-3) << c.what << ": the view stops " << at << " rows down";
     if (c.moved) EXPECT_NEAR((scroll->Offset().y - before) / rh, *c.moved, 1e-3) << c.what;
-    // Every row in view from its top, and at the end the last one whole.
-    const float last_bottom = static_cast<float>(rows) * rh - scroll->Offset().y;
-    if (last_bottom <= view + rh) EXPECT_LE(last_bottom, view + 0.01f) << c.what << ": the last row is cut";
+    // Every row in view whole, from its top to its foot.
+    for (int r = 0; r < rows; ++r) {
+      if (!table->CellOf({r, 0})) continue;
+      EXPECT_LE(static_cast<float>(r + 1) * rh - scroll->Offset().y, view + 0.01f) << c.what << ": row " << r << " is cut";
+    }
   }
 }
 
@@ -312,6 +317,41 @@ TEST_F(TableTest, TheSidewaysBarLiesUnderTheLastWholeRow) {
       if (ground->Visible()) {
         EXPECT_LE(ground->Position().y + ground->GetSize().height - top, under + 0.01f) << "the ground shows";
       }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vesk::toolkit
+
+namespace vesk::toolkit {
+namespace {
+
+// The keyboard's ring round a cell of the last column stays clear of the
+// vertical bar, thin or widened under the pointer, whether the columns fill
+// the view or are wider and scrolled to their end.
+TEST_F(TableTest, TheKeyboardRingStaysClearOfTheVerticalBar) {
+  const auto& scroll = table->ScrollArea();
+  struct Case {
+    const char* what;
+    float last_width;  // of the third column, the first two being 100
+  };
+  const Case cases[] = {{"columns filling the view", 200}, {"columns wider than the view", 450}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    table->SetColumnWidth(2, c.last_width);
+    headless.window->Resize({400, 300});
+    canvas().Focus(table);
+    canvas().KeyPress("End", ModControl);
+    ASSERT_TRUE(scroll->VerticalBar()->Visible());
+    const Object ring = scroll->Content()->Children().back();
+    ASSERT_TRUE(ring->Visible());
+    const auto& track = scroll->VerticalTrack();
+    const Point corner = *canvas().AbsolutePositionOf(*scroll);
+    for (const bool hovered : {false, true}) {
+      canvas().PointerMove(hovered ? Point{corner.x + track->Position().x + 6, corner.y + 20} : corner);
+      const float right = ring->Position().x + ring->GetSize().width - scroll->Offset().x;
+      EXPECT_LE(right, scroll->VerticalBar()->Position().x + 0.01f) << (hovered ? "widened" : "at rest");
     }
   }
 }
