@@ -458,6 +458,27 @@ TEST_F(RowsTest, EveryStopShowsWholeRowsOnly) {
   }
 }
 
+// A view too short for a whole row still shows the row at its top rather
+// than an empty list, and moves a row at a time.
+TEST_F(RowsTest, AViewShorterThanARowShowsTheRowAtItsTop) {
+  MakeList(100);
+  for (const float view : {40.f, 32.f}) {
+    list->Resize({400, view});
+    for (const int row : {0, 1, 57}) {
+      list->ScrollToOffset({0, 42.f * static_cast<float>(row)});
+      std::vector<int> shown;
+      for (std::size_t s = 0; s < list->Built().size(); ++s) {
+        if (list->Built()[s]->Visible()) shown.push_back(list->Shows()[s]);
+      }
+      EXPECT_EQ(shown, std::vector<int>{row}) << "a view " << view << " high at row " << row;
+    }
+  }
+  list->ScrollToOffset({0, 0});
+  Canvas().Focus(list);
+  Key("Next");
+  EXPECT_FLOAT_EQ(list->Offset().y, 42);
+}
+
 TEST(StopNear, ThePlaceNearestTheAimAndOfTwoTheHigher) {
   const std::vector<float> tops{0, 44, 88, 132};
   struct Row {
