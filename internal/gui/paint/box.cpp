@@ -43,8 +43,9 @@ Object TrailOrUnder(std::string_view step, Object rest, Object trailing) {
   };
   auto least = [gap, fits](const std::vector<Object>& o) {
     const toolkit::Size r = o[0]->MinSize(), t = o[1]->MinSize();
-    if (fits(o)) return toolkit::Size{r.width + gap + t.width, std::max(r.height, t.height)};
-    return toolkit::Size{std::max(r.width, t.width), r.height + gap + t.height};
+    const float line = std::max(r.height, t.height);
+    if (fits(o)) return toolkit::Size{r.width + gap + t.width, line};
+    return toolkit::Size{std::max(r.width, t.width), line + gap + t.height};
   };
   auto arrange = [gap, width, fits](const std::vector<Object>& o, toolkit::Size size) {
     *width = size.width;

@@ -25,7 +25,8 @@ Object Trail(Object rest, Object trailing);
 // The rest at the left and the trailing object at the right on one line
 // while both fit whole with the step between them; in a narrower place the
 // trailing object goes under the rest, the step apart, at the right, so a
-// heading never runs into its buttons.
+// heading never runs into its buttons. The rest keeps the line's height
+// either way, so words centred on it stand where they stood beside it.
 Object TrailOrUnder(std::string_view step, Object rest, Object trailing);
 // Centred vertically between two expanding spacers.
 Object Middle(Object object);

@@ -287,13 +287,17 @@ namespace {
 
 // A heading and its buttons: side by side while both fit whole, the buttons
 // under the heading at the right where they do not, so the two never touch;
-// the least height follows the width the heading was last given.
+// the least height follows the width the heading was last given. The words,
+// centred on the line, stand at the same height in both places, so a
+// neighbouring heading centred on a button's height stays level with them.
 TEST_F(Builders, AHeadingsActionsGoUnderItWhereTheyDoNotFit) {
   auto words = Strong("Your recipe", "type.section", "text.primary");
   auto actions = AtLeast(240, 34, Clear());
-  auto heading = TrailOrUnder("tight", words, actions);
+  auto heading = TrailOrUnder("tight", Middle(words), actions);
   const float gap = theme::StepOf("tight");
   const float both = words->MinSize().width + gap + 240;
+  const float line = std::max(words->MinSize().height, 34.f);
+  const float level = (34 - words->MinSize().height) / 2;
   struct Case {
     float width;
     bool beside;
@@ -301,15 +305,17 @@ TEST_F(Builders, AHeadingsActionsGoUnderItWhereTheyDoNotFit) {
   for (const Case& c : std::vector<Case>{{both + 50, true}, {both, true}, {both - 1, false}, {250, false}}) {
     heading->Resize({c.width, heading->MinSize().height});
     heading->Resize({c.width, heading->MinSize().height});
-    const float words_right = words->Position().x + words->MinSize().width;
+    const auto at = testing::Within(heading, *words);
+    ASSERT_TRUE(at) << c.width;
+    EXPECT_NEAR(at->y, level, 0.01) << c.width << ": the words moved up or down";
     if (c.beside) {
       EXPECT_EQ(actions->Position().y, 0) << c.width;
-      EXPECT_LE(words_right + gap, actions->Position().x + 0.01f) << c.width;
+      EXPECT_LE(at->x + words->MinSize().width + gap, actions->Position().x + 0.01f) << c.width;
       EXPECT_EQ(heading->MinSize().height, 34) << c.width;
     } else {
-      EXPECT_GE(actions->Position().y, words->MinSize().height + gap - 0.01f) << c.width;
+      EXPECT_GE(actions->Position().y, line + gap - 0.01f) << c.width;
       EXPECT_NEAR(actions->Position().x + 240, std::max(c.width, 240.f), 0.01) << c.width;
-      EXPECT_NEAR(heading->MinSize().height, words->MinSize().height + gap + 34, 0.01) << c.width;
+      EXPECT_NEAR(heading->MinSize().height, line + gap + 34, 0.01) << c.width;
     }
   }
 }

@@ -21,6 +21,17 @@ bool KeyScroll::Overflows() const { return Content() && Content()->MinSize().hei
 bool KeyScroll::Disabled() const { return off_ || (only_when_full_ && !Overflows()); }
 
 void KeyScroll::TypedKey(const toolkit::KeyEvent& e) {
+  // An area of text moves by its lines and by pages of whole lines.
+  if (lines) {
+    if (e.name == toolkit::KeyUp || e.name == toolkit::KeyDown) {
+      Line(e.name == toolkit::KeyUp ? -1 : 1);
+      return;
+    }
+    if (e.name == toolkit::KeyPageUp || e.name == toolkit::KeyPageDown) {
+      Page(1, e.name == toolkit::KeyPageUp ? -1 : 1);
+      return;
+    }
+  }
   float step = theme::StepOf("major");
   const float height = GetSize().height;
   float page = height - step > 0 ? height - step : height;

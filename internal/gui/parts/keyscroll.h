@@ -1,7 +1,8 @@
 // A vertical scroll area that takes the keyboard: Up and Down move it by the
 // "major" step, Prior and Next by a view less that step, Home and End to
 // either end (an area with a step moves by its nearest whole steps, at least
-// one), and a focus ring shows while it holds the keyboard. It may ask
+// one; an area of lines by a line and by its pages), and a focus ring shows
+// while it holds the keyboard. It may ask
 // Tab to pass it by while its content fits. Drawing thread only.
 #pragma once
 

@@ -13,6 +13,7 @@
 
 #include "internal/adapter/catalogyaml/catalogyaml.h"
 #include "internal/gui/background/background.h"
+#include "internal/gui/kept/kept.h"
 #include "internal/gui/parts/button.h"
 #include "internal/gui/parts/check.h"
 #include "internal/gui/parts/command.h"
@@ -27,6 +28,8 @@
 #include "internal/gui/toolkit/canvas.h"
 #include "internal/adapter/store/store.h"
 #include "internal/gui/screentest/screentest.h"
+#include "internal/gui/shell/shell.h"
+#include "internal/gui/theme/theme.h"
 #include "internal/gui/toolkit/headless.h"
 #include "internal/gui/toolkit/label.h"
 #include "internal/gui/toolkit/layout.h"
@@ -973,6 +976,64 @@ TEST_F(RecipeScreen, APreviewTableStandsAtItsOwnHeightBeforeItIsMade) {
   keyTables(s.view->Content(), made);
   EXPECT_EQ(made.size(), a.Sample.Tables.size()) << "scrolled through, every table is made";
   EXPECT_FLOAT_EQ(card->Content()->MinSize().height, before);
+}
+
+}  // namespace
+}  // namespace vesk::recipeview
+
+namespace vesk::recipeview {
+namespace {
+
+// The first text object of exactly these words inside o.
+std::shared_ptr<toolkit::Text> textOf(const toolkit::Object& o, const std::string& words) {
+  if (auto t = std::dynamic_pointer_cast<toolkit::Text>(o); t && t->text == words) return t;
+  for (const auto& c : o->Children()) {
+    if (auto t = textOf(c, words)) return t;
+  }
+  return nullptr;
+}
+
+// The two step headings of the row stand on one line in the window at every
+// size, whether the file buttons fit beside the first or go under it; the
+// status line stays under the words, clear of the buttons.
+TEST_F(RecipeScreen, TheTwoStepHeadingsShareOneLineAtEverySize) {
+  Screen s(nullptr, true);
+  auto framed = shell::New({{"Recipe", s.view->Content(), "file-cog", "Make data", {}}},
+                           shell::Brand{"Brinmoor", "v0.3.0", "fully offline", {}});
+  screentest::Show(*app_, framed->Content());
+  s.view->startFrom("version: \"0.1\"\n");
+  s.work.RunAll();
+  const i18n::Catalogue text = *i18n::English();
+  const auto left = textOf(s.view->Content(), text.T("recipe.heading.recipe"));
+  const auto right = textOf(s.view->Content(), text.T("recipe.step.generate"));
+  ASSERT_TRUE(left && right);
+  auto& canvas = app_->window->GetCanvas();
+  struct Case {
+    const char* what;
+    toolkit::Size size;
+    bool beside;  // the file buttons on the heading's line
+  };
+  const Case cases[] = {
+      {"least", kept::Least, false},
+      {"1024x700", {1024, 700}, false},
+      {"opening", kept::Opening, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    app_->window->Resize(c.size);
+    app_->driver->Step();
+    const auto l = canvas.AbsolutePositionOf(*left), r = canvas.AbsolutePositionOf(*right);
+    const auto open = canvas.AbsolutePositionOf(*s.view->OpenButton());
+    const auto status = canvas.AbsolutePositionOf(*s.view->FileName());
+    ASSERT_TRUE(l && r && open && status);
+    const float words_bottom = l->y + left->GetSize().height;
+    ASSERT_EQ(open->y < words_bottom, c.beside) << "the buttons stand elsewhere than this case is about";
+    EXPECT_NEAR(l->y, r->y, 0.5f) << "the headings' words stand apart";
+    EXPECT_NEAR(left->GetSize().height, right->GetSize().height, 0.5f);
+    EXPECT_GE(status->y, std::max(words_bottom, open->y + s.view->OpenButton()->GetSize().height) - 0.5f)
+        << "the status line runs into the heading or its buttons";
+    EXPECT_NEAR(status->x, l->x, theme::StepOf("tight")) << "the status line is not under the words";
+  }
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
 #include "internal/gui/paint/text.h"
 #include "internal/gui/takeview/testing_test.h"
 #include "internal/gui/toolkit/input.h"
+#include "internal/gui/toolkit/scroll.h"
 
 namespace vesk::takeview {
 namespace {
@@ -145,6 +148,54 @@ TEST(TakeView, AnotherFilesCardOpensAtItsTop) {
   s.Settle();
   s.h.window->Resize({1120 - 220, 780});
   EXPECT_EQ(s.view->fileScroll->Offset(), (toolkit::Point{0, 0}));
+}
+
+// The file card of a wide file shows whole lines wherever it stops, moved by
+// the keys, the wheel or to its end, at the opening and the least size.
+TEST(TakeView, TheFileCardShowsWholeLinesWhereverItStops) {
+  Folder f;
+  Shown s;
+  std::string header = "customer_reference_number";
+  for (int i = 1; i < 30; ++i) header += ",column_with_a_longer_name_" + std::to_string(i);
+  std::string row = "1";
+  for (int i = 1; i < 30; ++i) row += "," + std::to_string(i * 7);
+  s.view->Open(f.Put("wide.csv", header + "\n" + row + "\n" + row + "\n"));
+  s.Settle();
+  const auto& card = s.view->fileScroll;
+  for (const toolkit::Size size : {toolkit::Size{1120 - 220, 780}, toolkit::Size{1000 - 220, 660}}) {
+    s.h.window->Resize(size);
+    card->ScrollToOffset({0, 0});
+    struct Move {
+      const char* what;
+      std::function<void()> move;
+    };
+    const auto key = [&](std::string_view name) {
+      s.Canvas().Focus(card);
+      s.Key(name);
+    };
+    const auto wheel = [&](float dy) {
+      const toolkit::Point at = *s.Canvas().AbsolutePositionOf(*card);
+      s.Canvas().Wheel({at.x + 40, at.y + 40}, 0, dy);
+    };
+    const Move moves[] = {
+        {"Down", [&] { key("Down"); }},         {"Down again", [&] { key("Down"); }},
+        {"Next", [&] { key("Next"); }},         {"a short wheel turn", [&] { wheel(-0.3f); }},
+        {"a long wheel turn", [&] { wheel(-5); }}, {"Prior", [&] { key("Prior"); }},
+        {"End", [&] { key("End"); }},           {"Up", [&] { key("Up"); }},
+    };
+    for (const Move& m : moves) {
+      SCOPED_TRACE(std::string(m.what) + " at " + std::to_string(size.height));
+      m.move();
+      const float top = card->Offset().y, shown = card->ShownHeight();
+      ASSERT_GT(shown, paint::BodyLine());
+      for (const toolkit::LineSpan& l : toolkit::TextLines(card->Content())) {
+        if (l.bottom <= top + 0.01f || l.top >= top + shown - 0.01f) continue;
+        EXPECT_GE(l.top, top - 0.01f) << "a line cut at the top";
+        EXPECT_LE(l.bottom, top + shown + 0.01f) << "a line cut at the foot";
+      }
+    }
+    EXPECT_GT(card->Offset().y, 0) << "the card did not move";
+  }
 }
 
 }  // namespace

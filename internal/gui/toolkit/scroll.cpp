@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "internal/gui/toolkit/app.h"
+#include "internal/gui/toolkit/richtext.h"
 
 namespace vesk::toolkit {
 namespace {
@@ -31,8 +32,10 @@ class ScrollRenderer : public WidgetRenderer {
   }
   std::vector<Object> Objects() const override {
     if (!scroll_.Content()) return {};
-    return {scroll_.Content(), scroll_.HorizontalTrack(), scroll_.VerticalTrack(), scroll_.HorizontalBar(),
-            scroll_.VerticalBar()};
+    // An area of lines shows its content through a clip cut at the last
+    // whole line.
+    return {scroll_.Drawn(), scroll_.HorizontalTrack(), scroll_.VerticalTrack(),
+            scroll_.HorizontalBar(), scroll_.VerticalBar()};
   }
   bool Clips() const override { return true; }
 
@@ -40,9 +43,54 @@ class ScrollRenderer : public WidgetRenderer {
   Scroll& scroll_;
 };
 
+class Window : public CanvasObject {
+ public:
+  explicit Window(Object content) : content_(std::move(content)) {}
+  Size MinSize() const override { return {}; }
+  std::vector<Object> Children() const override { return {content_}; }
+  bool Clips() const override { return true; }
+
+ private:
+  Object content_;
+};
+
+void Collect(const Object& o, float top, std::vector<LineSpan>& out) {
+  if (!o || !o->Visible()) return;
+  const float height = o->GetSize().height;
+  // Both kinds of text stand in the middle of their height.
+  if (const auto* rich = dynamic_cast<const RichText*>(o.get())) {
+    const auto& lines = rich->Lines();
+    float total = 0;
+    for (const auto& l : lines) total += l.height;
+    float y = top + std::max(0.f, (height - total) / 2);
+    for (const auto& l : lines) {
+      out.push_back({y, y + l.height});
+      y += l.height;
+    }
+    return;
+  }
+  if (const auto* text = dynamic_cast<const Text*>(o.get())) {
+    const float h = text->MinSize().height;
+    const float y = top + std::max(0.f, (height - h) / 2);
+    out.push_back({y, y + h});
+    return;
+  }
+  for (const auto& c : o->Children()) Collect(c, top + c->Position().y, out);
+}
+
 }  // namespace
 
-Scroll::Scroll(Object content, ScrollDirection direction) : content_(std::move(content)), direction_(direction) {
+std::vector<LineSpan> TextLines(const Object& content) {
+  std::vector<LineSpan> out;
+  Collect(content, 0, out);
+  std::sort(out.begin(), out.end(), [](const LineSpan& a, const LineSpan& b) {
+    return a.top != b.top ? a.top < b.top : a.bottom < b.bottom;
+  });
+  return out;
+}
+
+Scroll::Scroll(Object content, ScrollDirection direction)
+    : content_(std::move(content)), window_(std::make_shared<Window>(content_)), direction_(direction) {
   for (int axis = 0; axis < 2; ++axis) {
     bars_[axis] = std::make_shared<Rectangle>();
     bars_[axis]->Hide();
@@ -115,8 +163,82 @@ void Scroll::DragBarTo(int axis, float at) {
   ScrollToOffset(axis == 0 ? Point{to, offset_.y} : Point{offset_.x, to});
 }
 
+std::vector<float> Scroll::Stops() const {
+  if (!lines || !ScrollsY()) return {};
+  std::vector<LineSpan> spans = lines();
+  std::sort(spans.begin(), spans.end(), [](const LineSpan& a, const LineSpan& b) { return a.top < b.top; });
+  // A line's top where no line above reaches further down, as a taller one
+  // beside it would.
+  std::vector<float> stops{0};
+  float reach = 0;  // the lowest foot of the lines above the one looked at
+  for (std::size_t i = 0; i < spans.size();) {
+    const float top = spans[i].top;
+    if (top > 0.01f && reach <= top + 0.01f && top > stops.back() + 0.01f) stops.push_back(top);
+    for (; i < spans.size() && spans[i].top <= top + 0.01f; ++i) reach = std::max(reach, spans[i].bottom);
+  }
+  return stops;
+}
+
+float Scroll::StopNear(float y, int way) const {
+  const std::vector<float> stops = Stops();
+  if (stops.empty()) return y;
+  if (way > 0) {
+    for (const float s : stops) {
+      if (s > y + 0.01f) return s;
+    }
+    return std::max(y, stops.back());
+  }
+  if (way < 0) {
+    for (auto it = stops.rbegin(); it != stops.rend(); ++it) {
+      if (*it < y - 0.01f) return *it;
+    }
+    return 0;
+  }
+  float best = stops.front();
+  for (const float s : stops) {
+    if (std::abs(s - y) < std::abs(best - y)) best = s;
+  }
+  return best;
+}
+
+float Scroll::ShownHeight() const {
+  const float view = GetSize().height;
+  if (!lines || !ScrollsY()) return view;
+  std::vector<LineSpan> spans = lines();
+  std::sort(spans.begin(), spans.end(), [](const LineSpan& a, const LineSpan& b) { return a.top > b.top; });
+  // Up from the view's foot past every line it would cut: from the lowest
+  // line up, so a line passed lies wholly under the foot it left.
+  float foot = offset_.y + view;
+  for (const LineSpan& l : spans) {
+    if (l.top < foot - 0.01f && l.bottom > foot + 0.01f) foot = l.top;
+  }
+  // A line taller than the view shows what fits of it.
+  return foot - offset_.y > 0.01f ? foot - offset_.y : view;
+}
+
+void Scroll::Line(int way) {
+  if (Stops().empty()) {
+    Page(1, way);
+    return;
+  }
+  ScrollToOffset({offset_.x, StopNear(offset_.y, way)});
+}
+
 void Scroll::Page(int axis, int way) {
   const Size view = GetSize();
+  if (axis == 1 && !Stops().empty()) {
+    // On: the first line not shown whole comes to the top. Back: the
+    // highest stop from which the old top line still shows, and one line
+    // at least.
+    float to = 0;
+    if (way > 0) {
+      to = StopNear(offset_.y + ShownHeight() - 0.02f, +1);
+    } else {
+      to = std::min(StopNear(offset_.y - view.height - 0.02f, +1), StopNear(offset_.y, -1));
+    }
+    ScrollToOffset({offset_.x, to});
+    return;
+  }
   float page = axis == 0 ? view.width : view.height;
   if (const float seen = this->page ? this->page() : 0; axis == 1 && seen > 0) page = std::min(page, seen);
   if (const float s = Step(); axis == 1 && s > 0) page = std::max(1.f, std::floor(page / s)) * s;
@@ -179,12 +301,22 @@ Size Scroll::ContentSize() const {
   if (const float s = Step(); s > 0 && c.height > view.height) {
     c.height = view.height + std::ceil((c.height - view.height) / s - 1e-3f) * s;
   }
+  // For lines, the last stop is the first from which the rest fits.
+  if (c.height > view.height) {
+    for (const float stop : Stops()) {
+      if (c.height - stop <= view.height + 0.01f) {
+        c.height = stop + view.height;
+        break;
+      }
+    }
+  }
   return c;
 }
 
 float Scroll::Step() const { return step && ScrollsY() ? step() : 0; }
 
 Point Scroll::Snapped(Point p) const {
+  if (lines && ScrollsY()) return {p.x, StopNear(p.y)};
   const float s = Step();
   if (s <= 0) return p;
   return {p.x, std::round(p.y / s) * s};
@@ -200,6 +332,8 @@ Point Scroll::Clamped(Point p) const {
 
 void Scroll::Place() {
   if (content_) content_->Move({-offset_.x, -offset_.y});
+  window_->Move({0, 0});
+  window_->Resize({GetSize().width, ShownHeight()});
   PlaceBars();
 }
 
@@ -250,6 +384,12 @@ Point Scroll::Turned(const ScrollEvent& e) const {
   // A turn away from the person shows what lies above (or, sideways, what
   // lies to the left).
   if (!ScrollsY() && e.dx == 0) return {offset_.x - e.dy, offset_.y};
+  // Lines: to the stop nearest the turn, and at least to the next one.
+  if (lines && e.dy != 0) {
+    const float to = StopNear(offset_.y - e.dy);
+    const int way = e.dy > 0 ? -1 : 1;
+    return {offset_.x - e.dx, (to - offset_.y) * static_cast<float>(way) > 0.01f ? to : StopNear(offset_.y, way)};
+  }
   const float s = Step();
   if (s <= 0 || e.dy == 0) return {offset_.x - e.dx, offset_.y - e.dy};
   // Whole steps, and at least one, so a short turn still moves.

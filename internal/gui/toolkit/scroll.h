@@ -21,6 +21,16 @@ namespace vesk::toolkit {
 
 enum class ScrollDirection { Both, Horizontal, Vertical, None };
 
+// Where one line of text lies down a content, its top and its foot.
+struct LineSpan {
+  float top = 0, bottom = 0;
+  bool operator==(const LineSpan&) const = default;
+};
+
+// Every line of the texts a content shows, in the content's own coordinates,
+// from the top down: what a scroll area of text stops at.
+std::vector<LineSpan> TextLines(const Object& content);
+
 class Scroll;
 
 // The strip along one edge of a scroll area that the bar moves in; it takes
@@ -54,6 +64,8 @@ class Scroll : public Widget, public Scrollable {
   explicit Scroll(Object content, ScrollDirection direction = ScrollDirection::Both);
 
   const Object& Content() const { return content_; }
+  // What the area draws: its content, or for lines the clip it is seen through.
+  const Object& Drawn() const { return lines ? window_ : content_; }
   ScrollDirection Direction() const { return direction_; }
   void SetDirection(ScrollDirection direction);
 
@@ -74,6 +86,20 @@ class Scroll : public Widget, public Scrollable {
   // view's height: a list that leaves room under its last whole row pages by
   // the rows it shows, so none goes by unseen.
   std::function<float()> page;
+  // When set, for a content of text: the view stops only where a line of the
+  // text begins (none being cut there), and shows only the lines it holds
+  // whole, the room under the last of them left empty; at the end the last
+  // line shows whole.
+  std::function<std::vector<LineSpan>()> lines;
+  // How much of the view's height shows the content: all of it, but for an
+  // area of lines the part down to the last whole line.
+  float ShownHeight() const;
+  // Moves the view a page back (-1) or on (+1); an area of lines moves so
+  // the line first cut, or first wholly hidden, stands at the top.
+  void Page(int axis, int way);
+  // Moves the view to the next line's top back (-1) or on (+1); a page for
+  // an area without lines.
+  void Line(int way);
 
   // The content's least size changed: lay it out again and keep the view
   // inside it.
@@ -121,10 +147,14 @@ class Scroll : public Widget, public Scrollable {
   BarSpan SpanOf(int axis) const;
   // Moves the view so the bar starts at `at` along the axis.
   void DragBarTo(int axis, float at);
-  // Moves the view a page back (-1) or on (+1) along the axis.
-  void Page(int axis, int way);
+  // The line tops the view may stop at, 0 among them, in order; none for an
+  // area without lines.
+  std::vector<float> Stops() const;
+  // The nearest stop to y, or with a way the nearest beyond y in that way.
+  float StopNear(float y, int way = 0) const;
 
   Object content_;
+  std::shared_ptr<CanvasObject> window_;  // the content's clip in an area of lines
   std::shared_ptr<Rectangle> bars_[2];
   std::shared_ptr<ScrollTrack> tracks_[2];
   ScrollDirection direction_;

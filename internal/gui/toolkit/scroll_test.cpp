@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "internal/gui/toolkit/dialog.h"
 #include "internal/gui/toolkit/headless.h"
 #include "internal/gui/toolkit/layout.h"
+#include "internal/gui/toolkit/richtext.h"
 
 namespace vesk::toolkit {
 namespace {
@@ -245,6 +248,86 @@ TEST_F(ScrollTest, TheWheelMovesTheInnermostAreaItCanMove) {
     EXPECT_EQ(page->Offset(), c.page) << c.what;
     EXPECT_EQ(table->Offset(), c.table) << c.what;
     EXPECT_EQ(band->Offset(), c.band) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace vesk::toolkit
+
+namespace vesk::toolkit {
+namespace {
+
+std::shared_ptr<RichText> Words(const std::string& words, std::string_view size) {
+  SegmentStyle style;
+  style.size_name = std::string(size);
+  auto r = std::make_shared<RichText>(std::vector<TextSegment>{{words, style}});
+  r->SetWrapping(Wrapping::Word);
+  return r;
+}
+
+// An area of text of mixed sizes (headings, wrapped paragraphs, a gap, two
+// texts of different heights side by side), at view heights that hold a part
+// of a line: however it is moved, it stops where a line begins and none is
+// cut there, and the part it shows holds whole lines only; at the end the
+// last line shows whole.
+TEST_F(ScrollTest, AnAreaOfLinesStopsAtALineAndShowsOnlyWholeLines) {
+  std::vector<Object> blocks;
+  for (int i = 0; i < 6; ++i) {
+    blocks.push_back(Words("Heading " + std::to_string(i), SizeHeadingText));
+    blocks.push_back(Words("A paragraph long enough to wrap over several lines of the area, so that its lines "
+                           "stand one under another with no room between them.",
+                           SizeText));
+    auto gap = std::make_shared<Rectangle>();
+    gap->min_size = {1, 7};
+    blocks.push_back(gap);
+    blocks.push_back(NewHBox({Words("tall", SizeHeadingText), Words("short beside it", SizeCaptionText)}));
+  }
+  auto content = NewVBox(blocks);
+  auto s = std::make_shared<Scroll>(content, ScrollDirection::Vertical);
+  s->lines = [content] { return TextLines(content); };
+  headless.window->SetContent(NewWithoutLayout({s}));
+  const auto wheel = [&](float dy) { s->Scrolled(ScrollEvent{{10, 10}, {10, 10}, 0, dy}); };
+  struct Move {
+    const char* what;
+    std::function<void()> move;
+    int way;  // where the view must have gone: 1 on, -1 back, 0 anywhere
+  };
+  const Move moves[] = {
+      {"a short turn down", [&] { wheel(-1); }, 1},
+      {"a long turn down", [&] { wheel(-130); }, 1},
+      {"a short turn up", [&] { wheel(1); }, -1},
+      {"a line on", [&] { s->Line(1); }, 1},
+      {"a page on", [&] { s->Page(1, 1); }, 1},
+      {"a page on", [&] { s->Page(1, 1); }, 1},
+      {"a page back", [&] { s->Page(1, -1); }, -1},
+      {"a line back", [&] { s->Line(-1); }, -1},
+      {"asked to stand mid-line", [&] { s->ScrollToOffset({0, s->Offset().y + 31.3f}); }, 0},
+      {"asked past the end", [&] { s->ScrollToOffset({0, 1e6f}); }, 1},
+      {"a page on at the end", [&] { s->Page(1, 1); }, 0},
+  };
+  for (const float high : {97.f, 131.f, 160.5f}) {
+    s->Resize({220, high});
+    s->ScrollToOffset({0, 0});
+    ASSERT_GT(content->GetSize().height, 3 * high);
+    for (const Move& m : moves) {
+      SCOPED_TRACE(std::string(m.what) + " in a view " + std::to_string(high) + " high");
+      const float before = s->Offset().y;
+      m.move();
+      const float top = s->Offset().y, shown = s->ShownHeight();
+      if (m.way != 0) EXPECT_GT((top - before) * static_cast<float>(m.way), 0) << "it did not move";
+      EXPECT_GT(shown, 0);
+      EXPECT_LE(shown, high + 0.01f);
+      EXPECT_NEAR(s->Drawn()->GetSize().height, shown, 0.01f) << "the clip is not cut at the last whole line";
+      for (const LineSpan& l : TextLines(content)) {
+        const bool in = l.bottom > top + 0.01f && l.top < top + shown - 0.01f;
+        if (!in) continue;
+        EXPECT_GE(l.top, top - 0.01f) << "a line cut at the top, at " << l.top;
+        EXPECT_LE(l.bottom, top + shown + 0.01f) << "a line cut at the foot, at " << l.top;
+      }
+    }
+    // At the end the last line is in view, whole.
+    const LineSpan last = TextLines(content).back();
+    EXPECT_LE(last.bottom, s->Offset().y + s->ShownHeight() + 0.01f);
   }
 }
 
