@@ -37,11 +37,17 @@ ScrolledRows::ScrolledRows(Object ground, float pad, Build build)
   std::static_pointer_cast<RowsInView>(body_->GetLayout())->list = this;
   ground_->Hide();
   on_scrolled = [this](toolkit::Point) { Place(); };
+  // Each stop shows the padding over a row, as the top does, and a page is
+  // the whole rows under it.
+  step = [this] { return RowHeight(); };
+  page = [this] { return WholeRows(); };
 }
 
 ScrolledRows::~ScrolledRows() {
   std::static_pointer_cast<RowsInView>(body_->GetLayout())->list = nullptr;
   on_scrolled = nullptr;
+  step = nullptr;
+  page = nullptr;
 }
 
 Size ScrolledRows::BodyMinSize() const {
@@ -50,7 +56,14 @@ Size ScrolledRows::BodyMinSize() const {
 
 float ScrolledRows::RowHeight() const {
   if (count_ <= 0) return RowLeast;
-  return std::clamp((body_->GetSize().height - 2 * pad_) / static_cast<float>(count_), RowLeast, RowMost);
+  // Measured on the view, not the body: the body is lengthened to end on a
+  // stop, and that must not make the rows taller.
+  return std::clamp((GetSize().height - 2 * pad_) / static_cast<float>(count_), RowLeast, RowMost);
+}
+
+float ScrolledRows::WholeRows() const {
+  const float rh = RowHeight();
+  return std::max(1.f, std::floor((GetSize().height - pad_) / rh + 1e-3f)) * rh;
 }
 
 void ScrolledRows::Hold(int count, float width, Bind bind) {
@@ -76,6 +89,8 @@ void ScrolledRows::Resize(Size to) {
   KeyScroll::Resize(to);
   Place();
 }
+
+void ScrolledRows::Scrolled(const toolkit::ScrollEvent& e) { Turn(WheelTurned(e, WholeRows())); }
 
 void ScrolledRows::BuildUpTo(int wanted) {
   while (static_cast<int>(built_.size()) < wanted) {
@@ -103,15 +118,20 @@ void ScrolledRows::Place() {
   }
   const float rh = RowHeight();
   ground_->Move({0, 0});
-  const Size ground{body.width, static_cast<float>(count_) * rh + 2 * pad_};
+  const float view = GetSize().height;
+  // A list longer than its view is ground down to the body's end, so the
+  // room under the last whole row is ground at every stop.
+  const float rows = static_cast<float>(count_) * rh + 2 * pad_;
+  const Size ground{body.width, rows > view ? std::max(rows, body.height) : rows};
   if (ground_->GetSize() != ground) ground_->Resize(ground);
 
+  // Only the rows that lie whole in the view; a view shorter than a row
+  // still shows the row at its top.
   int first = 0, last = -1;
-  const float view = GetSize().height;
   if (view > 0) {
     const float top = Offset().y - pad_;
-    first = std::max(0, static_cast<int>(std::floor(top / rh)));
-    last = std::min(count_ - 1, static_cast<int>(std::ceil((top + view) / rh)) - 1);
+    first = std::max(0, static_cast<int>(std::ceil(top / rh - 1e-3f)));
+    last = std::min(count_ - 1, std::max(first, static_cast<int>(std::floor((top + view) / rh + 1e-3f)) - 1));
   }
   if (last < first) {
     hide_all();

@@ -2,7 +2,9 @@
 // demand, never more than have been in view at one time, and reused as the
 // view moves; a row is bound to a position of the list only when the position
 // it shows changes. Rows are 42 high while the list is longer than the view
-// and grow up to 64 to fill a view that has room. Drawing thread only.
+// and grow up to 64 to fill a view that has room. The view stops only at a
+// row's top and shows whole rows only: the room left under the last whole
+// one is empty ground. Drawing thread only.
 #pragma once
 
 #include <functional>
@@ -32,6 +34,8 @@ class ScrolledRows : public KeyScroll {
   void Hold(int count, float width, Bind bind);
 
   void Resize(toolkit::Size to) override;
+  // A notch that moves a whole view moves the whole rows in view.
+  void Scrolled(const toolkit::ScrollEvent& e) override;
   // Sizes, binds, places and shows the rows in view and hides the others.
   void Place();
 
@@ -41,6 +45,8 @@ class ScrolledRows : public KeyScroll {
   const std::vector<int>& Shows() const { return shows_; }
   const Object& Ground() const { return ground_; }
   float RowHeight() const;
+  // The whole rows the view shows under its padding, one at least.
+  float WholeRows() const;
 
  private:
   friend class RowsInView;

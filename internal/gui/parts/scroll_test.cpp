@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
+#include <string>
+#include <string_view>
 
 #include "internal/gui/paint/icon.h"
 #include "internal/gui/paint/text.h"
@@ -258,22 +261,23 @@ TEST_F(RowsTest, RowsGrowToFillAViewThatHasRoom) {
 TEST_F(RowsTest, ALongListBuildsOnlyWhatIsInView) {
   MakeList(100);
   EXPECT_FLOAT_EQ(list->RowHeight(), 42);
-  EXPECT_EQ(made, 12);
-  EXPECT_EQ(bound, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+  // The whole rows under the padding of a view 500 high.
+  EXPECT_EQ(made, 11);
+  EXPECT_EQ(bound, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 }
 
 TEST_F(RowsTest, AHundredThousandRowsBuildOnlyTheRowsEverInViewAndBindOnScroll) {
   MakeList(100000);
   const int at_start = made;
-  EXPECT_EQ(at_start, 12);
+  EXPECT_EQ(at_start, 11);
   EXPECT_EQ(list->MinSize().width, 300 + 16);
-  EXPECT_EQ(list->Content()->GetSize().height, 42 * 100000 + 16);
+  EXPECT_EQ(list->Content()->MinSize().height, 42 * 100000 + 16);
 
   // One row down binds exactly the row that came into view.
   bound.clear();
   list->ScrollToOffset({0, 42});
-  EXPECT_EQ(bound, std::vector<int>{12});
-  // Moving within a row binds nothing.
+  EXPECT_EQ(bound, std::vector<int>{11});
+  // Asked to stand within a row, the view stays on its top and binds nothing.
   bound.clear();
   list->ScrollToOffset({0, 50});
   EXPECT_TRUE(bound.empty());
@@ -308,7 +312,7 @@ TEST_F(RowsTest, HoldingAgainBindsAgainAndHoldingNoneHidesEverything) {
   bound.clear();
   list->Hold(50, 300, [this](const Object&, int i) { bound.push_back(-i); });
   EXPECT_EQ(list->Offset().y, 0);
-  EXPECT_EQ(bound.size(), 12u) << "every row in view is bound again";
+  EXPECT_EQ(bound.size(), 11u) << "every row in view is bound again";
   EXPECT_EQ(bound.front(), 0);
 
   list->Hold(0, 300, nullptr);
@@ -317,6 +321,162 @@ TEST_F(RowsTest, HoldingAgainBindsAgainAndHoldingNoneHidesEverything) {
   EXPECT_EQ(list->Offset().y, 0);
   EXPECT_EQ(made, before) << "built rows are kept for later";
   EXPECT_EQ(list->Built().size(), static_cast<std::size_t>(before));
+}
+
+// At heights that hold a part of a row, wherever the wheel, the bar or the
+// keys leave a list, the view stands on a row's top and shows only whole
+// rows: every row that fits whole, none cut at either edge, the room left
+// over empty ground under the last one; a page never passes over a row
+// unseen, and at the end the last row shows whole.
+TEST_F(RowsTest, EveryStopShowsWholeRowsOnly) {
+  constexpr float pad = 8;
+  std::optional<LinesPerNotch> lines;
+  const auto corner = [&] { return *Canvas().AbsolutePositionOf(*list); };
+  const auto bar = [&] { return list->VerticalBar(); };
+  const auto track_x = [&] { return corner().x + list->GetSize().width - 4; };
+  const auto drag_by = [&](float along) {
+    const Point from{track_x(), corner().y + bar()->Position().y + bar()->GetSize().height / 2};
+    Canvas().PointerMove(from);
+    Canvas().PointerDown(from, toolkit::ButtonPrimary, toolkit::ModNone);
+    Canvas().PointerMove({from.x, from.y + along});
+    Canvas().PointerUp({from.x, from.y + along}, toolkit::ButtonPrimary, toolkit::ModNone);
+  };
+  const auto press_below_bar = [&] {
+    const Point at{track_x(), corner().y + bar()->Position().y + bar()->GetSize().height + 3};
+    Canvas().PointerMove(at);
+    Canvas().PointerDown(at, toolkit::ButtonPrimary, toolkit::ModNone);
+    Canvas().PointerUp(at, toolkit::ButtonPrimary, toolkit::ModNone);
+  };
+  const auto wheel = [&](float notches) {
+    Canvas().Wheel({corner().x + 50, corner().y + 20}, 0, notches);
+  };
+  const auto key = [&](std::string_view name) {
+    Canvas().Focus(list);
+    Key(name);
+  };
+  enum class Moves { Rows, AtMostAView, Anywhere };
+  struct Case {
+    const char* what;
+    std::function<void()> move;
+    Moves moves = Moves::Anywhere;
+    int rows = 0;  // with Moves::Rows: down by this many rows
+    bool ends = false;  // leaves the view at the end
+  };
+  const Case cases[] = {
+      {"a short turn down", [&] { wheel(-0.1f); }, Moves::Rows, 1},
+      {"a notch down", [&] { wheel(-1); }},
+      {"Down", [&] { key("Down"); }, Moves::Rows, 1},
+      {"Page Down", [&] { key("Next"); }, Moves::AtMostAView},
+      {"a press on the track below the bar", press_below_bar, Moves::AtMostAView},
+      {"a notch down, a page per notch",
+       [&] {
+         lines.emplace(-1);
+         wheel(-1);
+         lines.reset();
+       },
+       Moves::AtMostAView},
+      {"the bar dragged a third of the way", [&] { drag_by(list->GetSize().height / 3); }},
+      {"the bar dragged a little more", [&] { drag_by(7.3f); }},
+      {"a short turn up", [&] { wheel(0.1f); }, Moves::Rows, -1},
+      {"Up", [&] { key("Up"); }, Moves::Rows, -1},
+      {"Page Up", [&] { key("Prior"); }},
+      {"End", [&] { key("End"); }, Moves::Anywhere, 0, true},
+      {"Up from the end", [&] { key("Up"); }, Moves::Rows, -1},
+      {"the bar dragged past the end", [&] { drag_by(5000); }, Moves::Anywhere, 0, true},
+      {"the bar dragged up a little", [&] { drag_by(-5.5f); }},
+      {"Home", [&] { key("Home"); }},
+      {"the bar dragged to the end", [&] { drag_by(5000); }, Moves::Anywhere, 0, true},
+  };
+  const auto showing = [&](int i) {
+    for (std::size_t s = 0; s < list->Built().size(); ++s) {
+      if (list->Shows()[s] == i && list->Built()[s]->Visible()) return true;
+    }
+    return false;
+  };
+  // The list's stand, against the view it was left in.
+  const auto check = [&](const std::string& what) {
+    SCOPED_TRACE(what);
+    const float rh = list->RowHeight(), view = list->GetSize().height, top = list->Offset().y;
+    const float at = top / rh;
+    EXPECT_NEAR(at, std::round(at), 1e-3) << "the view stands " << at << " rows down";
+    std::set<int> shown;
+    for (std::size_t s = 0; s < list->Built().size(); ++s) {
+      const Object& row = list->Built()[s];
+      if (!row->Visible()) continue;
+      const int i = list->Shows()[s];
+      shown.insert(i);
+      EXPECT_FLOAT_EQ(row->Position().y, pad + static_cast<float>(i) * rh) << "row " << i << " out of its place";
+      EXPECT_FLOAT_EQ(row->GetSize().height, rh) << "row " << i;
+      EXPECT_GE(row->Position().y - top, -0.01f) << "row " << i << " is cut at the top";
+      EXPECT_LE(row->Position().y + rh - top, view + 0.01f) << "row " << i << " is cut at the bottom";
+    }
+    std::set<int> whole;
+    for (int i = 0; i < list->Count(); ++i) {
+      const float y = pad + static_cast<float>(i) * rh - top;
+      if (y >= -0.01f && y + rh <= view + 0.01f) whole.insert(i);
+    }
+    EXPECT_EQ(shown, whole) << "not the rows that fit whole";
+    EXPECT_FALSE(shown.empty());
+    if (list->Overflows()) {
+      const Object& ground = list->Ground();
+      EXPECT_LE(ground->Position().y, top);
+      EXPECT_GE(ground->Position().y + ground->GetSize().height, top + view - 0.01f)
+          << "the room under the rows is not ground";
+    }
+  };
+  for (const int count : {10, 300}) {
+    MakeList(count);
+    // The quick screen's list at the least window size, and views with
+    // little and much of a row over the whole ones.
+    for (const float view : {294.f, 70.f, 230.f, 500.f}) {
+      list->Resize({400, view});
+      const std::string held = std::to_string(count) + " rows in a view " + std::to_string(static_cast<int>(view)) + " high";
+      check(held + ", resized");
+      list->ScrollToOffset({0, 0});
+      const float rh = list->RowHeight();
+      const int in_view = static_cast<int>(std::floor((view - pad) / rh + 1e-3f));
+      for (const Case& c : cases) {
+        const float before = list->Offset().y;
+        c.move();
+        check(held + ", " + c.what);
+        const float moved = (list->Offset().y - before) / rh;
+        const float end = (list->Content()->GetSize().height - view) / rh, was = before / rh;
+        if (!list->Overflows()) {
+          EXPECT_FLOAT_EQ(moved, 0) << held << ", " << c.what;
+        } else if (c.moves == Moves::Rows) {
+          EXPECT_NEAR(moved, std::clamp(was + static_cast<float>(c.rows), 0.f, end) - was, 1e-3)
+              << held << ", " << c.what;
+        } else if (c.moves == Moves::AtMostAView) {
+          EXPECT_GE(moved, std::min(1.f, end - was) - 1e-3) << held << ", " << c.what;
+          EXPECT_LE(moved, static_cast<float>(in_view) + 1e-3) << held << ", " << c.what << ": a row went by unseen";
+        }
+        if (c.ends) {
+          EXPECT_TRUE(showing(count - 1)) << held << ", " << c.what << ": the last row does not show";
+        }
+      }
+    }
+  }
+}
+
+// A view too short for a whole row still shows the row at its top rather
+// than an empty list, and moves a row at a time.
+TEST_F(RowsTest, AViewShorterThanARowShowsTheRowAtItsTop) {
+  MakeList(100);
+  for (const float view : {40.f, 32.f}) {
+    list->Resize({400, view});
+    for (const int row : {0, 1, 57}) {
+      list->ScrollToOffset({0, 42.f * static_cast<float>(row)});
+      std::vector<int> shown;
+      for (std::size_t s = 0; s < list->Built().size(); ++s) {
+        if (list->Built()[s]->Visible()) shown.push_back(list->Shows()[s]);
+      }
+      EXPECT_EQ(shown, std::vector<int>{row}) << "a view " << view << " high at row " << row;
+    }
+  }
+  list->ScrollToOffset({0, 0});
+  Canvas().Focus(list);
+  Key("Next");
+  EXPECT_FLOAT_EQ(list->Offset().y, 42);
 }
 
 TEST(StopNear, ThePlaceNearestTheAimAndOfTwoTheHigher) {

@@ -246,6 +246,7 @@ void Scroll::Page(int axis, int way) {
     return;
   }
   float page = axis == 0 ? view.width : view.height;
+  if (const float seen = this->page ? this->page() : 0; axis == 1 && seen > 0) page = std::min(page, seen);
   if (const float s = Step(); axis == 1 && s > 0) page = std::max(1.f, std::floor(page / s)) * s;
   const float step = static_cast<float>(way) * page;
   ScrollToOffset(axis == 0 ? Point{offset_.x + step, offset_.y} : Point{offset_.x, offset_.y + step});

@@ -82,6 +82,10 @@ class Scroll : public Widget, public Scrollable {
   // moves the whole steps in view, a turn at least one step, and the content
   // is lengthened to end on a stop, so the view never opens part way into one.
   std::function<float()> step;
+  // When set and above 0, the vertical length a page moves in place of the
+  // view's height: a list that leaves room under its last whole row pages by
+  // the rows it shows, so none goes by unseen.
+  std::function<float()> page;
   // When set, for a content of text: the view stops only where a line of the
   // text begins (none being cut there), and shows only the lines it holds
   // whole, the room under the last of them left empty; at the end the last
