@@ -122,8 +122,13 @@ class EntryRenderer : public WidgetRenderer {
     const float width = std::max(0.f, size.width - 2 * pad);
     auto& scroll = *entry_.scroll_;
     if (entry_.multi_line_) {
+      // The view is whole rows, what is left over stays empty below, so no
+      // row shows cut at the foot either.
+      float high = std::max(0.f, size.height - 2 * pad);
+      const float rh = entry_.RowHeight();
+      if (rh > 0 && high >= rh) high = std::floor(high / rh + 1e-3f) * rh;
       scroll.Move({pad, pad});
-      scroll.Resize({width, std::max(0.f, size.height - 2 * pad)});
+      scroll.Resize({width, high});
     } else {
       const float rh = entry_.RowHeight();
       scroll.Move({pad, std::max(0.f, (size.height - rh) / 2)});
@@ -155,9 +160,11 @@ Entry::Entry(bool multi_line)
       content_(std::make_shared<EntryContent>(*this)),
       scroll_(std::make_shared<Scroll>(content_, ScrollDirection::Both)) {
   RebuildLines(text_);
+  // Many rows stop only at a row's top, so none shows cut at the top.
+  if (multi_line_) scroll_->step = [this] { return RowHeight(); };
 }
 
-Entry::~Entry() = default;
+Entry::~Entry() { scroll_->step = nullptr; }
 
 std::unique_ptr<WidgetRenderer> Entry::CreateRenderer() { return std::make_unique<EntryRenderer>(*this); }
 

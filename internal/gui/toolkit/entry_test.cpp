@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -516,10 +518,11 @@ TEST_F(EntryTest, InnerScrollAreaFollowsTheCaretAndTheWheel) {
   EXPECT_FLOAT_EQ(e->ScrollArea()->Offset().y, 21 * rh - view);
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told.back(), e->ScrollArea()->Offset());
-  // The wheel over the text moves the view, kept inside the content.
+  // The wheel over the text moves the view by whole rows, kept inside the
+  // content.
   const Point over{10 + pad + 5, 10 + pad + 5};
   canvas().Wheel(over, 0, 1);
-  EXPECT_FLOAT_EQ(e->ScrollArea()->Offset().y, 21 * rh - view - ScrollNotch);
+  EXPECT_FLOAT_EQ(e->ScrollArea()->Offset().y, 21 * rh - view - std::max(1.f, std::trunc(ScrollNotch / rh)) * rh);
   canvas().Wheel(over, 0, 100);
   EXPECT_FLOAT_EQ(e->ScrollArea()->Offset().y, 0);
   canvas().Wheel(over, 0, -100);
@@ -594,6 +597,60 @@ TEST_F(EntryTest, EditedLayoutMatchesAFreshLayout) {
     }
     fresh->SetText(e->Text());
     ASSERT_EQ(Starts(*e), Starts(*fresh)) << "after edit " << i << ": " << e->Text();
+  }
+}
+
+}  // namespace
+}  // namespace vesk::toolkit
+
+namespace vesk::toolkit {
+namespace {
+
+// An entry of many rows in room for some rows and a part of one: its view is
+// whole rows, and however it is moved (the wheel, the caret, a page, the bar
+// dragged) it stops at a row's top, so no row shows cut at either edge.
+TEST_F(EntryTest, ManyRowsStopAtARowAndShowWholeRows) {
+  auto e = MultiLine(10, 4);
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += "line " + std::to_string(i) + "\n";
+  e->SetText(text);
+  const float rh = e->RowHeight();
+  ASSERT_GT(rh, 0);
+  e->Resize({e->GetSize().width, e->GetSize().height + rh / 2});
+  const auto& area = e->ScrollArea();
+  const float room = e->GetSize().height - 2 * pad;
+  ASSERT_GT(std::fmod(room, rh), rh / 4);
+  EXPECT_NEAR(std::remainder(area->GetSize().height, rh), 0, 0.01f) << "the view is not whole rows";
+  canvas().Focus(e);
+  const Point over{10 + pad + 5, 10 + pad + 5};
+  const auto drag_bar = [&](float along) {
+    const auto& bar = area->VerticalBar();
+    const Point at = *canvas().AbsolutePositionOf(*area);
+    const Point from{at.x + area->GetSize().width - 3, at.y + bar->Position().y + bar->GetSize().height / 2};
+    canvas().PointerMove(from);
+    canvas().PointerDown(from, ButtonPrimary, ModNone);
+    canvas().PointerMove({from.x, from.y + along});
+    canvas().PointerUp({from.x, from.y + along}, ButtonPrimary, ModNone);
+  };
+  struct Move {
+    const char* what;
+    std::function<void()> move;
+  };
+  const Move moves[] = {
+      {"a short wheel turn", [&] { canvas().Wheel(over, 0, -0.2f); }},
+      {"a long wheel turn", [&] { canvas().Wheel(over, 0, -3.3f); }},
+      {"the caret moved down out of view", [&] { for (int i = 0; i < 30; ++i) Key("Down"); }},
+      {"a page down", [&] { Key("Next"); }},
+      {"the bar dragged a little", [&] { drag_bar(7.3f); }},
+      {"the caret moved up out of view", [&] { for (int i = 0; i < 25; ++i) Key("Up"); }},
+      {"Control+End", [&] { Key("End", ModControl); }},
+  };
+  for (const Move& m : moves) {
+    const float before = area->Offset().y;
+    m.move();
+    const float rows = area->Offset().y / rh;
+    EXPECT_NEAR(rows, std::round(rows), 1e-3) << m.what << ": the view stops " << rows << " rows down";
+    EXPECT_NE(area->Offset().y, before) << m.what << ": the view did not move";
   }
 }
 
