@@ -503,10 +503,13 @@ lineView Editor::gutterView() {
   const float bottom = in_sight + area->GetSize().height;
   const float shift = row0 + in_sight - area->Offset().y;
   const int rows = RowCount();
+  // A row's number shows only beside its row: none for a row that ends at
+  // the view's top or starts at its foot, whatever the rounding.
+  constexpr float slack = 0.5f;
   for (int row = std::max(0, static_cast<int>((in_sight - shift) / height) - 1); row < rows; ++row) {
     const float top = static_cast<float>(row) * height + shift;
-    if (top >= bottom) break;
-    if (top + height <= in_sight) continue;
+    if (top >= bottom - slack) break;
+    if (top + height <= in_sight + slack) continue;
     const std::size_t place = RowStart(row);
     if (m.beginsLine(place)) v.rows.push_back({top, m.lineOf(place)});
   }

@@ -286,3 +286,34 @@ TEST_F(EditorFrame, FramedIsMadeOnceAndHoldsTheGutterLeftOfTheText) {
 
 }  // namespace
 }  // namespace vesk::parts
+
+namespace vesk::parts {
+namespace {
+
+// Wherever the text stands, the gutter shows a number only beside a row in
+// view, whole: none in the room above or below the rows.
+TEST_F(EditorFrame, TheGutterShowsNumbersOnlyBesideRowsInView) {
+  std::string text;
+  for (int i = 1; i <= 90; ++i) text += "line " + std::to_string(i) + ": a few words\n";
+  Start(text);
+  const auto& area = editor->ScrollArea();
+  const auto at = Canvas().AbsolutePositionOf(*editor);
+  ASSERT_TRUE(at);
+  for (int turn = 0; turn < 12; ++turn) {
+    SCOPED_TRACE("after " + std::to_string(turn) + " turns");
+    Canvas().Wheel({at->x + 40, at->y + 40}, 0, turn < 8 ? -1.f : 0.7f);
+    const float top = area->Position().y, foot = top + area->GetSize().height;
+    int shown = 0;
+    for (const auto& o : editor->Gutter()->Holder()->Objects()) {
+      const auto number = std::dynamic_pointer_cast<toolkit::Text>(o);
+      if (!number || !number->Visible()) continue;
+      ++shown;
+      EXPECT_GE(number->Position().y, top - 0.01f) << number->text << " above the rows";
+      EXPECT_LE(number->Position().y + number->GetSize().height, foot + 0.01f) << number->text << " below the rows";
+    }
+    EXPECT_GT(shown, 3);
+  }
+}
+
+}  // namespace
+}  // namespace vesk::parts
