@@ -150,8 +150,9 @@ TEST(TakeView, AnotherFilesCardOpensAtItsTop) {
   EXPECT_EQ(s.view->fileScroll->Offset(), (toolkit::Point{0, 0}));
 }
 
-// The file card of a wide file shows whole lines wherever it stops, moved by
-// the keys, the wheel or to its end, at the opening and the least size.
+// The file card of a wide file, opened into a window of its size, shows
+// whole lines wherever it stops, moved by the keys, the wheel or to its end,
+// at the opening and the least size.
 TEST(TakeView, TheFileCardShowsWholeLinesWhereverItStops) {
   Folder f;
   Shown s;
@@ -159,12 +160,17 @@ TEST(TakeView, TheFileCardShowsWholeLinesWhereverItStops) {
   for (int i = 1; i < 30; ++i) header += ",column_with_a_longer_name_" + std::to_string(i);
   std::string row = "1";
   for (int i = 1; i < 30; ++i) row += "," + std::to_string(i * 7);
-  s.view->Open(f.Put("wide.csv", header + "\n" + row + "\n" + row + "\n"));
-  s.Settle();
   const auto& card = s.view->fileScroll;
   for (const toolkit::Size size : {toolkit::Size{1120 - 220, 780}, toolkit::Size{1000 - 220, 660}}) {
     s.h.window->Resize(size);
-    card->ScrollToOffset({0, 0});
+    // Another file each time, opened with the window at its size.
+    s.view->Open(f.Put("wide-" + std::to_string(size.height) + ".csv", header + "\n" + row + "\n" + row + "\n"));
+    s.Settle();
+    toolkit::RecordingSurface surface;
+    ASSERT_TRUE(s.h.window->Draw(surface));
+    const float lowest = toolkit::TextLines(card->Content()).back().bottom;
+    EXPECT_EQ(card->Offset().y, 0);
+    ASSERT_GT(lowest, card->GetSize().height) << "the file should not fit its card";
     struct Move {
       const char* what;
       std::function<void()> move;
@@ -173,20 +179,28 @@ TEST(TakeView, TheFileCardShowsWholeLinesWhereverItStops) {
       s.Canvas().Focus(card);
       s.Key(name);
     };
-    const auto wheel = [&](float dy) {
+    // The wheel over the card's text, or low in the card under its last
+    // whole line.
+    const auto wheel_at = [&](float dy, bool low) {
       const toolkit::Point at = *s.Canvas().AbsolutePositionOf(*card);
-      s.Canvas().Wheel({at.x + 40, at.y + 40}, 0, dy);
+      s.Canvas().Wheel({at.x + 40, low ? at.y + card->GetSize().height - 3 : at.y + 40}, 0, dy);
     };
+    const auto wheel = [&](float dy) { wheel_at(dy, false); };
     const Move moves[] = {
         {"Down", [&] { key("Down"); }},         {"Down again", [&] { key("Down"); }},
         {"Next", [&] { key("Next"); }},         {"a short wheel turn", [&] { wheel(-0.3f); }},
-        {"a long wheel turn", [&] { wheel(-5); }}, {"Prior", [&] { key("Prior"); }},
+        {"a long wheel turn", [&] { wheel(-5); }}, {"a turn low in the card", [&] { wheel_at(-1, true); }},
+        {"Prior", [&] { key("Prior"); }},
         {"End", [&] { key("End"); }},           {"Up", [&] { key("Up"); }},
     };
     for (const Move& m : moves) {
       SCOPED_TRACE(std::string(m.what) + " at " + std::to_string(size.height));
+      const float before = card->Offset().y;
       m.move();
+      ASSERT_TRUE(s.h.window->Draw(surface));
       const float top = card->Offset().y, shown = card->ShownHeight();
+      if (std::string_view(m.what) != "End") EXPECT_NE(top, before) << "the card did not move";
+      EXPECT_NEAR(card->Drawn()->GetSize().height, shown, 0.01f) << "the clip is not at the last whole line";
       ASSERT_GT(shown, paint::BodyLine());
       for (const toolkit::LineSpan& l : toolkit::TextLines(card->Content())) {
         if (l.bottom <= top + 0.01f || l.top >= top + shown - 0.01f) continue;
