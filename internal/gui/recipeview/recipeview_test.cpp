@@ -1083,14 +1083,8 @@ TEST_F(RecipeScreen, TheCardShowsWholeLinesWhereverItStops) {
       // Drawn twice: the first drawing makes the tables that came into view.
       ASSERT_TRUE(app_->window->Draw(surface));
       ASSERT_TRUE(app_->window->Draw(surface));
-      const float top = card->Offset().y, shown = card->ShownHeight();
-      EXPECT_NEAR(card->Drawn()->GetSize().height, shown, 0.01f);
-      ASSERT_GT(shown, 0);
-      for (const toolkit::LineSpan& l : toolkit::TextLines(card->Content())) {
-        if (l.bottom <= top + 0.01f || l.top >= top + shown - 0.01f) continue;
-        EXPECT_GE(l.top, top - 0.01f) << "a line cut at the top";
-        EXPECT_LE(l.bottom, top + shown + 0.01f) << "a line cut at the foot";
-      }
+      ASSERT_GT(card->ShownHeight(), 0);
+      EXPECT_EQ(screentest::CutLines(*card), "");
     }
     EXPECT_GT(card->Offset().y, 0) << "the card did not move";
   }

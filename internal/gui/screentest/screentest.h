@@ -56,6 +56,7 @@
 #include "internal/gui/toolkit/app.h"
 #include "internal/gui/toolkit/headless.h"
 #include "internal/gui/toolkit/input.h"
+#include "internal/gui/toolkit/scroll.h"
 
 namespace vesk::screentest {
 
@@ -297,5 +298,10 @@ void Type(toolkit::Canvas& on, std::string_view text);
 // What holds the keyboard before each of that many presses of Tab, the
 // first being what holds it now.
 std::vector<toolkit::Object> TabRoad(toolkit::Canvas& on, int presses);
+
+// What an area of lines shows wrong where it stands: each line in view cut at
+// its top or its foot, and a clip that does not end at the last whole line;
+// empty when it shows whole lines only.
+std::string CutLines(const toolkit::Scroll& area);
 
 }  // namespace vesk::screentest

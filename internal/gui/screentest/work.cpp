@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <cmath>
 
 #include "internal/gui/screentest/screentest.h"
 #include "internal/gui/toolkit/input.h"
+#include "internal/gui/toolkit/scroll.h"
 #include "internal/gui/toolkittheme/toolkittheme.h"
 #include "internal/text/text.h"
 
@@ -191,6 +193,19 @@ std::vector<toolkit::Object> TabRoad(toolkit::Canvas& on, int presses) {
     Key(on, toolkit::KeyTab);
   }
   return reached;
+}
+
+std::string CutLines(const toolkit::Scroll& area) {
+  const float top = area.Offset().y, shown = area.ShownHeight();
+  std::string wrong;
+  if (std::abs(area.Drawn()->GetSize().height - shown) > 0.01f) wrong += "the clip does not end at the last whole line; ";
+  for (const toolkit::LineSpan& l : toolkit::TextLines(area.Content())) {
+    if (l.bottom <= top + 0.01f || l.top >= top + shown - 0.01f) continue;
+    if (l.top < top - 0.01f || l.bottom > top + shown + 0.01f) {
+      wrong += "the line at " + std::to_string(l.top) + " is cut " + (l.top < top - 0.01f ? "at the top" : "at the foot") + "; ";
+    }
+  }
+  return wrong;
 }
 
 }  // namespace vesk::screentest

@@ -198,15 +198,9 @@ TEST(TakeView, TheFileCardShowsWholeLinesWhereverItStops) {
       const float before = card->Offset().y;
       m.move();
       ASSERT_TRUE(s.h.window->Draw(surface));
-      const float top = card->Offset().y, shown = card->ShownHeight();
-      if (std::string_view(m.what) != "End") EXPECT_NE(top, before) << "the card did not move";
-      EXPECT_NEAR(card->Drawn()->GetSize().height, shown, 0.01f) << "the clip is not at the last whole line";
-      ASSERT_GT(shown, paint::BodyLine());
-      for (const toolkit::LineSpan& l : toolkit::TextLines(card->Content())) {
-        if (l.bottom <= top + 0.01f || l.top >= top + shown - 0.01f) continue;
-        EXPECT_GE(l.top, top - 0.01f) << "a line cut at the top";
-        EXPECT_LE(l.bottom, top + shown + 0.01f) << "a line cut at the foot";
-      }
+      if (std::string_view(m.what) != "End") EXPECT_NE(card->Offset().y, before) << "the card did not move";
+      ASSERT_GT(card->ShownHeight(), paint::BodyLine());
+      EXPECT_EQ(screentest::CutLines(*card), "");
     }
     EXPECT_GT(card->Offset().y, 0) << "the card did not move";
   }
