@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "internal/gui/paint/text.h"
 #include "internal/gui/takeview/testing_test.h"
@@ -130,15 +131,23 @@ TEST(TakeView, TheFileCardKeepsSevenLinesOfTextInViewUnderAFullPlan) {
   }
 }
 
+// The header and a row of a file of that many columns, named by the prefix
+// and their number.
+std::pair<std::string, std::string> wide(int columns, const std::string& prefix) {
+  std::string header = prefix + "0", row = "0";
+  for (int i = 1; i < columns; ++i) {
+    header += "," + prefix + std::to_string(i);
+    row += "," + std::to_string(i * 7);
+  }
+  return {header, row};
+}
+
 // Another file's card is read from its top, its title in view, however far
 // the card of the file before it was scrolled.
 TEST(TakeView, AnotherFilesCardOpensAtItsTop) {
   Folder f;
   Shown s;
-  std::string header = "c0";
-  for (int i = 1; i < 40; ++i) header += ",c" + std::to_string(i);
-  std::string row = "1";
-  for (int i = 1; i < 40; ++i) row += "," + std::to_string(i);
+  const auto [header, row] = wide(40, "c");
   s.view->Open(f.Put("a.csv", header + "\n" + row + "\n"));
   s.Settle();
   s.h.window->Resize({1120 - 220, 780});
@@ -156,10 +165,7 @@ TEST(TakeView, AnotherFilesCardOpensAtItsTop) {
 TEST(TakeView, TheFileCardShowsWholeLinesWhereverItStops) {
   Folder f;
   Shown s;
-  std::string header = "customer_reference_number";
-  for (int i = 1; i < 30; ++i) header += ",column_with_a_longer_name_" + std::to_string(i);
-  std::string row = "1";
-  for (int i = 1; i < 30; ++i) row += "," + std::to_string(i * 7);
+  const auto [header, row] = wide(30, "column_with_a_longer_name_");
   const auto& card = s.view->fileScroll;
   for (const toolkit::Size size : {toolkit::Size{1120 - 220, 780}, toolkit::Size{1000 - 220, 660}}) {
     s.h.window->Resize(size);
