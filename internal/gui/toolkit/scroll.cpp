@@ -206,18 +206,20 @@ float Scroll::StopNear(float y, int way) const {
   return best;
 }
 
-float Scroll::ShownHeight() const {
+float Scroll::ShownHeight() const { return ShownAt(offset_.y); }
+
+float Scroll::ShownAt(float top) const {
   const float view = GetSize().height;
   if (!lines || !ScrollsY()) return view;
   const std::vector<LineSpan>& spans = Lines().spans;
   // Up from the view's foot past every line it would cut: from the lowest
   // line up, so a line passed lies wholly under the foot it left.
-  float foot = offset_.y + view;
+  float foot = top + view;
   for (auto l = spans.rbegin(); l != spans.rend(); ++l) {
     if (l->top < foot - 0.01f && l->bottom > foot + 0.01f) foot = l->top;
   }
   // A line taller than the view shows what fits of it.
-  return foot - offset_.y > 0.01f ? foot - offset_.y : view;
+  return foot - top > 0.01f ? foot - top : view;
 }
 
 void Scroll::Line(int way) {
@@ -397,6 +399,22 @@ void Scroll::BringIntoView(Rect area) {
   Point to = offset_;
   if (ScrollsX()) to.x = fit(area.x, area.width, view.width, offset_.x);
   if (ScrollsY()) to.y = fit(area.y, area.height, view.height, offset_.y);
+  // Lines: to the stop that shows the area whole above the last whole line,
+  // not the nearest.
+  if (lines && ScrollsY()) {
+    Forget();
+    if (to.y < offset_.y - 0.01f) {
+      to.y = StopNear(to.y + 0.02f, -1);
+    } else if (to.y > offset_.y + 0.01f) {
+      const float foot = area.y + offset_.y + area.height, begin = area.y + offset_.y;
+      to.y = StopNear(to.y - 0.02f, +1);
+      while (foot > to.y + ShownAt(to.y) + 0.01f && begin > to.y + 0.01f) {
+        const float next = StopNear(to.y, +1);
+        if (next <= to.y + 0.01f) break;
+        to.y = next;
+      }
+    }
+  }
   ScrollToOffset(to);
 }
 

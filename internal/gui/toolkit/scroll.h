@@ -161,6 +161,8 @@ class Scroll : public Widget, public Scrollable {
   void Forget() const { lined_.reset(); }
   // The nearest stop to y, or with a way the nearest beyond y in that way.
   float StopNear(float y, int way = 0) const;
+  // The part of the view that shows whole lines with the view's top at top.
+  float ShownAt(float top) const;
 
   Object content_;
   std::shared_ptr<CanvasObject> window_;  // the content's clip in an area of lines

@@ -305,8 +305,18 @@ TEST_F(ScrollTest, AnAreaOfLinesStopsAtALineAndShowsOnlyWholeLines) {
       {"asked past the end", [&] { s->ScrollToOffset({0, 1e6f}); }, 1},
       {"a page on at the end", [&] { s->Page(1, 1); }, 0},
   };
+  // Brought into view, an area stands whole in the lines shown.
+  const auto bring = [&](float y, float h) {
+    s->BringIntoView({0, y - s->Offset().y, 10, h});
+    EXPECT_GE(y, s->Offset().y - 0.01f) << "brought into view at " << y;
+    EXPECT_LE(y + h, s->Offset().y + s->ShownHeight() + 0.01f) << "brought into view at " << y;
+  };
   for (const float high : {97.f, 131.f, 160.5f}) {
     s->Resize({220, high});
+    s->ScrollToOffset({0, 0});
+    bring(333.3f, 21.f);
+    bring(41.7f, 9.f);
+    bring(501.1f, 30.f);
     s->ScrollToOffset({0, 0});
     ASSERT_GT(content->GetSize().height, 3 * high);
     for (const Move& m : moves) {
