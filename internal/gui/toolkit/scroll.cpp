@@ -352,7 +352,9 @@ void Scroll::Reclip() {
   if (!lines) return;
   Forget();
   window_->Resize({GetSize().width, ShownHeight()});
-  RequestRedraw();
+  // Asked while a frame is drawn, the next frame must come even with no
+  // event to wake the loop: the queue wakes it.
+  if (!RunOnMain([] { RequestRedraw(); })) RequestRedraw();
 }
 
 void Scroll::ScrollToOffset(Point to) {
