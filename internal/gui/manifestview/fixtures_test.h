@@ -88,12 +88,14 @@ inline manifest::Manifest ShopManifest() {
                   });
 }
 
-inline response::Record Replies(std::vector<std::pair<int64_t, std::string>> rows) {
+// A response answering those rows, of the entity when one is named.
+inline response::Record Replies(std::vector<std::pair<int64_t, std::string>> rows, std::string entity = "") {
   response::Record r;
   r.SpecVersion = "0.2";
   r.HasRows = true;
   for (auto& [n, verdict] : rows) {
     response::Row row;
+    row.Entity = entity;
     row.Number = n;
     row.Verdict = verdict;
     r.Rows.push_back(row);
@@ -101,7 +103,8 @@ inline response::Record Replies(std::vector<std::pair<int64_t, std::string>> row
   return r;
 }
 
-// Readers over files the test declares.
+// Readers over files the test declares; a path of neither map fails, and
+// one in crashing throws inside the job.
 struct Files {
   std::map<std::string, manifest::Manifest> manifests;
   std::map<std::string, response::Record> responses;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "internal/app/verify/verify.h"
+#include "internal/gui/manifestview/fixtures_test.h"
 #include "internal/gui/screentest/screentest.h"
 
 
@@ -28,12 +29,9 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-const i18n::Catalogue& English() {
-  const auto& c = i18n::English();
-  if (!c) ADD_FAILURE() << c.error().Text();
-  static const i18n::Catalogue none;
-  return c ? *c : none;
-}
+using fixtures::English;
+using fixtures::Files;
+using fixtures::Replies;
 
 manifest::Defect Entry(int64_t row, bool applied = true, std::string field = "pesel") {
   manifest::Defect d;
@@ -78,46 +76,6 @@ manifest::Manifest Made(std::vector<manifest::Defect> defects, std::string seed 
   return m;
 }
 
-response::Record Answers(std::vector<std::pair<int64_t, std::string>> rows, std::string entity = "") {
-  response::Record r;
-  r.SpecVersion = "0.2";
-  r.HasRows = true;
-  for (auto& [n, verdict] : rows) {
-    response::Row row;
-    row.Entity = entity;
-    row.Number = n;
-    row.Verdict = verdict;
-    r.Rows.push_back(row);
-  }
-  return r;
-}
-
-// Readers over files the test declares; a path of neither map fails, and
-// one in crashing throws inside the job.
-struct Files {
-  std::map<std::string, manifest::Manifest> manifests;
-  std::map<std::string, response::Record> responses;
-  std::set<std::string> crashing;
-
-  Readers Read() {
-    return Readers{[this](const std::string& path) -> fault::Result<manifest::Manifest> {
-                     if (crashing.count(path)) throw std::runtime_error("the reader broke");
-                     auto it = manifests.find(path);
-                     if (it == manifests.end()) {
-                       return fault::Fail(fault::New(fault::Kind::Config, path + " is not a manifest")
-                                              .DoInstead("choose the manifest a run wrote"));
-                     }
-                     return it->second;
-                   },
-                   [this](const std::string& path) -> fault::Result<response::Record> {
-                     if (crashing.count(path)) throw std::runtime_error("the reader broke");
-                     auto it = responses.find(path);
-                     if (it == responses.end()) return fault::Fail(fault::New(fault::Kind::Config, "not a response"));
-                     return it->second;
-                   }};
-  }
-};
-
 // What the presenter asked of the widgets.
 struct Recorded : Surface {
   std::vector<std::string> calls;
@@ -148,9 +106,9 @@ struct Bench {
     files.manifests["/data/run/expectation-manifest.json"] = Made({Entry(3), Entry(5), Entry(9, false)});
     files.manifests["/data/other.json"] = Made({Entry(4)}, "11");
     files.manifests["/data/none.json"] = Made({});
-    files.responses["/data/resp.json"] = Answers({{3, "rejected"}, {5, "accepted"}});
-    files.responses["/data/all.json"] = Answers({{3, "rejected"}, {5, "rejected"}});
-    files.responses["/data/wrong.json"] = Answers({{3, "rejected"}}, "orders");
+    files.responses["/data/resp.json"] = Replies({{3, "rejected"}, {5, "accepted"}});
+    files.responses["/data/all.json"] = Replies({{3, "rejected"}, {5, "rejected"}});
+    files.responses["/data/wrong.json"] = Replies({{3, "rejected"}}, "orders");
     view = NewView(English(), picker, files.Read(), work.Read(), &clipboard);
     view->Face = &face;
     view->Changed = [this](unsigned c) { told.push_back(c); };
@@ -290,7 +248,7 @@ TEST(ResultsView, AResponseAnsweringEveryRowAndAgreeingSaysSo) {
   Bench b;
   manifest::Manifest small = Made({Entry(1), Entry(2)}, "7", 2);
   b.files.manifests["/data/small.json"] = small;
-  b.files.responses["/data/ok.json"] = Answers({{1, "rejected"}, {2, "rejected"}});
+  b.files.responses["/data/ok.json"] = Replies({{1, "rejected"}, {2, "rejected"}});
   b.Open("/data/small.json");
   b.Respond("/data/ok.json");
   EXPECT_EQ(b.view->ResponseFacts().VerdictIcon, "check");
@@ -384,7 +342,7 @@ TEST(ResultsView, CopyIsOfferedOnlyOnceARealResponseIsCompared) {
 TEST(ResultsView, WithoutAClipboardCopyDoesNothing) {
   Files files;
   files.manifests["/m.json"] = Made({Entry(3)});
-  files.responses["/r.json"] = Answers({{3, "rejected"}});
+  files.responses["/r.json"] = Replies({{3, "rejected"}});
   screentest::FakeWork work;
   Recorded face;
   auto view = NewView(English(), std::make_shared<Picker>(), files.Read(), work.Read(), nullptr);
