@@ -185,17 +185,26 @@ const Loaded& Fixture() {
   return l;
 }
 
-void Build(benchmark::State& state, bool withComparison) {
+// The loaded files and the English catalogue, or none when either could not
+// be had: the bench is then skipped with the reason.
+const i18n::Catalogue* Ready(benchmark::State& state) {
   const Loaded& l = Fixture();
   if (!l.failure.empty()) {
     state.SkipWithError(l.failure.c_str());
-    return;
+    return nullptr;
   }
   const auto& text = i18n::English();
   if (!text) {
     state.SkipWithError(text.error().Text().c_str());
-    return;
+    return nullptr;
   }
+  return &*text;
+}
+
+void Build(benchmark::State& state, bool withComparison) {
+  const i18n::Catalogue* text = Ready(state);
+  if (!text) return;
+  const Loaded& l = Fixture();
   const int64_t before = PeakKiB();
   int64_t disagreed = 0;
   double held = 0;
@@ -225,16 +234,9 @@ BENCHMARK(BM_Build48MiBAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
 // to its model, which the screen has built once already, instead of the
 // model built again with it.
 void BM_Add48MiBComparisonToTheModel(benchmark::State& state) {
+  const i18n::Catalogue* text = Ready(state);
+  if (!text) return;
   const Loaded& l = Fixture();
-  if (!l.failure.empty()) {
-    state.SkipWithError(l.failure.c_str());
-    return;
-  }
-  const auto& text = i18n::English();
-  if (!text) {
-    state.SkipWithError(text.error().Text().c_str());
-    return;
-  }
   const manifestview::Screen base = manifestview::Build(*text, l.promised, nullptr);
   double held = 0;
   for (auto _ : state) {
@@ -251,16 +253,9 @@ BENCHMARK(BM_Add48MiBComparisonToTheModel)->Unit(benchmark::kMillisecond)->Itera
 // The drawing thread's share of opening a response: the comparison's answers,
 // worked out by the reading, taken into the shown model in place.
 void BM_Apply48MiBJudgmentOnTheDrawingThread(benchmark::State& state) {
+  const i18n::Catalogue* text = Ready(state);
+  if (!text) return;
   const Loaded& l = Fixture();
-  if (!l.failure.empty()) {
-    state.SkipWithError(l.failure.c_str());
-    return;
-  }
-  const auto& text = i18n::English();
-  if (!text) {
-    state.SkipWithError(text.error().Text().c_str());
-    return;
-  }
   // Over the model of the manifest alone, as when the first response opens.
   const manifestview::Screen bare = manifestview::Build(*text, l.promised, nullptr);
   const verify::Report& report = l.compared.Report;
