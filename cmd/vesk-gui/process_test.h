@@ -48,6 +48,21 @@ struct Started {
   int err = -1;
 };
 
+// The program started with those arguments and that environment, its streams
+// as the actions set them; -1 when it could not be started.
+inline pid_t Spawn(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env,
+                   const posix_spawn_file_actions_t& fa) {
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  if (::posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), envp.data()) != 0) return -1;
+  return pid;
+}
+
 inline Started Start(const std::string& program, const std::vector<std::string>& args,
                      const std::vector<std::string>& env) {
   int out[2], err[2];
@@ -58,14 +73,8 @@ inline Started Start(const std::string& program, const std::vector<std::string>&
   posix_spawn_file_actions_adddup2(&fa, err[1], 2);
   posix_spawn_file_actions_addclose(&fa, out[0]);
   posix_spawn_file_actions_addclose(&fa, err[0]);
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
   Started s;
-  if (::posix_spawn(&s.pid, program.c_str(), &fa, nullptr, argv.data(), envp.data()) != 0) s.pid = -1;
+  s.pid = Spawn(program, args, env, fa);
   posix_spawn_file_actions_destroy(&fa);
   ::close(out[1]);
   ::close(err[1]);
@@ -141,16 +150,9 @@ inline int Quietly(const std::string& program, const std::vector<std::string>& a
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   for (int fd : {0, 1, 2}) posix_spawn_file_actions_addopen(&fa, fd, "/dev/null", O_RDWR, 0);
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  pid_t pid = -1;
-  const int err = ::posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), envp.data());
+  const pid_t pid = Spawn(program, args, env, fa);
   posix_spawn_file_actions_destroy(&fa);
-  if (err != 0) return -1;
+  if (pid < 0) return -1;
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
