@@ -308,17 +308,25 @@ Window& Headless() {
   return w;
 }
 
+// The English catalogue, or none when it or the headless window could not
+// be had: the bench is then skipped with the reason.
+const i18n::Catalogue* Shown(benchmark::State& state, const Window& w) {
+  const auto& text = i18n::English();
+  if (!w.on || !text) {
+    state.SkipWithError(w.failure.empty() ? "no catalogue" : w.failure.c_str());
+    return nullptr;
+  }
+  return &*text;
+}
+
 // From the choice of the file to the first frame drawn with its table: the
 // reading, the model and the drawing (the reading runs on this thread here).
 void BM_Open48MiBToFirstDrawnTable(benchmark::State& state) {
   int64_t defects = 0;
   const std::string& path = ManifestFile(defects);
   Window& w = Headless();
-  const auto& text = i18n::English();
-  if (!w.on || !text) {
-    state.SkipWithError(w.failure.empty() ? "no catalogue" : w.failure.c_str());
-    return;
-  }
+  const i18n::Catalogue* text = Shown(state, w);
+  if (!text) return;
   int rows = 0;
   for (auto _ : state) {
     auto face = manifestview::NewWith(*text, nullptr, manifestview::FileReaders(), background::ReadHere, nullptr);
@@ -344,11 +352,8 @@ void BM_FrameWhileScrolling126kEntries(benchmark::State& state) {
   int64_t defects = 0;
   const std::string& path = ManifestFile(defects);
   Window& w = Headless();
-  const auto& text = i18n::English();
-  if (!w.on || !text) {
-    state.SkipWithError(w.failure.empty() ? "no catalogue" : w.failure.c_str());
-    return;
-  }
+  const i18n::Catalogue* text = Shown(state, w);
+  if (!text) return;
   auto face = manifestview::NewWith(*text, nullptr, manifestview::FileReaders(), background::ReadHere, nullptr);
   screentest::Show(*w.on, face->Content());
   face->Presenter()->ReadManifest(path);
@@ -428,11 +433,8 @@ void ShownOnTheDrawingThread(benchmark::State& state, bool response) {
   const std::string& manifestPath = ManifestFile(defects);
   const std::string& responsePath = ResponseFile();
   Window& w = Headless();
-  const auto& text = i18n::English();
-  if (!w.on || !text) {
-    state.SkipWithError(w.failure.empty() ? "no catalogue" : w.failure.c_str());
-    return;
-  }
+  const i18n::Catalogue* text = Shown(state, w);
+  if (!text) return;
   background::Action held;
   const background::Read later = [&held](background::Reading read, background::Crashed) { held = read(); };
   int64_t rows = 0;
@@ -481,11 +483,8 @@ void BM_FramesWhile48MiBManifestAndResponseAreRead(benchmark::State& state) {
   const std::string& manifestPath = ManifestFile(defects);
   const std::string& responsePath = ResponseFile();
   Window& w = Headless();
-  const auto& text = i18n::English();
-  if (!w.on || !text) {
-    state.SkipWithError(w.failure.empty() ? "no catalogue" : w.failure.c_str());
-    return;
-  }
+  const i18n::Catalogue* text = Shown(state, w);
+  if (!text) return;
   std::mutex m;
   background::Action ready;
   std::thread reading;

@@ -24,7 +24,6 @@ using toolkit::Bitmap;
 struct Box {
   int x0, y0, x1, y1;
 };
-constexpr int kRecipeRowY = 197;  // the sidebar's Recipe row
 constexpr std::pair<int, int> kOpenButton{446, 145};
 constexpr Box kCard{682, 392, 1086, 678};
 constexpr int kListX = 60;      // a point on every row of the listing
@@ -122,11 +121,7 @@ class DialogsE2E : public OneWindow {
   void OnTheRecipeScreen() {
     window_ = Driven::Start(home_);
     ASSERT_TRUE(window_) << "no window appeared";
-    window_->Press("Tab", 3);
-    window_->Key("space");
-    Bitmap shot;
-    ASSERT_TRUE(window_->Until([](const Bitmap& s) { return Is(s, 1, kRecipeRowY, paint::Ink("mark.current")); }, shot))
-        << "the recipe screen did not open";
+    ASSERT_TRUE(ToTheRecipeScreen(*window_, paint::Ink("mark.current"))) << "the recipe screen did not open";
   }
 
   // Open... on the recipe screen; gives the frame before it.

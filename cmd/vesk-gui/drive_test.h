@@ -371,6 +371,19 @@ class Driven {
 // A test over one window of the program, with its settings and files in a
 // temporary folder of its own; after each test the window is closed as a
 // person would (it must end with 0) and the folder is removed.
+// The sidebar's Recipe row, in the window at its opening size.
+inline constexpr int kRecipeRowY = 197;
+
+// Takes the window from its first screen to the recipe screen by the
+// keyboard, the sidebar's third row, until that row stands marked in the
+// colour of the current screen; false when it never did.
+inline bool ToTheRecipeScreen(Driven& d, toolkit::Color current) {
+  d.Press("Tab", 3);
+  d.Key("space");
+  toolkit::Bitmap shot;
+  return d.Until([current](const toolkit::Bitmap& s) { return Is(s, 1, kRecipeRowY, current); }, shot);
+}
+
 class OneWindow : public ::testing::Test {
  protected:
   explicit OneWindow(std::string name) : name_(std::move(name)) {}

@@ -20,7 +20,6 @@ using namespace std::chrono_literals;
 using toolkit::Bitmap;
 
 // Where things stand in the 1120 by 780 window.
-constexpr int kRecipeRowY = 197;  // the sidebar's Recipe row
 constexpr std::pair<int, int> kOpenButton{446, 145};
 constexpr std::pair<int, int> kSaveAsButton{610, 145};
 constexpr int kCardX0 = 682, kCardY0 = 392, kCardX1 = 1086, kCardY1 = 678;  // the check's card
@@ -55,11 +54,8 @@ TEST_F(SystemFileDialog, OpensARecipeAndSavesItAsItWasRead) {
 
   window_ = Driven::Start(home_);
   ASSERT_TRUE(window_) << "no window appeared";
-  window_->Press("Tab", 3);
-  window_->Key("space");
+  ASSERT_TRUE(ToTheRecipeScreen(*window_, paint::Ink("mark.current"))) << "the recipe screen did not open";
   Bitmap shot;
-  ASSERT_TRUE(window_->Until([](const Bitmap& s) { return Is(s, 1, kRecipeRowY, paint::Ink("mark.current")); }, shot))
-      << "the recipe screen did not open";
   Shell("xdotool mousemove 5 5");
 
   // Open...: the system's dialog, a window of its own.

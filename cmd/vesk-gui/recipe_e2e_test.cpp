@@ -25,7 +25,6 @@ using toolkit::Bitmap;
 struct Box {
   int x0, y0, x1, y1;
 };
-constexpr int kRecipeRowY = 197;                     // the sidebar's Recipe row
 constexpr Box kGutter{256, 190, 300, 632};           // the editor's line numbers and marks
 constexpr Box kLineEnds{560, 190, 640, 632};         // right of the text, where only the caret's band shows
 constexpr Box kCard{682, 392, 1086, 678};            // the check's card
@@ -106,12 +105,7 @@ class RecipeEndToEnd : public ::testing::Test {
   std::unique_ptr<Driven> OnTheRecipeScreen() {
     auto d = Driven::Start(root_ / "home");
     if (!d) return nullptr;
-    d->Press("Tab", 3);
-    d->Key("space");
-    Bitmap shot;
-    if (!d->Until([](const Bitmap& s) { return Is(s, 1, kRecipeRowY, paint::Ink("mark.current")); }, shot)) {
-      ADD_FAILURE() << "the recipe screen did not open";
-    }
+    if (!ToTheRecipeScreen(*d, paint::Ink("mark.current"))) ADD_FAILURE() << "the recipe screen did not open";
     return d;
   }
 

@@ -402,7 +402,7 @@ void View::lay() {
   auto scrolled = toolkit::NewVBox({paint::Card("group", cardBox_)});
   card_scroll_ = parts::NewKeyScroll(scrolled);
   // The card is read as text: it stops where a line begins and shows whole lines only.
-  card_scroll_->lines = [area = card_scroll_.get()] { return toolkit::TextLines(area->Content()); };
+  card_scroll_->StopAtTextLines();
   cardScrolled_ = scrolled;
   auto right = paint::Pad("hairline", "hairline", "related", "hairline",
                           toolkit::NewBorder(toolkit::NewVBox({paint::PadAll("hairline", step), cardHeading_}),

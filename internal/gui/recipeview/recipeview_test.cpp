@@ -776,6 +776,20 @@ void keyTables(const toolkit::Object& o, std::vector<std::shared_ptr<parts::KeyT
   for (const auto& c : o->Children()) keyTables(c, out);
 }
 
+// The screen shown with the answer to the text "w", and drawn once: its
+// first preview table, or none.
+std::shared_ptr<parts::KeyTable> firstTableOf(toolkit::Headless& app, Screen& s, Answer answer) {
+  screentest::Show(app, s.view->Content());
+  s.judge.answers["w"] = std::move(answer);
+  s.editor->Type("w");
+  s.work.RunAll();
+  toolkit::RecordingSurface surface;
+  if (!app.window->Draw(surface)) return nullptr;
+  std::vector<std::shared_ptr<parts::KeyTable>> tables;
+  keyTables(s.view->Content(), tables);
+  return tables.empty() ? nullptr : tables.front();
+}
+
 Answer manyTables(int tables) {
   Answer a = clean(tables, 2 * tables);
   a.Sample.Tables.clear();
@@ -866,16 +880,8 @@ TEST_F(RecipeScreen, PreviewTablesAreMadeWhenDrawnAndKeptWhileAlike) {
 // leaves the card where it stands.
 TEST_F(RecipeScreen, TheWheelOverAPreviewTableMovesTheCardAndWithShiftTheColumns) {
   Screen s;
-  screentest::Show(*app_, s.view->Content());
-  s.judge.answers["w"] = withFirstTableOfColumns(20, 12);
-  s.editor->Type("w");
-  s.work.RunAll();
-  toolkit::RecordingSurface surface;
-  ASSERT_TRUE(app_->window->Draw(surface));
-  std::vector<std::shared_ptr<parts::KeyTable>> tables;
-  keyTables(s.view->Content(), tables);
-  ASSERT_FALSE(tables.empty());
-  const auto table = tables[0];
+  const auto table = firstTableOf(*app_, s, withFirstTableOfColumns(20, 12));
+  ASSERT_TRUE(table);
   const auto& columns = table->ScrollArea();
   const auto& card = s.view->CardScroll();
   auto& canvas = app_->window->GetCanvas();
@@ -915,16 +921,9 @@ TEST_F(RecipeScreen, APreviewTableStandsClearOfItsFocusRing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Screen s;
-    screentest::Show(*app_, s.view->Content());
-    s.judge.answers["w"] = withFirstTableOfColumns(2, c.columns);
-    s.editor->Type("w");
-    s.work.RunAll();
+    const auto table = firstTableOf(*app_, s, withFirstTableOfColumns(2, c.columns));
+    ASSERT_TRUE(table);
     toolkit::RecordingSurface surface;
-    ASSERT_TRUE(app_->window->Draw(surface));
-    std::vector<std::shared_ptr<parts::KeyTable>> tables;
-    keyTables(s.view->Content(), tables);
-    ASSERT_FALSE(tables.empty());
-    const auto table = tables[0];
     auto& canvas = app_->window->GetCanvas();
     canvas.Focus(table);
     ASSERT_TRUE(app_->window->Draw(surface));

@@ -225,9 +225,8 @@ void View::lay() {
   fileScroll = parts::NewKeyScroll(paint::PadAll("hairline", fileBox));
   fileScroll->SetDirection(toolkit::ScrollDirection::Vertical);
   // Both cards are text: they stop at a line and show whole lines only.
-  for (auto* area : {cardScroll.get(), fileScroll.get()}) {
-    area->lines = [area] { return toolkit::TextLines(area->Content()); };
-  }
+  cardScroll->StopAtTextLines();
+  fileScroll->StopAtTextLines();
   Object filePanel = paint::Pad("section", "hairline", "hairline", "hairline", paint::AtLeast(panelWidth, 0, panel));
   Object shownCard = cardScroll->Framed();
   // Seven lines of the file card's own text stay in view: the floor holds

@@ -43,9 +43,10 @@ class ScrollRenderer : public WidgetRenderer {
   Scroll& scroll_;
 };
 
-class Window : public CanvasObject {
+// The clip an area of lines shows its content through.
+class LinesClip : public CanvasObject {
  public:
-  explicit Window(Object content) : content_(std::move(content)) {}
+  explicit LinesClip(Object content) : content_(std::move(content)) {}
   Size MinSize() const override { return {}; }
   std::vector<Object> Children() const override { return {content_}; }
   bool Clips() const override { return true; }
@@ -90,7 +91,7 @@ std::vector<LineSpan> TextLines(const Object& content) {
 }
 
 Scroll::Scroll(Object content, ScrollDirection direction)
-    : content_(std::move(content)), window_(std::make_shared<Window>(content_)), direction_(direction) {
+    : content_(std::move(content)), window_(std::make_shared<LinesClip>(content_)), direction_(direction) {
   for (int axis = 0; axis < 2; ++axis) {
     bars_[axis] = std::make_shared<Rectangle>();
     bars_[axis]->Hide();
@@ -346,6 +347,10 @@ void Scroll::Place() {
   window_->Move({0, 0});
   window_->Resize({GetSize().width, ShownHeight()});
   PlaceBars();
+}
+
+void Scroll::StopAtTextLines() {
+  lines = [this] { return TextLines(content_); };
 }
 
 void Scroll::Reclip() {

@@ -91,6 +91,8 @@ class Scroll : public Widget, public Scrollable {
   // whole, the room under the last of them left empty; at the end the last
   // line shows whole.
   std::function<std::vector<LineSpan>()> lines;
+  // Makes this an area of lines over the lines of its content's texts.
+  void StopAtTextLines();
   // How much of the view's height shows the content: all of it, but for an
   // area of lines the part down to the last whole line.
   float ShownHeight() const;
