@@ -118,6 +118,14 @@ Size MeasureText(std::string_view text, float size, TextStyle style) {
   return engine.Measure(text, **face, size);
 }
 
+LineClusters MeasureClusters(std::string_view text, float size, TextStyle style) {
+  if (!running) return {};
+  TextEngine& engine = running->GetDriver().Text();
+  auto face = engine.Load(running->GetTheme().Font(style));
+  if (!face) return {};
+  return engine.Clusters(text, **face, size);
+}
+
 fault::Result<std::filesystem::path> ConfigFolder() {
 #ifdef _WIN32
   if (const wchar_t* a = _wgetenv(L"APPDATA"); a && *a) return std::filesystem::path(a);
