@@ -186,6 +186,13 @@ class MixedEntryTest : public EntryTest {
   LineClusters Drawn(std::string_view line) {
     return MeasureClusters(line, CurrentTheme().SizeOf(SizeText), Mono);
   }
+  // Where the cluster at that place is drawn.
+  static std::pair<float, float> Box(const LineClusters& line, std::size_t cp) {
+    for (const auto& c : line.clusters) {
+      if (c.cp == cp) return {c.x0, c.x1};
+    }
+    return {0, 0};
+  }
   // The canvas point at that x of the entry's first row.
   Point At(const Entry& e, float x) {
     const Point scroll = e.ScrollArea()->Position();
@@ -295,12 +302,7 @@ TEST_F(MixedEntryTest, TheCaretStandsBesideWhatWasJustTyped) {
 TEST_F(MixedEntryTest, APressLandsOnThePlaceUnderThePointer) {
   const std::string line = "ab \u05d0\u05d1\u05d2 cd";
   const auto drawn = Drawn(line);
-  auto box = [&](std::size_t cp) {
-    for (const auto& c : drawn.clusters) {
-      if (c.cp == cp) return std::pair{c.x0, c.x1};
-    }
-    return std::pair{0.f, 0.f};
-  };
+  auto box = [&](std::size_t cp) { return Box(drawn, cp); };
   struct Case {
     const char* what;
     std::size_t cluster;  // the cluster pressed on, by its place
@@ -330,12 +332,7 @@ TEST_F(MixedEntryTest, APressLandsOnThePlaceUnderThePointer) {
 TEST_F(MixedEntryTest, ASelectionIsPaintedWhereItsCharactersAreSeen) {
   const std::string line = "ab \u05d0\u05d1\u05d2 cd";
   const auto drawn = Drawn(line);
-  auto box = [&](std::size_t cp) {
-    for (const auto& c : drawn.clusters) {
-      if (c.cp == cp) return std::pair{c.x0, c.x1};
-    }
-    return std::pair{0.f, 0.f};
-  };
+  auto box = [&](std::size_t cp) { return Box(drawn, cp); };
   struct Case {
     const char* what;
     std::size_t from, to;

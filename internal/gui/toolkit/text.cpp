@@ -231,6 +231,7 @@ struct TextEngine::Shaper {
   hb_buffer_t* buffer = nullptr;
 #endif
   std::unordered_map<std::string, Shaped> lines;
+  std::size_t bytes = 0;  // of the lines' texts
   std::unordered_map<std::string, const Face*> cluster_faces;
   Shaper() {
     bidi = ubidi_open();
@@ -246,6 +247,7 @@ struct TextEngine::Shaper {
   }
   void Forget() {
     lines.clear();
+    bytes = 0;
     cluster_faces.clear();
   }
 };
@@ -573,7 +575,11 @@ const TextEngine::Shaped& TextEngine::Shape(std::string_view text, const Face& f
   key.append(text);
   if (auto it = shaper_->lines.find(key); it != shaper_->lines.end()) return it->second;
   // Kept small: a window shows a few hundred lines at once.
-  if (shaper_->lines.size() >= 4096) shaper_->lines.clear();
+  if (shaper_->lines.size() >= 4096 || shaper_->bytes > (4u << 20)) {
+    shaper_->lines.clear();
+    shaper_->bytes = 0;
+  }
+  shaper_->bytes += key.size();
   Shaped out;
   const Decoded d = Decode(text);
   const auto starts = GraphemeStarts(d);
