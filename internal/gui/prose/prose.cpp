@@ -20,4 +20,12 @@ std::string Standalone(std::string_view words) {
   return out;
 }
 
+std::string Told(const fault::Error& failure) {
+  std::string out = Standalone(failure.Text());
+  const std::string instead = fault::InsteadOf(failure);
+  if (instead.empty()) return out;
+  if (!out.empty()) out += ' ';
+  return out + Standalone(instead);
+}
+
 }  // namespace vesk::prose
