@@ -76,6 +76,10 @@ class TakeEndToEnd : public OneWindow {
     window_->AnswerDialog(file);
     window_->Settled();
   }
+
+  // Once the chosen file is open, with no kind ticked: four Tabs from
+  // "Choose a file" reach "Value meaning (L3)", and Space ticks it.
+  void TickValueMeaning();
 };
 
 // Regions of the 1120 by 780 window on this screen, for the pixel checks.
@@ -97,6 +101,17 @@ long Inked(const toolkit::Bitmap& b, std::string_view token, Area a) {
     }
   }
   return n;
+}
+
+void TakeEndToEnd::TickValueMeaning() {
+  toolkit::Bitmap shot;
+  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "state.warning", kCard) > 5; }, shot, 60s))
+      << "the refusal never showed";
+  Idle(*window_);
+  window_->Press("Tab", 4);
+  window_->Key("space");
+  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "fill.primary", kAction) > 2000; }, shot, 60s))
+      << "Damage never became usable";
 }
 
 // The file damaged from the window and by the console with the same
@@ -170,14 +185,8 @@ TEST_F(TakeEndToEnd, DamagesWithSettingsChosenByKeyboard) {
   OpenTake();
   ChooseFile(csv);
   toolkit::Bitmap shot;
-  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "state.warning", kCard) > 5; }, shot, 60s))
-      << "the refusal never showed";
-  Idle(*window_);
   // "Value meaning (L3)", then past the four kinds after it to More options.
-  window_->Press("Tab", 4);
-  window_->Key("space");
-  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "fill.primary", kAction) > 2000; }, shot, 60s))
-      << "Damage never became usable";
+  ASSERT_NO_FATAL_FAILURE(TickValueMeaning());
   Idle(*window_);
   window_->Press("Tab", 5);
   window_->Key("space");
@@ -263,20 +272,14 @@ TEST_F(TakeEndToEnd, AFileThatGrewIsReadAgainWhenDamageIsPressed) {
   Write(csv, three);
   OpenTake();
   ChooseFile(csv);
-  toolkit::Bitmap shot;
-  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "state.warning", kCard) > 5; }, shot, 60s))
-      << "the refusal never showed";
-  Idle(*window_);
-  window_->Press("Tab", 4);
-  window_->Key("space");
-  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "fill.primary", kAction) > 2000; }, shot, 60s))
-      << "Damage never became usable";
+  ASSERT_NO_FATAL_FAILURE(TickValueMeaning());
   Driven::Keep(window_->Settled(), "take-grew-before");
   // Two more records arrive, and Damage is pressed.
   std::ofstream(csv, std::ios::binary | std::ios::app) << lines[4] << "\n" << lines[5] << "\n";
   window_->Press("Tab", 9);
   window_->Key("space");
   const fs::path damaged = home_ / "data" / "nums.corrupted.csv";
+  toolkit::Bitmap shot;
   ASSERT_TRUE(window_->Until([&](const toolkit::Bitmap&) { return fs::exists(damaged); }, shot, 90s))
       << "the run wrote nothing";
   ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "fill.primary", kAction) > 2000; }, shot, 60s));

@@ -27,5 +27,24 @@ TEST(Standalone, RaisesTheFirstLetterAndEndsTheSentence) {
   for (const auto& c : cases) EXPECT_EQ(Standalone(c.in), c.want) << c.in;
 }
 
+TEST(Told, EachSentenceOfAFailureStandsWhole) {
+  struct Case {
+    fault::Error failure;
+    std::string want;
+  };
+  const Case cases[] = {
+      {fault::New(fault::Kind::Config, "the field separator has to be one character"),
+       "The field separator has to be one character."},
+      {fault::New(fault::Kind::Data, "/x/a.csv changed. Nothing was written")
+           .DoInstead("run this again once whatever produces that file has finished"),
+       "/x/a.csv changed. Nothing was written. Run this again once whatever produces that file has finished."},
+      {fault::New(fault::Kind::Config, "not UTF-8.").DoInstead("save it again. Windows says ANSI"),
+       "Not UTF-8. Save it again. Windows says ANSI."},
+      {fault::Wrap(fault::Kind::IO, fault::Plain("open: no such file or directory"), "cannot read /x/gone.csv"),
+       "Cannot read /x/gone.csv: open: no such file or directory."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Told(c.failure), c.want) << c.failure.Text();
+}
+
 }  // namespace
 }  // namespace vesk::prose

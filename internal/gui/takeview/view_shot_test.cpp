@@ -40,13 +40,7 @@ TEST(TakeShot, WaitingReadingAndOpenMatchTheReference) {
   testing::Folder f("vesk-take-shot");
   auto path = f.Put("people.csv", People());
   screentest::FakeWork work;
-  Services s;
-  s.text = testing::English();
-  s.described = testing::Embedded();
-  s.openFile = [](const std::string& p, const take::Settings& settings, corrupt::Halt& halt) {
-    return take::Open(p, settings, halt);
-  };
-  s.work = work.Work();
+  Services s = testing::Over(work);
   auto view = New(std::move(s));
   (*shooter)->Show(view->Content());
   std::vector<toolkit::Bitmap> shots;
@@ -121,13 +115,7 @@ TEST(TakeShot, TheSmallSizesKeepEveryFieldAndCardWhole) {
     ASSERT_TRUE(shooter) << shooter.error().Text();
     if ((*shooter)->Scale() != 1) GTEST_SKIP() << "the reference is drawn at scale 1";
     screentest::FakeWork work;
-    Services s;
-    s.text = testing::English();
-    s.described = testing::Embedded();
-    s.openFile = [](const std::string& p, const take::Settings& settings, corrupt::Halt& halt) {
-      return take::Open(p, settings, halt);
-    };
-    s.work = work.Work();
+    Services s = testing::Over(work);
     auto view = New(std::move(s));
     (*shooter)->Show(view->Content());
     std::vector<toolkit::Bitmap> shots;
