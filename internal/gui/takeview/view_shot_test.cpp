@@ -154,5 +154,32 @@ TEST(TakeShot, TheSmallSizesKeepEveryFieldAndCardWhole) {
   }
 }
 
+// At 1024 by 700: a file with CR LF line ends, whose card says how the copy
+// is written; then a UTF-16 file, named by its encoding with what to do, in
+// whole sentences.
+TEST(TakeShot, TheCardSaysHowTheCopyIsWrittenAndAWideFileIsNamed) {
+  auto shooter = screentest::Shooter::Open({1024 - 220, 700});
+  ASSERT_TRUE(shooter) << shooter.error().Text();
+  if ((*shooter)->Scale() != 1) GTEST_SKIP() << "the reference is drawn at scale 1";
+  testing::Folder f("vesk-take-said-shot");
+  const std::string crlf = f.Put("people.csv", "id,name\r\n1,Anna\r\n2,Jan\r\n");
+  const std::string wide = f.Put("wide.csv", std::string("\xFF\xFEi\0d\0\n\0" "1\0\n\0", 12));
+  screentest::FakeWork work;
+  auto view = New(testing::Over(work));
+  (*shooter)->Show(view->Content());
+  std::vector<toolkit::Bitmap> shots;
+  for (const auto& path : {crlf, wide}) {
+    view->Open(path);
+    work.RunAll();
+    auto picture = (*shooter)->Take();
+    ASSERT_TRUE(picture) << picture.error().Text();
+    shots.push_back(std::move(*picture));
+  }
+  EXPECT_EQ(screentest::LikeReference(Stack(shots), screentest::OfThisSystem("testdata/take-said.png"),
+                                      "VESK_TAKE_SAID_SHOT_WRITE", "vesk-take-said-actual.png"),
+            "");
+  (*shooter)->Show(nullptr);
+}
+
 }  // namespace
 }  // namespace vesk::takeview
