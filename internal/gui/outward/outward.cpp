@@ -174,7 +174,7 @@ std::string InTheWay::Said(const std::vector<std::string>& found, bool replacing
 }
 
 std::string InTheWay::Failure(const fault::Error& err, const std::string& box) const {
-  if (fault::Is(err, store::ErrTaken)) return prose::Standalone(err.Text()) + " " + state_->text.T("folder.taken.do") + " " + box + ".";
+  if (fault::Is(err, store::ErrTaken)) return prose::Sentence(err.Text()) + " " + state_->text.T("folder.taken.do") + " " + box + ".";
   return prose::Told(err);
 }
 

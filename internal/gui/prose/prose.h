@@ -13,8 +13,14 @@ namespace vesk::prose {
 // raised, and "." is appended unless the text ends in ".", "!" or "?".
 std::string Standalone(std::string_view words);
 
+// The engine's words made a sentence: the first letter is raised only when
+// the first word is a plain one of a to z (a name, such as a file's
+// "people.csv", keeps its case), and "." is appended unless the text ends in
+// ".", "!" or "?".
+std::string Sentence(std::string_view words);
+
 // A failure as the window tells it: its message, then its "try" sentence if
-// it has one, each standing as a sentence.
+// it has one, each a Sentence.
 std::string Told(const fault::Error& failure);
 
 }  // namespace vesk::prose

@@ -42,6 +42,10 @@ TEST(Told, EachSentenceOfAFailureStandsWhole) {
        "Not UTF-8. Save it again. Windows says ANSI."},
       {fault::Wrap(fault::Kind::IO, fault::Plain("open: no such file or directory"), "cannot read /x/gone.csv"),
        "Cannot read /x/gone.csv: open: no such file or directory."},
+      // A file's name keeps its case.
+      {fault::New(fault::Kind::Config, "r.yaml cannot be opened").DoInstead("people.csv stays"),
+       "r.yaml cannot be opened. people.csv stays."},
+      {fault::New(fault::Kind::IO, "internal defect: it fell over"), "Internal defect: it fell over."},
   };
   for (const auto& c : cases) EXPECT_EQ(Told(c.failure), c.want) << c.failure.Text();
 }

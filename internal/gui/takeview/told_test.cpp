@@ -18,15 +18,22 @@ namespace {
 using testing::Folder;
 using testing::Screen;
 
+// Whether the text at i begins with a word of a to z only: a sentence's
+// first word, which wants a capital, rather than a name such as a file's.
+bool SmallWordAt(std::string_view text, size_t i) {
+  size_t end = i;
+  while (end < text.size() && text[end] >= 'a' && text[end] <= 'z') ++end;
+  return end > i && (end == text.size() || text[end] == ' ' || text[end] == ',' || text[end] == ':');
+}
+
 // What is wrong with the text as sentences; empty when nothing is.
 std::string Broken(std::string_view text) {
   if (text.empty()) return "no words";
-  if (text.front() >= 'a' && text.front() <= 'z') return "begins with a small letter";
+  if (SmallWordAt(text, 0)) return "begins with a small letter";
   const char last = text.back();
   if (last != '.' && last != '!' && last != '?') return "has no closing full stop";
   for (size_t at = text.find(". "); at != std::string_view::npos; at = text.find(". ", at + 1)) {
-    const char next = at + 2 < text.size() ? text[at + 2] : 'X';
-    if (next >= 'a' && next <= 'z') return "a sentence begins with a small letter at byte " + std::to_string(at + 2);
+    if (SmallWordAt(text, at + 2)) return "a sentence begins with a small letter at byte " + std::to_string(at + 2);
   }
   return "";
 }
@@ -42,9 +49,7 @@ constexpr std::string_view kPeople = "id,name\n1,Anna\n2,Jan\n3,Ewa\n";
 std::vector<std::string> TakeSays(const std::string& bytes, const std::string& delimiter = ",") {
   Folder f;
   Screen s;
-  // A file's name keeps its own case; this one begins with a capital so that
-  // the sentence the drop's question begins with it can be judged too.
-  const std::string open = f.Put("People.csv", std::string(kPeople));
+  const std::string open = f.Put("people.csv", std::string(kPeople));
   s.view->Open(open);
   s.work.RunAll();
   const std::string bad = f.Put("bad.csv", bytes);
