@@ -363,7 +363,7 @@ fault::Status RichText::Paint(Surface& s, Point origin) const {
       // The spaces a wrapped line ends with hang past its end; drawn, a
       // right-to-left line would show them at its start.
       std::string_view shown = piece.text;
-      if (&piece == &line.pieces.back() && !PlainText(shown)) {
+      if (&piece == &line.pieces.back() && shown.ends_with(' ') && !PlainText(shown)) {
         while (!shown.empty() && shown.back() == ' ') shown.remove_suffix(1);
       }
       if (auto ok = s.DrawText({x, y}, shown, CurrentTheme().Font(style.text_style), SizeFor(style), ink); !ok) {
