@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "internal/adapter/winapi/winapi.h"
@@ -55,6 +56,10 @@ TEST_F(RegistryTable, IsReadAsWindowsWritesIt) {
   want.links = {{"Segoe UI", {"TAHOMA.TTF,Tahoma", "MEIRYO.TTC,Meiryo UI,128,96",
                               "\uff2d\uff33 \u30b4\u30b7\u30c3\u30af.ttc,\uff2d\uff33"}},
                 {"Tahoma", {"MSGOTHIC.TTC,MS UI Gothic"}}};
+  // In whatever order the registry keeps its values.
+  std::sort(table.fonts.begin(), table.fonts.end());
+  std::sort(want.fonts.begin(), want.fonts.end());
+  std::sort(table.links.begin(), table.links.end());
   EXPECT_EQ(table.fonts, want.fonts);
   EXPECT_EQ(table.links, want.links);
   // A key that is not there adds nothing.
@@ -64,8 +69,8 @@ TEST_F(RegistryTable, IsReadAsWindowsWritesIt) {
 }
 
 // The system's own tables (under wine, the test prefix's, with the Noto
-// faces scripts/windows-test installs) name faces for CJK and Hangul, and
-// each opens and has the character.
+// faces scripts/windows-test installs and links) name faces for CJK and
+// Hangul, and each opens and has the character.
 TEST(SystemFontTable, NamesFacesForCjkAndHangul) {
   const FontTable table = SystemFontTable();
   EXPECT_FALSE(table.folder.empty());
@@ -76,7 +81,10 @@ TEST(SystemFontTable, NamesFacesForCjkAndHangul) {
   for (char32_t cp : {U'\u7fd4', U'\u592a', U'\uac00'}) {
     for (const FaceWish& wish : {FaceWish{}, FaceWish{.bold = true}}) {
       const auto answers = finder->Candidates(cp, wish);
-      EXPECT_FALSE(answers.empty()) << static_cast<unsigned>(cp);
+      ASSERT_FALSE(answers.empty()) << static_cast<unsigned>(cp);
+      // The first is a face linked to the interface's, in the fonts folder,
+      // not any installed font that happens to have it.
+      EXPECT_EQ(answers[0].path.rfind(table.folder + "\\", 0), 0u) << answers[0].path;
       for (const auto& a : answers) {
         FT_Face ft = nullptr;
         ASSERT_EQ(FT_New_Face(lib, a.path.c_str(), a.index, &ft), 0) << a.path;
