@@ -1,12 +1,8 @@
 #include "internal/gui/toolkit/fontlink.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-
-#include "internal/gui/assets/assets.h"
+#include "internal/gui/toolkit/fontfiles_test.h"
 
 namespace vesk::toolkit {
 
@@ -156,22 +152,10 @@ TEST(FontLink, ChoicesGoFromTheInterfacesFaceThroughItsLinksToEveryFont) {
 // faces the set-up installs.
 class TableFinderTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    folder_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                        ("vesk-fontlink-test-" + std::to_string(::getpid())));
-    std::filesystem::create_directories(*folder_);
-    for (auto name : assets::FontNames()) {
-      auto bytes = *assets::Font(name);
-      std::ofstream(*folder_ / name, std::ios::binary)
-          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-  }
-  static void TearDownTestSuite() {
-    std::filesystem::remove_all(*folder_);
-    delete folder_;
-  }
-  static std::string Folder() { return folder_->string(); }
-  static inline std::filesystem::path* folder_ = nullptr;
+  static void SetUpTestSuite() { files_ = new EmbeddedFontFiles("vesk-fontlink-test-"); }
+  static void TearDownTestSuite() { delete files_; }
+  static std::string Folder() { return files_->Folder().string(); }
+  static inline EmbeddedFontFiles* files_ = nullptr;
 };
 
 constexpr const char* kCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
