@@ -4,9 +4,6 @@
 // then the refusal card, a damage run under way and what it did.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "internal/gui/screentest/shot.h"
 #include "internal/gui/takeview/testing_test.h"
 #include "internal/gui/takeview/view.h"
@@ -80,9 +77,9 @@ TEST(TakeShot, WaitingReadingAndOpenMatchTheReference) {
   view->model->SetShare("100%");
   // The buttons that arrive stay out of reach for a moment; the pictures show them settled.
   auto settled = [&] {
-    (void)(*shooter)->Take();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    take();
+    auto picture = (*shooter)->TakeWhen([&] { return !view->damage->Arriving() && !view->stop->Arriving(); });
+    ASSERT_TRUE(picture) << picture.error().Text();
+    shots.push_back(std::move(*picture));
   };
   view->damage->OnTapped();
   settled();
