@@ -76,6 +76,18 @@ inline std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
   return names;
 }
 
+// The id of the program's visible window once it shows; empty when none
+// came. xdotool's search gives up at once when a window it looks at goes
+// away meanwhile (as wine's passing windows do), so it is asked again.
+inline std::string AwaitWindow(std::chrono::milliseconds within = kPatience) {
+  const auto end = std::chrono::steady_clock::now() + within;
+  std::string id;
+  do {
+    id = Shell("timeout 60 xdotool search --sync --onlyvisible --name '^Brinmoor$' 2>/dev/null | head -1");
+  } while (id.empty() && std::chrono::steady_clock::now() < end);
+  return id;
+}
+
 struct Geometry {
   std::string position, size;
 };
@@ -122,7 +134,7 @@ class Driven {
                                         std::vector<std::string> extra = {}, const std::string& exe = "") {
     auto d = std::unique_ptr<Driven>(new Driven);
     d->started_ = StartProgram(home, args, std::move(extra), exe);
-    d->id_ = Shell("timeout 180 xdotool search --sync --onlyvisible --name '^Brinmoor$' | head -1");
+    d->id_ = AwaitWindow();
     if (d->id_.empty()) return nullptr;
     Shell("xdotool windowfocus --sync " + d->id_);
     // Until it draws, a window is one colour (a slow renderer takes a while).
@@ -572,29 +584,30 @@ inline toolkit::Bitmap Idle(const Driven& w, std::chrono::milliseconds within = 
 
 // ---- Waiting for what was sent (quick values and About) ----
 
-// Sends the keys (as Key names them) and waits until the window shows their
-// effect: a frame other than the settled one before them, then settled again.
-// A busy window may keep showing the old frame for a while, so a settled
-// frame alone does not say the keys were handled.
-inline toolkit::Bitmap KeyShown(Driven& w, const std::string& keys,
-                                std::chrono::milliseconds within = kPatience) {
+// What send does, once the window shows its effect: a frame other than the
+// settled one before, then the program idle. A busy window may keep showing
+// the old frame for a while, so a settled frame alone does not say the input
+// was handled.
+inline toolkit::Bitmap Shown(Driven& w, const std::function<void()>& send, const std::string& what,
+                             std::chrono::milliseconds within) {
   const toolkit::Bitmap before = w.Settled();
-  w.Key(keys);
+  send();
   toolkit::Bitmap shot;
   EXPECT_TRUE(w.Until([&](const toolkit::Bitmap& now) { return now.pixels != before.pixels; }, shot, within))
-      << "the window showed nothing of " << keys;
+      << "the window showed nothing of " << what;
   return Idle(w);
 }
 
-// The same for typed text.
+// The keys (as Key names them), once shown.
+inline toolkit::Bitmap KeyShown(Driven& w, const std::string& keys,
+                                std::chrono::milliseconds within = kPatience) {
+  return Shown(w, [&] { w.Key(keys); }, keys, within);
+}
+
+// The typed text, once shown.
 inline toolkit::Bitmap TypeShown(Driven& w, const std::string& text,
                                  std::chrono::milliseconds within = kPatience) {
-  const toolkit::Bitmap before = w.Settled();
-  w.Type(text);
-  toolkit::Bitmap shot;
-  EXPECT_TRUE(w.Until([&](const toolkit::Bitmap& now) { return now.pixels != before.pixels; }, shot, within))
-      << "the window showed nothing of " << text;
-  return Idle(w);
+  return Shown(w, [&] { w.Type(text); }, text, within);
 }
 
 }  // namespace vesk::guitest

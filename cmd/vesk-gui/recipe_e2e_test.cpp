@@ -219,7 +219,7 @@ TEST_F(RecipeEndToEnd, AnExampleEditedCheckedWrittenAndClosedWithoutSaving) {
       << "the question stayed";
   Idle(*d);
   EXPECT_TRUE(d->Running());
-  EXPECT_EQ(Shell("xdotool search --onlyvisible --name '^Brinmoor$' | head -1"), d->Id());
+  EXPECT_EQ(AwaitWindow(), d->Id());
 
   // Asked again, the reply before Save, "Don't save", closes it.
   ASSERT_TRUE(d->AskToClose());

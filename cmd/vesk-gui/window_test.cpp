@@ -32,7 +32,7 @@ class WindowTest : public ::testing::Test {
   // Starts the program and waits for its window; the window's id.
   std::string Open(Started& s) {
     s = Driven::StartProgram(home_, {});
-    return Shell("timeout 180 xdotool search --sync --onlyvisible --name '^Brinmoor$' | head -1");
+    return AwaitWindow();
   }
 
   void ResizeTo(const std::string& id, const std::string& size) {
