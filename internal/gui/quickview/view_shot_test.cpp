@@ -78,5 +78,78 @@ TEST(QuickShot, TheScreenInItsMainStatesMatchesItsReference) {
   (*shooter)->Show(nullptr);
 }
 
+// At the room the window leaves beside the sidebar at 1024 by 700 and at its
+// least size, 1000 by 660: a uuid wider than the list, a row copied from the
+// keyboard, the list moved sideways to the values' ends; a sku of a 64
+// character pattern at its end with the hint beside it; birth dates the
+// calendar or the scheme refuses, in whole sentences, the field marked.
+TEST(QuickShot, WideValuesAndRefusedDatesAtTheSmallSizes) {
+  struct Size {
+    toolkit::Size room;
+    const char* reference;
+    const char* writeTo;
+  };
+  const Size sizes[] = {{{1024 - 220, 700}, "testdata/quick-1024.png", "VESK_QUICK_1024_WRITE"},
+                        {{1000 - 220, 660}, "testdata/quick-least.png", "VESK_QUICK_LEAST_WRITE"}};
+  for (const Size& size : sizes) {
+    SCOPED_TRACE(size.reference);
+    auto shooter = screentest::Shooter::Open(size.room);
+    ASSERT_TRUE(shooter) << shooter.error().Text();
+    if ((*shooter)->Scale() != 1) GTEST_SKIP() << "the reference is drawn at scale 1";
+    screentest::FakeWork work;
+    screentest::FakeClipboard clipboard;
+    Services s;
+    s.Text = *i18n::English();
+    s.Clipboard = &clipboard;
+    s.Read = work.Read();
+    auto view = New(std::move(s));
+    (*shooter)->Show(view->Content());
+    auto& canvas = (*shooter)->Window()->GetCanvas();
+    canvas.PointerMove({5, size.room.height - 5});
+    std::vector<toolkit::Bitmap> shots;
+    auto take = [&] {
+      work.RunAll();
+      auto picture = (*shooter)->Take();
+      ASSERT_TRUE(picture) << picture.error().Text();
+      shots.push_back(std::move(*picture));
+    };
+    const auto toTheEnd = [&] {
+      for (int i = 0; i < 40; ++i) screentest::Key(canvas, "Right");
+    };
+
+    view->seedBox->SetText("sprint-2026-10");
+    view->chooser->SetSelected("uuid");
+    work.RunAll();
+    canvas.Focus(view->list);
+    screentest::Key(canvas, "Down");
+    screentest::Key(canvas, "Down");
+    screentest::Key(canvas, "Return");
+    take();
+    toTheEnd();
+    take();
+
+    view->settingBoxes.at("pattern")->SetText("SKU-" + std::string(60, '#'));
+    view->chooser->SetSelected("sku");
+    work.RunAll();
+    canvas.Focus(view->list);
+    toTheEnd();
+    take();
+
+    canvas.Unfocus();
+    view->chooser->SetSelected("pesel");
+    work.RunAll();
+    view->born->SetText("1990-02-30");
+    view->generate->OnTapped();
+    take();
+    view->born->SetText("1799-12-31");
+    view->generate->OnTapped();
+    take();
+
+    const toolkit::Bitmap sheet = Stack(shots);
+    EXPECT_EQ(screentest::LikeReference(sheet, size.reference, size.writeTo, "vesk-quick-small-actual.png"), "");
+    (*shooter)->Show(nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace vesk::quickview
