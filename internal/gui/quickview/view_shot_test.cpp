@@ -18,31 +18,52 @@ namespace {
 
 using screentest::Stack;
 
-TEST(QuickShot, TheScreenInItsMainStatesMatchesItsReference) {
-  auto shooter = screentest::Shooter::Open({900, 760});
-  ASSERT_TRUE(shooter) << shooter.error().Text();
-  if ((*shooter)->Scale() != 1) GTEST_SKIP() << "the reference is drawn at scale 1";
+// The screen shown by a shooter of its own, drawing through a fake of Work,
+// and the pictures taken of it.
+struct Shown {
+  std::unique_ptr<screentest::Shooter> shooter;
   screentest::FakeWork work;
   screentest::FakeClipboard clipboard;
-  Services s;
-  s.Text = *i18n::English();
-  s.Clipboard = &clipboard;
-  s.Read = work.Read();
-  auto view = New(std::move(s));
-  (*shooter)->Show(view->Content());
-  auto& canvas = (*shooter)->Window()->GetCanvas();
+  std::shared_ptr<View> view;
   std::vector<toolkit::Bitmap> shots;
-  auto take = [&] {
+
+  // Empty once shown; else why not.
+  std::string Open(toolkit::Size size) {
+    auto opened = screentest::Shooter::Open(size);
+    if (!opened) return opened.error().Text();
+    shooter = std::move(*opened);
+    Services s;
+    s.Text = *i18n::English();
+    s.Clipboard = &clipboard;
+    s.Read = work.Read();
+    view = New(std::move(s));
+    shooter->Show(view->Content());
+    return "";
+  }
+  toolkit::Canvas& Canvas() { return shooter->Window()->GetCanvas(); }
+  void Take() {
     work.RunAll();
-    auto picture = (*shooter)->Take();
+    auto picture = shooter->Take();
     ASSERT_TRUE(picture) << picture.error().Text();
     shots.push_back(std::move(*picture));
-  };
+  }
+};
+
+TEST(QuickShot, TheScreenInItsMainStatesMatchesItsReference) {
+  Shown shown;
+  ASSERT_EQ(shown.Open({900, 760}), "");
+  if (shown.shooter->Scale() != 1) GTEST_SKIP() << "the reference is drawn at scale 1";
+  auto& shooter = shown.shooter;
+  auto& work = shown.work;
+  auto& view = shown.view;
+  auto& canvas = shown.Canvas();
+  auto& shots = shown.shots;
+  auto take = [&] { shown.Take(); };
 
   view->seedBox->SetText("sprint-2026-10");
   view->generate->OnTapped();
   work.RunAll();
-  (void)(*shooter)->Take();
+  (void)shooter->Take();
   // The pointer over the third row.
   const auto& row = view->list->Built().at(2);
   if (auto at = canvas.AbsolutePositionOf(*row)) {
@@ -75,7 +96,7 @@ TEST(QuickShot, TheScreenInItsMainStatesMatchesItsReference) {
 
   const toolkit::Bitmap sheet = Stack(shots);
   EXPECT_EQ(screentest::LikeReference(sheet, "testdata/quick.png", "VESK_QUICK_SHOT_WRITE", "vesk-quick-actual.png"), "");
-  (*shooter)->Show(nullptr);
+  shooter->Show(nullptr);
 }
 
 // At the room the window leaves beside the sidebar at 1024 by 700 and at its
@@ -93,26 +114,14 @@ TEST(QuickShot, WideValuesAndRefusedDatesAtTheSmallSizes) {
                         {{1000 - 220, 660}, "testdata/quick-least.png", "VESK_QUICK_LEAST_WRITE"}};
   for (const Size& size : sizes) {
     SCOPED_TRACE(size.reference);
-    auto shooter = screentest::Shooter::Open(size.room);
-    ASSERT_TRUE(shooter) << shooter.error().Text();
-    if ((*shooter)->Scale() != 1) GTEST_SKIP() << "the reference is drawn at scale 1";
-    screentest::FakeWork work;
-    screentest::FakeClipboard clipboard;
-    Services s;
-    s.Text = *i18n::English();
-    s.Clipboard = &clipboard;
-    s.Read = work.Read();
-    auto view = New(std::move(s));
-    (*shooter)->Show(view->Content());
-    auto& canvas = (*shooter)->Window()->GetCanvas();
+    Shown shown;
+    ASSERT_EQ(shown.Open(size.room), "");
+    if (shown.shooter->Scale() != 1) GTEST_SKIP() << "the reference is drawn at scale 1";
+    auto& work = shown.work;
+    auto& view = shown.view;
+    auto& canvas = shown.Canvas();
     canvas.PointerMove({5, size.room.height - 5});
-    std::vector<toolkit::Bitmap> shots;
-    auto take = [&] {
-      work.RunAll();
-      auto picture = (*shooter)->Take();
-      ASSERT_TRUE(picture) << picture.error().Text();
-      shots.push_back(std::move(*picture));
-    };
+    auto take = [&] { shown.Take(); };
     const auto toTheEnd = [&] {
       for (int i = 0; i < 40; ++i) screentest::Key(canvas, "Right");
     };
@@ -145,9 +154,9 @@ TEST(QuickShot, WideValuesAndRefusedDatesAtTheSmallSizes) {
     view->generate->OnTapped();
     take();
 
-    const toolkit::Bitmap sheet = Stack(shots);
+    const toolkit::Bitmap sheet = Stack(shown.shots);
     EXPECT_EQ(screentest::LikeReference(sheet, size.reference, size.writeTo, "vesk-quick-small-actual.png"), "");
-    (*shooter)->Show(nullptr);
+    shown.shooter->Show(nullptr);
   }
 }
 
