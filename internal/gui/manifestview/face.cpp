@@ -184,6 +184,76 @@ Object inWholeLines(const std::shared_ptr<parts::KeyScroll>& area) {
   return std::make_shared<toolkit::Container>(toolkit::CustomLayout(least, arrange), std::vector<Object>{area});
 }
 
+// A failure's line: the file's name, "·", and the reason's words. Where the
+// two do not fit, the name gives way first, down to a third of the room, so
+// the reason's first words are read; what does not fit of either is cut.
+Object failureLine(Object name, Object dot, Object words) {
+  const float gap = theme::StepOf("tight");
+  auto least = [gap](const std::vector<Object>& o) {
+    toolkit::Size m{2 * gap, 0};
+    for (const auto& x : o) {
+      const toolkit::Size s = x->MinSize();
+      m = {m.width + s.width, std::max(m.height, s.height)};
+    }
+    return m;
+  };
+  auto arrange = [gap](const std::vector<Object>& o, toolkit::Size size) {
+    const float dot = o[1]->MinSize().width;
+    const float room = std::max(0.f, size.width - dot - 2 * gap);
+    const float named = o[0]->NaturalSize().width, said = o[2]->NaturalSize().width;
+    float name = named, words = said;
+    if (named + said > room) {
+      name = std::min(named, std::max(room - said, room / 3));
+      words = std::max(0.f, room - name);
+    }
+    const float widths[] = {name, dot, words};
+    float x = 0;
+    for (size_t i = 0; i < o.size(); ++i) {
+      o[i]->Move({x, 0});
+      o[i]->Resize({widths[i], size.height});
+      x += widths[i] + gap;
+    }
+  };
+  return std::make_shared<toolkit::Container>(toolkit::CustomLayout(least, arrange),
+                                              std::vector<Object>{std::move(name), std::move(dot), std::move(words)});
+}
+
+// The card's content, laid narrower by the width of the area's bar while
+// it is taller than the area, so no wrapped line runs under the bar.
+std::shared_ptr<toolkit::Container> clearOfBar(Object content,
+                                               std::shared_ptr<std::weak_ptr<parts::KeyScroll>> area) {
+  auto least = [](const std::vector<Object>& objects) { return objects[0]->MinSize(); };
+  auto arrange = [area](const std::vector<Object>& objects, toolkit::Size size) {
+    const Object& o = objects[0];
+    auto a = area->lock();
+    const float view = a ? a->GetSize().height : 0;
+    // A wrapped paragraph knows its height at its width.
+    o->Resize({size.width, o->GetSize().height});
+    float width = size.width;
+    if (view > 0 && o->MinSize().height > view + 0.5f) {
+      width = std::max(0.f, size.width - toolkit::CurrentTheme().SizeOf(toolkit::SizeScrollBar));
+      o->Resize({width, o->GetSize().height});
+    }
+    o->Move({0, 0});
+    o->Resize({width, o->MinSize().height});
+  };
+  return std::make_shared<toolkit::Container>(toolkit::CustomLayout(least, arrange), std::vector<Object>{std::move(content)});
+}
+
+// The card's scroll area: its content keeps clear of the bar only while it
+// is taller than the area, which a new height may change while the
+// content's own size stays, so the content is laid out again.
+class CardScroll final : public parts::KeyScroll {
+ public:
+  using parts::KeyScroll::KeyScroll;
+  void Resize(toolkit::Size to) override {
+    parts::KeyScroll::Resize(to);
+    if (!Content()) return;
+    Content()->Resize(Content()->GetSize());
+    Refit();
+  }
+};
+
 // A model line's mark at its left, in the middle of its first line.
 Object markedLine(std::string_view icon, std::string_view ink, Object words) {
   constexpr float size = 15;
@@ -385,7 +455,9 @@ void Face::lay() {
       headed(text().T("manifest.heading.entries"), paint::Row("group", {Middle(tally_), filterRow_}));
   // The card's view stops at the top of a line and holds whole lines; it
   // stands clear of the focus ring drawn round it.
-  detail_ = parts::NewKeyScroll(detailBox_);
+  auto held = std::make_shared<std::weak_ptr<parts::KeyScroll>>();
+  detail_ = std::make_shared<CardScroll>(clearOfBar(detailBox_, held));
+  *held = detail_;
   detail_->step = cardLine;
   Object ringed = detail_->FocusRing().Framed(inWholeLines(detail_));
   // The heading over the card, "hairline" apart; the card takes all the
@@ -444,15 +516,14 @@ Object Face::facts(const Facts& f) {
       break;
     }
     case Facts::Failure: {
-      // The reason is read whole: it wraps under the step rather than being
-      // cut after the path it begins with.
-      Object words = paragraphInk(f.Words, "state.danger");
+      // One line that never grows the step: what does not fit is cut, and
+      // the card under the table tells the whole reason.
+      Object words = paint::Cuts(paint::Text(f.Words, "type.body", "state.danger"));
       if (f.File.empty()) {
         made = words;
       } else {
-        made = paint::Lead(paint::Row("tight", {paint::Cuts(paint::Strong(f.File, "type.body", kPrimary)),
-                                                paint::Text("·", "type.body", kSecondary)}),
-                           paint::PadLeft("tight", words));
+        made = failureLine(paint::Cuts(paint::Strong(f.File, "type.body", kPrimary)),
+                           paint::Text("·", "type.body", kSecondary), words);
       }
       break;
     }
@@ -559,6 +630,8 @@ Object Face::table() {
                           });
   std::vector<float> widths(theme::EntryColumnWidths.begin(), theme::EntryColumnWidths.end());
   entries_->Widths(std::move(widths), theme::EntryStretchColumn);
+  // A window too narrow for every column cuts the places before it scrolls.
+  entries_->GivesWay(theme::EntryYieldingColumn, theme::EntryYieldingLeast);
   std::weak_ptr<Face> self = shared_from_this();
   entries_->on_highlighted = [self](toolkit::TableCellID id) {
     if (auto f = self.lock()) f->view_->Highlighted(id.row, id.col);
