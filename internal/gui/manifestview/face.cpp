@@ -53,9 +53,13 @@ std::shared_ptr<toolkit::Container> topDown(Object top, Object middle, Object bo
 // shows wants (the run's eleven fields whole, a long reason whole), at least
 // `cardAtLeast`, and never so tall that the entries fall below their least
 // rows; a window too short for both takes the card down to its floor. Past
-// that its content scrolls.
+// that its content scrolls. The guide shown before a manifest keeps no rows:
+// where it and what the card holds do not both fit, the card holds all of
+// it and the guide gives way (`guide` gives its height, or -1 while the
+// entries area shows something else).
 std::shared_ptr<toolkit::Container> overCard(Object heading, Object entries, Object foot,
-                                             std::function<float()> wanted) {
+                                             std::function<float()> wanted, std::function<float()> needed,
+                                             std::function<float()> guide) {
   auto least = [](const std::vector<Object>& o) {
     toolkit::Size m;
     for (const auto& x : o) {
@@ -65,17 +69,21 @@ std::shared_ptr<toolkit::Container> overCard(Object heading, Object entries, Obj
     }
     return m;
   };
-  auto arrange = [wanted](const std::vector<Object>& o, toolkit::Size size) {
+  auto arrange = [wanted, needed, guide](const std::vector<Object>& o, toolkit::Size size) {
     // What the card wants is known only at its width: placed once, it is
     // placed again when that changed what it wants.
     for (int pass = 0; pass < 3; ++pass) {
       const float head = o[0]->Visible() ? o[0]->MinSize().height : 0;
-      const float list = o[1]->Visible() ? o[1]->MinSize().height : 0;
+      const float guided = o[1]->Visible() ? guide() : -1;
+      const float list = guided >= 0 ? guided : o[1]->Visible() ? o[1]->MinSize().height : 0;
       const float want = wanted();
       float card = 0;
       if (o[2]->Visible()) {
         const float floor = o[2]->MinSize().height;
         card = std::max(floor, std::min(want, size.height - head - list));
+        if (const float need = needed(); guided >= 0 && card < need) {
+          card = std::max(floor, std::min(need, size.height - head));
+        }
       }
       o[0]->Move({0, 0});
       o[0]->Resize({size.width, head});
@@ -473,7 +481,24 @@ void Face::lay() {
     const float heading = h->MinSize().height + theme::StepOf("hairline");
     return heading + std::max(cardAtLeast, paint::EdgeWidth * 2 + 2 * theme::StepOf("group") + d->MinSize().height);
   };
-  Object body = Pad("section", "section", "major", "major", overCard(heading, entriesBox_, foot_, wanted));
+  // All the card's content whole, with no more room than it takes.
+  auto needed = [headingOf, detailOf] {
+    auto h = headingOf.lock();
+    auto d = detailOf.lock();
+    if (!h || !d) return 0.f;
+    return h->MinSize().height + theme::StepOf("hairline") + paint::EdgeWidth * 2 + 2 * theme::StepOf("group") +
+           d->MinSize().height;
+  };
+  auto guided = [face = std::weak_ptr<Face>(shared_from_this())] {
+    auto f = face.lock();
+    if (!f || !f->guide_) return -1.f;
+    const auto& shown = f->entriesBox_->Objects();
+    if (shown.size() != 1 || shown[0] != f->guide_) return -1.f;
+    const auto& inner = std::static_pointer_cast<toolkit::Container>(f->guide_)->Objects();
+    return inner.empty() ? 0.f : inner[0]->MinSize().height;
+  };
+  Object body =
+      Pad("section", "section", "major", "major", overCard(heading, entriesBox_, foot_, wanted, needed, guided));
 
   terminal_ = commandBar_->OnScreen();
   content_ = topDown(band, body, terminal_);
@@ -652,7 +677,23 @@ Object Face::guide() {
   }
   Object card = paint::Card(
       "group", paint::Column("related", {paragraph(text().T("manifest.entries.wait")), toolkit::NewForm(std::move(pairs))}));
-  return toolkit::NewVBox({card});
+  // The guide asks for no height of its own: a window too short for it and
+  // the card under it (a file that failed, told whole) leaves it out rather
+  // than cut it (overCard).
+  auto least = [](const std::vector<Object>& o) { return toolkit::Size{o[0]->MinSize().width, 0}; };
+  auto arrange = [](const std::vector<Object>& o, toolkit::Size size) {
+    o[0]->Resize({size.width, o[0]->GetSize().height});
+    const float high = o[0]->MinSize().height;
+    if (high > size.height + 0.5f) {
+      o[0]->Hide();
+      return;
+    }
+    o[0]->Show();
+    o[0]->Move({0, 0});
+    o[0]->Resize({size.width, high});
+  };
+  return std::make_shared<toolkit::Container>(toolkit::CustomLayout(least, arrange),
+                                              std::vector<Object>{toolkit::NewVBox({card})});
 }
 
 Object Face::listedNone() {

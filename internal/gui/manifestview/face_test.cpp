@@ -572,7 +572,10 @@ TEST_F(Screen, AFailedFileKeepsItsStepOnOneLineAndTheCardTellsItWhole) {
       // room, else clear of the card's bar and brought whole to its end.
       const auto& detail = face->Detail();
       const float held = detail->Content()->MinSize().height;
-      if (size.height >= 1440) EXPECT_LE(held, detail->GetSize().height + 0.5f) << "the card leaves part to scroll to";
+      // With no table to keep, the card is given all it asks for.
+      if (size.height >= 1440 || !c.response) {
+        EXPECT_LE(held, detail->GetSize().height + 0.5f) << "the card leaves part to scroll to";
+      }
       if (held > detail->GetSize().height + 0.5f) {
         EXPECT_LE(detail->Content()->Children().front()->GetSize().width,
                   detail->GetSize().width - toolkit::CurrentTheme().SizeOf(toolkit::SizeScrollBar) + 0.5f)
