@@ -220,7 +220,8 @@ TEST_F(AboutE2E, ANotchMovesThePageByTheSystemsLines) {
   Shell("xdotool click --window " + w->Id() + " 5");
   const toolkit::Bitmap after = w->Settled();
   Driven::Keep(after, "about-wheel-notch");
-  EXPECT_EQ(ShiftUp(before, after, 260, before.width - 40, 240, before.height - 40), lines * 17);
+  // A pixel either way: the page's offset is not always a whole pixel.
+  EXPECT_NEAR(ShiftUp(before, after, 260, before.width - 40, 240, before.height - 40), lines * 17, 1);
   if (UnderWine()) {
     RunProgram(kWine, {"reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "WheelScrollLines", "/t", "REG_SZ", "/d",
                        "3", "/f"},

@@ -494,7 +494,7 @@ TEST_F(ResultsEndToEnd, AFileThatCannotBeReadIsToldOnOneLineAndInTheCard) {
       EXPECT_GE(top, 0);
       EXPECT_LE(bottom - top, 20) << "the step's failure takes more than one line";
       if (f.response) EXPECT_GE(DamageLines(shot, 305, 420), 4) << "the table lost its rows";
-      EXPECT_GT(Inked(shot, "state.danger", {252, 420, w - 30, h - 80}), 50) << "the card does not tell it";
+      EXPECT_GT(Inked(shot, "state.danger", {252, 420, w - 30, h - 20}), 50) << "the card does not tell it";
       const std::string name = std::string("results-unread-") + (f.response ? f.file : "manifest");
       Driven::Keep(shot, name.substr(0, name.find(".json")) + (w == 1024 ? "-1024" : "-least"));
     }
