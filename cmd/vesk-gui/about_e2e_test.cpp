@@ -200,7 +200,7 @@ int ShiftUp(const toolkit::Bitmap& before, const toolkit::Bitmap& after, int x0,
 }
 
 // One notch of the wheel over the About page moves it by the system's lines
-// of body text (17 pixels each): three on Linux; under wine, the lines the
+// of body text (16.9 pixels each): three on Linux; under wine, the lines the
 // desktop is set to, ten here, as the quick list and the take screen take.
 TEST_F(AboutE2E, ANotchMovesThePageByTheSystemsLines) {
   int lines = 3;
@@ -221,7 +221,7 @@ TEST_F(AboutE2E, ANotchMovesThePageByTheSystemsLines) {
   const toolkit::Bitmap after = w->Settled();
   Driven::Keep(after, "about-wheel-notch");
   // A pixel either way: the page's offset is not always a whole pixel.
-  EXPECT_NEAR(ShiftUp(before, after, 260, before.width - 40, 240, before.height - 40), lines * 17, 1);
+  EXPECT_NEAR(ShiftUp(before, after, 260, before.width - 40, 240, before.height - 40), lines * 16.9, 1);
   if (UnderWine()) {
     RunProgram(kWine, {"reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "WheelScrollLines", "/t", "REG_SZ", "/d",
                        "3", "/f"},

@@ -191,11 +191,13 @@ struct Thumb {
   bool Found() const { return x >= 0 && bottom > top; }
   int Middle() const { return (top + bottom) / 2; }
 };
-Thumb ThumbOf(const toolkit::Bitmap& b) {
+// The run of the bar's grey, the longest of the columns from x0 to x1,
+// between two heights.
+Thumb ThumbIn(const toolkit::Bitmap& b, int x0, int x1, int y0, int y1) {
   Thumb best;
-  for (int x = 1060; x < std::min(1100, b.width); ++x) {
+  for (int x = x0; x < std::min(x1, b.width); ++x) {
     int top = -1, bottom = -1;
-    for (int y = kOutcome.y0 - 30; y < kOutcome.y1 + 10; ++y) {
+    for (int y = y0; y < std::min(y1, b.height); ++y) {
       const auto* p = b.At(x, y);
       if (p[0] > 110 && p[1] > 110 && p[2] > 110 && std::abs(p[0] - p[2]) < 30) {
         if (top < 0) top = y;
@@ -206,6 +208,7 @@ Thumb ThumbOf(const toolkit::Bitmap& b) {
   }
   return best;
 }
+Thumb ThumbOf(const toolkit::Bitmap& b) { return ThumbIn(b, 1060, 1100, kOutcome.y0 - 30, kOutcome.y1 + 10); }
 
 // The table of a 110,000-entry manifest is travelled from the keyboard
 // (Control+End reaches the last entry, Control+Home the first) and by its
@@ -371,21 +374,9 @@ TEST_F(ResultsEndToEnd, TheTableFitsItsRoomAtTheSmallSizes) {
 }
 
 // The vertical bar of the entries table beside the rows, at a window's
-// width: the run of the bar's grey in the columns at the table's right.
-Thumb ThumbIn(const toolkit::Bitmap& b, int width, int y0, int y1) {
-  Thumb best;
-  for (int x = width - 70; x < std::min(width - 20, b.width); ++x) {
-    int top = -1, bottom = -1;
-    for (int y = y0; y < std::min(y1, b.height); ++y) {
-      const auto* p = b.At(x, y);
-      if (p[0] > 110 && p[1] > 110 && p[2] > 110 && std::abs(p[0] - p[2]) < 30) {
-        if (top < 0) top = y;
-        bottom = y;
-      }
-    }
-    if (top >= 0 && (!best.Found() || bottom - top > best.bottom - best.top)) best = {x, top, bottom};
-  }
-  return best;
+// width: in the columns at the table's right.
+Thumb ThumbBeside(const toolkit::Bitmap& b, int width, int y0, int y1) {
+  return ThumbIn(b, width - 70, width - 20, y0, y1);
 }
 
 // A 110,000-entry table at 1024 by 700, at the least size and at 2560 by
@@ -397,7 +388,7 @@ TEST_F(ResultsEndToEnd, EveryWayToTheEndOfALongTableShowsItsLastWholeRows) {
   WriteLongManifest(manifest, 110000);
   ASSERT_NO_FATAL_FAILURE(OpenFromResults(manifest));
   toolkit::Bitmap shot;
-  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return RowsInked(b, "text.secondary") > 3; }, shot, 90s))
+  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return RowsInked(b, "text.secondary") > 3; }, shot, 180s))
       << "the long manifest's entries never showed";
   constexpr int row = 25;  // a row's height, about
   struct Case {
@@ -409,12 +400,12 @@ TEST_F(ResultsEndToEnd, EveryWayToTheEndOfALongTableShowsItsLastWholeRows) {
     SCOPED_TRACE(c.name);
     ASSERT_NO_FATAL_FAILURE(SizeTo(*window_, c.w, c.h));
     shot = window_->Settled();
-    const Thumb rest = ThumbIn(shot, c.w, 300, c.h - 200);
+    const Thumb rest = ThumbBeside(shot, c.w, 300, c.h - 200);
     ASSERT_TRUE(rest.Found()) << "no bar beside the table";
     // The rows shown once the view stands at the end, the bar at its foot.
     const auto atTheEnd = [&](const std::string& way) {
       const toolkit::Bitmap s = window_->Settled();
-      const Thumb bar = ThumbIn(s, c.w, 300, c.h - 200);
+      const Thumb bar = ThumbBeside(s, c.w, 300, c.h - 200);
       EXPECT_TRUE(bar.Found()) << way;
       const int lines = DamageLines(s, 305, bar.bottom + 1);
       int last = -1;

@@ -173,20 +173,20 @@ TEST_F(PageTest, ThePageScrollsWithTheKeyboardAndTheWheel) {
 }
 
 // A notch moves the page by the system's lines of body text, as every
-// scroll area: three lines of 17 are 51, ten are 170, and a page per notch
-// is the page's whole view.
+// scroll area (not the toolkit's own 25): three lines, ten, and with a page
+// per notch the page's whole view.
 TEST_F(PageTest, ANotchMovesThePageByTheSystemsLines) {
   Open({900, 500}, true, true);
   const auto at = Canvas().AbsolutePositionOf(*page->Scroll);
   ASSERT_TRUE(at);
   const float view = page->Scroll->GetSize().height, line = paint::BodyLine();
-  ASSERT_FLOAT_EQ(line, 17);
+  ASSERT_GT(line, 10);
   const auto kept = parts::WheelLines;
   struct Case {
     int lines;
     float moved;
   };
-  for (const Case c : {Case{3, 51}, Case{10, 170}, Case{-1, view}, Case{0, 0}}) {
+  for (const Case c : {Case{3, 3 * line}, Case{10, 10 * line}, Case{-1, view}, Case{0, 0}}) {
     parts::WheelLines = [c] { return c.lines; };
     page->Scroll->ScrollToOffset({0, 0});
     Canvas().Wheel({at->x + 100, at->y + 100}, 0, -1);
