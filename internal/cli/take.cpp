@@ -9,6 +9,7 @@
 #include "internal/cli/generate.h"
 #include "internal/cli/halt.h"
 #include "internal/cli/help.h"
+#include "internal/commandline/commandline.h"
 
 namespace vesk::cli {
 
@@ -17,6 +18,23 @@ namespace {
 using take::RefusalKind;
 
 constexpr std::string_view layersTry = "vesk corrupt --layers L2,L3 records.csv";
+
+// An example command of the table below as the shell takes it: each value
+// quoted where it needs to be, the flags' names as they are.
+std::string asTyped(std::string_view example) {
+  std::string out;
+  size_t from = 0;
+  for (int word = 0; from <= example.size(); ++word) {
+    size_t end = example.find(' ', from);
+    if (end == std::string_view::npos) end = example.size();
+    const std::string_view w = example.substr(from, end - from);
+    if (!out.empty()) out += ' ';
+    // "vesk", the verb and the flags' names are never values.
+    out += word < 2 || w.starts_with("-") ? std::string(w) : commandline::quote(w);
+    from = end + 1;
+  }
+  return out;
+}
 
 // Closes the opened file on every way out of the command; a failure to close
 // a file that was only read changes nothing of the outcome.
@@ -76,7 +94,7 @@ problem refusalOf(const take::Refusal& r) {
   p.what = std::string(w.what) + r.Value;
   p.why = w.why;
   p.allowed = w.allowed.empty() ? helpdetail::joined(r.Allowed, ", ") : std::string(w.allowed);
-  p.instead = w.instead;
+  p.instead = asTyped(w.instead);
   return p;
 }
 
@@ -197,6 +215,7 @@ int writeDamaged(streams& s, take::Opened& opened, const takeFlags& own, const c
   auto done = opened.Corrupt(settings, described, *stop, std::chrono::system_clock::now());
   if (!done) return fail(s, done.error());
 
+  sayTidied(s, done->Tidied);
   s.note(listOf(done->Written) + " written to " + done->Out);
   for (const auto& line : summaryOf(done->Counts, own.manifest)) s.note(line);
   sayNothingDamaged(s, done->Counts, "--rows");
@@ -228,7 +247,7 @@ int corruptWith(streams& s, parsed<takeFlags>& p) {
   if (p.rest.size() != 1) {
     return usage(s, {"corrupt takes one file",
                      "it reads a file of records and writes those records back with damage in them",
-                     "one path to a comma separated file", std::string(layersTry)});
+                     "one path to a comma separated file", asTyped(layersTry)});
   }
   return corruptFile(s, p.rest.front(), p.own);
 }

@@ -98,6 +98,13 @@ Override MoveDir(recipe::Recipe& rec, std::string_view into) {
 }
 
 fault::Result<Written> Prepared::Write(const Settings& settings, generate::Halt& stop, text::TimePoint at) const {
+  auto written = writeInto(settings, stop, at);
+  // A full disk is told as itself, with what to do, whatever layer met it.
+  if (!written) return fault::Fail(store::Surfaced(written.error()));
+  return written;
+}
+
+fault::Result<Written> Prepared::writeInto(const Settings& settings, generate::Halt& stop, text::TimePoint at) const {
   // Refused before any file exists or any row is drawn, as the dry run says.
   if (auto refused = Refused(settings); !refused) return fault::Fail(std::move(refused.error()));
   store::Set set = store::New(settings.Into, settings.Replace);
@@ -140,6 +147,7 @@ fault::Result<Written> Prepared::Write(const Settings& settings, generate::Halt&
   guard.committed();
 
   out.Files = Writes(files.created(), damaged, settings.Manifest);
+  out.Tidied = set.Tidied();
   if (damaged) out.Oversized = damage::Oversized(settings.Into, settings.Manifest);
   return out;
 }

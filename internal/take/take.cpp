@@ -105,6 +105,14 @@ manifest::Run Opened::envelope(const Settings& settings, int64_t mutated,
 
 fault::Result<take::Result> Opened::Corrupt(const Settings& settings, const catalog::Catalog& described,
                                             corrupt::Halt& stop, std::chrono::system_clock::time_point at) {
+  auto done = written(settings, described, stop, at);
+  // A full disk is told as itself, with what to do, whatever layer met it.
+  if (!done) return fault::Fail(store::Surfaced(done.error()));
+  return done;
+}
+
+fault::Result<take::Result> Opened::written(const Settings& settings, const catalog::Catalog& described,
+                                            corrupt::Halt& stop, std::chrono::system_clock::time_point at) {
   // Declared first so that it is destroyed last: the file's reading is
   // closed after the set is discarded, and its failure is not reported.
   struct closing {
@@ -156,6 +164,7 @@ fault::Result<take::Result> Opened::Corrupt(const Settings& settings, const cata
   result.Out = settings.Out;
   result.Counts = run->Counts();
   result.Oversized = damage::Oversized(settings.Out, settings.Manifest);
+  result.Tidied = set.Tidied();
   return result;
 }
 

@@ -42,6 +42,7 @@ struct Result {
   std::string Out;
   damage::Counts Counts;
   std::vector<damage::Oversize> Oversized;
+  std::vector<std::string> Tidied;  // files a dead run had left claimed, see store::Set::Tidied
 };
 
 // A file handed in, surveyed and inferred. It holds no open file between
@@ -70,6 +71,8 @@ class Opened {
   Opened(sourcecsv::File f, infer::Schema s, values::Source v, std::string p)
       : file(std::move(f)), shape(std::move(s)), from(std::move(v)), path(std::move(p)) {}
 
+  fault::Result<take::Result> written(const Settings& settings, const catalog::Catalog& described, corrupt::Halt& stop,
+                                      std::chrono::system_clock::time_point at);
   manifest::Run envelope(const Settings& settings, int64_t mutated, std::chrono::system_clock::time_point at) const;
 
   sourcecsv::File file;
