@@ -10,6 +10,7 @@
 #include "internal/cli/halt.h"
 #include "internal/cli/help.h"
 #include "internal/commandline/commandline.h"
+#include "internal/text/text.h"
 
 namespace vesk::cli {
 
@@ -167,6 +168,15 @@ void sayWhatWasWorkedOut(streams& s, const take::Opened& opened, bool dryRun) {
          "recorded as not applied with the reason");
 }
 
+// A name meant to keep a column from damage that names none keeps nothing:
+// most likely a misspelling of the column the person meant to protect.
+void sayUnmatched(streams& s, const std::vector<std::string>& names, const std::string& path) {
+  for (const auto& name : names) {
+    s.warn("--exclude-fields names " + text::Quote(name) + ", which is no column of " + path +
+           ", so it keeps nothing from damage. Check the spelling against the file's first line");
+  }
+}
+
 void sayWhatWouldBeChosen(streams& s, const corrupt::Expected& expected, const take::Settings& settings) {
   const std::string share = settings.Rows.empty() ? std::string(defaultShareShown) : settings.Rows;
   s.note("with seed " + settings.Seed + ", a share of " + share + " chooses " + std::to_string(expected.Chosen) +
@@ -236,6 +246,7 @@ int corruptFile(streams& s, const std::string& path, const takeFlags& own) {
   const closing closeOnTheWayOut{*opened};
 
   sayWhatWasWorkedOut(s, *opened, own.dryRun);
+  sayUnmatched(s, opened->Unmatched(settings), path);
   if (own.dryRun) {
     if (auto ok = sayWhatWouldHappen(s, *opened, own, *described); !ok) return fail(s, ok.error());
     return finish(s, codeOK);

@@ -100,6 +100,9 @@ Override MoveDir(recipe::Recipe& rec, std::string_view into);
 // The notes on output settings that the recipe's form does not read, in the
 // order they are appended after the planner's.
 std::vector<generate::Note> noteUnreadSettings(const recipe::Recipe& rec);
+// A note for each name of the policy's exclude_fields that is no field of any
+// entity, compared in Unicode normal form C; appended after those above.
+std::vector<generate::Note> noteUnmatchedExclusions(const recipe::Recipe& rec);
 
 // The planner's plan with the notes on unread output settings; a preview
 // plans exactly as a run does.

@@ -1,4 +1,8 @@
+#include <algorithm>
 #include <memory>
+
+#include "internal/adapter/unicode/unicode.h"
+#include "internal/text/text.h"
 
 #include "internal/adapter/format/format.h"
 #include "internal/app/generate/draw.h"
@@ -66,10 +70,26 @@ std::vector<generate::Note> noteUnreadSettings(const recipe::Recipe& rec) {
   return notes;
 }
 
+std::vector<generate::Note> noteUnmatchedExclusions(const recipe::Recipe& rec) {
+  std::vector<std::string> fields;
+  for (const auto& e : rec.Entities) {
+    for (const auto& f : e.Fields) fields.push_back(unicode::Normalize(unicode::Form::NFC, f.Name));
+  }
+  std::vector<generate::Note> notes;
+  for (const auto& name : rec.Policy.ExcludeFields) {
+    if (std::find(fields.begin(), fields.end(), unicode::Normalize(unicode::Form::NFC, name)) != fields.end()) continue;
+    notes.push_back({"policy.exclude_fields", "names " + text::Quote(name) +
+                                                  ", which is no field of any entity, so it keeps nothing from damage. "
+                                                  "Check the spelling against the fields"});
+  }
+  return notes;
+}
+
 fault::Result<generate::Plan> planned(const recipe::Recipe& rec, const generate::Values& values, generate::Halt& stop) {
   auto plan = generate::Prepare(rec, values, stop);
   if (!plan) return plan;
   for (auto& note : noteUnreadSettings(rec)) plan->Notes.push_back(std::move(note));
+  for (auto& note : noteUnmatchedExclusions(rec)) plan->Notes.push_back(std::move(note));
   return plan;
 }
 

@@ -59,6 +59,11 @@ class Opened {
   std::vector<std::string> NotInferred() const { return infer::NotInferred(); }
   fault::Status Close() { return file.Close(); }
 
+  // The names of settings.ExcludeFields that name no column of the file, in
+  // the order given. A name and a column are the same when their Unicode
+  // normal forms C are: a person cannot tell the two forms apart.
+  std::vector<std::string> Unmatched(const Settings& settings) const;
+
   // Nothing is created and the source is not read again.
   fault::Result<take::Plan> Plan(const Settings& settings, const catalog::Catalog& described) const;
   // The halt is asked before each record; when it also counts records it is
@@ -73,6 +78,9 @@ class Opened {
 
   fault::Result<take::Result> written(const Settings& settings, const catalog::Catalog& described, corrupt::Halt& stop,
                                       std::chrono::system_clock::time_point at);
+  // The settings' policy with each excluded name written as the column it
+  // names is written in the file.
+  recipe::Policy policyOf(const Settings& settings) const;
   manifest::Run envelope(const Settings& settings, int64_t mutated, std::chrono::system_clock::time_point at) const;
 
   sourcecsv::File file;
