@@ -80,6 +80,18 @@ int64_t WriteResponse(const std::string& path) {
   return written;
 }
 
+// One comparison as the console makes it; gives the exit code and the bytes
+// it logged.
+int CompareOnce(const std::string& manifest, const std::string& response, size_t& logged) {
+  Discard data, log;
+  vesk::cli::streams s;
+  s.data = &data;
+  s.log = &log;
+  const int code = vesk::cli::compareAt(s, manifest, response);
+  logged = log.written;
+  return code;
+}
+
 void BM_Verify1MRows(benchmark::State& state) {
   const std::string manifest = TempPath("verify-manifest");
   const std::string response = TempPath("verify-response");
@@ -88,14 +100,7 @@ void BM_Verify1MRows(benchmark::State& state) {
   const int64_t before = vesk::bench::PeakKiB();
   int code = 0;
   size_t logged = 0;
-  for (auto _ : state) {
-    Discard data, log;
-    vesk::cli::streams s;
-    s.data = &data;
-    s.log = &log;
-    code = vesk::cli::compareAt(s, manifest, response);
-    logged = log.written;
-  }
+  for (auto _ : state) code = CompareOnce(manifest, response, logged);
   ::unlink(manifest.c_str());
   ::unlink(response.c_str());
   const double peak = static_cast<double>(vesk::bench::PeakKiB()) / 1024.0;
@@ -136,13 +141,8 @@ void BM_VerifyClaimedRows(benchmark::State& state) {
   }
   const int64_t before = vesk::bench::PeakKiB();
   int code = 0;
-  for (auto _ : state) {
-    Discard data, log;
-    vesk::cli::streams s;
-    s.data = &data;
-    s.log = &log;
-    code = vesk::cli::compareAt(s, manifest, response);
-  }
+  size_t logged = 0;
+  for (auto _ : state) code = CompareOnce(manifest, response, logged);
   ::unlink(manifest.c_str());
   ::unlink(response.c_str());
   state.counters["exit_code"] = code;

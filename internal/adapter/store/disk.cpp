@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <vector>
 
 namespace vesk::store {
 
@@ -60,13 +59,6 @@ std::string HostName() {
   char name[256] = {};
   if (::gethostname(name, sizeof name - 1) != 0) return {};
   return name;
-}
-
-std::vector<std::string> Words(std::string_view line) {
-  std::istringstream in{std::string(line)};
-  std::vector<std::string> out;
-  for (std::string w; in >> w;) out.push_back(w);
-  return out;
 }
 
 }  // namespace
@@ -191,27 +183,11 @@ std::string Disk::Holder() {
 }
 
 Standing Disk::StandingOf(std::string_view holder) {
-  std::string host;
-  std::string pid;
-  std::string start;
-  bool hosted = false;
-  size_t from = 0;
-  while (from < holder.size()) {
-    size_t end = holder.find('\n', from);
-    if (end == std::string_view::npos) end = holder.size();
-    const std::vector<std::string> w = Words(holder.substr(from, end - from));
-    if (w.size() == 2 && w[0] == "host") {
-      host = w[1];
-      hosted = true;
-    }
-    if (w.size() == 3 && w[0] == "process") {
-      pid = w[1];
-      start = w[2];
-    }
-    from = end + 1;
-  }
+  const Recorded r = ReadHolder(holder);
+  const std::string& pid = r.pid;
+  const std::string& start = r.start;
   // Only a claim made on this machine can be judged here.
-  if (!hosted || host != HostName() || pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) {
+  if (!r.hosted || r.host != HostName() || pid.empty()) {
     return Standing::Running;
   }
   const std::string now = StartOf(std::to_string(::getpid()));

@@ -65,6 +65,17 @@ class Disk {
   virtual Standing StandingOf(std::string_view holder);
 };
 
+// The holder a claim records, as Disk::Holder writes it: "host NAME" and
+// "process NUMBER START" lines; other lines are passed over. hosted is false
+// when no host line was found.
+struct Recorded {
+  bool hosted = false;
+  std::string host;
+  std::string pid;  // digits only, else empty
+  std::string start;
+};
+Recorded ReadHolder(std::string_view claim);
+
 // The real file system, or the one Install put in its place.
 Disk& System();
 // From now on System gives disk, which must outlive its use, or the real

@@ -10,8 +10,6 @@
 
 #include <cerrno>
 #include <functional>
-#include <sstream>
-#include <vector>
 
 #include "internal/adapter/winapi/winapi.h"
 
@@ -206,26 +204,10 @@ std::string Disk::Holder() {
 }
 
 Standing Disk::StandingOf(std::string_view holder) {
-  std::string host, pid, start;
-  bool hosted = false;
-  std::istringstream lines{std::string(holder)};
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream in(line);
-    std::vector<std::string> w;
-    for (std::string word; in >> word;) w.push_back(word);
-    if (w.size() == 2 && w[0] == "host") {
-      host = w[1];
-      hosted = true;
-    }
-    if (w.size() == 3 && w[0] == "process") {
-      pid = w[1];
-      start = w[2];
-    }
-  }
-  if (!hosted || host != HostName() || pid.empty() || pid.size() > 10 ||
-      pid.find_first_not_of("0123456789") != std::string::npos) {
-    return Standing::Running;
-  }
+  const Recorded r = ReadHolder(holder);
+  if (!r.hosted || r.host != HostName() || r.pid.empty()) return Standing::Running;
+  const std::string& start = r.start;
+  const std::string& pid = r.pid;
   const std::string theirs = StartOf(static_cast<DWORD>(std::stoull(pid)));
   return theirs == start || theirs == "?" ? Standing::Running : Standing::Gone;
 }

@@ -533,6 +533,27 @@ void Set::Discard() {
   reserved_.clear();
 }
 
+Recorded ReadHolder(std::string_view claim) {
+  Recorded out;
+  size_t from = 0;
+  while (from < claim.size()) {
+    size_t end = claim.find('\n', from);
+    if (end == std::string_view::npos) end = claim.size();
+    const std::vector<std::string_view> w = text::Fields(claim.substr(from, end - from));
+    from = end + 1;
+    if (w.size() == 2 && w[0] == "host") {
+      out.host = std::string(w[1]);
+      out.hosted = true;
+    }
+    if (w.size() == 3 && w[0] == "process" && !w[1].empty() && w[1].size() <= 10 &&
+        w[1].find_first_not_of("0123456789") == std::string_view::npos) {
+      out.pid = std::string(w[1]);
+      out.start = std::string(w[2]);
+    }
+  }
+  return out;
+}
+
 // Replace
 
 std::expected<std::string, std::error_code> Resolve(std::string_view given, Disk& disk) {
