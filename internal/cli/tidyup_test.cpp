@@ -133,7 +133,10 @@ Ended Stop(const fs::path& dir, const std::vector<int>& signals) {
       for (size_t i = 1; i < signals.size(); ++i) ::kill(child, signals[i]);
     }
   }
+  // A child killed outright has closed its end: the write must fail quietly.
+  void (*earlier)(int) = std::signal(SIGPIPE, SIG_IGN);
   (void)!::write(go[1], "g", 1);
+  std::signal(SIGPIPE, earlier);
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
