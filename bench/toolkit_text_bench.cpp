@@ -5,6 +5,9 @@
 // frame of the rows a 1024x700 window shows at a place that moves through the
 // list, laid out and drawn through the painter (needs a display: run under
 // xvfb-run -a). Characters the embedded faces lack come from the system's faces.
+// The shaping benchmark lays out one line of 10,000 characters of Hebrew,
+// Arabic, Latin digits and emoji sequences: in visual order, shaped, each
+// cluster from its face; a digit changes every time, so each is a new line.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -87,6 +90,41 @@ void BM_MeasureList(benchmark::State& state) {
   state.SetLabel(state.range(0) ? "mixed" : "latin");
 }
 BENCHMARK(BM_MeasureList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+std::string MixedLine() {
+  static const char* const pieces[] = {"\u05e9\u05dc\u05d5\u05dd ", "\u0645\u062d\u0645\u062f \u0639\u0644\u064a ", "2026 ",
+                                       "\U0001F1F5\U0001F1F1 ", "\u05d7\u05d3\u05e8 12 ",
+                                       "\U0001F468\u200D\U0001F469\u200D\U0001F467 ", "\u0645\u0631\u062d\u0628\u0627 3.14 "};
+  std::string out;
+  std::size_t cps = 0;
+  for (std::size_t i = 0; cps < 10'000; ++i) {
+    const std::string piece = pieces[i % 7];
+    out += piece;
+    cps += vesk::toolkit::ClusterEnds(piece).size();
+  }
+  return out;
+}
+
+void BM_ShapeMixedLine(benchmark::State& state) {
+  auto& f = Shared();
+  std::string line = MixedLine();
+  const std::size_t digit = line.find("2026") + 3;
+  int n = 0;
+  for (auto _ : state) {
+    line[digit] = static_cast<char>('0' + n++ % 10);
+    benchmark::DoNotOptimize(f.engine->Measure(line, *f.face, 13));
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(line.size()));
+}
+BENCHMARK(BM_ShapeMixedLine)->Unit(benchmark::kMillisecond);
+
+// The same line drawn again: its shape is kept.
+void BM_ShapeMixedLineAgain(benchmark::State& state) {
+  auto& f = Shared();
+  const std::string line = MixedLine();
+  for (auto _ : state) benchmark::DoNotOptimize(f.engine->Drawn(line, *f.face, 13));
+}
+BENCHMARK(BM_ShapeMixedLineAgain)->Unit(benchmark::kMicrosecond);
 
 // The same with a fresh engine each time: the system's faces looked up and
 // opened on the way (the first time a window meets those scripts).

@@ -53,12 +53,8 @@ std::string CutToWidth(std::string_view words, std::string_view rung, float widt
   auto measure = [size](std::string_view s) { return toolkit::MeasureText(s, size, {}).width; };
   const float whole = measure(words);
   if (whole <= width) return std::string(words);
-  // Where each character (code point; an invalid byte is one) ends.
-  std::vector<size_t> ends;
-  for (size_t i = 0; i < words.size();) {
-    i += static_cast<size_t>(text::DecodeRune(words, i).len);
-    ends.push_back(i);
-  }
+  // Where each character (a whole cluster; an invalid byte is one) ends.
+  const std::vector<size_t> ends = toolkit::ClusterEnds(words);
   const long count = static_cast<long>(ends.size());
   auto prefix = [&](long kept) { return std::string(words.substr(0, kept > 0 ? ends[kept - 1] : 0)) + "\u2026"; };
   long kept = whole > 0 ? static_cast<long>(static_cast<double>(count) * width / whole) : 0;

@@ -110,12 +110,28 @@ bool RunOnMain(std::function<void()> fn) {
 void RequestRedraw() { redraw.store(true, std::memory_order_relaxed); }
 bool TakeRedraw() { return redraw.exchange(false, std::memory_order_relaxed); }
 
-Size MeasureText(std::string_view text, float size, TextStyle style) {
+namespace {
+
+// The running application's engine and its face for the style; none without
+// one.
+std::pair<TextEngine*, const Face*> EngineFor(TextStyle style) {
   if (!running) return {};
   TextEngine& engine = running->GetDriver().Text();
   auto face = engine.Load(running->GetTheme().Font(style));
   if (!face) return {};
-  return engine.Measure(text, **face, size);
+  return {&engine, *face};
+}
+
+}  // namespace
+
+Size MeasureText(std::string_view text, float size, TextStyle style) {
+  const auto [engine, face] = EngineFor(style);
+  return engine ? engine->Measure(text, *face, size) : Size{};
+}
+
+LineClusters MeasureClusters(std::string_view text, float size, TextStyle style) {
+  const auto [engine, face] = EngineFor(style);
+  return engine ? engine->Clusters(text, *face, size) : LineClusters{};
 }
 
 fault::Result<std::filesystem::path> ConfigFolder() {

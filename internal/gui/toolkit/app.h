@@ -205,6 +205,8 @@ bool TakeRedraw();
 // Measures a line of text as the running application draws it (the theme's
 // font for the style); nothing without an application.
 Size MeasureText(std::string_view text, float size, TextStyle style);
+// The text's clusters and where each is drawn, measured so.
+LineClusters MeasureClusters(std::string_view text, float size, TextStyle style = {});
 
 // Where a program's address may lead: http, https and mailto, and nothing
 // that could be read as an option or carry control characters.

@@ -92,10 +92,17 @@ fault::Status EntryContent::Paint(Surface& s, Point origin) const {
         const std::size_t end = start + static_cast<std::size_t>(e.RowLimit(row));
         const std::size_t a = std::max(selected->first, start), b = std::min(selected->second, end);
         if (a <= b && selected->first <= end && selected->second > start) {
-          const float x1 = e.ColumnX(row, static_cast<int>(a - start));
-          float x2 = e.ColumnX(row, static_cast<int>(b - start));
-          if (selected->second > end) x2 += BreakMark;
-          if (x2 > x1) s.DrawRect({origin.x + x1, top, x2 - x1, rh}, {Named(ColorSelection)});
+          // Each stretch as it is seen: text in both directions may show a
+          // selection in several pieces.
+          auto covered = e.Covered(row, a - start, b - start);
+          if (selected->second > end) {
+            const float at = e.ColumnX(row, e.RowLimit(row));
+            covered.push_back({covered.empty() ? at : std::max(at, covered.back().second), 0});
+            covered.back().second = covered.back().first + BreakMark;
+          }
+          for (const auto& [x1, x2] : covered) {
+            if (x2 > x1) s.DrawRect({origin.x + x1, top, x2 - x1, rh}, {Named(ColorSelection)});
+          }
         }
       }
       const std::string_view words = e.RowText(row);
@@ -230,6 +237,7 @@ void Entry::WrapLine(Line& line, std::string_view whole, std::size_t from_row) c
   const auto glyphs = measure_.engine->Layout(view, *measure_.face, measure_.size);
   const float total = Width(view);
   const std::size_t n = glyphs.size();
+  const bool plain = PlainText(view);
   std::vector<std::uint32_t> at(n + 1);  // byte of each code point in view
   std::vector<bool> space(n);
   for (std::size_t i = 0, b = 0; i < n; ++i) {
@@ -252,7 +260,9 @@ void Entry::WrapLine(Line& line, std::string_view whole, std::size_t from_row) c
       continue;
     }
     while (i > begin && x(i + 1) - x(begin) > measure_.wrap) {
-      const std::size_t next = brk > begin ? brk : i;
+      std::size_t next = brk > begin ? brk : i;
+      // The code points of one cluster share its start: the row breaks before it.
+      while (!plain && next > begin + 1 && x(next) == x(next - 1)) --next;
       push(begin, next);
       begin = next;
     }
@@ -371,9 +381,95 @@ int Entry::RowLimit(int row) const {
   return k + 1 < line.rows.size() ? std::max(0, count - 1) : count;
 }
 
-float Entry::ColumnX(int row, int column) const {
+bool Entry::RowClusters(int row, LineClusters& out) const {
   const std::string_view words = RowText(row);
-  return Width(words.substr(0, text::PrefixBytes(words, static_cast<std::size_t>(std::max(0, column)))));
+  if (measure_.engine == nullptr || PlainText(words)) return false;
+  out = measure_.engine->Clusters(words, *measure_.face, measure_.size);
+  return true;
+}
+
+// A place stands beside the cluster before it, where the text just typed
+// ends, and at the start of the row beside the first.
+float Entry::ColumnX(int row, int column) const {
+  LineClusters cl;
+  if (!RowClusters(row, cl)) {
+    const std::string_view words = RowText(row);
+    return Width(words.substr(0, text::PrefixBytes(words, static_cast<std::size_t>(std::max(0, column)))));
+  }
+  if (cl.clusters.empty()) return 0;
+  const auto at = static_cast<std::uint32_t>(std::max(0, column));
+  if (at == 0) return cl.clusters.front().Leading();
+  for (const TextCluster& c : cl.clusters) {
+    if (c.cp + c.cps >= at) return c.Trailing();
+  }
+  return cl.clusters.back().Trailing();
+}
+
+std::vector<std::pair<float, float>> Entry::Covered(int row, std::size_t a, std::size_t b) const {
+  std::vector<std::pair<float, float>> out;
+  LineClusters cl;
+  if (!RowClusters(row, cl)) {
+    const float x1 = ColumnX(row, static_cast<int>(a)), x2 = ColumnX(row, static_cast<int>(b));
+    if (x2 > x1) out.push_back({x1, x2});
+    return out;
+  }
+  for (const TextCluster& c : cl.clusters) {
+    if (c.cp >= a && c.cp + c.cps <= b && c.x1 > c.x0) out.push_back({c.x0, c.x1});
+  }
+  std::sort(out.begin(), out.end());
+  // Clusters side by side are painted as one.
+  std::vector<std::pair<float, float>> joined;
+  for (const auto& r : out) {
+    if (!joined.empty() && r.first <= joined.back().second + 0.01f) {
+      joined.back().second = std::max(joined.back().second, r.second);
+    } else {
+      joined.push_back(r);
+    }
+  }
+  return joined;
+}
+
+std::size_t Entry::ClusterStep(std::size_t place, bool forward) const {
+  Sync();
+  const std::size_t total = TotalCps();
+  if (forward ? place >= total : place == 0) return place;
+  const std::size_t li = LineOf(place);
+  const std::size_t rel = place - line_cp_[li];
+  // The line feed is a step of its own.
+  if (forward ? rel >= lines_[li].cps : rel == 0) return forward ? place + 1 : place - 1;
+  const std::string_view line = LineText(li);
+  if (PlainText(line)) return forward ? place + 1 : place - 1;
+  std::size_t before = 0, cp = 0, b = 0;
+  for (const std::size_t end : ClusterEnds(line)) {
+    cp += text::CountRunes(line.substr(b, end - b));
+    b = end;
+    if (forward && cp > rel) return line_cp_[li] + cp;
+    if (!forward && cp >= rel) return line_cp_[li] + before;
+    before = cp;
+  }
+  return forward ? line_cp_[li] + lines_[li].cps : line_cp_[li] + before;
+}
+
+std::optional<std::size_t> Entry::VisualStep(bool right) const {
+  const int row = CaretRow();
+  LineClusters cl;
+  if (!RowClusters(row, cl) || cl.clusters.empty()) return std::nullopt;
+  const std::size_t start = RowStart(row);
+  const auto limit = static_cast<std::uint32_t>(RowLimit(row));
+  // The row's places as they are seen, from the left; places drawn at one
+  // spot in the order of the text.
+  std::vector<std::pair<float, std::uint32_t>> seen{{cl.clusters.front().Leading(), 0}};
+  for (const TextCluster& c : cl.clusters) {
+    if (c.cp + c.cps <= limit) seen.push_back({c.Trailing(), c.cp + c.cps});
+  }
+  std::sort(seen.begin(), seen.end());
+  const auto here = static_cast<std::uint32_t>(caret_ - start);
+  std::size_t at = 0;
+  while (at < seen.size() && seen[at].second != here) ++at;
+  if (at < seen.size() && (right ? at + 1 < seen.size() : at > 0)) return start + seen[right ? at + 1 : at - 1].second;
+  // At the row's edge: on to the next row's start or the last row's end.
+  if (right) return row + 1 < RowCount() ? RowStart(row + 1) : caret_;
+  return row > 0 ? RowStart(row - 1) + static_cast<std::size_t>(RowLimit(row - 1)) : caret_;
 }
 
 int Entry::CaretRow() const { return RowOf(caret_); }
@@ -394,7 +490,21 @@ std::size_t Entry::OffsetAt(Point in_entry) const {
   const std::string_view words = RowText(row);
   const int limit = RowLimit(row);
   int best = 0;
-  if (measure_.engine != nullptr && limit > 0) {
+  LineClusters cl;
+  if (limit > 0 && RowClusters(row, cl) && !cl.clusters.empty()) {
+    // The cluster under the point: its start when on the half it is read
+    // from, else its end.
+    const TextCluster* under = nullptr;
+    for (const TextCluster& c : cl.clusters) {
+      const float gap = x < c.x0 ? c.x0 - x : x > c.x1 ? x - c.x1 : 0;
+      const float best_gap = under == nullptr ? 0
+                             : x < under->x0 ? under->x0 - x : x > under->x1 ? x - under->x1 : 0;
+      if (under == nullptr || gap < best_gap) under = &c;
+    }
+    const bool first_half = x < (under->x0 + under->x1) / 2;
+    const std::uint32_t place = first_half != under->rtl ? under->cp : under->cp + under->cps;
+    best = std::min(static_cast<int>(place), limit);
+  } else if (measure_.engine != nullptr && limit > 0) {
     const auto glyphs = measure_.engine->Layout(words, *measure_.face, measure_.size);
     const float total = Width(words);
     float best_gap = std::abs(x);
@@ -708,14 +818,18 @@ void Entry::TypedKey(const KeyEvent& e) {
   if (k == KeyLeft) {
     if (s && !selecting_) {
       MoveTo(s->first, true);
+    } else if (const auto to = VisualStep(false)) {
+      MoveTo(*to, true);
     } else if (caret_ > 0) {
-      MoveTo(caret_ - 1, true);
+      MoveTo(ClusterStep(caret_, false), true);
     }
   } else if (k == KeyRight) {
     if (s && !selecting_) {
       MoveTo(s->second, true);
+    } else if (const auto to = VisualStep(true)) {
+      MoveTo(*to, true);
     } else {
-      MoveTo(caret_ + 1, true);
+      MoveTo(ClusterStep(caret_, true), true);
     }
   } else if (k == toolkit::KeyUp) {
     to_row(row - 1);
@@ -733,13 +847,13 @@ void Entry::TypedKey(const KeyEvent& e) {
     if (s) {
       DeleteSelection();
     } else if (caret_ > 0) {
-      Replace(caret_ - 1, caret_, "", false);
+      Replace(ClusterStep(caret_, false), caret_, "", false);
     }
   } else if (k == KeyDelete) {
     if (s) {
       DeleteSelection();
     } else if (caret_ < TotalCps()) {
-      Replace(caret_, caret_ + 1, "", false);
+      Replace(caret_, ClusterStep(caret_, true), "", false);
     }
   } else if ((k == KeyReturn || k == KeyEnter) && multi_line_) {
     Replace(s ? s->first : caret_, s ? s->second : caret_, "\n", false);

@@ -1,6 +1,10 @@
 // The text entry, single-line or multi-line. Places in the text (the caret,
 // the selection, row starts) are counted in code points, an invalid UTF-8
-// byte counting as one. Rows are visual rows: a line wrapped at the view's
+// byte counting as one. Text in mixed directions is drawn in visual order:
+// the caret stands where its place is drawn, Left and Right move it through
+// the row as it is seen, Home and End to the row's ends in the text's order,
+// and it steps, deletes and is placed over whole clusters (a letter with its
+// marks, a flag, an emoji sequence). Rows are visual rows: a line wrapped at the view's
 // width takes several. The layout is kept per line and per row, so an edit
 // lays out again only the rows from the edited one to the end of its line.
 #pragma once
@@ -177,6 +181,15 @@ class Entry : public DisableableWidget,
   std::string_view RowText(int row, std::size_t* line_out = nullptr, std::size_t* row_in_line = nullptr) const;
   int RowLimit(int row) const;
   float ColumnX(int row, int column) const;
+  // A row's clusters where it is not plain text; false for a plain one.
+  bool RowClusters(int row, LineClusters& out) const;
+  // The stretches of a row that the places from a to b cover, from the left.
+  std::vector<std::pair<float, float>> Covered(int row, std::size_t a, std::size_t b) const;
+  // The next place after (or before) place that is a whole cluster away.
+  std::size_t ClusterStep(std::size_t place, bool forward) const;
+  // Where Left or Right takes the caret in a row that is not plain text, as
+  // the row is seen; none in a plain row.
+  std::optional<std::size_t> VisualStep(bool right) const;
   float ContentWidth() const;
   static std::vector<Line> Split(std::string_view from_text);
   void RebuildLines(std::string_view from_text) const;

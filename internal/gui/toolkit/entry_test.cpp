@@ -168,6 +168,230 @@ TEST_F(EntryTest, ACharacterShownAsItsNotationIsOneCaretStep) {
   EXPECT_EQ(e->CaretOffset(), 1u);
 }
 
+// Text in both directions and in clusters of several code points, its
+// faces named by file. Places are checked against where the engine draws
+// each cluster.
+class MixedEntryTest : public EntryTest {
+ protected:
+  void SetUp() override {
+    EntryTest::SetUp();
+    const std::string noto = "/usr/share/fonts/truetype/noto/";
+    headless.driver->Text().SetFallbacks(FileFallbacks({
+        {noto + "NotoColorEmoji.ttf", 0},
+        {noto + "NotoSansHebrew-Regular.ttf", 0},
+        {noto + "NotoSansDevanagari-Regular.ttf", 0},
+    }));
+  }
+  // The clusters of one line as the entry draws it.
+  LineClusters Drawn(std::string_view line) {
+    return MeasureClusters(line, CurrentTheme().SizeOf(SizeText), Mono);
+  }
+  // Where the cluster at that place is drawn.
+  static std::pair<float, float> Box(const LineClusters& line, std::size_t cp) {
+    for (const auto& c : line.clusters) {
+      if (c.cp == cp) return {c.x0, c.x1};
+    }
+    return {0, 0};
+  }
+  // The canvas point at that x of the entry's first row.
+  Point At(const Entry& e, float x) {
+    const Point scroll = e.ScrollArea()->Position();
+    return {10 + scroll.x + x, 10 + scroll.y + e.RowHeight() / 2};
+  }
+  void Press(Point at) {
+    headless.driver->Advance(std::chrono::seconds(1));  // no double tap
+    canvas().PointerDown(at, ButtonPrimary, ModNone);
+    canvas().PointerUp(at, ButtonPrimary, ModNone);
+  }
+  // The stretches painted in the selection's colour, from the left.
+  std::vector<std::pair<float, float>> Painted() {
+    RecordingSurface s;
+    EXPECT_TRUE(headless.window->Draw(s));
+    const Color selection = CurrentTheme().ColorOf(ColorSelection, Variant::Dark);
+    std::vector<std::pair<float, float>> out;
+    for (const auto& op : s.ops) {
+      if (op.kind == RecordingSurface::Kind::Rect && op.style.fill == selection) {
+        out.push_back({op.rect.x, op.rect.Right()});
+      }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+};
+
+// "ab אבג cd" is seen as "ab גבא cd": Right takes the caret through it as it
+// is seen, Left back the same way.
+TEST_F(MixedEntryTest, LeftAndRightMoveAsTheLineIsSeen) {
+  struct Case {
+    const char* text;
+    std::vector<std::size_t> right;  // the places Right goes through from the start
+  };
+  const Case cases[] = {
+      {"ab \u05d0\u05d1\u05d2 cd", {1, 2, 3, 6, 5, 4, 7, 8, 9}},
+      {"\u05d0\u05d1 12", {}},  // a right-to-left line starts at its right
+      {"a\U0001F1F5\U0001F1F1b\U0001F468\u200D\U0001F469\u200D\U0001F467c", {1, 3, 4, 9, 10}},
+      {"e\u0301\u0915\u094D\u0937x", {2, 5, 6}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto e = MultiLine(40, 2);
+    e->SetText(c.text);
+    canvas().Focus(e);
+    const std::size_t end = text::CountRunes(c.text);
+    if (c.right.empty()) {
+      // "אב 12" is seen as "12 בא": from its start at the right, Left goes
+      // over א and ב, to the end beside the 2, the space's end at the same
+      // spot, and between the digits.
+      e->SetCaretOffset(0);
+      const float start = e->CaretPosition().x;
+      EXPECT_NEAR(start, Drawn(c.text).width, 0.01f);
+      const std::vector<std::size_t> left{1, 2, 5, 3, 4};
+      for (std::size_t to : left) {
+        Key("Left");
+        EXPECT_EQ(e->CaretOffset(), to);
+        EXPECT_LT(e->CaretPosition().x, start);
+      }
+      continue;
+    }
+    e->SetCaretOffset(0);
+    float x = e->CaretPosition().x;
+    for (std::size_t to : c.right) {
+      Key("Right");
+      EXPECT_EQ(e->CaretOffset(), to);
+      EXPECT_GE(e->CaretPosition().x, x - 0.01f) << to;
+      x = e->CaretPosition().x;
+    }
+    Key("Right");
+    EXPECT_EQ(e->CaretOffset(), end) << "the line's end";
+    for (std::size_t k = c.right.size(); k-- > 0;) {
+      if (k + 1 < c.right.size()) {
+        Key("Left");
+        EXPECT_EQ(e->CaretOffset(), c.right[k]);
+      } else {
+        e->SetCaretOffset(c.right[k]);
+      }
+    }
+    Key("Left");
+    EXPECT_EQ(e->CaretOffset(), 0u);
+    // Home and End: the line's ends in the text's order.
+    Key("End");
+    EXPECT_EQ(e->CaretOffset(), end);
+    Key("Home");
+    EXPECT_EQ(e->CaretOffset(), 0u);
+  }
+}
+
+TEST_F(MixedEntryTest, TheCaretStandsBesideWhatWasJustTyped) {
+  auto e = MultiLine(40, 2);
+  canvas().Focus(e);
+  Type(U"ab ");
+  const float after_space = e->CaretPosition().x;
+  Type(U"\u05d0\u05d1");
+  // The Hebrew runs from the right: the caret is at its left end, beside
+  // the ב just typed, where the space ended.
+  EXPECT_EQ(e->CaretOffset(), 5u);
+  EXPECT_NEAR(e->CaretPosition().x, after_space, 0.01f);
+  Type(U"\u05d2");
+  EXPECT_NEAR(e->CaretPosition().x, after_space, 0.01f);
+  EXPECT_EQ(e->Text(), "ab \u05d0\u05d1\u05d2");
+  // Latin typed after it goes on at the right of the Hebrew.
+  Type(U" x");
+  EXPECT_NEAR(e->CaretPosition().x, Drawn(e->Text()).width, 0.01f);
+}
+
+TEST_F(MixedEntryTest, APressLandsOnThePlaceUnderThePointer) {
+  const std::string line = "ab \u05d0\u05d1\u05d2 cd";
+  const auto drawn = Drawn(line);
+  auto box = [&](std::size_t cp) { return Box(drawn, cp); };
+  struct Case {
+    const char* what;
+    std::size_t cluster;  // the cluster pressed on, by its place
+    float part;           // where on it, from its left edge (0) to its right (1)
+    std::size_t place;
+  };
+  const Case cases[] = {
+      {"the left of a", 0, 0.2f, 0},
+      {"the right of a", 0, 0.8f, 1},
+      {"the right of א, where it is read from", 3, 0.8f, 3},
+      {"the left of א", 3, 0.2f, 4},
+      {"the right of ג", 5, 0.8f, 5},
+      {"the left of ג", 5, 0.2f, 6},
+      {"the right of d", 8, 0.8f, 9},
+  };
+  auto e = MultiLine(40, 2);
+  e->SetText(line);
+  canvas().Focus(e);
+  for (const auto& c : cases) {
+    const auto [x0, x1] = box(c.cluster);
+    ASSERT_LT(x0, x1) << c.what;
+    Press(At(*e, x0 + (x1 - x0) * c.part));
+    EXPECT_EQ(e->CaretOffset(), c.place) << c.what;
+  }
+}
+
+TEST_F(MixedEntryTest, ASelectionIsPaintedWhereItsCharactersAreSeen) {
+  const std::string line = "ab \u05d0\u05d1\u05d2 cd";
+  const auto drawn = Drawn(line);
+  auto box = [&](std::size_t cp) { return Box(drawn, cp); };
+  struct Case {
+    const char* what;
+    std::size_t from, to;
+    std::vector<std::pair<std::size_t, std::size_t>> seen;  // each stretch from the cluster at its left to the one at its right
+  };
+  const Case cases[] = {
+      {"Latin only", 0, 2, {{0, 1}}},
+      {"Hebrew only", 3, 5, {{4, 3}}},
+      {"into the Hebrew: ג stands between", 1, 5, {{1, 2}, {4, 3}}},
+      {"out of the Hebrew", 5, 8, {{5, 5}, {6, 7}}},
+      {"all of it", 0, 9, {{0, 8}}},
+  };
+  auto e = MultiLine(40, 2);
+  e->SetText(line);
+  canvas().Focus(e);
+  const float left = 10 + e->ScrollArea()->Position().x;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    e->Select(c.from, c.to);
+    const auto painted = Painted();
+    ASSERT_EQ(painted.size(), c.seen.size());
+    for (std::size_t k = 0; k < painted.size(); ++k) {
+      EXPECT_NEAR(painted[k].first - left, box(c.seen[k].first).first, 0.01f) << k;
+      EXPECT_NEAR(painted[k].second - left, box(c.seen[k].second).second, 0.01f) << k;
+    }
+  }
+}
+
+TEST_F(MixedEntryTest, DeleteAndBackSpaceTakeAWholeCluster) {
+  struct Case {
+    const char* what;
+    const char* text;
+    std::size_t caret;
+    const char* key;
+    const char* left;
+    std::size_t after;
+  };
+  const Case cases[] = {
+      {"a flag", "a\U0001F1F5\U0001F1F1b", 3, "BackSpace", "ab", 1},
+      {"a flag ahead", "a\U0001F1F5\U0001F1F1b", 1, "Delete", "ab", 1},
+      {"a family", "\U0001F468\u200D\U0001F469\u200D\U0001F467!", 5, "BackSpace", "!", 0},
+      {"the rainbow flag", "x\U0001F3F3\uFE0F\u200D\U0001F308", 1, "Delete", "x", 1},
+      {"a letter with its mark", "ae\u0301", 3, "BackSpace", "a", 1},
+      {"a conjunct", "\u0915\u094D\u0937\u093F", 0, "Delete", "", 0},
+      {"a Hebrew letter with its points", "\u05e9\u05c1\u05b8\u05dc", 3, "BackSpace", "\u05dc", 0},
+      {"one of two flags", "\U0001F1EF\U0001F1F5\U0001F1F5\U0001F1F1", 2, "Delete", "\U0001F1EF\U0001F1F5", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto e = MultiLine(40, 2);
+    e->SetText(c.text);
+    canvas().Focus(e);
+    e->SetCaretOffset(c.caret);
+    Key(c.key);
+    EXPECT_EQ(e->Text(), c.left);
+    EXPECT_EQ(e->CaretOffset(), c.after);
+  }
+}
+
 TEST_F(EntryTest, CaretMovesByKeys) {
   auto e = MultiLine(10, 2);
   e->SetText("zażółć gęślą jaźń\nłódź");

@@ -45,18 +45,9 @@ std::string Text::Shown() const {
   const float width = GetSize().width;
   const float whole = measure(text);
   if (whole <= width + 0.01f) return text;
-  // Where each character ends (an invalid byte counts as one).
-  std::vector<size_t> ends;
-  for (size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    size_t len = c < 0x80 ? 1 : c >> 5 == 6 ? 2 : c >> 4 == 14 ? 3 : c >> 3 == 30 ? 4 : 1;
-    if (i + len > text.size()) len = 1;
-    for (size_t k = 1; k < len; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) len = 1;
-    }
-    i += len;
-    ends.push_back(i);
-  }
+  // Where each character ends: a whole cluster (a letter with its marks, a
+  // flag), an invalid byte counting as one.
+  const std::vector<size_t> ends = ClusterEnds(text);
   const long count = static_cast<long>(ends.size());
   auto prefix = [&](long kept) { return text.substr(0, kept > 0 ? ends[kept - 1] : 0) + "\u2026"; };
   long kept = whole > 0 ? std::clamp(static_cast<long>(static_cast<double>(count) * width / whole), 0L, count) : 0;

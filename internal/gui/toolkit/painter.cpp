@@ -453,7 +453,7 @@ fault::Status Painter::DrawText(Point top_left, std::string_view text, const Fac
     if (!g) return fault::Fail(g.error());
     if (g->page < 0) continue;
     Use(g->colour ? colour_pages_[g->page].id : pages_[g->page].id);
-    const float x0 = whole + g->left, y0 = baseline - g->top;
+    const float x0 = whole + g->left, y0 = baseline - g->top - std::round(drawn.y);
     const float x1 = x0 + g->w, y1 = y0 + g->h;
     const float u0 = static_cast<float>(g->x) / kAtlasSize, v0 = static_cast<float>(g->y) / kAtlasSize;
     const float u1 = static_cast<float>(g->x + g->w) / kAtlasSize, v1 = static_cast<float>(g->y + g->h) / kAtlasSize;

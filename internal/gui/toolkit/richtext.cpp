@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "internal/gui/toolkit/app.h"
+#include "internal/gui/toolkit/text.h"
 #include "internal/text/text.h"
 
 namespace vesk::toolkit {
@@ -41,10 +42,21 @@ struct Atom {
   Kind kind;
 };
 
+// Where the text's grapheme clusters end, for a text that is not plain; none
+// for a plain one, whose every code point is a cluster.
+std::vector<std::size_t> ClusterEndsIfShaped(std::string_view t) {
+  return PlainText(t) ? std::vector<std::size_t>{} : ClusterEnds(t);
+}
+
 std::vector<Atom> Atoms(const std::vector<TextSegment>& segments, bool each_character) {
   std::vector<Atom> out;
   for (std::size_t si = 0; si < segments.size(); ++si) {
     const std::string_view t = segments[si].text;
+    // A character is a whole cluster: a letter with its marks, a flag.
+    const std::vector<std::size_t> ends = each_character ? ClusterEndsIfShaped(t) : std::vector<std::size_t>{};
+    auto inside = [&](std::size_t at) {
+      return !ends.empty() && at > 0 && !std::binary_search(ends.begin(), ends.end(), at);
+    };
     std::size_t i = 0;
     while (i < t.size()) {
       const auto r = text::DecodeRune(t, i);
@@ -55,7 +67,7 @@ std::vector<Atom> Atoms(const std::vector<TextSegment>& segments, bool each_char
       }
       const Kind k = r.cp == '\n' ? Kind::Feed : text::IsSpace(r.cp) ? Kind::Space : Kind::Word;
       const bool joins = !out.empty() && out.back().segment == si && out.back().kind == k && k != Kind::Feed &&
-                         !(each_character && k == Kind::Word) &&
+                         (!(each_character && k == Kind::Word) || inside(i)) &&
                          out.back().text.data() + out.back().text.size() == t.data() + i;
       if (joins) {
         out.back().text = std::string_view(out.back().text.data(), out.back().text.size() + len);
@@ -117,29 +129,51 @@ class Lines {
   std::size_t last_ = 0;
 };
 
-// Cuts a line so that it and "…" fit the width.
+// The byte ends of a text's characters: its clusters, or for a plain text
+// its code points.
+std::vector<std::size_t> CharacterEnds(std::string_view t) {
+  std::vector<std::size_t> ends = ClusterEndsIfShaped(t);
+  if (!ends.empty() || t.empty()) return ends;
+  for (std::size_t i = 0; i < t.size();) {
+    i += static_cast<std::size_t>(text::DecodeRune(t, i).len);
+    ends.push_back(i);
+  }
+  return ends;
+}
+
+// Cuts a line so that it and "…" fit the width, between whole clusters. A
+// shaped text is measured by its beginnings, since its letters take other
+// forms alone.
 void Cut(FlowLine& line, const std::vector<TextSegment>& segments, float width) {
   std::vector<FlowPiece> kept;
   float x = 0;
   for (const auto& piece : line.pieces) {
     const SegmentStyle& style = segments[piece.segment].style;
     const float ell = WidthOf(Ellipsis, style);
+    const bool shaped = !PlainText(piece.text);
+    // A shaped text's letters take other forms alone: each cluster's width
+    // is the one it has in the whole.
+    const LineClusters clusters = shaped ? MeasureClusters(piece.text, SizeFor(style), style.text_style) : LineClusters{};
+    const std::vector<std::size_t> ends = shaped ? std::vector<std::size_t>{} : CharacterEnds(piece.text);
+    const std::size_t count = shaped ? clusters.clusters.size() : ends.size();
     FlowPiece part{piece.segment, {}, x, 0};
-    for (std::size_t i = 0; i < piece.text.size();) {
-      const std::size_t len = static_cast<std::size_t>(text::DecodeRune(piece.text, i).len);
-      const float w = WidthOf(std::string_view(piece.text).substr(i, len), style);
+    std::size_t from = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::size_t end = shaped ? clusters.clusters[k].byte + clusters.clusters[k].bytes : ends[k];
+      const float w = shaped ? clusters.clusters[k].x1 - clusters.clusters[k].x0
+                             : WidthOf(std::string_view(piece.text).substr(from, end - from), style);
       if (x + w + ell > width) {
         part.text += Ellipsis;
-        part.width += ell;
+        part.width = shaped ? WidthOf(part.text, style) : part.width + ell;
         kept.push_back(std::move(part));
         line.pieces = std::move(kept);
-        line.width = x + ell;
+        line.width = line.pieces.back().x + line.pieces.back().width;
         return;
       }
-      part.text.append(piece.text, i, len);
+      part.text.append(piece.text, from, end - from);
       part.width += w;
       x += w;
-      i += len;
+      from = end;
     }
     kept.push_back(std::move(part));
   }
@@ -188,12 +222,12 @@ std::vector<FlowLine> FlowText(const std::vector<TextSegment>& segments, float w
       for (std::size_t k = i; k < end; ++k) {
         const SegmentStyle& style = segments[atoms[k].segment].style;
         const std::string_view t = atoms[k].text;
-        for (std::size_t b = 0; b < t.size();) {
-          const std::size_t len = static_cast<std::size_t>(text::DecodeRune(t, b).len);
-          const float w = WidthOf(t.substr(b, len), style);
+        std::size_t b = 0;
+        for (const std::size_t end : CharacterEnds(t)) {
+          const float w = WidthOf(t.substr(b, end - b), style);
           if (lines.HasWord() && lines.X() + w > width) lines.End();
-          lines.Add(atoms[k].segment, t.substr(b, len), w, true);
-          b += len;
+          lines.Add(atoms[k].segment, t.substr(b, end - b), w, true);
+          b = end;
         }
       }
     } else {
@@ -326,7 +360,13 @@ fault::Status RichText::Paint(Surface& s, Point origin) const {
       const FontMetrics m = MetricsFor(style);
       const float x = origin.x + shift + piece.x;
       const float y = top + line.ascent - m.ascent;
-      if (auto ok = s.DrawText({x, y}, piece.text, CurrentTheme().Font(style.text_style), SizeFor(style), ink); !ok) {
+      // The spaces a wrapped line ends with hang past its end; drawn, a
+      // right-to-left line would show them at its start.
+      std::string_view shown = piece.text;
+      if (&piece == &line.pieces.back() && !PlainText(shown)) {
+        while (!shown.empty() && shown.back() == ' ') shown.remove_suffix(1);
+      }
+      if (auto ok = s.DrawText({x, y}, shown, CurrentTheme().Font(style.text_style), SizeFor(style), ink); !ok) {
         return ok;
       }
       if (style.underline) {

@@ -5,11 +5,22 @@
 #include FT_ADVANCES_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <unicode/ubidi.h>
+#include <unicode/ubrk.h>
 #include <unicode/uchar.h>
+#include <unicode/uscript.h>
+
+#if VESK_TOOLKIT_HARFBUZZ
+#include <hb-ft.h>
+#include <hb-ot.h>
+#include <hb.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 
 #include "internal/text/text.h"
 
@@ -38,6 +49,113 @@ bool ShowsAsPicture(char32_t cp) { return u_hasBinaryProperty(static_cast<UChar3
 std::uint64_t RangeKey(const FaceWish& w, char32_t cp) {
   const unsigned bits = (w.bold ? 1u : 0u) | (w.italic ? 2u : 0u) | (w.monospace ? 4u : 0u) | (w.colour ? 8u : 0u);
   return (static_cast<std::uint64_t>(bits) << 32) | (cp >> 8);
+}
+
+// Whether a code point lays out as a glyph of its own, left to right, with
+// nothing to join or to sit on: most of what is not a right-to-left script,
+// a mark, a joiner or a part of an emoji sequence.
+bool PlainCodePoint(char32_t cp) {
+  if (cp < 0x300) return true;
+  switch (u_charDirection(static_cast<UChar32>(cp))) {
+    case U_RIGHT_TO_LEFT:
+    case U_RIGHT_TO_LEFT_ARABIC:
+    case U_ARABIC_NUMBER:
+    case U_DIR_NON_SPACING_MARK:
+    case U_LEFT_TO_RIGHT_EMBEDDING:
+    case U_LEFT_TO_RIGHT_OVERRIDE:
+    case U_RIGHT_TO_LEFT_EMBEDDING:
+    case U_RIGHT_TO_LEFT_OVERRIDE:
+    case U_POP_DIRECTIONAL_FORMAT:
+    case U_LEFT_TO_RIGHT_ISOLATE:
+    case U_RIGHT_TO_LEFT_ISOLATE:
+    case U_FIRST_STRONG_ISOLATE:
+    case U_POP_DIRECTIONAL_ISOLATE:
+      return false;
+    default:
+      break;
+  }
+  const int gcb = u_getIntPropertyValue(static_cast<UChar32>(cp), UCHAR_GRAPHEME_CLUSTER_BREAK);
+  if (gcb != U_GCB_OTHER && gcb != U_GCB_LV && gcb != U_GCB_LVT) return false;
+  // Scripts that join with no mark between their letters.
+  return !((cp >= 0x1800 && cp < 0x18B0) || (cp >= 0xA840 && cp < 0xA880));
+}
+
+// A text decoded once for the bidi and break iterators: its code points,
+// where each begins in bytes and in UTF-16 units, and the code point of each
+// unit.
+struct Decoded {
+  std::vector<char32_t> cps;
+  std::vector<std::uint32_t> byte;  // one more than cps: the end
+  std::vector<UChar> u16;
+  std::vector<std::uint32_t> unit;  // one more than cps: the end
+  std::vector<std::uint32_t> cp_of;  // per UTF-16 unit
+};
+
+Decoded Decode(std::string_view text) {
+  Decoded d;
+  d.cps.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto r = vesk::text::DecodeRune(text, i);
+    const auto n = static_cast<std::uint32_t>(d.cps.size());
+    d.cps.push_back(r.cp);
+    d.byte.push_back(static_cast<std::uint32_t>(i));
+    d.unit.push_back(static_cast<std::uint32_t>(d.u16.size()));
+    if (r.cp >= 0x10000) {
+      d.u16.push_back(static_cast<UChar>(0xD7C0 + (r.cp >> 10)));
+      d.u16.push_back(static_cast<UChar>(0xDC00 | (r.cp & 0x3FF)));
+      d.cp_of.push_back(n);
+      d.cp_of.push_back(n);
+    } else {
+      d.u16.push_back(static_cast<UChar>(r.cp));
+      d.cp_of.push_back(n);
+    }
+    i += static_cast<std::size_t>(r.len);
+  }
+  d.byte.push_back(static_cast<std::uint32_t>(text.size()));
+  d.unit.push_back(static_cast<std::uint32_t>(d.u16.size()));
+  d.cp_of.push_back(static_cast<std::uint32_t>(d.cps.size()));
+  return d;
+}
+
+// The grapheme clusters' starts, in code points, and the end.
+std::vector<std::uint32_t> GraphemeStarts(const Decoded& d) {
+  thread_local UBreakIterator* it = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    UBreakIterator* b = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
+    return U_SUCCESS(status) ? b : nullptr;
+  }();
+  std::vector<std::uint32_t> out;
+  const auto n = static_cast<std::uint32_t>(d.cps.size());
+  UErrorCode status = U_ZERO_ERROR;
+  if (it != nullptr) ubrk_setText(it, d.u16.data(), static_cast<int32_t>(d.u16.size()), &status);
+  if (it == nullptr || U_FAILURE(status)) {
+    for (std::uint32_t i = 0; i <= n; ++i) out.push_back(i);
+    return out;
+  }
+  for (int32_t b = ubrk_first(it); b != UBRK_DONE; b = ubrk_next(it)) {
+    const std::uint32_t cp = d.cp_of[static_cast<std::size_t>(b)];
+    if (out.empty() || out.back() < cp) out.push_back(cp);
+  }
+  if (out.empty() || out.front() != 0) out.insert(out.begin(), 0);
+  if (out.back() != n) out.push_back(n);
+  // An invalid byte read as U+FFFD next to a mark is still a cluster of its own.
+  return out;
+}
+
+bool Ignorable(char32_t cp) {
+  return cp == 0x200C || cp == 0x200D || (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0xE0000 && cp <= 0xE0FFF) ||
+         cp == 0x20E3;
+}
+
+// A cluster that wants a colour face: an emoji shown as a picture, asked to
+// be one (U+FE0F), a flag, or one with a skin tone.
+bool WantsPicture(const char32_t* cps, std::size_t n) {
+  bool picture = ShowsAsPicture(cps[0]) || (cps[0] >= 0x1F1E6 && cps[0] <= 0x1F1FF);
+  for (std::size_t i = 1; i < n; ++i) {
+    if (cps[i] == 0xFE0F || (cps[i] >= 0x1F3FB && cps[i] <= 0x1F3FF)) picture = true;
+    if (cps[i] == 0xFE0E) return false;
+  }
+  return picture;
 }
 
 class NoFinder : public FallbackFinder {
@@ -70,6 +188,72 @@ std::string CodePointNotation(char32_t cp) {
 
 bool Face::Has(char32_t cp) const { return FT_Get_Char_Index(ft_, cp) != 0; }
 
+bool PlainText(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const auto r = vesk::text::DecodeRune(text, i);
+    if (!PlainCodePoint(r.cp)) return false;
+    i += static_cast<std::size_t>(r.len);
+  }
+  return true;
+}
+
+std::vector<std::size_t> ClusterEnds(std::string_view text) {
+  std::vector<std::size_t> out;
+  if (PlainText(text)) {
+    for (std::size_t i = 0; i < text.size();) {
+      i += static_cast<std::size_t>(vesk::text::DecodeRune(text, i).len);
+      out.push_back(i);
+    }
+    return out;
+  }
+  const Decoded d = Decode(text);
+  const auto starts = GraphemeStarts(d);
+  for (std::size_t g = 1; g < starts.size(); ++g) out.push_back(d.byte[starts[g]]);
+  return out;
+}
+
+// Lines shaped lately and what shaping them takes.
+struct TextEngine::Shaped {
+  std::vector<DrawnGlyph> glyphs;     // at a size of 1
+  std::vector<TextCluster> clusters;  // at a size of 1
+  std::vector<bool> notation;         // per cluster: spelt out
+  float width = 0;
+  bool rtl = false;
+};
+
+struct TextEngine::Shaper {
+  UBiDi* bidi = nullptr;
+#if VESK_TOOLKIT_HARFBUZZ
+  hb_buffer_t* buffer = nullptr;
+#endif
+  std::unordered_map<std::string, Shaped> lines;
+  std::size_t bytes = 0;  // of the lines' texts
+  std::unordered_map<std::string, const Face*> cluster_faces;
+  Shaper() {
+    bidi = ubidi_open();
+#if VESK_TOOLKIT_HARFBUZZ
+    buffer = hb_buffer_create();
+#endif
+  }
+  ~Shaper() {
+    if (bidi) ubidi_close(bidi);
+#if VESK_TOOLKIT_HARFBUZZ
+    hb_buffer_destroy(buffer);
+#endif
+  }
+  void Forget() {
+    lines.clear();
+    bytes = 0;
+    cluster_faces.clear();
+  }
+};
+
+TextEngine::TextEngine() : shaper_(std::make_unique<Shaper>()) {}
+
 fault::Result<std::unique_ptr<TextEngine>> TextEngine::Create() {
   std::unique_ptr<TextEngine> engine(new TextEngine());
   if (FT_Error e = FT_Init_FreeType(&engine->library_)) {
@@ -80,6 +264,13 @@ fault::Result<std::unique_ptr<TextEngine>> TextEngine::Create() {
 }
 
 TextEngine::~TextEngine() {
+  shaper_.reset();
+#if VESK_TOOLKIT_HARFBUZZ
+  for (auto& [name, face] : faces_) hb_font_destroy(face->hb_);
+  for (auto& [name, face] : system_faces_) {
+    if (face) hb_font_destroy(face->hb_);
+  }
+#endif
   for (auto& [name, face] : faces_) FT_Done_Face(face->ft_);
   for (auto& [name, face] : system_faces_) {
     if (face) FT_Done_Face(face->ft_);
@@ -90,6 +281,7 @@ TextEngine::~TextEngine() {
 void TextEngine::SetFallbacks(std::unique_ptr<FallbackFinder> finder) {
   finder_ = std::move(finder);
   ranges_.clear();
+  shaper_->Forget();
   // Characters already looked up may now come from elsewhere.
   for (auto& [name, face] : faces_) {
     face->glyphs_.clear();
@@ -151,28 +343,29 @@ std::int32_t TextEngine::NotationAdvance(const Face& face, char32_t cp) const {
 
 // The glyph of a code point the face lacks: from the first face of the system
 // that has it, its advance brought to this face's units; else the notation.
+const Face* TextEngine::FindFace(const Face& face, char32_t cp, bool colour) const {
+  if (finder_ == nullptr || face.strike_ >= 0) return nullptr;
+  FaceWish wish = face.wish_;
+  wish.colour = colour;
+  std::vector<const Face*>& known = ranges_[RangeKey(wish, cp)];
+  for (const Face* f : known) {
+    if (f->Has(cp)) return f;
+  }
+  const Face* found = nullptr;
+  for (const FaceFile& file : finder_->Candidates(cp, wish)) {
+    const Face* f = OpenSystemFace(file);
+    if (f == nullptr || f == &face) continue;
+    if (std::find(known.begin(), known.end(), f) == known.end()) known.push_back(f);
+    if (found == nullptr && f->Has(cp)) found = f;
+  }
+  return found;
+}
+
 Face::Glyph TextEngine::Resolve(const Face& face, char32_t cp) const {
   Face::Glyph g;
   g.by = &face;
-  if (finder_ != nullptr && face.strike_ < 0) {
-    FaceWish wish = face.wish_;
-    wish.colour = ShowsAsPicture(cp);
-    std::vector<const Face*>& known = ranges_[RangeKey(wish, cp)];
-    const Face* found = nullptr;
-    for (const Face* f : known) {
-      if (f->Has(cp)) {
-        found = f;
-        break;
-      }
-    }
-    if (found == nullptr) {
-      for (const FaceFile& file : finder_->Candidates(cp, wish)) {
-        const Face* f = OpenSystemFace(file);
-        if (f == nullptr || f == &face) continue;
-        if (std::find(known.begin(), known.end(), f) == known.end()) known.push_back(f);
-        if (found == nullptr && f->Has(cp)) found = f;
-      }
-    }
+  {
+    const Face* found = FindFace(face, cp, ShowsAsPicture(cp));
     if (found != nullptr) {
       g.by = found;
       g.index = FT_Get_Char_Index(found->ft_, cp);
@@ -252,6 +445,7 @@ const Face::Glyph& TextEngine::GlyphOf(const Face& face, char32_t cp) const {
 }
 
 Size TextEngine::Measure(std::string_view text, const Face& face, float size) const {
+  if (!PlainText(text)) return {Shape(text, face).width * size, Metrics(face, size).line_height};
   std::int64_t units = 0;
   for (size_t i = 0; i < text.size();) {
     const auto rune = vesk::text::DecodeRune(text, i);
@@ -264,6 +458,14 @@ Size TextEngine::Measure(std::string_view text, const Face& face, float size) co
 std::vector<PlacedGlyph> TextEngine::Layout(std::string_view text, const Face& face, float size) const {
   std::vector<PlacedGlyph> out;
   out.reserve(text.size());
+  if (!PlainText(text)) {
+    const Shaped& shaped = Shape(text, face);
+    for (std::size_t g = 0; g < shaped.clusters.size(); ++g) {
+      const TextCluster& c = shaped.clusters[g];
+      for (std::uint32_t k = 0; k < c.cps; ++k) out.push_back({0, c.pen * size, shaped.notation[g] ? nullptr : &face});
+    }
+    return out;
+  }
   std::int64_t units = 0;
   const float scale = size / face.units_per_em_;
   for (size_t i = 0; i < text.size();) {
@@ -279,6 +481,14 @@ std::vector<PlacedGlyph> TextEngine::Layout(std::string_view text, const Face& f
 std::vector<DrawnGlyph> TextEngine::Drawn(std::string_view text, const Face& face, float size) const {
   std::vector<DrawnGlyph> out;
   out.reserve(text.size());
+  if (!PlainText(text)) {
+    for (DrawnGlyph g : Shape(text, face).glyphs) {
+      g.x *= size;
+      g.y *= size;
+      out.push_back(g);
+    }
+    return out;
+  }
   std::int64_t units = 0;
   const float scale = size / face.units_per_em_;
   for (size_t i = 0; i < text.size();) {
@@ -299,6 +509,308 @@ std::vector<DrawnGlyph> TextEngine::Drawn(std::string_view text, const Face& fac
   }
   return out;
 }
+
+LineClusters TextEngine::Clusters(std::string_view text, const Face& face, float size) const {
+  LineClusters out;
+  if (PlainText(text)) {
+    std::int64_t units = 0;
+    const float scale = size / face.units_per_em_;
+    std::uint32_t cp = 0;
+    for (size_t i = 0; i < text.size(); ++cp) {
+      const auto rune = vesk::text::DecodeRune(text, i);
+      const auto& g = GlyphOf(face, rune.cp);
+      const float x0 = static_cast<float>(units) * scale;
+      units += g.advance;
+      const float x1 = static_cast<float>(units) * scale;
+      out.clusters.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(rune.len), cp, 1, x0, x1, x0,
+                              false});
+      i += static_cast<size_t>(rune.len);
+    }
+    out.width = static_cast<float>(units) * scale;
+    return out;
+  }
+  const Shaped& shaped = Shape(text, face);
+  out.clusters = shaped.clusters;
+  for (auto& c : out.clusters) {
+    c.x0 *= size;
+    c.x1 *= size;
+    c.pen *= size;
+  }
+  out.width = shaped.width * size;
+  out.rtl = shaped.rtl;
+  return out;
+}
+
+const Face* TextEngine::ClusterFace(const Face& face, const char32_t* cps, std::size_t n) const {
+  std::string key(reinterpret_cast<const char*>(&face), sizeof(&face));
+  key.append(reinterpret_cast<const char*>(cps), n * sizeof(char32_t));
+  if (auto it = shaper_->cluster_faces.find(key); it != shaper_->cluster_faces.end()) return it->second;
+  auto has_all = [&](const Face* f) {
+    for (std::size_t i = 1; i < n; ++i) {
+      if (!Ignorable(cps[i]) && !f->Has(cps[i])) return false;
+    }
+    return true;
+  };
+  const Face* found = nullptr;
+  if (WantsPicture(cps, n)) found = FindFace(face, cps[0], true);
+  if (found == nullptr) {
+    const auto& g = GlyphOf(face, cps[0]);
+    if (!g.notation) found = g.by;
+  }
+  // A letter with a mark its face lacks: a face that has both, if any.
+  if (found != nullptr && !has_all(found)) {
+    for (std::size_t i = 1; i < n; ++i) {
+      if (Ignorable(cps[i]) || found->Has(cps[i])) continue;
+      const Face* other = FindFace(face, cps[i], false);
+      if (other != nullptr && other->Has(cps[0]) && has_all(other)) found = other;
+      break;
+    }
+  }
+  shaper_->cluster_faces.emplace(std::move(key), found);
+  return found;
+}
+
+const TextEngine::Shaped& TextEngine::Shape(std::string_view text, const Face& face) const {
+  std::string key(reinterpret_cast<const char*>(&face), sizeof(&face));
+  key.append(text);
+  if (auto it = shaper_->lines.find(key); it != shaper_->lines.end()) return it->second;
+  // Kept small: a window shows a few hundred lines at once.
+  if (shaper_->lines.size() >= 4096 || shaper_->bytes > (4u << 20)) {
+    shaper_->lines.clear();
+    shaper_->bytes = 0;
+  }
+  shaper_->bytes += key.size();
+  Shaped out;
+  const Decoded d = Decode(text);
+  const auto starts = GraphemeStarts(d);
+  const std::size_t clusters = starts.size() - 1;
+  const std::size_t n = d.cps.size();
+
+  // Levels by the bidirectional algorithm, the paragraph's from its first
+  // strong character.
+  std::vector<UBiDiLevel> level(n, 0);
+  if (shaper_->bidi != nullptr && n > 0) {
+    UErrorCode status = U_ZERO_ERROR;
+    ubidi_setPara(shaper_->bidi, d.u16.data(), static_cast<int32_t>(d.u16.size()), UBIDI_DEFAULT_LTR, nullptr,
+                  &status);
+    const UBiDiLevel* levels = U_SUCCESS(status) ? ubidi_getLevels(shaper_->bidi, &status) : nullptr;
+    if (levels != nullptr && U_SUCCESS(status)) {
+      for (std::size_t i = 0; i < n; ++i) level[i] = levels[d.unit[i]];
+      out.rtl = (ubidi_getParaLevel(shaper_->bidi) & 1) != 0;
+    }
+  }
+
+  // Runs of clusters of one level, one script and one face.
+  struct Run {
+    std::size_t from, to;  // clusters
+    UBiDiLevel level;
+    int script;
+    const Face* by;
+  };
+  std::vector<int> script(clusters, USCRIPT_COMMON);
+  std::vector<const Face*> by(clusters, nullptr);
+  int last = USCRIPT_INVALID_CODE;
+  for (std::size_t g = 0; g < clusters; ++g) {
+    UErrorCode status = U_ZERO_ERROR;
+    int sc = uscript_getScript(static_cast<UChar32>(d.cps[starts[g]]), &status);
+    if (U_FAILURE(status) || sc == USCRIPT_COMMON || sc == USCRIPT_INHERITED || sc == USCRIPT_UNKNOWN) sc = last;
+    script[g] = sc;
+    if (sc != USCRIPT_INVALID_CODE) last = sc;
+    by[g] = ClusterFace(face, d.cps.data() + starts[g], starts[g + 1] - starts[g]);
+  }
+  // Common characters before the first of a script take that script.
+  for (std::size_t g = clusters; g-- > 0;) {
+    if (script[g] == USCRIPT_INVALID_CODE) script[g] = g + 1 < clusters ? script[g + 1] : USCRIPT_COMMON;
+  }
+  if (clusters > 0 && script[clusters - 1] == USCRIPT_INVALID_CODE) script[clusters - 1] = USCRIPT_COMMON;
+  std::vector<Run> runs;
+  for (std::size_t g = 0; g < clusters; ++g) {
+    const UBiDiLevel lv = level[starts[g]];
+    if (!runs.empty() && runs.back().level == lv && runs.back().script == script[g] && runs.back().by == by[g]) {
+      runs.back().to = g + 1;
+    } else {
+      runs.push_back({g, g + 1, lv, script[g], by[g]});
+    }
+  }
+  // Visual order: from the highest level down to the lowest odd one, each
+  // stretch of runs at that level or above reversed.
+  UBiDiLevel highest = 0, lowest_odd = UBIDI_MAX_EXPLICIT_LEVEL + 2;
+  for (const Run& r : runs) {
+    highest = std::max(highest, r.level);
+    if (r.level & 1) lowest_odd = std::min(lowest_odd, r.level);
+  }
+  for (int lv = highest; lv >= lowest_odd && lv > 0; --lv) {
+    for (std::size_t i = 0; i < runs.size();) {
+      if (runs[i].level < lv) {
+        ++i;
+        continue;
+      }
+      std::size_t j = i;
+      while (j < runs.size() && runs[j].level >= lv) ++j;
+      std::reverse(runs.begin() + static_cast<long>(i), runs.begin() + static_cast<long>(j));
+      i = j;
+    }
+  }
+
+  out.clusters.resize(clusters);
+  out.notation.resize(clusters);
+  for (std::size_t g = 0; g < clusters; ++g) {
+    out.notation[g] = by[g] == nullptr;
+    TextCluster& c = out.clusters[g];
+    c.byte = d.byte[starts[g]];
+    c.bytes = d.byte[starts[g + 1]] - c.byte;
+    c.cp = starts[g];
+    c.cps = starts[g + 1] - starts[g];
+    c.rtl = (level[starts[g]] & 1) != 0;
+    c.x0 = std::numeric_limits<float>::infinity();
+    c.x1 = -std::numeric_limits<float>::infinity();
+  }
+  // The cluster of a byte of the text.
+  auto cluster_at = [&](std::uint32_t byte) {
+    std::size_t lo = 0, hi = clusters;
+    while (hi - lo > 1) {
+      const std::size_t mid = (lo + hi) / 2;
+      if (out.clusters[mid].byte <= byte) lo = mid; else hi = mid;
+    }
+    return lo;
+  };
+  // A stretch drawn as one (a ligature, a glyph with its marks) shared out
+  // among the clusters it stands for, the first in the text's direction.
+  auto spread = [&](std::uint32_t from, std::uint32_t to, float x0, float x1, bool rtl) {
+    const std::size_t a = cluster_at(from);
+    std::size_t b = a + 1;
+    while (b < clusters && out.clusters[b].byte < to) ++b;
+    const float share = (x1 - x0) / static_cast<float>(b - a);
+    for (std::size_t g = a; g < b; ++g) {
+      const float k = static_cast<float>(rtl ? b - 1 - g : g - a);
+      TextCluster& c = out.clusters[g];
+      c.x0 = std::min(c.x0, x0 + k * share);
+      c.x1 = std::max(c.x1, x0 + (k + 1) * share);
+    }
+  };
+
+  float pen = 0;
+  for (const Run& run : runs) {
+    const bool rtl = (run.level & 1) != 0;
+    const float start = pen;
+    if (run.by == nullptr) {
+      // Written out as notations, in the line's face.
+      const float scale = 1 / face.units_per_em_;
+      for (std::size_t k = run.from; k < run.to; ++k) {
+        const std::size_t g = rtl ? run.to - 1 - (k - run.from) : k;
+        const float x0 = pen;
+        for (std::uint32_t i = starts[g]; i < starts[g + 1]; ++i) {
+          std::int64_t at = 0;
+          for (char ch : CodePointNotation(d.cps[i])) {
+            const auto& letter = GlyphOf(face, static_cast<unsigned char>(ch));
+            if (!letter.notation) {
+              out.glyphs.push_back({letter.by, letter.index, pen + static_cast<float>(at) * scale, true, 0});
+            }
+            at += letter.advance;
+          }
+          pen += static_cast<float>(at) * scale;
+        }
+        spread(d.byte[starts[g]], d.byte[starts[g + 1]], x0, pen, rtl);
+      }
+    } else {
+      std::vector<Stretch> stretches;
+      ShapeRun(out, stretches, text, *run.by, d.byte[starts[run.from]], d.byte[starts[run.to]], rtl, run.script, pen);
+      for (const Stretch& s : stretches) spread(s.from, s.to, s.x0, s.x1, rtl);
+    }
+    // Clusters the run drew nothing for stand at its start.
+    for (std::size_t g = run.from; g < run.to; ++g) {
+      TextCluster& c = out.clusters[g];
+      if (c.x0 > c.x1) c.x0 = c.x1 = rtl ? pen : start;
+    }
+  }
+  out.width = pen;
+  float logical = 0;
+  for (TextCluster& c : out.clusters) {
+    c.pen = logical;
+    logical += c.x1 - c.x0;
+  }
+  return shaper_->lines.emplace(std::move(key), std::move(out)).first->second;
+}
+
+#if VESK_TOOLKIT_HARFBUZZ
+void TextEngine::ShapeRun(Shaped& out, std::vector<Stretch>& stretches, std::string_view text, const Face& by,
+                          std::size_t from, std::size_t to, bool rtl, int script, float& pen) const {
+  if (by.hb_ == nullptr) {
+    hb_face_t* hf = hb_ft_face_create_referenced(by.ft_);
+    by.hb_upem_ = static_cast<float>(hb_face_get_upem(hf));
+    by.hb_ = hb_font_create(hf);
+    hb_face_destroy(hf);
+    // Unscaled, as the quick way measures: positions in the face's units.
+    const int upem = static_cast<int>(by.hb_upem_);
+    hb_font_set_scale(by.hb_, upem, upem);
+    hb_ot_font_set_funcs(by.hb_);
+  }
+  hb_buffer_t* buf = shaper_->buffer;
+  hb_buffer_clear_contents(buf);
+  hb_buffer_add_utf8(buf, text.data(), static_cast<int>(text.size()), static_cast<unsigned>(from),
+                     static_cast<int>(to - from));
+  hb_buffer_set_direction(buf, rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+  const char* name = uscript_getShortName(static_cast<UScriptCode>(script));
+  hb_buffer_set_script(buf, name != nullptr ? hb_script_from_string(name, -1) : HB_SCRIPT_COMMON);
+  hb_buffer_set_language(buf, hb_language_get_default());
+  hb_shape(by.hb_, buf, nullptr, 0);
+  unsigned count = 0;
+  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
+  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
+  const float unit = by.hb_upem_ > 0 ? 1 / by.hb_upem_ : 0;
+  // Where each cluster of the run ends: the next cluster up, in bytes.
+  std::vector<std::uint32_t> values(count);
+  for (unsigned i = 0; i < count; ++i) values[i] = info[i].cluster;
+  std::sort(values.begin(), values.end());
+  values.erase(std::unique(values.begin(), values.end()), values.end());
+  auto end_of = [&](std::uint32_t c) {
+    auto it = std::upper_bound(values.begin(), values.end(), c);
+    return it == values.end() ? static_cast<std::uint32_t>(to) : *it;
+  };
+  for (unsigned i = 0; i < count;) {
+    const std::uint32_t c = info[i].cluster;
+    const float x0 = pen;
+    for (; i < count && info[i].cluster == c; ++i) {
+      out.glyphs.push_back({&by, info[i].codepoint, pen + static_cast<float>(pos[i].x_offset) * unit, false,
+                            static_cast<float>(pos[i].y_offset) * unit});
+      pen += static_cast<float>(pos[i].x_advance) * unit;
+    }
+    stretches.push_back({c, end_of(c), x0, pen});
+  }
+}
+#else
+// Without a shaper: each code point its own glyph, a right-to-left run's
+// clusters from the right and its brackets mirrored.
+void TextEngine::ShapeRun(Shaped& out, std::vector<Stretch>& stretches, std::string_view text, const Face& by,
+                          std::size_t from, std::size_t to, bool rtl, int, float& pen) const {
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> cps;  // byte, length
+  for (std::size_t i = from; i < to;) {
+    const auto r = vesk::text::DecodeRune(text, i);
+    cps.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(r.len)});
+    i += static_cast<std::size_t>(r.len);
+  }
+  if (rtl) std::reverse(cps.begin(), cps.end());
+  for (const auto& [at, len] : cps) {
+    char32_t cp = vesk::text::DecodeRune(text, at).cp;
+    if (rtl) cp = static_cast<char32_t>(u_charMirror(static_cast<UChar32>(cp)));
+    const unsigned index = FT_Get_Char_Index(by.ft_, cp);
+    float em = 0;
+    if (by.strike_ >= 0) {
+      if (FT_Load_Glyph(by.ft_, index, FT_LOAD_COLOR) == 0) {
+        em = static_cast<float>(by.ft_->glyph->advance.x) / 64 / by.strike_ppem_;
+      }
+    } else {
+      FT_Fixed advance = 0;
+      if (FT_Get_Advance(by.ft_, index, FT_LOAD_NO_SCALE, &advance) == 0) {
+        em = static_cast<float>(advance) / by.units_per_em_;
+      }
+    }
+    out.glyphs.push_back({&by, index, pen, false, 0});
+    stretches.push_back({at, at + len, pen, pen + em});
+    pen += em;
+  }
+}
+#endif
 
 namespace {
 

@@ -5,6 +5,12 @@
 // baseline; where no face has it, as its code-point notation "<U+XXXX>",
 // which still counts as one character. Line height and ascent are always the
 // line's own face's. An invalid UTF-8 byte reads as U+FFFD.
+//
+// A line that is not plain (PlainText) is laid out in visual order by the
+// Unicode bidirectional algorithm, its direction that of its first strong
+// character (left to right without one), and shaped by HarfBuzz run by run,
+// each grapheme cluster from the first face that has it: joined Arabic,
+// marks on their base, conjuncts, flags and emoji sequences.
 #pragma once
 
 #include <array>
@@ -22,6 +28,7 @@
 
 struct FT_LibraryRec_;
 struct FT_FaceRec_;
+struct hb_font_t;
 
 namespace vesk::toolkit {
 
@@ -61,7 +68,41 @@ struct DrawnGlyph {
   unsigned index = 0;
   float x = 0;
   bool notation = false;
+  float y = 0;  // raised above the baseline by this much (a mark on its base)
 };
+
+// One grapheme cluster of a laid-out line (a letter with its marks, a flag,
+// an emoji sequence), in the order of the text: where it is in the text, in
+// bytes and in code points, and where it is drawn, from x0 to x1. rtl: it
+// stands in a right-to-left run, so its start is at x1. pen: the sum of the
+// widths of the clusters before it in the text's order.
+struct TextCluster {
+  std::uint32_t byte = 0;
+  std::uint32_t bytes = 0;
+  std::uint32_t cp = 0;
+  std::uint32_t cps = 0;
+  float x0 = 0;
+  float x1 = 0;
+  float pen = 0;
+  bool rtl = false;
+  float Leading() const { return rtl ? x1 : x0; }
+  float Trailing() const { return rtl ? x0 : x1; }
+};
+
+struct LineClusters {
+  std::vector<TextCluster> clusters;
+  float width = 0;
+  bool rtl = false;  // the line's own direction
+};
+
+// Whether the text is laid out one glyph a code point, left to right, each
+// code point a cluster of its own: no right-to-left or joining script, no
+// mark, no emoji sequence. Such text takes the quick way.
+bool PlainText(std::string_view text);
+
+// Where each grapheme cluster of the text ends, in bytes (an invalid byte is
+// a cluster): the places a line may be cut or broken at.
+std::vector<std::size_t> ClusterEnds(std::string_view text);
 
 // A glyph's picture placed by its offset from the pen position on the
 // baseline (left to the right, top upwards): coverage, one byte a pixel, or
@@ -100,6 +141,8 @@ class Face {
 
   std::string name_;
   FT_FaceRec_* ft_ = nullptr;
+  mutable hb_font_t* hb_ = nullptr;  // made on the first line shaped with it
+  mutable float hb_upem_ = 0;
   float units_per_em_ = 1000;
   float ascender_ = 0;   // font units
   float descender_ = 0;  // font units, positive
@@ -135,19 +178,34 @@ class TextEngine {
   // the face's line height at the size, whatever the text.
   Size Measure(std::string_view text, const Face& face, float size) const;
 
-  // One entry per code point of the line, where each starts, from 0.
+  // One entry per code point of the line, where each starts, from 0, in the
+  // text's order (a shaped line: where its cluster starts, by pen).
   std::vector<PlacedGlyph> Layout(std::string_view text, const Face& face, float size) const;
-  // The glyphs drawn for the line, notations spelt out.
+  // The glyphs drawn for the line, notations spelt out, from the left.
   std::vector<DrawnGlyph> Drawn(std::string_view text, const Face& face, float size) const;
+  // The line's grapheme clusters and where each is drawn.
+  LineClusters Clusters(std::string_view text, const Face& face, float size) const;
 
   // The glyph drawn at a size in pixels, moved right by a fraction of a pixel
   // (0 to 1) so that glyphs keep their exact places along a line.
   fault::Result<GlyphImage> Rasterize(const Face& face, unsigned glyph, float size, float shift);
 
  private:
-  TextEngine() = default;
+  TextEngine();
+  struct Shaped;
+  struct Shaper;
   const Face::Glyph& GlyphOf(const Face& face, char32_t cp) const;
   Face::Glyph Resolve(const Face& face, char32_t cp) const;
+  const Face* FindFace(const Face& face, char32_t cp, bool colour) const;
+  const Face* ClusterFace(const Face& face, const char32_t* cps, std::size_t n) const;
+  const Shaped& Shape(std::string_view text, const Face& face) const;
+  // A stretch of a line's bytes drawn as one, from x0 to x1.
+  struct Stretch {
+    std::uint32_t from = 0, to = 0;
+    float x0 = 0, x1 = 0;
+  };
+  void ShapeRun(Shaped& out, std::vector<Stretch>& stretches, std::string_view text, const Face& by,
+                std::size_t from, std::size_t to, bool rtl, int script, float& pen) const;
   const Face* OpenSystemFace(const FaceFile& file) const;
   std::int32_t NotationAdvance(const Face& face, char32_t cp) const;
 
@@ -158,6 +216,8 @@ class TextEngine {
   // the faces found for each range of 256 code points and each wish.
   mutable std::unordered_map<std::string, std::unique_ptr<Face>> system_faces_;
   mutable std::unordered_map<std::uint64_t, std::vector<const Face*>> ranges_;
+  // Lines shaped lately, by face and text, and the bidi and break state.
+  std::unique_ptr<Shaper> shaper_;
 };
 
 }  // namespace vesk::toolkit

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -383,6 +384,181 @@ TEST_F(FallbackTest, NoDrawnGlyphIsAMissingGlyph) {
       }
     }
   }
+}
+
+// The Noto faces named by file, so that the machine's other faces change
+// nothing.
+class ShapingTest : public TextTest {
+ protected:
+  void SetUp() override {
+    TextTest::SetUp();
+    const std::string noto = "/usr/share/fonts/truetype/noto/";
+    engine->SetFallbacks(FileFallbacks({
+        {noto + "NotoColorEmoji.ttf", 0},
+        {noto + "NotoSansHebrew-Regular.ttf", 0},
+        {noto + "NotoSansArabic-Regular.ttf", 0},
+        {noto + "NotoSansDevanagari-Regular.ttf", 0},
+    }));
+  }
+  // The line's clusters from the left, each as its text, with "|" between.
+  std::string Seen(std::string_view text) {
+    auto line = engine->Clusters(text, FaceOf(kSans), 13);
+    std::sort(line.clusters.begin(), line.clusters.end(),
+              [](const TextCluster& a, const TextCluster& b) { return a.x0 < b.x0; });
+    std::string out;
+    for (const auto& c : line.clusters) out += (out.empty() ? "" : "|") + std::string(text.substr(c.byte, c.bytes));
+    return out;
+  }
+};
+
+TEST_F(ShapingTest, PlainTextIsWhatNeedsNoShaping) {
+  struct Case {
+    std::string text;
+    bool plain;
+  };
+  const Case cases[] = {
+      {"Anna Kowalska 42", true},
+      {"Zażółć gęślą jaźń", true},
+      {"Ωμέγα Юлия", true},
+      {"佐藤 太郎 김민준", true},
+      {"😀 ☃ …", true},
+      {"a\xff" "b", true},
+      {"שלום", false},                      // right to left
+      {"محمد", false},                      // joins
+      {"e\u0301", false},                   // a mark
+      {"नमस्ते", false},                     // conjuncts and vowel signs
+      {"\U0001F1F5\U0001F1F1", false},      // a flag
+      {"\U0001F468\u200D\U0001F469", false},  // an emoji sequence
+      {"\u2603\uFE0F", false},              // asked to be a picture
+      {"abc\u200Fdef", false},              // a direction mark
+  };
+  for (const auto& c : cases) EXPECT_EQ(PlainText(c.text), c.plain) << c.text;
+}
+
+TEST_F(ShapingTest, ClustersEndAfterWholeGraphemes) {
+  struct Case {
+    std::string text;
+    std::vector<std::size_t> ends;
+  };
+  const Case cases[] = {
+      {"ab", {1, 2}},
+      {"e\u0301x", {3, 4}},
+      {"\U0001F1F5\U0001F1F1\U0001F1EF\U0001F1F5", {8, 16}},
+      {"\U0001F468\u200D\U0001F469\u200D\U0001F467!", {18, 19}},
+      {"\U0001F3F3\uFE0F\u200D\U0001F308", {14}},
+      {"\u0915\u094D\u0937\u093F", {12}},  // one conjunct with its vowel sign
+      {"\u05e9\u05c1\u05b8\u05dc", {6, 8}},
+      {"a\xff" "b", {1, 2, 3}},
+      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ClusterEnds(c.text), c.ends) << c.text;
+}
+
+TEST_F(ShapingTest, LinesAreSeenInVisualOrder) {
+  struct Case {
+    std::string text;
+    std::string seen;  // the clusters from the left
+    bool rtl;          // the line's direction, from its first strong character
+  };
+  const Case cases[] = {
+      {"abc", "a|b|c", false},
+      {"\u05e9\u05dc\u05d5\u05dd", "\u05dd|\u05d5|\u05dc|\u05e9", true},
+      {"ab \u05d0\u05d1", "a|b| |\u05d1|\u05d0", false},
+      // Digits keep their order inside a right-to-left line.
+      {"\u05d0\u05d1 12 \u05d2", "\u05d2| |1|2| |\u05d1|\u05d0", true},
+      {"\u05d0 ab cd \u05d1", "\u05d1| |a|b| |c|d| |\u05d0", true},
+      // No strong character: left to right.
+      {"12 \u0661\u0662", "1|2| |\u0661|\u0662", false},
+      {"e\u0301\u05d0", "e\u0301|\u05d0", false},
+      {"\U0001F1F5\U0001F1F1 \u05d0", "\U0001F1F5\U0001F1F1| |\u05d0", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Seen(c.text), c.seen);
+    EXPECT_EQ(engine->Clusters(c.text, FaceOf(kSans), 13).rtl, c.rtl);
+  }
+}
+
+TEST_F(ShapingTest, ClustersTileTheLineAndPensFollowTheText) {
+  const Face& sans = FaceOf(kSans);
+  for (std::string_view t : {"\u05d0\u05d1 12 \u05d2", "\u0645\u062d\u0645\u062f \u0639\u0644\u064a", "ok \U0001F1F5\U0001F1F1 x",
+                             "\u0928\u092e\u0938\u094d\u0924\u0947 abc"}) {
+    SCOPED_TRACE(t);
+    const auto line = engine->Clusters(t, sans, 13);
+    EXPECT_NEAR(line.width, engine->Measure(t, sans, 13).width, 1e-3);
+    auto by_x = line.clusters;
+    std::sort(by_x.begin(), by_x.end(), [](const TextCluster& a, const TextCluster& b) { return a.x0 < b.x0; });
+    float x = 0, pen = 0;
+    for (const auto& c : by_x) {
+      EXPECT_NEAR(c.x0, x, 1e-3) << c.byte;
+      EXPECT_GT(c.x1, c.x0) << c.byte;
+      x = c.x1;
+    }
+    EXPECT_NEAR(x, line.width, 1e-3);
+    for (const auto& c : line.clusters) {
+      EXPECT_NEAR(c.pen, pen, 1e-3);
+      pen += c.x1 - c.x0;
+    }
+  }
+}
+
+TEST_F(ShapingTest, JoinedAndSequencedTextTakesOtherGlyphs) {
+  const Face& sans = FaceOf(kSans);
+  auto glyphs = [&](std::string_view t) {
+    std::vector<unsigned> out;
+    for (const auto& g : engine->Drawn(t, sans, 13)) out.push_back(g.index);
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    std::size_t drawn;  // glyphs drawn for the whole
+  };
+  const Case cases[] = {
+      {"a flag", "\U0001F1F5\U0001F1F1", 1},
+      {"two flags", "\U0001F1EF\U0001F1F5\U0001F1F5\U0001F1F1", 2},
+      {"a family", "\U0001F468\u200D\U0001F469\u200D\U0001F467", 1},
+      {"the rainbow flag", "\U0001F3F3\uFE0F\u200D\U0001F308", 1},
+      {"a skin tone", "\U0001F44D\U0001F3FD", 1},
+      {"a conjunct", "\u0915\u094D\u0937", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto whole = glyphs(c.text);
+    ASSERT_EQ(whole.size(), c.drawn);
+    for (unsigned g : whole) EXPECT_NE(g, 0u);
+  }
+  // An Arabic letter takes its joining form inside a word: each of "محمد"
+  // differs from the letter alone, and the line is drawn from its end.
+  const std::string word = "\u0645\u062d\u0645\u062f";
+  const auto joined = glyphs(word);
+  ASSERT_EQ(joined.size(), 4u);
+  const char* letters[] = {"\u0645", "\u062d", "\u0645", "\u062f"};
+  for (std::size_t k = 0; k < 3; ++k) {
+    const auto alone = glyphs(letters[k]);
+    ASSERT_EQ(alone.size(), 1u);
+    EXPECT_NE(joined[3 - k], alone[0]) << k;
+  }
+  // A mark stands on its base: drawn over it, not after it.
+  const auto marked = engine->Drawn("\u05e9\u05b8", sans, 13);
+  ASSERT_EQ(marked.size(), 2u);
+  EXPECT_NEAR(engine->Measure("\u05e9\u05b8", sans, 13).width, engine->Measure("\u05e9", sans, 13).width, 1e-3);
+}
+
+TEST_F(ShapingTest, AShapedLineKeepsItsNotations) {
+  engine->SetFallbacks(NoFallbacks());
+  const Face& sans = FaceOf(kSans);
+  // No face has Hebrew: each letter is its notation, the last one leftmost.
+  const std::string text = "\u05d0\u05d1";
+  const auto drawn = engine->Drawn(text, sans, 13);
+  const auto written = engine->Drawn("<U+05D1><U+05D0>", sans, 13);
+  ASSERT_EQ(drawn.size(), written.size());
+  for (std::size_t k = 0; k < drawn.size(); ++k) {
+    EXPECT_TRUE(drawn[k].notation);
+    EXPECT_EQ(drawn[k].index, written[k].index);
+    EXPECT_NEAR(drawn[k].x, written[k].x, 1e-3);
+  }
+  for (const auto& p : engine->Layout(text, sans, 13)) EXPECT_TRUE(p.notation());
 }
 
 // Whatever the machine has installed, every face the system's finder names
