@@ -76,6 +76,10 @@ class TakeEndToEnd : public OneWindow {
     window_->AnswerDialog(file);
     window_->Settled();
   }
+
+  // Once the chosen file is open, with no kind ticked: four Tabs from
+  // "Choose a file" reach "Value meaning (L3)", and Space ticks it.
+  void TickValueMeaning();
 };
 
 // Regions of the 1120 by 780 window on this screen, for the pixel checks.
@@ -97,6 +101,17 @@ long Inked(const toolkit::Bitmap& b, std::string_view token, Area a) {
     }
   }
   return n;
+}
+
+void TakeEndToEnd::TickValueMeaning() {
+  toolkit::Bitmap shot;
+  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "state.warning", kCard) > 5; }, shot, 60s))
+      << "the refusal never showed";
+  Idle(*window_);
+  window_->Press("Tab", 4);
+  window_->Key("space");
+  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "fill.primary", kAction) > 2000; }, shot, 60s))
+      << "Damage never became usable";
 }
 
 // The file damaged from the window and by the console with the same
@@ -170,14 +185,8 @@ TEST_F(TakeEndToEnd, DamagesWithSettingsChosenByKeyboard) {
   OpenTake();
   ChooseFile(csv);
   toolkit::Bitmap shot;
-  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "state.warning", kCard) > 5; }, shot, 60s))
-      << "the refusal never showed";
-  Idle(*window_);
   // "Value meaning (L3)", then past the four kinds after it to More options.
-  window_->Press("Tab", 4);
-  window_->Key("space");
-  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "fill.primary", kAction) > 2000; }, shot, 60s))
-      << "Damage never became usable";
+  ASSERT_NO_FATAL_FAILURE(TickValueMeaning());
   Idle(*window_);
   window_->Press("Tab", 5);
   window_->Key("space");
@@ -246,6 +255,41 @@ TEST_F(TakeEndToEnd, RefusesAFileWithNoRecords) {
   EXPECT_EQ(Inked(shot, "fill.primary", kAction), 0);
   Driven::Keep(shot, "take-unreadable");
   EXPECT_EQ(NamesIn(home_ / "data"), (std::vector<std::string>{"header-only.csv"}));
+}
+
+// A file that grows after it was opened is read again when Damage is
+// pressed: the facts line and the card count the records it holds now, and
+// the copy holds them all, with no refusal on the way.
+TEST_F(TakeEndToEnd, AFileThatGrewIsReadAgainWhenDamageIsPressed) {
+  const fs::path csv = home_ / "data" / "nums.csv";
+  std::string lines[16];
+  size_t n = 0;
+  {
+    std::istringstream in{std::string(kNumbers)};
+    while (n < 16 && std::getline(in, lines[n])) ++n;
+  }
+  const std::string three = lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n" + lines[3] + "\n";
+  Write(csv, three);
+  OpenTake();
+  ChooseFile(csv);
+  ASSERT_NO_FATAL_FAILURE(TickValueMeaning());
+  Driven::Keep(window_->Settled(), "take-grew-before");
+  // Two more records arrive, and Damage is pressed.
+  std::ofstream(csv, std::ios::binary | std::ios::app) << lines[4] << "\n" << lines[5] << "\n";
+  window_->Press("Tab", 9);
+  window_->Key("space");
+  const fs::path damaged = home_ / "data" / "nums.corrupted.csv";
+  toolkit::Bitmap shot;
+  ASSERT_TRUE(window_->Until([&](const toolkit::Bitmap&) { return fs::exists(damaged); }, shot, 90s))
+      << "the run wrote nothing";
+  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "fill.primary", kAction) > 2000; }, shot, 60s));
+  Driven::Keep(window_->Settled(), "take-grew-written");
+  std::istringstream copy(ReadAll(damaged));
+  std::string line;
+  size_t records = 0;
+  while (std::getline(copy, line)) ++records;
+  EXPECT_EQ(records, 6u) << "the header and five records";
+  EXPECT_EQ(NamesIn(home_ / "data"), (std::vector<std::string>{"expectation-manifest.json", "nums.corrupted.csv", "nums.csv"}));
 }
 
 }  // namespace

@@ -162,8 +162,7 @@ void sayWhatWasWorkedOut(streams& s, const take::Opened& opened, bool dryRun) {
     s.warn("the source begins with a byte order mark and the output does not. That is a consequence of writing "
            "rather than damage that was ordered, so it is not in the manifest");
   }
-  s.detail("the output is written as UTF-8 with newline line endings and this tool's quoting, whatever the source "
-           "used, and a line with nothing on it is not a record so it does not come back");
+  s.detail(std::string(take::WrittenAs));
   s.note("what this mode does not read out of a file is listed in the manifest, and damage needing any of it is "
          "recorded as not applied with the reason");
 }

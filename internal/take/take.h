@@ -28,6 +28,11 @@ namespace vesk::take {
 // by one, then say how many more there are.
 inline constexpr int64_t ColumnsListed = 50;
 
+// How the damaged copy is written, whatever the source's own form.
+inline constexpr std::string_view WrittenAs =
+    "the output is written as UTF-8 with newline line endings and this tool's quoting, whatever the source used, and "
+    "a line with nothing on it is not a record so it does not come back";
+
 // What a run would do; a plain value.
 struct Plan {
   damage::Planned Planned;
@@ -56,8 +61,12 @@ class Opened {
   dataset::Table Table() const { return file.Table(); }
   const infer::Schema& Shape() const { return shape; }
   bool HadByteOrderMark() const { return file.HadByteOrderMark(); }
+  // The source's line ends, quoting or empty lines differ from the copy's (WrittenAs).
+  bool WrittenOtherwise() const { return file.WrittenOtherwise(); }
   std::vector<std::string> NotInferred() const { return infer::NotInferred(); }
   fault::Status Close() { return file.Close(); }
+  // Whether the file on disk is no longer the one surveyed.
+  bool Changed() const { return file.Changed(); }
 
   // The names of settings.ExcludeFields that name no column of the file, in
   // the order given. A name and a column are the same when their Unicode

@@ -89,6 +89,23 @@ std::string EncodeRune(char32_t cp) {
   return s;
 }
 
+std::string_view WideMark(std::string_view s) {
+  struct Named {
+    std::string_view bytes, name;
+  };
+  // In this order: the UTF-32 marks begin with the UTF-16 ones.
+  static constexpr Named marks[] = {
+      {std::string_view("\xFF\xFE\x00\x00", 4), "UTF-32 little endian"},
+      {std::string_view("\x00\x00\xFE\xFF", 4), "UTF-32 big endian"},
+      {std::string_view("\xFF\xFE", 2), "UTF-16 little endian"},
+      {std::string_view("\xFE\xFF", 2), "UTF-16 big endian"},
+  };
+  for (const Named& m : marks) {
+    if (s.starts_with(m.bytes)) return m.name;
+  }
+  return {};
+}
+
 bool ValidUTF8(std::string_view s) {
   for (size_t i = 0; i < s.size();) {
     if (static_cast<unsigned char>(s[i]) < 0x80) {

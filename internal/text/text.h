@@ -36,6 +36,14 @@ void AppendRune(std::string& out, char32_t cp);
 std::string EncodeRune(char32_t cp);
 
 bool ValidUTF8(std::string_view s);
+// The name of the UTF-32 or UTF-16 byte order mark s begins with ("UTF-16
+// little endian"), for refusing text that is not UTF-8; empty for any other
+// start. FF FE 00 00 is UTF-32, not UTF-16 followed by a NUL.
+std::string_view WideMark(std::string_view s);
+// What every reader of such text asks the user to do instead.
+inline constexpr std::string_view SaveAsUTF8 =
+    "save the file again as UTF-8. In the Notepad save dialog that is the entry named UTF-8, not the ones named "
+    "Unicode";
 
 // Letters, marks, numbers, punctuation, symbols and the ASCII space.
 bool IsPrint(char32_t cp);

@@ -276,12 +276,17 @@ Reader::Got Reader::ReadLine(std::string& line) {
   offset_ += static_cast<int64_t>(read);
   if (!ended) {
     if (read == 0) return Got::End;
-    if (line.back() == '\r') line.pop_back();
+    if (line.back() == '\r') {
+      line.pop_back();
+      otherwise_ = true;
+    }
   }
   if (const size_t n = line.size(); n >= 2 && line[n - 2] == '\r' && line[n - 1] == '\n') {
     line[n - 2] = '\n';
     line.pop_back();
+    otherwise_ = true;
   }
+  lineHoldsCR_ = std::memchr(line.data(), '\r', line.size()) != nullptr;
   return Got::Line;
 }
 
@@ -300,6 +305,7 @@ fault::Result<bool> Reader::Read(std::vector<std::string>& fields) {
     if (got == Got::Failed) return fault::Fail(std::move(*failed_));
     if (got == Got::End) return false;
     if (line.size() != LengthNL(line)) break;  // a line that holds nothing gives no record
+    otherwise_ = true;
   }
 
   const int64_t record_line = line_;
@@ -316,6 +322,7 @@ fault::Result<bool> Reader::Read(std::vector<std::string>& fields) {
         return fault::Fail(
             Faulted({Fault::BareQuote, record_line, line_, pos.column + static_cast<int64_t>(j)}).error());
       }
+      if (lineHoldsCR_ && f.find('\r') != std::string_view::npos) otherwise_ = true;
       fields.emplace_back(f);
       places_.push_back(pos);
       if (i == std::string_view::npos) break;
@@ -347,6 +354,9 @@ fault::Result<bool> Reader::Read(std::vector<std::string>& fields) {
         } else {
           return fault::Fail(Faulted({Fault::Quote, record_line, line_, pos.column - 1}).error());
         }
+        // A record of one empty field is the one written quoted without needing it.
+        const bool lone = fields.empty() && !more && field.empty();
+        if (!lone && !NeedsQuotes(field, delimiter_, Quoting::Dataset)) otherwise_ = true;
         fields.push_back(field);
         places_.push_back(field_pos);
         break;

@@ -123,6 +123,11 @@ class Reader {
   // quoted field); a zero place past the last field.
   Place FieldPlace(size_t i) const { return i < places_.size() ? places_[i] : Place{}; }
   const std::optional<ParseFault>& fault() const { return fault_; }
+  // Whether Writer with the dataset quoting would write what was read so far
+  // otherwise: a CR LF or CR line end (inside quotes too), a field quoted that
+  // needs no quotes or one holding a CR without them, or a line that holds
+  // nothing.
+  bool WrittenOtherwise() const { return otherwise_; }
 
  private:
   enum class Got { Line, End, Failed };
@@ -143,6 +148,8 @@ class Reader {
   std::string line_text_;
   std::vector<Place> places_;
   std::optional<ParseFault> fault_;
+  bool otherwise_ = false;
+  bool lineHoldsCR_ = false;  // the last line read holds a CR that is no line end
 };
 
 }  // namespace vesk::csv

@@ -194,5 +194,44 @@ TEST(Reader, HoldsNoMoreThanItsBufferAheadOfWhatItConsumed) {
   EXPECT_EQ(r.InputOffset(), static_cast<int64_t>(text.size()));
 }
 
+// Whether the records written back with the dataset quoting would differ from
+// the text read: for a text ending in a line end, exactly when the bytes
+// written back differ.
+TEST(Reader, TellsWhetherTheTextIsWrittenBackOtherwise) {
+  struct Case {
+    std::string in;
+    bool otherwise;
+  };
+  const Case cases[] = {
+      {"a,b\nc,d\n", false},
+      {"a,b\r\nc,d\r\n", true},
+      {"a,b\nc,d\r\n", true},                // one CR LF is enough
+      {"a,\"x\r\ny\"\n", true},             // a CR LF inside quotes is written as LF
+      {"a,\"x\ry\"\n", false},               // a lone CR inside quotes stays quoted
+      {"a\rb,c\n", true},                     // a lone CR left bare is quoted when written
+      {"\"a\",b\n", true},                    // quotes nothing needed
+      {"\"a,b\",\"say \"\"hi\"\"\",\"l1\nl2\"\n", false},
+      {"\"\"\n", false},                      // one empty field is written quoted
+      {"\"\",x\n", true},
+      {"a,b\n\nc,d\n", true},                // an empty line does not come back
+      {" a ,b\t\n", false},                   // blanks need no quotes
+      {"a,b\nc,d\r", true},                   // a CR before the end is dropped
+      {"a,b\nc,d", false},                     // the missing last line end is added, nothing more
+  };
+  for (const auto& c : cases) {
+    Reader r(From(c.in, 3));
+    std::vector<std::string> fields;
+    std::string back;
+    for (;;) {
+      auto ok = r.Read(fields);
+      ASSERT_TRUE(ok) << c.in;
+      if (!*ok) break;
+      AppendRecord(back, std::span<const std::string>(fields), ",", Quoting::Dataset);
+    }
+    EXPECT_EQ(r.WrittenOtherwise(), c.otherwise) << c.in;
+    if (c.in.ends_with('\n')) EXPECT_EQ(back != c.in, c.otherwise) << c.in;
+  }
+}
+
 }  // namespace
 }  // namespace vesk::csv

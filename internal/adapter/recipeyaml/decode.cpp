@@ -10,22 +10,6 @@ namespace {
 
 constexpr std::string_view mark = "\xEF\xBB\xBF";
 
-struct RefusedMark {
-  std::string_view bytes;
-  std::string_view name;
-};
-// In this order: FF FE 00 00 is UTF-32, not UTF-16 followed by a NUL.
-constexpr std::string_view mark32LE("\xFF\xFE\x00\x00", 4);
-constexpr std::string_view mark32BE("\x00\x00\xFE\xFF", 4);
-constexpr std::string_view mark16LE("\xFF\xFE", 2);
-constexpr std::string_view mark16BE("\xFE\xFF", 2);
-constexpr RefusedMark refusedMarks[] = {
-    {mark32LE, "UTF-32 little endian"},
-    {mark32BE, "UTF-32 big endian"},
-    {mark16LE, "UTF-16 little endian"},
-    {mark16BE, "UTF-16 big endian"},
-};
-
 constexpr std::string_view kSaveAsUTF8 = "UTF-8, with or without a byte order mark";
 constexpr std::string_view kNotARecipe =
     "nothing written by hand nests anywhere near this deep, so check that the file is a recipe and not something else";
@@ -47,12 +31,9 @@ std::optional<recipe::Problem> unreadable(std::string_view text) {
     return atTop("the recipe is larger than the " + std::to_string(kKB) + " kB this build reads at most",
                  "a recipe up to " + std::to_string(kKB) + " kB",
                  "split it into several recipes, or check that the file is a recipe and not something else");
-  for (const RefusedMark& m : refusedMarks) {
-    if (text.starts_with(m.bytes))
-      return atTop("the recipe is saved as " + std::string(m.name) + " and this build reads UTF-8", kSaveAsUTF8,
-                   "save the file again as UTF-8. In the Notepad save dialog that is the entry named UTF-8, not the "
-                   "ones named Unicode");
-  }
+  if (const std::string_view wide = text::WideMark(text); !wide.empty())
+    return atTop("the recipe is saved as " + std::string(wide) + " and this build reads UTF-8", kSaveAsUTF8,
+                 std::string(text::SaveAsUTF8));
   if (!text::ValidUTF8(text))
     return atTop("the recipe is not valid UTF-8, so it was saved in some other encoding", kSaveAsUTF8,
                  "save the file again as UTF-8. A Polish Windows writes Windows-1250 when the save dialog says ANSI");

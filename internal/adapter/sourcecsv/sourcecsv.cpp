@@ -87,6 +87,24 @@ std::string parserSaid(const fault::Error& err, const csv::ParseFault* f) {
   return err.Text();
 }
 
+// The name of the wide encoding the file's byte order mark gives, looked at
+// from the start (behind a UTF-8 mark too); the file is left at its start.
+fault::Result<std::string_view> wideText(int fd) {
+  char head[7];
+  size_t got = 0;
+  while (got < sizeof head) {
+    const ssize_t n = ::read(fd, head + got, sizeof head - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fault::Fail(fault::System("read", errno));
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  if (::lseek(fd, 0, SEEK_SET) != 0) return fault::Fail(fault::System("seek", errno));
+  std::string_view start(head, got);
+  if (start.starts_with(byteOrderMark)) start.remove_prefix(byteOrderMark.size());
+  return text::WideMark(start);
+}
+
 }  // namespace
 
 // One reading of the file from its start. The record reader pulls its bytes
@@ -114,6 +132,8 @@ class pass {
     line = parser_.FieldPlace(fields.size() - 1).line + std::count(last.begin(), last.end(), '\n') + 1;
     return true;
   }
+
+  bool writtenOtherwise() const { return parser_.WrittenOtherwise(); }
 
   // The reader's fault after next failed with one; null otherwise.
   const csv::ParseFault* parseFault() const { return parser_.fault() ? &*parser_.fault() : nullptr; }
@@ -161,7 +181,31 @@ fault::Result<File> Open(std::string_view path, char32_t delimiter, corrupt::Hal
   return f;
 }
 
-fault::Result<std::unique_ptr<pass>> File::openAndReadHeader(std::vector<std::string>& header) {
+namespace {
+
+File::Stamp stampOf(const struct stat& st) {
+#ifdef _WIN32
+  // The C library of Windows gives whole seconds only.
+  return {static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_mtime), 0, 0, 0};
+#else
+  return {static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_mtim.tv_sec),
+          static_cast<int64_t>(st.st_mtim.tv_nsec), static_cast<uint64_t>(st.st_dev),
+          static_cast<uint64_t>(st.st_ino)};
+#endif
+}
+
+}  // namespace
+
+bool File::Changed() const {
+  const int fd = boundedfile::OpenRead(path_);
+  if (fd < 0) return true;
+  struct stat st {};
+  const bool described = boundedfile::Fstat(fd, &st) == 0;
+  ::close(fd);
+  return !described || !S_ISREG(st.st_mode) || stampOf(st) != surveyed_;
+}
+
+fault::Result<std::unique_ptr<pass>> File::openAndReadHeader(std::vector<std::string>& header, Stamp* stamp) {
   // Asked of the path before opening and of the open file after, since the
   // path may have been replaced in between.
   struct stat st {};
@@ -173,6 +217,14 @@ fault::Result<std::unique_ptr<pass>> File::openAndReadHeader(std::vector<std::st
   auto p = std::make_unique<pass>(fd, delimiter_);
   if (boundedfile::Fstat(fd, &st) != 0) return fault::Fail(cannotRead(path_, fault::System("stat", errno)));
   if (const auto what = notRegular(st); !what.empty()) return fault::Fail(notAFile(path_, what));
+  if (stamp) *stamp = stampOf(st);
+  if (auto wide = wideText(fd); !wide) {
+    return fault::Fail(cannotRead(path_, std::move(wide.error())));
+  } else if (!wide->empty()) {
+    return fault::Fail(fault::New(fault::Kind::Data,
+                                  path_ + " is saved as " + std::string(*wide) + " and this mode reads UTF-8")
+                           .DoInstead(std::string(text::SaveAsUTF8)));
+  }
 
   auto got = p->next(header);
   if (!got) {
@@ -223,7 +275,7 @@ fault::Result<std::unique_ptr<pass>> File::openAndReadHeader(std::vector<std::st
 
 fault::Status File::survey(corrupt::Halt& stop) {
   std::vector<std::string> header;
-  auto opened = openAndReadHeader(header);
+  auto opened = openAndReadHeader(header, &surveyed_);
   if (!opened) return fault::Fail(std::move(opened.error()));
   pass& p = **opened;
 
@@ -262,6 +314,7 @@ fault::Status File::survey(corrupt::Halt& stop) {
     }
   }
   table_.Rows = records;
+  writtenOtherwise_ = p.writtenOtherwise();
   if (records == 0) {
     return fault::Fail(fault::New(fault::Kind::Data, path_ +
                                                          " has a header and no records. There is nothing to "
@@ -333,7 +386,8 @@ fault::Error File::changedUnderneath(std::string_view detail) {
                         ". This mode reads the file twice, because the number of records and what the columns "
                         "hold have to be known before the first record can be damaged, so a file that is still "
                         "being written cannot be a source. Nothing was written")
-      .DoInstead("run this again once whatever produces that file has finished");
+      .DoInstead("run this again once whatever produces that file has finished")
+      .Marked(ErrChanged);
 }
 
 fault::Error File::readFailure(const fault::Error& err, int64_t line, const csv::ParseFault* f) const {

@@ -32,6 +32,9 @@ inline constexpr int64_t SampleBytes = 16777216;
 // Most values sampled per column.
 inline constexpr size_t SampleCap = 1000;
 
+// The file changed between the survey and a later reading of it.
+inline constexpr fault::Mark ErrChanged{"the file changed since it was surveyed"};
+
 class pass;
 
 // Made by Open; used by one thread at a time. The damage loop's record source.
@@ -50,6 +53,9 @@ class File final : public corrupt::Source {
   const std::vector<dataset::Sample>& Samples() const { return samples_; }
   // The first header name began with a UTF-8 byte order mark, in either pass.
   bool HadByteOrderMark() const { return hadByteOrderMark_; }
+  // The survey found line ends, quoting or empty lines that the damaged copy,
+  // written with line feeds and the dataset quoting, does not keep.
+  bool WrittenOtherwise() const { return writtenOtherwise_; }
 
   // The next record of the second pass, opening that pass when none is open:
   // true with a record, false at the end (the pass is then closed). After a
@@ -59,11 +65,22 @@ class File final : public corrupt::Source {
   // Closes the open pass, if any; closing again does nothing.
   fault::Status Close();
 
+  // The file's size, time of change and identity, as its status gives them.
+  struct Stamp {
+    int64_t size = 0, seconds = 0, nanoseconds = 0;
+    uint64_t device = 0, node = 0;  // a file put in its place is another node
+    bool operator==(const Stamp&) const = default;
+  };
+
+  // Whether the file on disk is no longer the one surveyed, going by its
+  // stamp: one that cannot be looked at has changed too.
+  bool Changed() const;
+
  private:
   friend fault::Result<File> Open(std::string_view path, char32_t delimiter, corrupt::Halt& stop);
   File(std::string path, char32_t delimiter);
 
-  fault::Result<std::unique_ptr<pass>> openAndReadHeader(std::vector<std::string>& header);
+  fault::Result<std::unique_ptr<pass>> openAndReadHeader(std::vector<std::string>& header, Stamp* stamp = nullptr);
   fault::Status survey(corrupt::Halt& stop);
   fault::Status startReading();
   fault::Error changedUnderneath(std::string_view detail);
@@ -75,6 +92,8 @@ class File final : public corrupt::Source {
   dataset::Table table_;
   std::vector<dataset::Sample> samples_;
   bool hadByteOrderMark_ = false;
+  bool writtenOtherwise_ = false;
+  Stamp surveyed_;
   std::unique_ptr<pass> reading_;
   int64_t row_ = 0;
 };

@@ -118,6 +118,15 @@ TEST(Open, RefusesAtTheFirstFaultWithOneReason) {
   const std::string notText =
       " is not comma separated text. It holds a zero byte near its start, which text does not, so it is probably "
       "a picture, an archive, a program or a spreadsheet saved in its own format";
+  const auto wide = [](std::string_view name) { return " is saved as " + std::string(name) + " and this mode reads UTF-8"; };
+  const std::string utf8 =
+      "save the file again as UTF-8. In the Notepad save dialog that is the entry named UTF-8, not the ones named "
+      "Unicode";
+  // "a,b" LF "1,2" LF in each wide form.
+  const std::string le16("\xFF\xFE" "a\0,\0b\0\n\0" "1\0,\0" "2\0\n\0", 18);
+  const std::string be16("\xFE\xFF" "\0a\0,\0b\0\n" "\0" "1\0,\0" "2\0\n", 18);
+  const std::string le32("\xFF\xFE\0\0" "a\0\0\0,\0\0\0b\0\0\0\n\0\0\0", 20);
+  const std::string be32("\0\0\xFE\xFF" "\0\0\0a\0\0\0,\0\0\0b\0\0\0\n", 20);
   // A record of exactly 1048577 bytes with its line end.
   const std::string over = std::string("1,") + std::string(1048577 - 3, 'x') + "\n";
 
@@ -147,6 +156,12 @@ TEST(Open, RefusesAtTheFirstFaultWithOneReason) {
        unparsable + "line 3 has a different number of fields from the header row", quoting},
       {"zero byte and a fault", std::string("a,b\n1,x\"\0\n", 10), fault::Kind::Data, notText,
        "choose a CSV file with a header row, or save the data as CSV from the program that made it"},
+      {"UTF-16 little endian", le16, fault::Kind::Data, wide("UTF-16 little endian"), utf8},
+      {"UTF-16 big endian", be16, fault::Kind::Data, wide("UTF-16 big endian"), utf8},
+      {"UTF-32 little endian", le32, fault::Kind::Data, wide("UTF-32 little endian"), utf8},
+      {"UTF-32 big endian", be32, fault::Kind::Data, wide("UTF-32 big endian"), utf8},
+      {"UTF-16 behind a UTF-8 mark", "\xEF\xBB\xBF" + be16, fault::Kind::Data, wide("UTF-16 big endian"), utf8},
+      {"a wide mark alone", "\xFF\xFE", fault::Kind::Data, wide("UTF-16 little endian"), utf8},
       {"record over the bound", "a,b\n1,2\n\"two\nlines\",3\n" + over, fault::Kind::Data,
        " has a record starting on line 5" + tooLongTail, tooLongTry},
       {"header over the bound", std::string(1048577, 'h') + "\n1\n", fault::Kind::Data,
@@ -232,6 +247,7 @@ TEST(Open, AByteOrderMarkAndCarriageReturns) {
   auto f = Open(path, ';', halt);
   ASSERT_TRUE(f) << f.error().Text();
   EXPECT_TRUE(f->HadByteOrderMark());
+  EXPECT_TRUE(f->WrittenOtherwise());
   const dataset::Table t = f->Table();
   EXPECT_EQ(t.Entity, "people");
   EXPECT_EQ(t.Columns, (std::vector<std::string>{"id", "name"}));
@@ -365,8 +381,10 @@ TEST(Next, RefusesAFileChangedBetweenThePasses) {
     Halt halt;
     auto f = Open(path, ',', halt);
     ASSERT_TRUE(f) << c.name;
+    EXPECT_FALSE(f->Changed()) << c.name;
     const size_t fds = OpenFds();
     c.change(path);
+    EXPECT_TRUE(f->Changed()) << c.name;
     dataset::Record r;
     size_t handed = 0;
     fault::Result<bool> got;
@@ -379,6 +397,7 @@ TEST(Next, RefusesAFileChangedBetweenThePasses) {
       continue;
     }
     EXPECT_EQ(got.error().kind(), fault::Kind::Data) << c.name;
+    EXPECT_TRUE(fault::Is(got.error(), ErrChanged)) << c.name;
     EXPECT_EQ(got.error().Text(), path + " changed while it was being read: " + c.detail + why) << c.name;
     EXPECT_EQ(fault::InsteadOf(got.error()), "run this again once whatever produces that file has finished")
         << c.name;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "internal/adapter/store/store.h"
+#include "internal/gui/prose/prose.h"
 #include "internal/gui/toolkit/dialog.h"
 
 namespace vesk::about {
@@ -76,7 +77,7 @@ class WeakPicker final : public pick::Picker {
 
 Failed ErrorDialogOver(std::weak_ptr<toolkit::AppWindow> window) {
   return [window = std::move(window)](const fault::Error& failure) {
-    if (auto w = window.lock()) toolkit::ShowInformation(toolkit::Localize("Error"), fault::Says(failure), w);
+    if (auto w = window.lock()) toolkit::ShowInformation(toolkit::Localize("Error"), prose::Told(failure), w);
   };
 }
 

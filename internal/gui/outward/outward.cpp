@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "internal/adapter/store/store.h"
+#include "internal/gui/prose/prose.h"
 #include "internal/gui/toolkit/app.h"
 #include "internal/gui/toolkit/dialog.h"
 
@@ -173,8 +174,8 @@ std::string InTheWay::Said(const std::vector<std::string>& found, bool replacing
 }
 
 std::string InTheWay::Failure(const fault::Error& err, const std::string& box) const {
-  if (fault::Is(err, store::ErrTaken)) return err.Text() + ". " + state_->text.T("folder.taken.do") + " " + box + ".";
-  return fault::Says(err);
+  if (fault::Is(err, store::ErrTaken)) return prose::Sentence(err.Text()) + " " + state_->text.T("folder.taken.do") + " " + box + ".";
+  return prose::Told(err);
 }
 
 const std::string_view projectPage = VESK_PROJECT_PAGE;

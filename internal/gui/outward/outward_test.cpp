@@ -273,10 +273,10 @@ TEST_F(InTheWayTest, TheSentences) {
                                           fault::New(fault::Kind::IO, "people.csv is already in /out").Marked(store::ErrTaken),
                                           "the run did not start");
   EXPECT_EQ(way.Failure(taken, "Replace files"),
-            "the run did not start: people.csv is already in /out. Delete it, choose another directory, or tick "
+            "The run did not start: people.csv is already in /out. Delete it, choose another directory, or tick "
             "Replace files.");
   const fault::Error other = fault::New(fault::Kind::IO, "the disk is full").DoInstead("free some room");
-  EXPECT_EQ(way.Failure(other, "Replace files"), "the disk is full. Free some room");
+  EXPECT_EQ(way.Failure(other, "Replace files"), "The disk is full. Free some room.");
 }
 
 struct FakeDesktop final : Desktop {

@@ -67,6 +67,34 @@ Object TrailOrUnder(std::string_view step, Object rest, Object trailing) {
                                               std::vector<Object>{std::move(rest), std::move(trailing)});
 }
 
+Object BesideOrUnder(std::string_view step, Object first, Object second) {
+  const float gap = theme::StepOf(step);
+  // The width of the last placing, as in TrailOrUnder.
+  auto width = std::make_shared<float>(-1);
+  auto fits = [gap, width](const std::vector<Object>& o) {
+    return *width < 0 || *width >= o[0]->MinSize().width + gap + o[1]->MinSize().width;
+  };
+  auto least = [gap, fits](const std::vector<Object>& o) {
+    const toolkit::Size f = o[0]->MinSize(), s = o[1]->MinSize();
+    if (fits(o)) return toolkit::Size{f.width + gap + s.width, std::max(f.height, s.height)};
+    return toolkit::Size{std::max(f.width, s.width), f.height + gap + s.height};
+  };
+  auto arrange = [gap, width, fits](const std::vector<Object>& o, toolkit::Size size) {
+    *width = size.width;
+    const toolkit::Size f = o[0]->MinSize(), s = o[1]->MinSize();
+    o[0]->Move({0, 0});
+    o[0]->Resize({std::min(size.width, f.width), f.height});
+    if (fits(o)) {
+      o[1]->Move({f.width + gap, 0});
+    } else {
+      o[1]->Move({0, f.height + gap});
+    }
+    o[1]->Resize({std::min(size.width, s.width), s.height});
+  };
+  return std::make_shared<toolkit::Container>(toolkit::CustomLayout(least, arrange),
+                                              std::vector<Object>{std::move(first), std::move(second)});
+}
+
 Object Middle(Object object) { return toolkit::NewVBox({Spacer(), std::move(object), Spacer()}); }
 
 Object On(Object ground, Object object) { return toolkit::NewStack({std::move(ground), std::move(object)}); }

@@ -28,6 +28,11 @@ Object Trail(Object rest, Object trailing);
 // heading never runs into its buttons. The rest keeps the line's height
 // either way, so words centred on it stand where they stood beside it.
 Object TrailOrUnder(std::string_view step, Object rest, Object trailing);
+// The second object just after the first, the step apart, at their least
+// widths and at the top, while both fit; in a narrower place the second goes
+// under the first, the step apart, at the left, so a row of fields never
+// runs past its column.
+Object BesideOrUnder(std::string_view step, Object first, Object second);
 // Centred vertically between two expanding spacers.
 Object Middle(Object object);
 // Both at full size, the ground drawn first.

@@ -11,7 +11,9 @@ namespace vesk::paint {
 // the larger of floor and its own least height, never lower than the area's
 // own least height, and never higher than H; the rest takes what remains.
 // Least size: the wider least width by the area's least height plus the larger
-// of floor and the rest's least height.
-toolkit::Object HugOver(toolkit::Object area, toolkit::Object wanted, float floor, toolkit::Object rest);
+// of floor and the rest's least height. Around is what the area adds round
+// the wanted object (a card's padding round the scroll that holds it).
+toolkit::Object HugOver(toolkit::Object area, toolkit::Object wanted, float floor, toolkit::Object rest,
+                        float around = 0);
 
 }  // namespace vesk::paint

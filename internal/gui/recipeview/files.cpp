@@ -12,6 +12,7 @@
 #include "internal/gui/paint/box.h"
 #include "internal/gui/paint/text.h"
 #include "internal/gui/parts/button.h"
+#include "internal/gui/prose/prose.h"
 #include "internal/gui/recipeview/recipeview.h"
 #include "internal/gui/theme/theme.h"
 #include "internal/gui/toolkit/label.h"
@@ -131,7 +132,7 @@ void View::read(const std::string& path, std::function<void(recipefile::Opened)>
           s->opening_.clear();
           s->drawFile();
           if (!*got) {
-            s->tell("recipe.file.not-opened", fault::Says(got->error()));
+            s->tell("recipe.file.not-opened", prose::Told(got->error()));
             return;
           }
           then(std::move(**got));
@@ -143,7 +144,7 @@ void View::read(const std::string& path, std::function<void(recipefile::Opened)>
           if (!s) return;
           s->opening_.clear();
           s->drawFile();
-          s->tell("recipe.file.not-opened", fault::Says(failure));
+          s->tell("recipe.file.not-opened", prose::Told(failure));
         };
       });
 }
@@ -198,7 +199,7 @@ void View::chooseToOpen() {
           auto v = weak.lock();
           if (!v) return;
           if (failure) {
-            v->tell("recipe.file.not-opened", fault::Says(*failure));
+            v->tell("recipe.file.not-opened", prose::Told(*failure));
             return;
           }
           if (!path.empty()) v->OpenFile(path);
@@ -243,7 +244,7 @@ void View::chooseToSave(Done done) {
           return;
         }
         if (failure) {
-          s->tell("recipe.file.not-saved", fault::Says(*failure));
+          s->tell("recipe.file.not-saved", prose::Told(*failure));
           done(false);
           return;
         }
@@ -295,7 +296,7 @@ void View::saveInto(const std::string& path, bool chosen, Done done) {
           }
           s->saved(letGo);
           if (!*written) {
-            s->tell("recipe.file.not-saved", fault::Says(written->error()));
+            s->tell("recipe.file.not-saved", prose::Told(written->error()));
             done(false);
             return;
           }
@@ -313,7 +314,7 @@ void View::saveInto(const std::string& path, bool chosen, Done done) {
             return;
           }
           s->saved(letGo);
-          s->tell("recipe.file.not-saved", fault::Says(failure));
+          s->tell("recipe.file.not-saved", prose::Told(failure));
           done(false);
         };
       });

@@ -17,6 +17,7 @@
 #include "internal/gui/parts/command.h"
 #include "internal/gui/parts/disclosure.h"
 #include "internal/gui/parts/editor.h"
+#include "internal/gui/prose/prose.h"
 #include "internal/gui/recipeview/vocabulary.h"
 #include "internal/gui/parts/field.h"
 #include "internal/gui/parts/keyscroll.h"
@@ -695,11 +696,11 @@ Blocks View::empty() const {
 }
 
 Blocks View::crash() const {
-  return {marked("bug", "state.danger", sentence(fault::Says(*crashed_))), paragraph(text_.T("recipe.crashed"))};
+  return {marked("bug", "state.danger", sentence(prose::Told(*crashed_))), paragraph(text_.T("recipe.crashed"))};
 }
 
 Blocks View::refusal() const {
-  return {told("circle-alert", "state.warning", text_.T("recipe.refused")), paragraph(fault::Says(*answer_->Refused))};
+  return {told("circle-alert", "state.warning", text_.T("recipe.refused")), paragraph(prose::Told(*answer_->Refused))};
 }
 
 Blocks View::problems() const {

@@ -247,7 +247,7 @@ TEST_F(RecipeScreen, ACrashingCheckShowsTheDefectAndCountsAsJudged) {
   EXPECT_TRUE(s.view->Checked());
   EXPECT_EQ(s.card(),
             "marked bug state.danger\n"
-            "  sentence \"internal defect: the run stopped unexpectedly: the checker fell over\"\n"
+            "  sentence \"Internal defect: the run stopped unexpectedly: the checker fell over.\"\n"
             "paragraph \"This is a defect in this build rather than a problem with the recipe. Report it together "
             "with the recipe that produced it.\"\n"
             "hairline line.quiet\n"
@@ -310,7 +310,7 @@ TEST_F(RecipeScreen, ARefusalShowsItsReasonAndWhatWasNotChecked) {
   s.work.RunAll();
   EXPECT_EQ(s.card(),
             "told circle-alert state.warning \"This recipe reads correctly and still cannot be run.\"\n"
-            "paragraph \"the key of customer repeats. Make it unique\"\n"
+            "paragraph \"The key of customer repeats. Make it unique.\"\n"
             "column hairline\n"
             "  caption \"What was not checked (1)\"\n"
             "  paragraph \"entities.customer.fields.ssn: the scheme - only the generator knows\"\n"

@@ -1,6 +1,7 @@
 // Choosing, reading, reading again and dropping files.
 #include <utility>
 
+#include "internal/gui/prose/prose.h"
 #include "internal/gui/takeview/takeview.h"
 
 namespace vesk::takeview {
@@ -105,8 +106,12 @@ void Presenter::Reopen() {
   }
   if (path_.empty()) return;
   if (!Busy()) ForgetLastRun();
+  readAgain(nullptr);
+}
+
+void Presenter::readAgain(std::function<void()> then) {
   std::weak_ptr<Presenter> weak = weak_from_this();
-  startReading(path_, [weak](fault::Result<take::Opened> got) {
+  startReading(path_, [weak, then = std::move(then)](fault::Result<take::Opened> got) {
     auto self = weak.lock();
     if (!self) return;
     if (got) {
@@ -115,6 +120,7 @@ void Presenter::Reopen() {
       self->opened_.reset();
     }
     self->redraw();
+    if (got && then) then();
   });
 }
 
@@ -140,7 +146,7 @@ void Presenter::refuseDrop(const Dropping& drop, const fault::Error& failure) {
   }
   if (!s_.ask) return;
   const auto& t = s_.text;
-  s_.ask(t.T("take.drop.not-opened"), BaseName(stays) + " " + t.T("take.drop.kept") + " " + fault::Says(failure),
+  s_.ask(t.T("take.drop.not-opened"), BaseName(stays) + " " + t.T("take.drop.kept") + " " + prose::Told(failure),
          {parts::Reply{t.T("toolkit.ok"), nullptr}});
 }
 

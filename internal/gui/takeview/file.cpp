@@ -37,6 +37,7 @@ Account AccountOf(const i18n::Catalogue& text, const take::Opened& file) {
   a.Counts = Shape(text, table.Rows, columns);
   if (columns == 1) a.Warnings.push_back(text.T("take.file.one-column"));
   if (file.HadByteOrderMark()) a.Warnings.push_back(text.T("take.file.byte-order-mark"));
+  if (file.WrittenOtherwise()) a.WrittenAs = prose::Standalone(take::WrittenAs);
   a.ColumnsCaption = text.T("take.file.columns");
 
   const auto& findings = file.Shape().Findings();

@@ -64,6 +64,30 @@ TEST(TakeCard, CountsAndWarnings) {
   }
 }
 
+// The card says how the copy is written only when the source is written otherwise.
+TEST(TakeCard, SaysHowTheCopyIsWrittenWhenTheSourceDiffers) {
+  const std::string said =
+      "The output is written as UTF-8 with newline line endings and this tool's quoting, whatever the source used, "
+      "and a line with nothing on it is not a record so it does not come back.";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"line feeds and needed quotes", "id,name\n1,\"Lee, Ann\"\n", ""},
+      {"CR LF line ends", "id,name\r\n1,Anna\r\n", said},
+      {"CR LF inside a quoted value only", "id,name\n1,\"Ann\r\nLee\"\n", said},
+      {"quotes nothing needed", "\"id\",\"name\"\n1,Anna\n", said},
+      {"an empty line", "id,name\n\n1,Anna\n", said},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder f;
+    EXPECT_EQ(AccountOf(En(), MustOpen(f.Put("people.csv", c.bytes))).WrittenAs, c.want);
+  }
+}
+
 TEST(TakeCard, FiftyColumnsAreListedAndTheRestCounted) {
   Folder f;
   auto a = AccountOf(En(), MustOpen(f.Put("wide.csv", Wide(51, 0))));

@@ -15,6 +15,21 @@ bool Presenter::RefusedNow() const {
 void Presenter::Start() {
   if (!opened_ || Busy() || ReadingNow() || !s_.work.Run) return;
   if (RefusedNow()) return;
+  // A file changed since it was read is read again first, so that the run,
+  // the facts and the card are of the file as it is now.
+  if (opened_->Changed()) {
+    ForgetLastRun();
+    std::weak_ptr<Presenter> weak = weak_from_this();
+    readAgain([weak] {
+      if (auto self = weak.lock()) self->run();
+    });
+    return;
+  }
+  run();
+}
+
+void Presenter::run() {
+  if (!opened_ || Busy() || ReadingNow() || !s_.work.Run || RefusedNow()) return;
   const take::Settings asked = Asked();
   ranInto_ = asked.Out;
   if (openFolder_) openFolder_->Forget();
@@ -77,6 +92,9 @@ void Presenter::finished(fault::Result<take::Result> answer) {
   }
   tell(Run);
   if (letGo_) std::exchange(letGo_, nullptr)();
+  // The file changed under the run: what the screen says of it is read again,
+  // and the failure stays in view.
+  if (failed_ && fault::Is(*failed_, sourcecsv::ErrChanged) && !ReadingNow()) readAgain(nullptr);
 }
 
 }  // namespace vesk::takeview

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "internal/adapter/store/disk.h"
@@ -98,6 +99,68 @@ TEST(TakeRun, ARunWritesTheCopyAndItsManifest) {
   s.view->SetLayer("L3", true);
   EXPECT_EQ(s.view->StageNow(), stageReady);
   EXPECT_FALSE(s.view->LastResult().has_value());
+}
+
+void Append(const std::string& path, std::string_view lines) {
+  std::ofstream(path, std::ios::binary | std::ios::app) << lines;
+}
+
+// A file that changes on disk is read again before the next run, whether it
+// changed before the press or under the run itself; once it stops changing
+// the run writes the copy of the file as it is now.
+TEST(TakeRun, AFileChangedOnDiskIsReadAgainBeforeItRuns) {
+  struct Case {
+    const char* name;
+    bool underTheRun;  // changed between the press and the run's reading
+    int readsBeforeWritten;
+  };
+  const Case cases[] = {
+      {"changed before the press", false, 2},
+      {"changed under the run", true, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder f;
+    Screen s;
+    auto path = f.Put("people.csv", TenRecords());
+    Ready(s, path);
+    ASSERT_EQ(s.view->FactsLine().Words, "\u00b7 10 records \u00b7 3 columns");
+    if (!c.underTheRun) Append(path, "11,Ola,Gdansk\n12,Ewa,Lodz\n");
+    s.view->Start();
+    if (c.underTheRun) {
+      EXPECT_EQ(s.view->StageNow(), stageRunning);
+      Append(path, "11,Ola,Gdansk\n12,Ewa,Lodz\n");
+      s.work.RunAll();
+      // The refusal stays in view while the file is read again.
+      EXPECT_EQ(s.view->StageNow(), stageFailed);
+      ASSERT_TRUE(s.view->Failed().has_value());
+      EXPECT_TRUE(fault::Is(*s.view->Failed(), sourcecsv::ErrChanged));
+      EXPECT_EQ(s.view->FactsLine().Words, "\u00b7 12 records \u00b7 3 columns");
+      ASSERT_TRUE(s.view->Card().Account.has_value());
+      EXPECT_EQ(s.view->Card().Account->Counts, "12 records \u00b7 3 columns");
+      EXPECT_FALSE(s.view->ReadingNow());
+      s.view->Start();
+    } else {
+      // Read again first: no run yet, the facts say that it is being read.
+      EXPECT_TRUE(s.view->ReadingNow());
+      EXPECT_EQ(s.view->StageNow(), stageReady);
+    }
+    s.work.RunAll();
+    EXPECT_EQ(static_cast<int>(s.reads->size()), c.readsBeforeWritten);
+    EXPECT_EQ(s.view->StageNow(), stageWritten);
+    EXPECT_EQ(s.view->FactsLine().Words, "\u00b7 12 records \u00b7 3 columns");
+    std::ifstream copy(f.dir / "people.corrupted.csv", std::ios::binary);
+    std::string line;
+    int lines = 0;
+    while (std::getline(copy, line)) ++lines;
+    EXPECT_EQ(lines, 13);
+    // A file that has not changed since is not read again.
+    s.view->SetOverwrite(true);
+    s.view->Start();
+    s.work.RunAll();
+    EXPECT_EQ(static_cast<int>(s.reads->size()), c.readsBeforeWritten);
+    EXPECT_EQ(s.view->StageNow(), stageWritten);
+  }
 }
 
 TEST(TakeRun, StoppedRunsLeaveNothingBehind) {

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <utility>
 
+#include "internal/gui/prose/prose.h"
+
 namespace vesk::takeview {
 
 Presenter::Presenter(Services services)
@@ -82,7 +84,7 @@ PlanBox Presenter::Box() const {
   const auto& t = s_.text;
   if (ReadingNow()) return {PlanBox::Reading, {t.T("take.reading")}};
   // The failure is said whole, with what to try, as every other failure is.
-  if (unread_) return {PlanBox::Unreadable, {t.T("take.unreadable") + " " + fault::Says(*unread_), t.T("take.drop")}};
+  if (unread_) return {PlanBox::Unreadable, {t.T("take.unreadable") + " " + prose::Told(*unread_), t.T("take.drop")}};
   if (opened_) return {PlanBox::Plan, {}};
   return {PlanBox::Wait, {t.T("take.plan.wait")}};
 }

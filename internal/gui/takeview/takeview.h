@@ -83,6 +83,7 @@ struct Account {
   std::string Entity;
   std::string Counts;                 // "120 records · 7 columns"
   std::vector<std::string> Warnings;  // single column, then byte order mark
+  std::string WrittenAs;              // how the copy is written, when the source differs; else empty
   std::string ColumnsCaption;
   std::vector<BasisGroup> Groups;      // the first 50 columns
   std::string More;                    // "More columns ...: 1"; empty when all are listed
@@ -245,6 +246,9 @@ class Presenter : public std::enable_shared_from_this<Presenter> {
   friend std::shared_ptr<Presenter> NewPresenter(Services services);
   using Answer = std::function<void(fault::Result<take::Opened>)>;
   void startReading(const std::string& path, Answer answer);
+  // Reads the open file again, then does then when it could be read.
+  void readAgain(std::function<void()> then);
+  void run();
   void refuseDrop(const Dropping& drop, const fault::Error& failure);
   void showUnreadable(fault::Error failure);
   void finished(fault::Result<take::Result> answer);

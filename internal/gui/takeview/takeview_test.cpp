@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "internal/gui/prose/prose.h"
 #include "internal/gui/takeview/testing_test.h"
 
 namespace vesk::takeview {
@@ -91,7 +92,7 @@ TEST(TakeFile, AnUnreadableFileSaysTheFailureWithWhatToTry) {
   auto box = s.view->Box();
   ASSERT_EQ(box.Kind, PlanBox::Unreadable);
   ASSERT_EQ(box.Paragraphs.size(), 2u);
-  EXPECT_EQ(box.Paragraphs[0], "This file could not be read. " + fault::Says(*s.view->Unread()));
+  EXPECT_EQ(box.Paragraphs[0], "This file could not be read. " + prose::Told(*s.view->Unread()));
   EXPECT_NE(box.Paragraphs[0].find("has a header and no records"), std::string::npos) << box.Paragraphs[0];
   EXPECT_NE(box.Paragraphs[0].find("Give a file with at least one row of data"), std::string::npos) << box.Paragraphs[0];
   EXPECT_EQ(box.Paragraphs[1], "You can also drop a file onto this window.");

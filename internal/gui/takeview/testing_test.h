@@ -69,6 +69,18 @@ inline const i18n::Catalogue& English() { return *i18n::English(); }
 using Picker = screentest::FakePickerOf<pick::Picker, pick::Ask, pick::Answer>;
 using Asker = screentest::FakeAskerOf<parts::Reply>;
 
+// The view's services over the fake work, with take's Open as the reader.
+inline Services Over(screentest::FakeWork& work) {
+  Services s;
+  s.text = English();
+  s.described = Embedded();
+  s.openFile = [](const std::string& p, const take::Settings& settings, corrupt::Halt& halt) {
+    return take::Open(p, settings, halt);
+  };
+  s.work = work.Work();
+  return s;
+}
+
 // The screen over the fakes; the opener is take's Open, counting its calls.
 struct Screen {
   screentest::FakeWork work;

@@ -14,6 +14,7 @@
 #include "internal/gui/paint/text.h"
 #include "internal/gui/parts/faced.h"
 #include "internal/gui/parts/standing.h"
+#include "internal/gui/prose/prose.h"
 #include "internal/gui/theme/theme.h"
 #include "internal/gui/toolkit/label.h"
 #include "internal/gui/toolkit/scroll.h"
@@ -162,10 +163,11 @@ void View::build() {
       "tight", "hairline", "hairline", "hairline",
       paint::Column(
           "group",
-          {paint::Row("related", {paint::FieldLabel(text.T("take.setting.rows"), sized(share, "100%")),
-                                  paint::FieldLabel(text.T("take.setting.per-row"), perRow),
-                                  paint::FieldLabel(text.T("take.setting.seed"), sized(seed, "sprint-2026-10")),
-                                  toolkit::NewSpacer()}),
+          {paint::BesideOrUnder(
+               "related",
+               paint::Row("related", {paint::FieldLabel(text.T("take.setting.rows"), sized(share, "100%")),
+                                      paint::FieldLabel(text.T("take.setting.per-row"), perRow)}),
+               paint::FieldLabel(text.T("take.setting.seed"), sized(seed, "sprint-2026-10"))),
            toolkit::NewHBox({paint::FieldLabel(text.T("take.setting.exclude"),
                                                sized(exclude, "first_name, last_name, email, phone")),
                              toolkit::NewSpacer()}),
@@ -216,9 +218,13 @@ Object View::stepsColumn() {
 void View::lay() {
   const auto& text = model->Text();
   Object purpose = paint::Band("below", "group", "major", paragraph(text.T("purpose.take")));
-  auto steps = parts::NewKeyScroll(stepsColumn());
+  stepsScroll = parts::NewKeyScroll(stepsColumn());
+  auto& steps = stepsScroll;
   steps->SetDirection(toolkit::ScrollDirection::Vertical);
-  Object card = paint::Card("group", paint::Column("related", {planBox, runBox}));
+  // The plan and the run's account take turns: one is hidden while the other
+  // shows. The card holds its scroll, as the file card does, so the scroll
+  // bar stays inside the card's edges.
+  Object card = paint::PadAll("hairline", toolkit::NewVBox({planBox, runBox}));
   cardScroll = parts::NewKeyScroll(card)->StopOnlyWhenItScrolls();
   cardScroll->SetDirection(toolkit::ScrollDirection::Vertical);
   // The card's text stands clear of the focus ring drawn round its scroll.
@@ -228,13 +234,13 @@ void View::lay() {
   cardScroll->StopAtTextLines();
   fileScroll->StopAtTextLines();
   Object filePanel = paint::Pad("section", "hairline", "hairline", "hairline", paint::AtLeast(panelWidth, 0, panel));
-  Object shownCard = cardScroll->Framed();
+  Object shownCard = paint::Card("group", cardScroll->Framed());
   // Seven lines of the file card's own text stay in view: the floor holds
   // them and what stands round them (the panel's inset, the card's padding,
   // the inset inside its focus ring).
   const float floor = panelLines * paint::BodyLine() + theme::StepOf("section") + 3 * theme::StepOf("hairline") +
                       2 * theme::StepOf("group");
-  aside = toolkit::NewBorder(cardHeading, nullptr, nullptr, nullptr, {paint::HugOver(shownCard, card, floor, filePanel)});
+  aside = toolkit::NewBorder(cardHeading, nullptr, nullptr, nullptr, {paint::HugOver(shownCard, card, floor, filePanel, 2 * theme::StepOf("group"))});
   Object body = paint::Pad("section", "section", "major", "major",
                            toolkit::NewBorder(nullptr, nullptr, nullptr, paint::PadLeft("section", aside), {steps->Framed()}));
   terminal = commandBar->OnScreen();
@@ -302,6 +308,7 @@ Object View::account(const Account& a) {
   blocks.push_back(
       paint::Column("hairline", {paint::Cuts(paint::Strong(a.Entity, "type.body", "text.primary")), paragraph(a.Counts)}));
   for (const auto& w : a.Warnings) blocks.push_back(notice(w));
+  if (!a.WrittenAs.empty()) blocks.push_back(paragraph(a.WrittenAs));
   std::vector<Object> told;
   for (const auto& g : a.Groups) {
     for (const auto& r : g.Rows) {
@@ -473,7 +480,7 @@ Object View::runContent() {
       const std::string box = text.T("take.setting.overwrite");
       auto* watcher = model->Watcher();
       std::vector<Object> col{told(text.T("take.result.failed"), "triangle-alert", "state.warning"),
-                              paragraph(watcher ? watcher->Failure(failure, box) : fault::Says(failure)),
+                              paragraph(watcher ? watcher->Failure(failure, box) : prose::Told(failure)),
                               paragraph(text.T("take.result.failed.why"))};
       if (folder && folder->Shown()) col.push_back(toolkit::NewHBox({folder->OnScreen(), toolkit::NewSpacer()}));
       return paint::Column("tight", std::move(col));

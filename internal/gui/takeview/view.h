@@ -46,7 +46,7 @@ class View {
 
   // The regions.
   std::shared_ptr<toolkit::Container> facts, action, cardHeading, planBox, runBox, fileBox, panel;
-  std::shared_ptr<parts::KeyScroll> fileScroll, cardScroll;
+  std::shared_ptr<parts::KeyScroll> fileScroll, cardScroll, stepsScroll;
   std::string fileShown_;  // the file card's look and file when last drawn
   toolkit::Object aside, content, terminal;
 

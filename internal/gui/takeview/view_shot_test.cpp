@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "internal/gui/screentest/shot.h"
@@ -38,13 +40,7 @@ TEST(TakeShot, WaitingReadingAndOpenMatchTheReference) {
   testing::Folder f("vesk-take-shot");
   auto path = f.Put("people.csv", People());
   screentest::FakeWork work;
-  Services s;
-  s.text = testing::English();
-  s.described = testing::Embedded();
-  s.openFile = [](const std::string& p, const take::Settings& settings, corrupt::Halt& halt) {
-    return take::Open(p, settings, halt);
-  };
-  s.work = work.Work();
+  Services s = testing::Over(work);
   auto view = New(std::move(s));
   (*shooter)->Show(view->Content());
   std::vector<toolkit::Bitmap> shots;
@@ -90,6 +86,97 @@ TEST(TakeShot, WaitingReadingAndOpenMatchTheReference) {
   settled();
   EXPECT_EQ(screentest::LikeReference(Stack(shots), screentest::OfThisSystem("testdata/take-run.png"),
                                       "VESK_TAKE_RUN_SHOT_WRITE", "vesk-take-run-actual.png"),
+            "");
+  (*shooter)->Show(nullptr);
+}
+
+// At 1024 by 700 and at the least size, 1000 by 660, beside the 220-wide
+// sidebar: More options open under a plan, then the account of a run. Every
+// field keeps its right edge in the column, the account starts at the card's
+// top and each card's scroll bar stays inside its card.
+TEST(TakeShot, TheSmallSizesKeepEveryFieldAndCardWhole) {
+  struct Size {
+    toolkit::Size size;
+    const char* reference;
+    const char* variable;
+  };
+  const Size sizes[] = {
+      {{1024 - 220, 700}, "testdata/take-1024.png", "VESK_TAKE_1024_SHOT_WRITE"},
+      {{1000 - 220, 660}, "testdata/take-least.png", "VESK_TAKE_LEAST_SHOT_WRITE"},
+  };
+  testing::Folder f("vesk-take-small-shot");
+  auto path = f.Put("people.csv", People());
+  for (const Size& at : sizes) {
+    SCOPED_TRACE(at.reference);
+    std::filesystem::remove(f.dir / "people.corrupted.csv");
+    std::filesystem::remove(f.dir / "expectation-manifest.json");
+    path = f.Put("people.csv", People());
+    auto shooter = screentest::Shooter::Open(at.size);
+    ASSERT_TRUE(shooter) << shooter.error().Text();
+    if ((*shooter)->Scale() != 1) GTEST_SKIP() << "the reference is drawn at scale 1";
+    screentest::FakeWork work;
+    Services s = testing::Over(work);
+    auto view = New(std::move(s));
+    (*shooter)->Show(view->Content());
+    std::vector<toolkit::Bitmap> shots;
+    auto take = [&] {
+      (void)(*shooter)->Take();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+      auto picture = (*shooter)->Take();
+      ASSERT_TRUE(picture) << picture.error().Text();
+      shots.push_back(std::move(*picture));
+    };
+    view->Open(path);
+    work.RunAll();
+    view->layers.at("L3")->SetChecked(true);
+    view->model->SetShare("100%");
+    view->options->Open();
+    view->stepsScroll->ScrollToBottom();
+    take();
+    view->options->Close();
+    view->stepsScroll->ScrollToOffset({0, 0});
+    view->damage->OnTapped();
+    work.RunAll();
+    take();
+    // A file that grew under the run: the failure, and the file read again.
+    view->model->SetOverwrite(true);
+    view->damage->OnTapped();
+    std::ofstream(path, std::ios::binary | std::ios::app) << "121,00000000000,1990-01-01,Ola,Lodz\n";
+    work.RunAll();
+    take();
+    view->cardScroll->ScrollToBottom();
+    take();
+    EXPECT_EQ(screentest::LikeReference(Stack(shots), screentest::OfThisSystem(at.reference), at.variable,
+                                        std::string("vesk-") + std::to_string(static_cast<int>(at.size.height)) +
+                                            "-actual.png"),
+              "");
+    (*shooter)->Show(nullptr);
+  }
+}
+
+// At 1024 by 700: a file with CR LF line ends, whose card says how the copy
+// is written; then a UTF-16 file, named by its encoding with what to do, in
+// whole sentences.
+TEST(TakeShot, TheCardSaysHowTheCopyIsWrittenAndAWideFileIsNamed) {
+  auto shooter = screentest::Shooter::Open({1024 - 220, 700});
+  ASSERT_TRUE(shooter) << shooter.error().Text();
+  if ((*shooter)->Scale() != 1) GTEST_SKIP() << "the reference is drawn at scale 1";
+  testing::Folder f("vesk-take-said-shot");
+  const std::string crlf = f.Put("people.csv", "id,name\r\n1,Anna\r\n2,Jan\r\n");
+  const std::string wide = f.Put("wide.csv", std::string("\xFF\xFEi\0d\0\n\0" "1\0\n\0", 12));
+  screentest::FakeWork work;
+  auto view = New(testing::Over(work));
+  (*shooter)->Show(view->Content());
+  std::vector<toolkit::Bitmap> shots;
+  for (const auto& path : {crlf, wide}) {
+    view->Open(path);
+    work.RunAll();
+    auto picture = (*shooter)->Take();
+    ASSERT_TRUE(picture) << picture.error().Text();
+    shots.push_back(std::move(*picture));
+  }
+  EXPECT_EQ(screentest::LikeReference(Stack(shots), screentest::OfThisSystem("testdata/take-said.png"),
+                                      "VESK_TAKE_SAID_SHOT_WRITE", "vesk-take-said-actual.png"),
             "");
   (*shooter)->Show(nullptr);
 }

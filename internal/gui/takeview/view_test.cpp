@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
 
 #include "internal/gui/paint/text.h"
 #include "internal/gui/takeview/testing_test.h"
+#include "internal/gui/theme/theme.h"
 #include "internal/gui/toolkit/input.h"
 #include "internal/gui/toolkit/scroll.h"
 
@@ -27,13 +29,7 @@ struct Shown {
     auto made = screentest::Headless({1240, 900});
     EXPECT_TRUE(made) << made.error().Text();
     h = std::move(*made);
-    Services s;
-    s.text = testing::English();
-    s.described = testing::Embedded();
-    s.openFile = [](const std::string& p, const take::Settings& settings, corrupt::Halt& halt) {
-      return take::Open(p, settings, halt);
-    };
-    s.work = work.Work();
+    Services s = testing::Over(work);
     s.clipboard = &clipboard;
     view = New(std::move(s));
     screentest::Show(h, view->Content());
@@ -337,6 +333,97 @@ TEST(TakeView, SettingsChangedByKeyboardKeepTheKeyboardInPlace) {
     s.Key(toolkit::KeyTab);
     EXPECT_EQ(NameOf(s, s.Canvas().Focused()), next);
   }
+}
+
+}  // namespace
+}  // namespace vesk::takeview
+
+namespace vesk::takeview {
+namespace {
+
+struct Box {
+  float x0, y0, x1, y1;
+};
+
+Box BoxOf(Shown& s, const toolkit::CanvasObject& o) {
+  const toolkit::Point at = s.Canvas().AbsolutePositionOf(o).value_or(toolkit::Point{-1e6f, -1e6f});
+  return {at.x, at.y, at.x + o.GetSize().width, at.y + o.GetSize().height};
+}
+
+// The objects from the root down to the target, the target last; empty when
+// it is not in the tree.
+std::vector<toolkit::Object> PathTo(const toolkit::Object& root, const toolkit::CanvasObject* target) {
+  if (!root) return {};
+  if (root.get() == target) return {root};
+  for (const auto& child : root->Children()) {
+    auto below = PathTo(child, target);
+    if (!below.empty()) {
+      below.insert(below.begin(), root);
+      return below;
+    }
+  }
+  return {};
+}
+
+// At 1024 by 700 and at the least size, beside the sidebar: every field under
+// More options ends inside the steps column, the run's account starts at the
+// top of its card, and the card's scroll bar lies inside the card's ground.
+TEST(TakeView, AtTheSmallSizesFieldsAndCardsStayWhole) {
+  std::string people = "id,name,city,street,note\n";
+  for (int r = 1; r <= 40; ++r) people += std::to_string(r) + ",Anna,Krakow,Dluga " + std::to_string(r) + ",x\n";
+  int bars = 0;
+  for (const toolkit::Size size : {toolkit::Size{1024 - 220, 700}, toolkit::Size{1000 - 220, 660}}) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(size.width)) + " wide");
+    Folder f;
+    Shown s;
+    s.h.window->Resize(size);
+    s.view->Open(f.Put("people.csv", people));
+    s.Settle();
+    s.view->layers.at("L3")->SetChecked(true);
+    s.view->options->Open();
+    s.Settle();
+    toolkit::RecordingSurface surface;
+    ASSERT_TRUE(s.h.window->Draw(surface));
+    const Box column = BoxOf(s, *s.view->stepsScroll);
+    const std::vector<std::pair<const char*, toolkit::Object>> fields{
+        {"share", s.view->share},         {"per record", s.view->perRow}, {"seed", s.view->seed},
+        {"exclude", s.view->exclude},     {"delimiter", s.view->delimiter}, {"locale", s.view->locale},
+        {"manifest form", s.view->manifest}};
+    for (const auto& [name, field] : fields) {
+      const Box b = BoxOf(s, *field);
+      EXPECT_GE(b.x0, column.x0) << name;
+      EXPECT_LE(b.x1, column.x1) << name << " overhangs the column";
+    }
+
+    // A run that breaks on a file grown under it leaves a long account.
+    s.view->model->SetOverwrite(true);
+    s.view->model->Start();
+    std::ofstream(f.dir / "people.csv", std::ios::binary | std::ios::app) << "41,Ola,Lodz,Krotka 1,y\n";
+    s.Settle();
+    ASSERT_EQ(s.view->model->StageNow(), stageFailed);
+    for (const bool atTheEnd : {false, true}) {
+      SCOPED_TRACE(atTheEnd ? "scrolled to its end" : "at its top");
+      if (atTheEnd) s.view->cardScroll->ScrollToBottom();
+      ASSERT_TRUE(s.h.window->Draw(surface));
+      const Box scroll = BoxOf(s, *s.view->cardScroll);
+      if (!atTheEnd) {
+        EXPECT_NEAR(BoxOf(s, *s.view->runBox).y0 - scroll.y0, theme::StepOf("hairline"), 0.5f)
+            << "the account starts below an empty band";
+      }
+      // The card is the ground drawn under the padded scroll.
+      auto path = PathTo(s.view->content, s.view->cardScroll.get());
+      ASSERT_GE(path.size(), 4u);
+      const Box card = BoxOf(s, *path[path.size() - 4]);
+      // Only an account taller than its card has a bar.
+      if (!s.view->cardScroll->VerticalBar()->Visible()) continue;
+      ++bars;
+      const Box bar = BoxOf(s, *s.view->cardScroll->VerticalBar());
+      EXPECT_LE(bar.x1, card.x1 - theme::StepOf("group") + 0.5f);
+      EXPECT_GE(bar.y0, card.y0 + theme::StepOf("group") - 0.5f);
+      EXPECT_LE(bar.y1, card.y1 - theme::StepOf("group") + 0.5f) << "the bar runs past the card's bottom edge";
+    }
+  }
+  EXPECT_GT(bars, 0) << "no account was taller than its card";
 }
 
 }  // namespace
