@@ -7,7 +7,7 @@
 // xvfb-run -a). Characters the embedded faces lack come from the system's faces.
 // The shaping benchmark lays out one line of 10,000 characters of Hebrew,
 // Arabic, Latin digits and emoji sequences: in visual order, shaped, each
-// cluster from its face; a digit changes every time, so each is a new line.
+// cluster from its face; a year in it changes every time, so each is a new line.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -108,10 +108,12 @@ std::string MixedLine() {
 void BM_ShapeMixedLine(benchmark::State& state) {
   auto& f = Shared();
   std::string line = MixedLine();
-  const std::size_t digit = line.find("2026") + 3;
-  int n = 0;
+  const std::size_t year = line.find("2026");
+  static int n = 0;  // on from the last repetition, whose lines are kept
   for (auto _ : state) {
-    line[digit] = static_cast<char>('0' + n++ % 10);
+    // A year no line shaped lately had.
+    const int y = n++ % 10000;
+    for (int k = 0; k < 4; ++k) line[year + 3 - k] = static_cast<char>('0' + (k == 0 ? y : k == 1 ? y / 10 : k == 2 ? y / 100 : y / 1000) % 10);
     benchmark::DoNotOptimize(f.engine->Measure(line, *f.face, 13));
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(line.size()));

@@ -149,17 +149,20 @@ TEST(TakeRun, AFileChangedOnDiskIsReadAgainBeforeItRuns) {
     EXPECT_EQ(static_cast<int>(s.reads->size()), c.readsBeforeWritten);
     EXPECT_EQ(s.view->StageNow(), stageWritten);
     EXPECT_EQ(s.view->FactsLine().Words, "\u00b7 12 records \u00b7 3 columns");
-    std::ifstream copy(f.dir / "people.corrupted.csv", std::ios::binary);
-    std::string line;
-    int lines = 0;
-    while (std::getline(copy, line)) ++lines;
-    EXPECT_EQ(lines, 13);
+    {
+      // Closed before the next run, which replaces it: Windows keeps an open file in place.
+      std::ifstream copy(f.dir / "people.corrupted.csv", std::ios::binary);
+      std::string line;
+      int lines = 0;
+      while (std::getline(copy, line)) ++lines;
+      EXPECT_EQ(lines, 13);
+    }
     // A file that has not changed since is not read again.
     s.view->SetOverwrite(true);
     s.view->Start();
     s.work.RunAll();
     EXPECT_EQ(static_cast<int>(s.reads->size()), c.readsBeforeWritten);
-    EXPECT_EQ(s.view->StageNow(), stageWritten);
+    EXPECT_EQ(s.view->StageNow(), stageWritten) << (s.view->Failed() ? s.view->Failed()->Text() : "");
   }
 }
 

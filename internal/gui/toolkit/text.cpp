@@ -56,6 +56,10 @@ std::uint64_t RangeKey(const FaceWish& w, char32_t cp) {
 // a mark, a joiner or a part of an emoji sequence.
 bool PlainCodePoint(char32_t cp) {
   if (cp < 0x300) return true;
+  // Greek, Cyrillic and Armenian but their marks; the unified ideographs and
+  // the Hangul syllables: no lookup.
+  if (cp < 0x590) return cp >= 0x370 && !(cp >= 0x483 && cp <= 0x489);
+  if ((cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7A3)) return true;
   switch (u_charDirection(static_cast<UChar32>(cp))) {
     case U_RIGHT_TO_LEFT:
     case U_RIGHT_TO_LEFT_ARABIC:
@@ -445,10 +449,12 @@ const Face::Glyph& TextEngine::GlyphOf(const Face& face, char32_t cp) const {
 }
 
 Size TextEngine::Measure(std::string_view text, const Face& face, float size) const {
-  if (!PlainText(text)) return {Shape(text, face).width * size, Metrics(face, size).line_height};
   std::int64_t units = 0;
   for (size_t i = 0; i < text.size();) {
     const auto rune = vesk::text::DecodeRune(text, i);
+    if (rune.cp >= 0x80 && !PlainCodePoint(rune.cp)) {
+      return {Shape(text, face).width * size, Metrics(face, size).line_height};
+    }
     i += rune.len;
     units += GlyphOf(face, rune.cp).advance;
   }
@@ -458,18 +464,19 @@ Size TextEngine::Measure(std::string_view text, const Face& face, float size) co
 std::vector<PlacedGlyph> TextEngine::Layout(std::string_view text, const Face& face, float size) const {
   std::vector<PlacedGlyph> out;
   out.reserve(text.size());
-  if (!PlainText(text)) {
-    const Shaped& shaped = Shape(text, face);
-    for (std::size_t g = 0; g < shaped.clusters.size(); ++g) {
-      const TextCluster& c = shaped.clusters[g];
-      for (std::uint32_t k = 0; k < c.cps; ++k) out.push_back({0, c.pen * size, shaped.notation[g] ? nullptr : &face});
-    }
-    return out;
-  }
   std::int64_t units = 0;
   const float scale = size / face.units_per_em_;
   for (size_t i = 0; i < text.size();) {
     const auto rune = vesk::text::DecodeRune(text, i);
+    if (rune.cp >= 0x80 && !PlainCodePoint(rune.cp)) {
+      out.clear();
+      const Shaped& shaped = Shape(text, face);
+      for (std::size_t g = 0; g < shaped.clusters.size(); ++g) {
+        const TextCluster& c = shaped.clusters[g];
+        for (std::uint32_t k = 0; k < c.cps; ++k) out.push_back({0, c.pen * size, shaped.notation[g] ? nullptr : &face});
+      }
+      return out;
+    }
     i += rune.len;
     const auto& g = GlyphOf(face, rune.cp);
     out.push_back({g.index, static_cast<float>(units) * scale, g.notation ? nullptr : g.by});
@@ -481,18 +488,19 @@ std::vector<PlacedGlyph> TextEngine::Layout(std::string_view text, const Face& f
 std::vector<DrawnGlyph> TextEngine::Drawn(std::string_view text, const Face& face, float size) const {
   std::vector<DrawnGlyph> out;
   out.reserve(text.size());
-  if (!PlainText(text)) {
-    for (DrawnGlyph g : Shape(text, face).glyphs) {
-      g.x *= size;
-      g.y *= size;
-      out.push_back(g);
-    }
-    return out;
-  }
   std::int64_t units = 0;
   const float scale = size / face.units_per_em_;
   for (size_t i = 0; i < text.size();) {
     const auto rune = vesk::text::DecodeRune(text, i);
+    if (rune.cp >= 0x80 && !PlainCodePoint(rune.cp)) {
+      out.clear();
+      for (DrawnGlyph g : Shape(text, face).glyphs) {
+        g.x *= size;
+        g.y *= size;
+        out.push_back(g);
+      }
+      return out;
+    }
     i += rune.len;
     const auto& g = GlyphOf(face, rune.cp);
     if (!g.notation) {
@@ -542,6 +550,11 @@ LineClusters TextEngine::Clusters(std::string_view text, const Face& face, float
 }
 
 const Face* TextEngine::ClusterFace(const Face& face, const char32_t* cps, std::size_t n) const {
+  // A lone code point that is no picture: the face the quick way finds.
+  if (n == 1 && !WantsPicture(cps, 1)) {
+    const auto& g = GlyphOf(face, cps[0]);
+    return g.notation ? nullptr : g.by;
+  }
   std::string key(reinterpret_cast<const char*>(&face), sizeof(&face));
   key.append(reinterpret_cast<const char*>(cps), n * sizeof(char32_t));
   if (auto it = shaper_->cluster_faces.find(key); it != shaper_->cluster_faces.end()) return it->second;
