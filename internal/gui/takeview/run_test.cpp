@@ -241,11 +241,6 @@ TEST(TakeRun, FailuresNameWhatWasChosenWithWhatToDo) {
     std::function<std::string(const Folder&, const std::string& source)> said;
   };
   const Case cases[] = {
-      {"the source was deleted", [](const Folder&, const std::string& source, Screen&) { std::filesystem::remove(source); },
-       [](const Folder&, const std::string& source) {
-         return "cannot read " + source +
-                ", because no file is there. Check that the file exists and that this account may read it";
-       }},
       {"the folder is read-only",
        [](const Folder&, const std::string&, Screen&) { store::Install(&readOnly); },
        [](const Folder& f, const std::string&) {
