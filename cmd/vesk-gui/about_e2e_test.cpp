@@ -36,7 +36,8 @@ int BarTop(const toolkit::Bitmap& shot) {
 // Waits for the file to be there with all its bytes (it is written whole,
 // by a rename, off the drawing thread).
 bool Arrives(const fs::path& p) {
-  for (int i = 0; i < 600 && !fs::exists(p); ++i) std::this_thread::sleep_for(50ms);
+  const auto end = std::chrono::steady_clock::now() + kPatience;
+  while (!fs::exists(p) && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(50ms);
   return fs::exists(p);
 }
 

@@ -66,8 +66,8 @@ std::vector<std::string> LinesOf(const std::string& text) {
 // The clipboard once it holds something other than before.
 std::string ClipboardAfter(const std::string& before) {
   std::string now;
-  for (int i = 0; i < 100; ++i) {
-    now = ReadClipboard(2s).value_or("");
+  for (const auto end = std::chrono::steady_clock::now() + kPatience; std::chrono::steady_clock::now() < end;) {
+    now = ReadClipboard(10s).value_or("");
     if (now != before) break;
     std::this_thread::sleep_for(50ms);
   }
@@ -100,10 +100,10 @@ TEST_F(QuickE2E, ChosenByKeyboardDrawnAndCopiedAsTheConsoleDrawsThem) {
   Driven::Keep(KeyShown(*w, "Return"), "quick-chosen");
 
   // How many and the seed, then Return in the seed field draws.
-  KeyShown(*w, "Tab ctrl+a");
-  TypeShown(*w, "12");
-  KeyShown(*w, "Tab ctrl+a");
-  TypeShown(*w, "e2e-quick-7");
+  KeyShown(*w, "Tab");
+  ASSERT_EQ(w->Enter("12"), "12");
+  KeyShown(*w, "Tab");
+  ASSERT_EQ(w->Enter("e2e-quick-7"), "e2e-quick-7");
   Driven::Keep(KeyShown(*w, "Return"), "quick-drawn");
 
   // Generate, then Copy all.
@@ -181,7 +181,8 @@ std::vector<unsigned char> PageOf(const toolkit::Bitmap& shot) {
 // read; it is moved back to the screen's corner then. It still fits the
 // screen.
 void KeepInView(const Driven& w) {
-  std::this_thread::sleep_for(200ms);
+  // It grows once the program has laid the screen out.
+  Idle(w);
   const Geometry g = GeometryOf(w.Id());
   const int width = std::stoi(g.size.substr(0, g.size.find('x')));
   const int left = std::stoi(g.position.substr(0, g.position.find(',')));

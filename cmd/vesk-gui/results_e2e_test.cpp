@@ -114,7 +114,7 @@ TEST_F(ResultsEndToEnd, ShowsTheHardFindingAsVerifyCountsIt) {
   TypeIntoDialog(manifest);
   toolkit::Bitmap shot;
   // Entries the build could not apply stand in the warning colour.
-  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return RowsInked(b, "state.warning") > 0; }, shot, 60s))
+  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return RowsInked(b, "state.warning") > 0; }, shot, kPatience))
       << "the manifest's entries never showed";
   shot = window_->Settled();
   EXPECT_EQ(Inked(shot, "state.danger", kTally), 0) << "a disagreement before any response";
@@ -124,7 +124,7 @@ TEST_F(ResultsEndToEnd, ShowsTheHardFindingAsVerifyCountsIt) {
   window_->Key("Tab");
   window_->Key("space");
   TypeIntoDialog(response);
-  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "state.danger", kTally) > 5; }, shot, 60s))
+  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "state.danger", kTally) > 5; }, shot, kPatience))
       << "the tally never showed the disagreement";
   shot = window_->Settled();
   // As verify counts it: one disagreement, and it is row 12's, the third row.
@@ -138,7 +138,7 @@ TEST_F(ResultsEndToEnd, ShowsTheHardFindingAsVerifyCountsIt) {
   // the danger colour in the detail card.
   window_->Press("Tab", 2);
   window_->Press("Down", 2);
-  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "state.danger", kDetail) > 5; }, shot, 30s))
+  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "state.danger", kDetail) > 5; }, shot, kPatience))
       << "the detail card never told the finding";
   Driven::Keep(window_->Settled(), "results-detail");
 
@@ -153,7 +153,7 @@ TEST_F(ResultsEndToEnd, ShowsTheHardFindingAsVerifyCountsIt) {
       [](const toolkit::Bitmap& b) {
         return Inked(b, "state.warning", kOutcome) == 0 && Inked(b, "state.danger", {940, 305, 1085, 328}) > 5;
       },
-      shot, 30s))
+      shot, kPatience))
       << "the filter kept other entries";
   shot = window_->Settled();
   EXPECT_EQ(RowsInked(shot, "state.danger"), 1);
@@ -215,7 +215,7 @@ TEST_F(ResultsEndToEnd, TravelsALongTableByKeysAndByItsBar) {
   WriteLongManifest(manifest, 110000);
   ASSERT_NO_FATAL_FAILURE(OpenFromResults(manifest));
   toolkit::Bitmap shot;
-  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return RowsInked(b, "text.secondary") > 3; }, shot, 90s))
+  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return RowsInked(b, "text.secondary") > 3; }, shot, kPatience))
       << "the long manifest's entries never showed";
   shot = window_->Settled();
   EXPECT_EQ(Inked(shot, "state.warning", kOutcome), 0) << "the last entry shows among the first";
@@ -231,7 +231,7 @@ TEST_F(ResultsEndToEnd, TravelsALongTableByKeysAndByItsBar) {
       [](const toolkit::Bitmap& b) {
         return Inked(b, "state.warning", kOutcome) > 5 && Inked(b, "state.warning", kDetail) > 5;
       },
-      shot, 30s))
+      shot, kPatience))
       << "Control+End did not reach the last entry";
   shot = window_->Settled();
   const Thumb end = ThumbOf(shot);
@@ -239,7 +239,7 @@ TEST_F(ResultsEndToEnd, TravelsALongTableByKeysAndByItsBar) {
   EXPECT_GT(end.top, rest.top + 50) << "the bar did not follow to the end";
   Driven::Keep(shot, "results-long-ctrl-end");
   window_->Key("ctrl+Home");
-  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "state.warning", kOutcome) == 0; }, shot, 30s))
+  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "state.warning", kOutcome) == 0; }, shot, kPatience))
       << "Control+Home did not go back to the first entry";
   // Page Down moves a page: still far from the end.
   window_->Press("Next", 3);
@@ -262,7 +262,7 @@ TEST_F(ResultsEndToEnd, TravelsALongTableByKeysAndByItsBar) {
   shot = window_->Settled();
   Driven::Keep(shot, "results-long-bar-dragged");
   window_->Release(top.x - 40, kOutcome.y1 + 200);
-  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "state.warning", kOutcome) > 5; }, shot, 30s))
+  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "state.warning", kOutcome) > 5; }, shot, kPatience))
       << "dragging the bar to the bottom did not show the last entry";
   const Thumb dragged = ThumbOf(shot);
   ASSERT_TRUE(dragged.Found());
@@ -272,7 +272,7 @@ TEST_F(ResultsEndToEnd, TravelsALongTableByKeysAndByItsBar) {
   window_->PressAt(dragged.x, dragged.Middle());
   window_->MoveTo(dragged.x, 0);
   window_->Release(dragged.x, 0);
-  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "state.warning", kOutcome) == 0; }, shot, 30s))
+  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "state.warning", kOutcome) == 0; }, shot, kPatience))
       << "dragging the bar to the top did not go back";
 }
 
@@ -307,18 +307,23 @@ TEST_F(ResultsEndToEnd, TheTableKeepsWholeRowsOverItsSidewaysBar) {
   const fs::path manifest = home_ / "run" / "m.json";
   WriteLongManifest(manifest, 400);
   ASSERT_NO_FATAL_FAILURE(OpenFromResults(manifest));
+  toolkit::Bitmap opened;
+  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return RowsInked(b, "text.secondary") > 3; }, opened))
+      << "the manifest's entries never showed";
   struct Case {
     int w, h;
     const char* name;
   };
   for (const Case c : {Case{1024, 700, "results-long-1024"}, Case{1000, 660, "results-long-least"}}) {
     SCOPED_TRACE(c.name);
-    const std::string want = std::to_string(c.w) + "x" + std::to_string(c.h);
-    Shell("xdotool windowsize " + window_->Id() + " " + std::to_string(c.w) + " " + std::to_string(c.h));
-    for (int i = 0; i < 300 && GeometryOf(window_->Id()).size != want; ++i) std::this_thread::sleep_for(10ms);
-    ASSERT_EQ(GeometryOf(window_->Id()).size, want);
-    // At rest, after two notches of the wheel, and with a row chosen by keys.
+    toolkit::Bitmap resized;
+    std::string seen;
+    ASSERT_TRUE(window_->ResizeTo(c.w, c.h, resized, seen)) << seen;
+    // At rest, after two notches of the wheel, and with a row chosen by
+    // keys; each moves the table, so the frame after it is another.
+    toolkit::Bitmap shot = resized;
     for (const char* how : {"rest", "wheel", "keys"}) {
+      const toolkit::Bitmap before = shot;
       if (std::string_view(how) == "wheel") {
         window_->MoveTo(500, 340);
         Shell("xdotool click --window " + window_->Id() + " 5 click --window " + window_->Id() + " 5");
@@ -326,7 +331,12 @@ TEST_F(ResultsEndToEnd, TheTableKeepsWholeRowsOverItsSidewaysBar) {
         window_->Tap(400, 320);
         window_->Press("Down", 6);
       }
-      const toolkit::Bitmap shot = window_->Settled();
+      if (std::string_view(how) != "rest") {
+        ASSERT_TRUE(window_->Until([&](const toolkit::Bitmap& s) { return Driven::PixelsApart(s, before) > 0; }, shot))
+            << how << ": the table never moved";
+        Idle(*window_);
+      }
+      shot = window_->Settled();
       const Area table{250, 270, c.w - 60, 470};
       const int bar = SidewaysBarRow(shot, table);
       ASSERT_GE(bar, 0) << how << ": no sideways bar";
@@ -343,6 +353,7 @@ TEST_F(ResultsEndToEnd, TheTableKeepsWholeRowsOverItsSidewaysBar) {
       if (std::string_view(how) == "rest") Driven::Keep(shot, c.name);
     }
     window_->Key("ctrl+Home");
+    Idle(*window_);
   }
 }
 

@@ -95,7 +95,7 @@ TEST_F(SoftwareRenderer, DrawsTheFirstScreenThroughTheShippedRenderer) {
   Shell("xdotool mousemove 5 5");
   // The first screen, Quick value, open: its bar in the sidebar.
   Bitmap first;
-  EXPECT_TRUE(window_->Until([](const Bitmap& s) { return Is(s, 1, 113, paint::Ink("mark.current")); }, first, 60s));
+  EXPECT_TRUE(window_->Until([](const Bitmap& s) { return Is(s, 1, 113, paint::Ink("mark.current")); }, first, kPatience));
   first = Idle(*window_);
   Driven::Keep(first, "software-first");
   // The files that draw it: the two of the folder (whose renderer string,
@@ -110,7 +110,7 @@ TEST_F(SoftwareRenderer, DrawsTheFirstScreenThroughTheShippedRenderer) {
   window_->Press("Tab", 5);
   window_->Key("space");
   Bitmap about;
-  EXPECT_TRUE(window_->Until([](const Bitmap& s) { return Is(s, 1, 645, paint::Ink("mark.current")); }, about, 60s))
+  EXPECT_TRUE(window_->Until([](const Bitmap& s) { return Is(s, 1, 645, paint::Ink("mark.current")); }, about, kPatience))
       << "About did not open";
   Driven::Keep(Idle(*window_), "software-about");
   ASSERT_TRUE(window_->AskToClose());
@@ -154,7 +154,7 @@ TEST_F(SoftwareRenderer, ASecondStartOpensTheWindowTheFirstCouldNot) {
 TEST_F(SoftwareRenderer, AMissingOpengl32IsNamedWithItsFullPath) {
   const fs::path program = ProgramWith({"libgallium_wgl.dll"});
   Started s = Driven::StartProgram(home_, {}, {kShippedAnswers}, (program / "vesk-gui.exe").string());
-  const Ran r = Finish(s, 90s);
+  const Ran r = Finish(s, kPatience);
   EXPECT_EQ(r.code, 1) << r.err;
   const std::string missing = Driven::PathOf(program / "opengl" / "opengl32.dll");
   EXPECT_NE(r.err.find(Filled(Text("window.software.not-beside"), missing)), std::string::npos) << r.err;

@@ -620,7 +620,13 @@ void View::Recheck(const std::string& text) {
     return;
   }
   checking_ = true;
-  if ((!checked_ && !crashed_) || !wasReady) draw();
+  if ((!checked_ && !crashed_) || !wasReady) {
+    draw();
+  } else {
+    // The verdict stays on the card until the newer one comes, but Generate
+    // waits for it: a run would refuse to start on a text being checked.
+    drawAction();
+  }
   judge(text);
 }
 
