@@ -297,8 +297,9 @@ std::shared_ptr<Page> NewPage(std::shared_ptr<Presenter> presenter) {
 }
 
 toolkit::Object Content(const i18n::Catalogue& text, const license::Report& report, const version::Set& versions,
-                        bool software, Saver save, std::shared_ptr<Kept> kept) {
-  return NewPage(std::make_shared<Presenter>(text, report, versions, software, std::move(save), std::move(kept)))
+                        bool software, Saver save, std::shared_ptr<Kept> kept, std::string renderer) {
+  return NewPage(std::make_shared<Presenter>(text, report, versions, software, std::move(save), std::move(kept),
+                                             std::move(renderer)))
       ->Content();
 }
 
