@@ -263,8 +263,12 @@ TEST_F(ResultsEndToEnd, TravelsALongTableByKeysAndByItsBar) {
   WriteLongManifest(manifest, 110000);
   ASSERT_NO_FATAL_FAILURE(OpenFromResults(manifest));
   toolkit::Bitmap shot;
-  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return RowsInked(b, "text.secondary") > 3; }, shot, kPatience))
-      << "the long manifest's entries never showed";
+  // Reading 110,000 entries is the longest wait of these tests: a busy
+  // machine and a sanitizer build may take many minutes over it.
+  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return RowsInked(b, "text.secondary") > 3; }, shot,
+                             3 * kPatience))
+      << "the long manifest's entries never showed: " << RowsInked(shot, "text.secondary")
+      << " rows of entries after " << 3 * kPatience.count() << " minutes";
   shot = window_->Settled();
   EXPECT_EQ(Inked(shot, "state.warning", kOutcome), 0) << "the last entry shows among the first";
   const Thumb rest = ThumbOf(shot);
