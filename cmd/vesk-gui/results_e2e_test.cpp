@@ -69,6 +69,22 @@ constexpr Area kOutcome{940, 305, 1085, 480};  // the Outcome column's visible r
 constexpr Area kEntries{250, 305, 940, 480};   // the other columns
 constexpr Area kDetail{252, 560, 1088, 692};   // the detail card
 
+// The first and last columns inked on the detail card's was-and-now line.
+std::pair<int, int> ValueLineInk(const toolkit::Bitmap& b) {
+  int left = -1, right = -1;
+  for (int x = kDetail.x0; x < std::min(kDetail.x1, b.width); ++x) {
+    for (int y = 600; y < 622; ++y) {
+      const auto* p = b.At(x, y);
+      if (std::max({p[0], p[1], p[2]}) > 110) {
+        if (left < 0) left = x;
+        right = x;
+        break;
+      }
+    }
+  }
+  return {left, right};
+}
+
 // Visible table rows whose Outcome cell is drawn in the token's colour.
 int RowsInked(const toolkit::Bitmap& b, std::string_view token) {
   int rows = 0;
@@ -159,6 +175,35 @@ TEST_F(ResultsEndToEnd, ShowsTheHardFindingAsVerifyCountsIt) {
   EXPECT_EQ(RowsInked(shot, "state.danger"), 1);
   EXPECT_EQ(Inked(shot, "text.secondary", kOutcome), 0) << "an entry with no trouble is still listed";
   Driven::Keep(shot, "results-filter-disagree");
+}
+
+// The names-and-unicode example's manifest, its entry of row 69 chosen: the
+// last name became 翔太, and the detail card draws the two ideographs from
+// the system's fonts, not their code-point notation.
+TEST_F(ResultsEndToEnd, ANameInJapaneseIsDrawnFromTheSystemsFonts) {
+  const std::string vesk = VESK_BINARY;
+  const std::string recipe = std::string(VESK_SOURCE_DIR) + "/examples/names-and-unicode.yaml";
+  Shell(vesk + " generate --out " + Quoted((home_ / "run").string()) + " " + Quoted(recipe) + " 2>&1");
+  const fs::path manifest = home_ / "run" / "expectation-manifest.json";
+  ASSERT_TRUE(fs::exists(manifest));
+  ASSERT_NO_FATAL_FAILURE(OpenFromResults(manifest));
+  toolkit::Bitmap shot;
+  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return RowsInked(b, "state.warning") > 0; }, shot, 60s))
+      << "the manifest's entries never showed";
+  // From "Open manifest...": past the response's button, the format's link
+  // and the Show chooser to the table, then down to the fourteenth entry.
+  window_->Press("Tab", 4);
+  window_->Press("Down", 13);
+  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "text.primary", kDetail) > 50; }, shot, 30s))
+      << "the detail card never showed";
+  shot = window_->Settled();
+  Driven::Keep(shot, "results-cjk-name");
+  const auto [left, right] = ValueLineInk(shot);
+  ASSERT_GT(right, left) << "the was-and-now line is empty";
+  // Drawn with the ideographs the line is 150 pixels wide; with
+  // "<U+7FD4><U+592A>" in their place it is over 230.
+  EXPECT_LT(right - left, 190) << "the name is spelt as its notation";
+  EXPECT_GT(right - left, 120);
 }
 
 // A manifest of 110,000 entries, every one applied but the last, whose
