@@ -241,9 +241,12 @@ TEST(Write, AFolderThatCannotTakeTheRunIsToldWithWhatToDo) {
       // the first thing refused.
       const std::string first = replace && c.onCreate ? "cannot open a temporary file in " + into.path()
                                                       : "cannot write " + into.path();
+      // The folder and the file are joined with the system's separator.
+      const std::string joined =
+          std::string(1, static_cast<char>(std::filesystem::path::preferred_separator)) + c.said.substr(1);
       const std::string expected =
           replace && c.onCreate ? first + c.said.substr(c.said.find(','))
-                                : first + c.said;
+                                : first + joined;
       EXPECT_EQ(said, expected) << c.what << (replace ? ", replacing" : "");
       EXPECT_THAT(said, ::testing::Not(::testing::HasSubstr(".part"))) << c.what;
       EXPECT_THAT(said, ::testing::Not(::testing::HasSubstr(".claim"))) << c.what;
