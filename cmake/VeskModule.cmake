@@ -67,7 +67,7 @@ endfunction()
 # Cross-built for Windows, the program runs under wine: it is labelled
 # "screen-<w>x<h>", and scripts/windows-test gives each screen
 # size one X server and one wine of its own (wine keeps the first display's
-# size).
+# size); the tests of one size share them, and say so to ctest.
 function(vesk_picture_test test)
   cmake_parse_arguments(P "" "TARGET;SCREEN" "SOURCES;DEPS" ${ARGN})
   if(NOT VESK_TESTS)
@@ -84,7 +84,8 @@ function(vesk_picture_test test)
     set_tests_properties(${test} PROPERTIES
       WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
       LABELS "${label};screen-${P_SCREEN}"
-      TIMEOUT 300)
+      RESOURCE_LOCK "wine-screen-${P_SCREEN}"
+      TIMEOUT 900)
     return()
   endif()
   add_test(NAME ${test}

@@ -143,9 +143,9 @@ class DialogsE2E : public OneWindow {
   bool Enters(int row, int from, int to) {
     for (int tries = 0; tries < 3; ++tries) {
       window_->DoubleTap(kListX, RowY(row));
-      Bitmap shot;
-      if (window_->Until([&](const Bitmap& s) { return RowsShown(s) == to; }, shot, 5s)) return true;
-      if (RowsShown(window_->Settled()) != from) return false;
+      const int shown = RowsShown(Idle(*window_));
+      if (shown == to) return true;
+      if (shown != from) return false;
     }
     return false;
   }
@@ -165,8 +165,7 @@ TEST_F(DialogsE2E, TheOpenDialogIsWalkedByTheKeyboardAlone) {
   OpenTheDialog();
   Driven::Keep(window_->Settled(), "dialogs-open-first");
   // The keyboard starts in the path field: a folder typed there is entered.
-  window_->Key("ctrl+a");
-  window_->Type(tree_.string());
+  ASSERT_EQ(window_->Enter(tree_.string()), tree_.string());
   Bitmap shot = Keys("Return");
   EXPECT_EQ(RowsShown(shot), 3) << "alpha, beta and notes.txt";
   // Tab past Up and the hidden-files switch to the listing; Down to beta,
@@ -198,8 +197,8 @@ TEST_F(DialogsE2E, TheOpenDialogIsWalkedByTheKeyboardAlone) {
 
   // A path to a file that is not there is named as a missing file.
   OpenTheDialog();
-  window_->Key("ctrl+a");
-  window_->Type((tree_ / "beta" / "peeple.yaml").string());
+  const std::string missing = (tree_ / "beta" / "peeple.yaml").string();
+  ASSERT_EQ(window_->Enter(missing), missing);
   shot = Keys("Return");
   EXPECT_GT(Reddish(shot, kProblem), 200) << "no problem was said";
   Driven::Keep(shot, "dialogs-open-missing-file");
@@ -213,8 +212,7 @@ TEST_F(DialogsE2E, TheOpenDialogIsWalkedByTheMouseAlone) {
   if (UnderWine()) GTEST_SKIP() << "under wine the system's file dialog serves";
   OnTheRecipeScreen();
   OpenTheDialog();
-  window_->Key("ctrl+a");
-  window_->Type(tree_.string());
+  ASSERT_EQ(window_->Enter(tree_.string()), tree_.string());
   Bitmap shot = Keys("Return");
   ASSERT_EQ(RowsShown(shot), 3);
   const Bitmap at_tree = window_->Settled();
@@ -238,8 +236,9 @@ TEST_F(DialogsE2E, TheOpenDialogIsWalkedByTheMouseAlone) {
   bool taken = false;
   for (int tries = 0; tries < 3 && !taken; ++tries) {
     window_->DoubleTap(kListX, RowY(1));
-    taken = window_->Until([](const Bitmap& s) { return Count(s, "state.success", kCard) > 0; }, shot, 5s);
-    if (!taken && RowsShown(window_->Settled()) != 2) break;
+    shot = Idle(*window_);
+    taken = Count(shot, "state.success", kCard) > 0;
+    if (!taken && RowsShown(shot) != 2) break;
   }
   ASSERT_TRUE(taken || OpenedTheSoundRecipe()) << "people.yaml was not opened";
   const Bitmap opened = window_->Settled();
@@ -270,7 +269,7 @@ TEST_F(DialogsE2E, TheBoxOfALinkThatDidNotOpenClosesByReturnAndByEscape) {
     shot = window_->Settled();
     if (std::string(key) == "Return") Driven::Keep(shot, "dialogs-link-refused");
     window_->Key(key);
-    ASSERT_TRUE(window_->Until([&](const Bitmap& s) { return Differing(s, before, kLinkBox) == 0; }, shot, 10s))
+    ASSERT_TRUE(window_->Until([&](const Bitmap& s) { return Differing(s, before, kLinkBox) == 0; }, shot))
         << key << " did not close the box";
   }
 }
@@ -289,7 +288,7 @@ TEST_F(DialogsE2E, CompletionsSpanTheEditorsTextArea) {
   Driven::Keep(shot, "dialogs-completion");
   // The panel's ground runs from the text area's left edge to its right.
   const auto ground = paint::Ink("bg.surface");
-  EXPECT_TRUE(window_->Until([&](const Bitmap& s) { return Is(s, kTextArea.x0 + 6, kPanelRowY, ground); }, shot, 10s))
+  EXPECT_TRUE(window_->Until([&](const Bitmap& s) { return Is(s, kTextArea.x0 + 6, kPanelRowY, ground); }, shot))
       << "the panel leaves the text area's left unused";
   EXPECT_TRUE(Is(shot, kTextArea.x1 - 20, kPanelRowY, ground)) << "the panel stops short of the text area's right";
   // Closing asks about the changed text; the reply before Save lets it go.
@@ -297,7 +296,7 @@ TEST_F(DialogsE2E, CompletionsSpanTheEditorsTextArea) {
   ASSERT_TRUE(window_->AskToClose());
   window_->Settled();
   window_->Key("shift+Tab space");
-  const Ran ended = window_->End(60s);
+  const Ran ended = window_->End(kPatience);
   EXPECT_EQ(ended.code, 0) << ended.err;
 }
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -31,6 +32,13 @@ bool Capture(const std::string& id, int& width, int& height, std::vector<unsigne
 bool LeastOf(const std::string& id, int& width, int& height);
 // Whether the window is mapped and can be seen.
 bool Viewable(const std::string& id);
+// In clipboard_read.cpp: what the owner of the X CLIPBOARD hands over as
+// UTF-8 text; none when no one owns it or it does not answer in time.
+std::optional<std::string> ReadClipboard(std::chrono::milliseconds within);
+
+// How long a wait on the window may last: a busy machine may run the program
+// many times slower than an idle one, and a wait that runs out fails the test.
+inline constexpr std::chrono::minutes kPatience{3};
 
 // A command's standard output, its last line ends trimmed.
 inline std::string Shell(const std::string& command) {
@@ -66,6 +74,18 @@ inline std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
   for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// The id of the program's visible window once it shows; empty when none
+// came. xdotool's search gives up at once when a window it looks at goes
+// away meanwhile (as wine's passing windows do), so it is asked again.
+inline std::string AwaitWindow(std::chrono::milliseconds within = kPatience) {
+  const auto end = std::chrono::steady_clock::now() + within;
+  std::string id;
+  do {
+    id = Shell("timeout 60 xdotool search --sync --onlyvisible --name '^Brinmoor$' 2>/dev/null | head -1");
+  } while (id.empty() && std::chrono::steady_clock::now() < end);
+  return id;
 }
 
 struct Geometry {
@@ -114,7 +134,7 @@ class Driven {
                                         std::vector<std::string> extra = {}, const std::string& exe = "") {
     auto d = std::unique_ptr<Driven>(new Driven);
     d->started_ = StartProgram(home, args, std::move(extra), exe);
-    d->id_ = Shell("timeout 60 xdotool search --sync --onlyvisible --name '^Brinmoor$' | head -1");
+    d->id_ = AwaitWindow();
     if (d->id_.empty()) return nullptr;
     Shell("xdotool windowfocus --sync " + d->id_);
     // Until it draws, a window is one colour (a slow renderer takes a while).
@@ -128,7 +148,7 @@ class Driven {
           }
           return false;
         },
-        shot, std::chrono::seconds(60));
+        shot, kPatience);
     // The first frames are drawn while the window reaches its size.
     d->Settled();
     return d;
@@ -188,6 +208,31 @@ class Driven {
     const char* delay = !UnderWine() ? "15" : beyond ? "120" : "30";
     Shell(std::string("xdotool type --clearmodifiers --delay ") + delay + " -- " + Quoted(text));
   }
+  // The text typed into the field that holds the keyboard in place of what
+  // it held, then read back through the clipboard (selected whole and
+  // copied): on a busy machine typed keys may be lost or doubled, so it is
+  // typed again until the field holds exactly the text. Gives what the field
+  // held last, the text itself once it took.
+  std::string Enter(const std::string& text, std::chrono::milliseconds within = kPatience) {
+    return EnterWith("ctrl+a", text, within);
+  }
+
+  // What the field that holds the keyboard holds: selected with the keys,
+  // copied, and read once the clipboard changed (or, when it held that
+  // already, after a while). Empty when nothing answered.
+  std::string Held(const std::string& select = "ctrl+a") {
+    using namespace std::chrono_literals;
+    const std::string before = ReadClipboard(10s).value_or("");
+    Key(select + " ctrl+c");
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    std::string now = before;
+    while (now == before && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(50ms);
+      now = ReadClipboard(10s).value_or(before);
+    }
+    return now;
+  }
+
   // A tap with the first button at a point of the window.
   void Tap(int x, int y) {
     Shell("xdotool mousemove --window " + id_ + " " + std::to_string(x) + " " + std::to_string(y) +
@@ -210,6 +255,41 @@ class Driven {
   void Release(int x, int y) {
     MoveTo(x, y);
     Shell("xdotool mouseup 1 sleep 0.05");
+  }
+
+  // The window resized from outside, as a window manager would, and its
+  // frame once it has been drawn at that size: the geometry alone says
+  // nothing of what a slow program has drawn, so the part both sizes share
+  // must show something other than the frame before (the new layout), and
+  // then stay still. False, with the last frame and what stood in the way in
+  // shot and seen, when that never came.
+  bool ResizeTo(int width, int height, toolkit::Bitmap& shot, std::string& seen,
+                std::chrono::milliseconds within = kPatience) {
+    const toolkit::Bitmap before = Settled();
+    const std::string want = std::to_string(width) + "x" + std::to_string(height);
+    Shell("xdotool windowsize " + id_ + " " + std::to_string(width) + " " + std::to_string(height));
+    const auto end = std::chrono::steady_clock::now() + within;
+    std::string size = GeometryOf(id_).size;
+    while (size != want && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      size = GeometryOf(id_).size;
+    }
+    if (size != want) {
+      shot = Shot();
+      seen = "the window stayed " + size + ", not " + want;
+      return false;
+    }
+    const auto redrawn = [&](const toolkit::Bitmap& s) {
+      return s.width == width && s.height == height && PixelsApartWithin(s, before) > 0;
+    };
+    if (!Until(redrawn, shot, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::max(end - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration{})))) {
+      seen = "the window is " + want + " but its frame is " + std::to_string(shot.width) + "x" +
+             std::to_string(shot.height) + " and the part both sizes share still shows the frame before";
+      return false;
+    }
+    shot = Settled();
+    return true;
   }
 
   toolkit::Bitmap Shot() const {
@@ -235,7 +315,7 @@ class Driven {
   // Waits until what the window shows passes the check; the last frame read
   // is in shot either way.
   bool Until(const std::function<bool(const toolkit::Bitmap&)>& shows, toolkit::Bitmap& shot,
-             std::chrono::milliseconds within = std::chrono::seconds(30)) const {
+             std::chrono::milliseconds within = kPatience) const {
     using namespace std::chrono_literals;
     const auto end = std::chrono::steady_clock::now() + within;
     for (;;) {
@@ -266,7 +346,7 @@ class Driven {
   // The file dialog that the last action opened: the window's own, drawn in
   // the window (it changes much of the frame from before), or under wine
   // the system's, a window of its own; its picture once it is still.
-  toolkit::Bitmap AwaitDialog(const toolkit::Bitmap& before, std::chrono::milliseconds within = std::chrono::seconds(30)) {
+  toolkit::Bitmap AwaitDialog(const toolkit::Bitmap& before, std::chrono::milliseconds within = kPatience) {
     toolkit::Bitmap shot;
     if (!UnderWine()) {
       EXPECT_TRUE(Until([&](const toolkit::Bitmap& s) { return PixelsApart(s, before) > 20000; }, shot, within))
@@ -285,19 +365,19 @@ class Driven {
   // and it must go.
   void AnswerDialog(const std::filesystem::path& file) {
     if (!UnderWine()) {
-      Key("ctrl+a");
-      Type(file.string());
+      EXPECT_EQ(Enter(file.string()), file.string()) << "the dialog's path field never held the path";
       Key("Return");
       return;
     }
-    if (dialog_.empty()) dialog_ = SystemDialog(std::chrono::seconds(30));
+    if (dialog_.empty()) dialog_ = SystemDialog(kPatience);
     ASSERT_FALSE(dialog_.empty()) << "no file dialog";
     Shell("xdotool windowfocus --sync " + dialog_);
-    Key("End shift+Home");
-    Type(PathOf(file));
+    EXPECT_EQ(EnterWith("End shift+Home", PathOf(file), kPatience), PathOf(file))
+        << "the dialog's name field never held the path";
     Key("Return");
+    const auto end = std::chrono::steady_clock::now() + kPatience;
     bool gone = false;
-    for (int i = 0; i < 300 && !gone; ++i) {
+    while (!gone && std::chrono::steady_clock::now() < end) {
       gone = !Viewable(dialog_);
       if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -344,6 +424,19 @@ class Driven {
     return n;
   }
 
+  // Pixels that differ in the part two frames share, from the top left.
+  static long PixelsApartWithin(const toolkit::Bitmap& a, const toolkit::Bitmap& b) {
+    long n = 0;
+    for (int y = 0; y < std::min(a.height, b.height); ++y) {
+      for (int x = 0; x < std::min(a.width, b.width); ++x) {
+        const auto* p = a.At(x, y);
+        const auto* q = b.At(x, y);
+        n += p[0] == q[0] && p[1] == q[1] && p[2] == q[2] ? 0 : 1;
+      }
+    }
+    return n;
+  }
+
   // Whether the program is still running.
   bool Running() const {
     if (ended_) return false;
@@ -356,13 +449,25 @@ class Driven {
   }
 
   // Waits for the program's end: its exit code and output.
-  Ran End(std::chrono::seconds within = std::chrono::seconds(60)) {
+  Ran End(std::chrono::seconds within = kPatience) {
     ended_ = true;
     return Finish(started_, within);
   }
 
  private:
   Driven() = default;
+
+  std::string EnterWith(const std::string& select, const std::string& text, std::chrono::milliseconds within) {
+    const auto end = std::chrono::steady_clock::now() + within;
+    std::string held;
+    do {
+      Key(select);
+      Type(text);
+      held = Held(select);
+    } while (held != text && std::chrono::steady_clock::now() < end);
+    return held;
+  }
+
   Started started_;
   std::string id_, dialog_;
   bool ended_ = false;
@@ -434,33 +539,6 @@ inline std::string AsTheConsoleNames(std::string bytes, const Console& c,
   return bytes;
 }
 
-// ---- Waiting for what was sent (quick values and About) ----
-
-// Sends the keys (as Key names them) and waits until the window shows their
-// effect: a frame other than the settled one before them, then settled again.
-// A busy window may keep showing the old frame for a while, so a settled
-// frame alone does not say the keys were handled.
-inline toolkit::Bitmap KeyShown(Driven& w, const std::string& keys,
-                                std::chrono::milliseconds within = std::chrono::seconds(30)) {
-  const toolkit::Bitmap before = w.Settled();
-  w.Key(keys);
-  toolkit::Bitmap shot;
-  EXPECT_TRUE(w.Until([&](const toolkit::Bitmap& now) { return now.pixels != before.pixels; }, shot, within))
-      << "the window showed nothing of " << keys;
-  return w.Settled();
-}
-
-// The same for typed text.
-inline toolkit::Bitmap TypeShown(Driven& w, const std::string& text,
-                                 std::chrono::milliseconds within = std::chrono::seconds(30)) {
-  const toolkit::Bitmap before = w.Settled();
-  w.Type(text);
-  toolkit::Bitmap shot;
-  EXPECT_TRUE(w.Until([&](const toolkit::Bitmap& now) { return now.pixels != before.pixels; }, shot, within))
-      << "the window showed nothing of " << text;
-  return w.Settled();
-}
-
 // --- take screen (e2etake) ---
 
 // The processor time the process has used so far, in clock ticks.
@@ -479,9 +557,18 @@ inline long TicksOf(pid_t pid) {
   return utime + stime;
 }
 
+// Whether the process's main thread waits to run or runs: on a busy
+// machine a program with work to do may get no processor for a while.
+inline bool Runnable(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto close = all.rfind(')');
+  return close != std::string::npos && close + 2 < all.size() && all[close + 2] == 'R';
+}
+
 // The window's frame once its process has been idle for a while: a busy
 // window draws nothing new, so two equal frames alone do not show it is done.
-inline toolkit::Bitmap Idle(const Driven& w, std::chrono::milliseconds within = std::chrono::seconds(60)) {
+inline toolkit::Bitmap Idle(const Driven& w, std::chrono::milliseconds within = kPatience) {
   using namespace std::chrono_literals;
   const auto end = std::chrono::steady_clock::now() + within;
   long last = TicksOf(w.Pid());
@@ -489,10 +576,38 @@ inline toolkit::Bitmap Idle(const Driven& w, std::chrono::milliseconds within = 
   while (quiet < 3 && std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(150ms);
     const long now = TicksOf(w.Pid());
-    quiet = now - last <= 1 ? quiet + 1 : 0;
+    quiet = now - last <= 1 && !Runnable(w.Pid()) ? quiet + 1 : 0;
     last = now;
   }
   return w.Settled();
+}
+
+// ---- Waiting for what was sent (quick values and About) ----
+
+// What send does, once the window shows its effect: a frame other than the
+// settled one before, then the program idle. A busy window may keep showing
+// the old frame for a while, so a settled frame alone does not say the input
+// was handled.
+inline toolkit::Bitmap Shown(Driven& w, const std::function<void()>& send, const std::string& what,
+                             std::chrono::milliseconds within) {
+  const toolkit::Bitmap before = w.Settled();
+  send();
+  toolkit::Bitmap shot;
+  EXPECT_TRUE(w.Until([&](const toolkit::Bitmap& now) { return now.pixels != before.pixels; }, shot, within))
+      << "the window showed nothing of " << what;
+  return Idle(w);
+}
+
+// The keys (as Key names them), once shown.
+inline toolkit::Bitmap KeyShown(Driven& w, const std::string& keys,
+                                std::chrono::milliseconds within = kPatience) {
+  return Shown(w, [&] { w.Key(keys); }, keys, within);
+}
+
+// The typed text, once shown.
+inline toolkit::Bitmap TypeShown(Driven& w, const std::string& text,
+                                 std::chrono::milliseconds within = kPatience) {
+  return Shown(w, [&] { w.Type(text); }, text, within);
 }
 
 }  // namespace vesk::guitest

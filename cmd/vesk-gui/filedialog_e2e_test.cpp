@@ -64,7 +64,7 @@ TEST_F(SystemFileDialog, OpensARecipeAndSavesItAsItWasRead) {
   Driven::Keep(window_->AwaitDialog(before), "filedialog-open");
   EXPECT_EQ(Shell("xdotool getwindowname " + window_->Dialog()), "Open a recipe");
   ASSERT_NO_FATAL_FAILURE(window_->AnswerDialog(recipe));
-  ASSERT_TRUE(window_->Until(Clean, shot, 60s)) << "the opened recipe was not judged clean";
+  ASSERT_TRUE(window_->Until(Clean, shot, kPatience)) << "the opened recipe was not judged clean";
   shot = window_->Settled();
   Driven::Keep(shot, "filedialog-opened");
 
@@ -77,13 +77,13 @@ TEST_F(SystemFileDialog, OpensARecipeAndSavesItAsItWasRead) {
   Shell("xdotool windowfocus --sync " + window_->Dialog());
   window_->Key("Escape");
   bool gone = false;
-  for (int i = 0; i < 100 && !gone; ++i) {
+  for (const auto end = std::chrono::steady_clock::now() + kPatience; !gone && std::chrono::steady_clock::now() < end;) {
     gone = !Viewable(window_->Dialog());
     std::this_thread::sleep_for(50ms);
   }
   EXPECT_TRUE(gone) << "Escape left the dialog open";
-  std::this_thread::sleep_for(1s);
-  const Bitmap after = window_->Settled();
+  // Whatever the window does after the dialog is done by the time it idles.
+  const Bitmap after = Idle(*window_);
   Driven::Keep(after, "filedialog-cancelled");
   // Only the keyboard moved, back to Open...: the window's own dialog would
   // cover much of the screen.
@@ -97,7 +97,9 @@ TEST_F(SystemFileDialog, OpensARecipeAndSavesItAsItWasRead) {
   Driven::Keep(window_->AwaitDialog(before), "filedialog-save");
   EXPECT_EQ(Shell("xdotool getwindowname " + window_->Dialog()), "Save the recipe as");
   ASSERT_NO_FATAL_FAILURE(window_->AnswerDialog(copy));
-  for (int i = 0; i < 200 && !fs::exists(copy); ++i) std::this_thread::sleep_for(50ms);
+  for (const auto end = std::chrono::steady_clock::now() + kPatience; !fs::exists(copy) && std::chrono::steady_clock::now() < end;) {
+    std::this_thread::sleep_for(50ms);
+  }
   ASSERT_TRUE(fs::exists(copy)) << "nothing was saved";
   Driven::Keep(Idle(*window_), "filedialog-saved");
   EXPECT_TRUE(ReadAll(copy) == bytes) << "the saved recipe differs from the one read";

@@ -288,8 +288,10 @@ class Wine {
     envp.push_back(nullptr);
     if (::posix_spawn(&manager_, program.c_str(), &fa, nullptr, argv, envp.data()) != 0) manager_ = -1;
     posix_spawn_file_actions_destroy(&fa);
-    // Ready once it has taken the screen.
-    for (int i = 0; i < 100; ++i) {
+    // Ready once it has taken the screen, which a busy machine may put off
+    // for minutes.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (std::chrono::steady_clock::now() < end) {
       if (Quietly("/bin/sh", {"-c", "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"}, env) == 0) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

@@ -171,9 +171,9 @@ TEST_F(RecipeEndToEnd, AnExampleEditedCheckedWrittenAndClosedWithoutSaving) {
   ASSERT_TRUE(d->Until(GenerateOffered, shot))
       << "Generate was not offered";
   d->Key("space");
-  ASSERT_TRUE(d->Until([&](const Bitmap&) { return fs::exists(out / "run-note.json"); }, shot, 90s))
+  ASSERT_TRUE(d->Until([&](const Bitmap&) { return fs::exists(out / "run-note.json"); }, shot, kPatience))
       << "the run wrote nothing";
-  ASSERT_TRUE(d->Until([](const Bitmap& s) { return Count(s, "state.success", kCard) > 0; }, shot, 30s));
+  ASSERT_TRUE(d->Until([](const Bitmap& s) { return Count(s, "state.success", kCard) > 0; }, shot, kPatience));
   // Generate is back, whole, and offered again once its arrival pause is over.
   EXPECT_TRUE(d->Until(GenerateOffered, shot))
       << "Generate was not offered again after the run";
@@ -217,18 +217,53 @@ TEST_F(RecipeEndToEnd, AnExampleEditedCheckedWrittenAndClosedWithoutSaving) {
   d->Key("Escape");  // the first reply, Cancel
   ASSERT_TRUE(d->Until([&](const Bitmap& s) { return Differing(s, before) < 2000; }, shot))
       << "the question stayed";
-  std::this_thread::sleep_for(300ms);
+  Idle(*d);
   EXPECT_TRUE(d->Running());
-  EXPECT_EQ(Shell("xdotool search --onlyvisible --name '^Brinmoor$' | head -1"), d->Id());
+  EXPECT_EQ(AwaitWindow(), d->Id());
 
   // Asked again, the reply before Save, "Don't save", closes it.
   ASSERT_TRUE(d->AskToClose());
   ASSERT_TRUE(d->Until(asked, shot)) << "the second close asked nothing";
   d->Settled();
   d->Key("shift+Tab space");
-  const Ran ended = d->End(60s);
+  const Ran ended = d->End(kPatience);
   EXPECT_EQ(ended.code, 0) << ended.err;
   EXPECT_FALSE(fs::exists(root_ / "home" / "your-recipe.yaml"));
+}
+
+// On Windows, where no name holds a double quote, a folder pasted in quotes
+// (Explorer's "Copy as path") is the folder inside them.
+TEST_F(RecipeEndToEnd, AFolderInQuotesIsTheFolderTheyHoldOnWindows) {
+  if (!UnderWine()) GTEST_SKIP() << "a double quote may stand in a file name here";
+  auto d = OnTheRecipeScreen();
+  ASSERT_TRUE(d) << "no window appeared";
+  Bitmap shot = d->Settled();
+  d->Tap(kFirstExample.first, kFirstExample.second);
+  ASSERT_TRUE(d->Until([](const Bitmap& s) { return Count(s, "state.success", kCard) > 0; }, shot))
+      << "the example was not judged clean";
+  const fs::path out = root_ / "quoted out";
+  d->Tap(kFolderField.first, kFolderField.second);
+  d->Type("\"" + Driven::PathOf(out) + "\"");
+  d->Key("Tab Tab Tab Tab");
+  ASSERT_TRUE(d->Until(GenerateOffered, shot)) << "Generate was not offered";
+  shot = d->Settled();
+  Driven::Keep(shot, "recipe-quoted-folder");
+  d->Key("space");
+  ASSERT_TRUE(d->Until([&](const Bitmap&) { return fs::exists(out / "run-note.json"); }, shot, 90s))
+      << "the run wrote nothing into the quoted folder";
+  ASSERT_TRUE(d->Until([](const Bitmap& s) { return Count(s, "state.success", kCard) > 0; }, shot, 30s));
+  Driven::Keep(d->Settled(), "recipe-quoted-folder-written");
+  for (const auto& e : fs::directory_iterator(root_)) {
+    EXPECT_EQ(e.path().filename().string().find('"'), std::string::npos) << e.path();
+  }
+  // An example not saved asks first; "Don't save" closes.
+  const Bitmap before = d->Settled();
+  ASSERT_TRUE(d->AskToClose());
+  if (d->Until([&](const Bitmap& s) { return Differing(s, before) > 20000; }, shot, 10s)) {
+    d->Settled();
+    d->Key("shift+Tab space");
+  }
+  EXPECT_EQ(d->End(60s).code, 0);
 }
 
 // A long run: five million people, far longer than a stop takes to arrive.
@@ -257,17 +292,24 @@ class LongRun : public RecipeEndToEnd {
         << "the opened recipe was not judged clean";
   }
 
-  // The folder typed, then Tab past Choose, the tick box and the form
-  // chooser to Generate; gives the frame once the run is under way.
+  // The folder entered, then Tab past Choose, the tick box and the form
+  // chooser to Generate, once the recipe's verdict offers it (a disabled
+  // button takes no keyboard); gives the frame once the run is under way.
   Bitmap StartTheRun(Driven& d) {
     Bitmap shot;
     d.Tap(kFolderField.first, kFolderField.second);
-    d.Type(Driven::PathOf(out_));
-    d.Key("Tab Tab Tab Tab");
+    const std::string folder = Driven::PathOf(out_);
+    EXPECT_EQ(d.Enter(folder), folder) << "the folder field never held the folder";
+    Idle(d);
     EXPECT_TRUE(d.Until(GenerateOffered, shot)) << "Generate was not offered";
+    d.Key("Tab Tab Tab Tab");
+    EXPECT_TRUE(d.Until([](const Bitmap& s) { return Count(s, "mark.focus", kGenerate) > 100; }, shot))
+        << "Generate did not take the keyboard";
     d.Key("space");
     // Under way once its unfinished files stand in the folder.
-    EXPECT_TRUE(d.Until([&](const Bitmap&) { return !fs::is_empty(out_); }, shot, 60s)) << "the run did not start";
+    EXPECT_TRUE(d.Until([&](const Bitmap&) { return !fs::is_empty(out_); }, shot))
+        << "the run did not start: " << out_ << " stayed empty; beside it " << ::testing::PrintToString(NamesIn(root_))
+        << (GenerateOffered(shot) ? ", and Generate is offered still" : "");
     // The Stop button has the keyboard once its arrival pause is over.
     EXPECT_TRUE(d.Until([](const Bitmap& s) { return Count(s, "mark.focus", kGenerate) > 100; }, shot))
         << "the Stop button did not take the keyboard";
@@ -283,7 +325,7 @@ TEST_F(LongRun, ATerminationSignalStopsItAndLeavesNothing) {
   ASSERT_NO_FATAL_FAILURE(OpenTheRecipe(*d, "recipe-open-dialog"));
   Driven::Keep(StartTheRun(*d), "recipe-run-going");
   ASSERT_TRUE(d->Terminate());
-  const Ran ended = d->End(90s);
+  const Ran ended = d->End(kPatience);
   EXPECT_EQ(ended.code, 0) << ended.err;
   const auto left = NamesIn(out_);
   EXPECT_TRUE(left.empty()) << left.size() << " files left, the first " << left.front();
@@ -298,18 +340,19 @@ TEST_F(LongRun, ClosingStopsItThenAsksAboutTheUnsavedChange) {
   // A comment added at the end: the kept file now differs from the screen.
   d->Key("ctrl+End");
   d->Type("# edited");
+  Idle(*d);
   const Bitmap running = StartTheRun(*d);
   ASSERT_TRUE(d->AskToClose());
   Bitmap shot;
   const auto asked = [&](const Bitmap& s) {
     return Differing(s, running) > 20000 && Count(s, "fill.primary", kDialogReplies) > 500;
   };
-  ASSERT_TRUE(d->Until(asked, shot, 90s)) << "closing asked nothing";
+  ASSERT_TRUE(d->Until(asked, shot, kPatience)) << "closing asked nothing";
   EXPECT_TRUE(NamesIn(out_).empty()) << "the question came while the run still had files in the folder";
   shot = d->Settled();
   Driven::Keep(shot, "recipe-close-after-run");
   d->Key("shift+Tab space");  // "Don't save", the reply before Save
-  const Ran ended = d->End(60s);
+  const Ran ended = d->End(kPatience);
   EXPECT_EQ(ended.code, 0) << ended.err;
   EXPECT_EQ(ReadAll(recipe_).find("# edited"), std::string::npos) << "the change was saved";
   const auto left = NamesIn(out_);

@@ -48,7 +48,7 @@ class ShapeEndToEnd : public OneWindow {
   // The window's size and least size are still what they were.
   void Unchanged(const std::string& size, const std::string& when) {
     // A window that grew does so on its next frame.
-    std::this_thread::sleep_for(300ms);
+    Idle(*window_);
     EXPECT_EQ(GeometryOf(window_->Id()).size, size) << when;
     // Wine tells the window manager no least size of a resizable window;
     // Windows keeps it while it resizes the window itself.
@@ -57,11 +57,9 @@ class ShapeEndToEnd : public OneWindow {
   }
 
   void ResizeTo(int w, int h) {
-    const std::string want = std::to_string(w) + "x" + std::to_string(h);
-    Shell("xdotool windowsize " + window_->Id() + " " + std::to_string(w) + " " + std::to_string(h));
-    for (int i = 0; i < 300 && GeometryOf(window_->Id()).size != want; ++i) std::this_thread::sleep_for(10ms);
-    ASSERT_EQ(GeometryOf(window_->Id()).size, want);
-    window_->Settled();
+    Bitmap shot;
+    std::string seen;
+    ASSERT_TRUE(window_->ResizeTo(w, h, shot, seen)) << seen;
   }
 
   // Opens the screen whose sidebar row lies at y, and waits for its bar.
@@ -87,7 +85,7 @@ class ShapeEndToEnd : public OneWindow {
     Bitmap shot;
     ASSERT_TRUE(window_->Until(
         [row](const Bitmap& s) { return CountOf(s, paint::Ink("bg.current"), 40, row - 8, 200, row + 8) > 1000; },
-        shot, 60s))
+        shot, kPatience))
         << "the file dialog did not close";
     Idle(*window_);
   }
@@ -137,7 +135,7 @@ TEST_F(ShapeEndToEnd, LongNamesNeverWidenTheWindow) {
   ASSERT_NO_FATAL_FAILURE(Choose(recipe, 197));
   Bitmap shot;
   ASSERT_TRUE(window_->Until([](const Bitmap& s) { return CountOf(s, paint::Ink("state.success"), 600, 150) > 0; },
-                             shot, 60s))
+                             shot, kPatience))
       << "the long recipe was not judged clean";
   Unchanged("1120x780", "with the 300-character entity");
   Driven::Keep(window_->Settled(), "shape-recipe-long-entity");
@@ -145,8 +143,12 @@ TEST_F(ShapeEndToEnd, LongNamesNeverWidenTheWindow) {
   // Asked for less than its least size, the window stops at it.
   if (UnderWine()) return;
   Shell("xdotool windowsize " + window_->Id() + " 200 150");
-  std::this_thread::sleep_for(500ms);
-  EXPECT_EQ(GeometryOf(window_->Id()).size, std::to_string(kLeastWidth) + "x" + std::to_string(kLeastHeight));
+  const std::string least = std::to_string(kLeastWidth) + "x" + std::to_string(kLeastHeight);
+  const auto end = std::chrono::steady_clock::now() + kPatience;
+  while (GeometryOf(window_->Id()).size != least && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_EQ(GeometryOf(window_->Id()).size, least);
   Driven::Keep(window_->Settled(), "shape-recipe-least");
 }
 
@@ -173,7 +175,7 @@ TEST_F(ShapeEndToEnd, EveryScreenKeepsA1024By700Window) {
   window_->Tap(kExample.first, kExample.second);
   Bitmap shot;
   ASSERT_TRUE(window_->Until([](const Bitmap& s) { return CountOf(s, paint::Ink("state.success"), 600, 150) > 0; },
-                             shot, 60s))
+                             shot, kPatience))
       << "the example was not judged clean";
   Unchanged("1024x700", "with an example recipe");
   Driven::Keep(window_->Settled(), "shape-1024-recipe-example");

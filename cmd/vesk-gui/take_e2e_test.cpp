@@ -105,12 +105,12 @@ long Inked(const toolkit::Bitmap& b, std::string_view token, Area a) {
 
 void TakeEndToEnd::TickValueMeaning() {
   toolkit::Bitmap shot;
-  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "state.warning", kCard) > 5; }, shot, 60s))
+  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "state.warning", kCard) > 5; }, shot, kPatience))
       << "the refusal never showed";
   Idle(*window_);
   window_->Press("Tab", 4);
   window_->Key("space");
-  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "fill.primary", kAction) > 2000; }, shot, 60s))
+  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "fill.primary", kAction) > 2000; }, shot, kPatience))
       << "Damage never became usable";
 }
 
@@ -126,7 +126,7 @@ TEST_F(TakeEndToEnd, DamagesAChosenFileAsTheConsoleDoes) {
   toolkit::Bitmap shot;
   // Open, no kind ticked: the card is the refusal, marked as a warning, and
   // Damage stays disabled.
-  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "state.warning", kCard) > 5; }, shot, 60s))
+  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "state.warning", kCard) > 5; }, shot, kPatience))
       << "the refusal never showed";
   shot = window_->Settled();
   EXPECT_EQ(Inked(shot, "fill.primary", kAction), 0);
@@ -136,7 +136,7 @@ TEST_F(TakeEndToEnd, DamagesAChosenFileAsTheConsoleDoes) {
   // "Value meaning (L3)", Space ticks it, and the plan replaces the refusal.
   window_->Press("Tab", 4);
   window_->Key("space");
-  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "fill.primary", kAction) > 2000; }, shot, 60s))
+  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "fill.primary", kAction) > 2000; }, shot, kPatience))
       << "Damage never became usable";
   shot = window_->Settled();
   EXPECT_EQ(Inked(shot, "state.warning", kCard), 0);
@@ -149,10 +149,10 @@ TEST_F(TakeEndToEnd, DamagesAChosenFileAsTheConsoleDoes) {
   const fs::path damaged = home_ / "data" / "nums.corrupted.csv";
   const fs::path manifest = home_ / "data" / "expectation-manifest.json";
   ASSERT_TRUE(window_->Until([&](const toolkit::Bitmap&) { return fs::exists(damaged) && fs::exists(manifest); }, shot,
-                             90s))
+                             kPatience))
       << "the run wrote nothing";
   // The account of the run replaces the plan once the run has ended.
-  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "fill.primary", kAction) > 2000; }, shot, 60s));
+  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "fill.primary", kAction) > 2000; }, shot, kPatience));
   Driven::Keep(window_->Settled(), "take-done");
   EXPECT_EQ(NamesIn(home_ / "data"), (std::vector<std::string>{"expectation-manifest.json", "nums.corrupted.csv", "nums.csv"}));
   EXPECT_EQ(ReadAll(csv), kNumbers) << "the chosen file was changed";
@@ -193,13 +193,11 @@ TEST_F(TakeEndToEnd, DamagesWithSettingsChosenByKeyboard) {
   Idle(*window_);
   // The share, typed over its start value.
   window_->Key("Tab");
-  window_->Key("ctrl+a");
-  window_->Type("100%");
+  ASSERT_EQ(window_->Enter("100%"), "100%");
   Idle(*window_);
   // Past the per-row chooser to the seed, typed over its start value.
   window_->Press("Tab", 2);
-  window_->Key("ctrl+a");
-  window_->Type("e2e");
+  ASSERT_EQ(window_->Enter("e2e"), "e2e");
   Idle(*window_);
   // Exclude, delimiter, locale, then the manifest form: "markdown" is the
   // fourth choice after "none".
@@ -216,7 +214,7 @@ TEST_F(TakeEndToEnd, DamagesWithSettingsChosenByKeyboard) {
   const fs::path manifest = home_ / "data" / "expectation-manifest.json";
   ASSERT_TRUE(window_->Until([&](const toolkit::Bitmap&) { return fs::exists(damaged) && fs::exists(manifest) &&
                                                                    NamesIn(home_ / "data").size() == 4; },
-                             shot, 90s))
+                             shot, kPatience))
       << "the run did not write the three files";
   Driven::Keep(Idle(*window_), "take-done-options");
   EXPECT_EQ(ReadAll(csv), kNumbers) << "the chosen file was changed";
@@ -249,7 +247,7 @@ TEST_F(TakeEndToEnd, RefusesAFileWithNoRecords) {
   OpenTake();
   ChooseFile(csv);
   toolkit::Bitmap shot;
-  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "state.danger", kFacts) > 5; }, shot, 60s))
+  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "state.danger", kFacts) > 5; }, shot, kPatience))
       << "the file was not said to be unreadable";
   shot = window_->Settled();
   EXPECT_EQ(Inked(shot, "fill.primary", kAction), 0);
@@ -280,9 +278,9 @@ TEST_F(TakeEndToEnd, AFileThatGrewIsReadAgainWhenDamageIsPressed) {
   window_->Key("space");
   const fs::path damaged = home_ / "data" / "nums.corrupted.csv";
   toolkit::Bitmap shot;
-  ASSERT_TRUE(window_->Until([&](const toolkit::Bitmap&) { return fs::exists(damaged); }, shot, 90s))
+  ASSERT_TRUE(window_->Until([&](const toolkit::Bitmap&) { return fs::exists(damaged); }, shot, kPatience))
       << "the run wrote nothing";
-  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "fill.primary", kAction) > 2000; }, shot, 60s));
+  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return Inked(b, "fill.primary", kAction) > 2000; }, shot, kPatience));
   Driven::Keep(window_->Settled(), "take-grew-written");
   std::istringstream copy(ReadAll(damaged));
   std::string line;

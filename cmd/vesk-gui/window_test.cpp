@@ -32,19 +32,20 @@ class WindowTest : public ::testing::Test {
   // Starts the program and waits for its window; the window's id.
   std::string Open(Started& s) {
     s = Driven::StartProgram(home_, {});
-    return Shell("timeout 60 xdotool search --sync --onlyvisible --name '^Brinmoor$' | head -1");
+    return AwaitWindow();
   }
 
   void ResizeTo(const std::string& id, const std::string& size) {
     const auto x = size.find('x');
     Shell("xdotool windowsize " + id + " " + size.substr(0, x) + " " + size.substr(x + 1));
-    for (int i = 0; i < 200 && GeometryOf(id).size != size; ++i) std::this_thread::sleep_for(10ms);
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    while (GeometryOf(id).size != size && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(10ms);
     ASSERT_EQ(GeometryOf(id).size, size);
   }
 
   void CloseAndWait(const std::string& id, Started& s) {
     ASSERT_TRUE(AskToClose(id));
-    const Ran r = Finish(s, 60s);
+    const Ran r = Finish(s, kPatience);
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "");
   }
@@ -69,7 +70,7 @@ TEST_F(WindowTest, OpensTitledAtTheDefaultSizeAndReopensAtTheKeptSize) {
     return shot.At(x, y)[0] == c.r && shot.At(x, y)[1] == c.g && shot.At(x, y)[2] == c.b;
   };
   // The window may show a frame or two drawn before it reached its size.
-  for (int i = 0; i < 300; ++i) {
+  for (const auto end = std::chrono::steady_clock::now() + kPatience; std::chrono::steady_clock::now() < end;) {
     ASSERT_TRUE(Capture(id, shot.width, shot.height, shot.pixels));
     if (shot.width == 1120 && is(700, 2, bg) && is(1119, 0, bg) && is(110, 300, surface) &&
         is(219, 779, surface)) {
@@ -101,7 +102,7 @@ TEST_F(WindowTest, OpensTitledAtTheDefaultSizeAndReopensAtTheKeptSize) {
   // Windows program is asked to close instead).
   ResizeTo(id, "2000x1100");
   ASSERT_TRUE(UnderWine() ? AskToClose(id) : ::kill(s.pid, SIGTERM) == 0);
-  const Ran ended = Finish(s, 60s);
+  const Ran ended = Finish(s, kPatience);
   EXPECT_EQ(ended.code, 0) << ended.err;
 
   id = Open(s);
@@ -152,24 +153,32 @@ TEST_F(WindowTest, KeepsAtLeastTheFramesLeastSize) {
     const auto x = g.find('x');
     return x == std::string::npos ? std::pair{0, 0} : std::pair{std::stoi(g.substr(0, x)), std::stoi(g.substr(x + 1))};
   };
-  // The limit is set with the first frame drawn.
-  for (int i = 0; i < 300 && sizeOf() != std::pair{1120, 780}; ++i) std::this_thread::sleep_for(10ms);
-  std::this_thread::sleep_for(300ms);
-  Shell("xdotool windowsize " + id + " 200 150");
-  std::pair<int, int> now{};
-  for (int i = 0; i < 300; ++i) {
-    now = sizeOf();
-    if (now.first > 200 && now.second > 150) break;
-    std::this_thread::sleep_for(10ms);
+  // Waits until the window stands at that size; the size it stands at.
+  const auto sizeOnceIt = [&](std::pair<int, int> want) {
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    auto now = sizeOf();
+    while (now != want && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(20ms);
+      now = sizeOf();
+    }
+    return now;
+  };
+  // The limit is told with the first frame drawn.
+  std::pair<int, int> least{};
+  const auto told = std::chrono::steady_clock::now() + kPatience;
+  while (!LeastOf(id, least.first, least.second) && std::chrono::steady_clock::now() < told) {
+    std::this_thread::sleep_for(20ms);
   }
-  EXPECT_GT(now.first, 200);
-  EXPECT_GT(now.second, 150);
+  ASSERT_GT(least.first, 200) << "the window told no least size";
+  ASSERT_GT(least.second, 150);
+  const auto str = [](std::pair<int, int> p) { return std::to_string(p.first) + "x" + std::to_string(p.second); };
+  Shell("xdotool windowsize " + id + " 200 150");
+  EXPECT_EQ(str(sizeOnceIt(least)), str(least)) << "asked for 200x150";
   // Asking for the size it settled at is kept; one unit less in either way is not.
-  std::this_thread::sleep_for(200ms);
-  const auto least = sizeOf();
-  Shell("xdotool windowsize " + id + " " + std::to_string(least.first - 1) + " " + std::to_string(least.second));
-  std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(sizeOf(), least);
+  for (const auto& less : {std::pair{least.first - 1, least.second}, std::pair{least.first, least.second - 1}}) {
+    Shell("xdotool windowsize " + id + " " + std::to_string(less.first) + " " + std::to_string(less.second));
+    EXPECT_EQ(str(sizeOnceIt(least)), str(least)) << "asked for " << str(less);
+  }
   CloseAndWait(id, s);
 }
 
@@ -181,7 +190,8 @@ TEST_F(WindowTest, TheSidebarWorksFromTheKeyboardAndControlKOpensQuickValue) {
   // Waits until the bar stands where wanted says; the bar's rows.
   const auto barWhen = [&](const std::function<bool(const std::vector<int>&)>& wanted) {
     std::vector<int> rows;
-    for (int i = 0; i < 300; ++i) {
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < end) {
       EXPECT_TRUE(Capture(id, shot.width, shot.height, shot.pixels));
       rows = BarRows(shot);
       if (wanted(rows)) break;

@@ -229,7 +229,9 @@ TEST(Reader, TellsWhetherTheTextIsWrittenBackOtherwise) {
       AppendRecord(back, std::span<const std::string>(fields), ",", Quoting::Dataset);
     }
     EXPECT_EQ(r.WrittenOtherwise(), c.otherwise) << c.in;
-    if (c.in.ends_with('\n')) EXPECT_EQ(back != c.in, c.otherwise) << c.in;
+    if (c.in.ends_with('\n')) {
+      EXPECT_EQ(back != c.in, c.otherwise) << c.in;
+    }
   }
 }
 

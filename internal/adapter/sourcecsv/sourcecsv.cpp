@@ -3,6 +3,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -183,11 +187,22 @@ fault::Result<File> Open(std::string_view path, char32_t delimiter, corrupt::Hal
 
 namespace {
 
-File::Stamp stampOf(const struct stat& st) {
+// The stamp of the open file fd whose status is st.
+File::Stamp stampOf(int fd, const struct stat& st) {
 #ifdef _WIN32
-  // The C library of Windows gives whole seconds only.
-  return {static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_mtime), 0, 0, 0};
+  // The C library of Windows gives whole seconds and no file number; the
+  // handle gives the time of the last write in 100 ns and the file's index.
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &info)) {
+    return {static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_mtime), 0, 0, 0};
+  }
+  const uint64_t ticks =
+      (static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime;
+  return {static_cast<int64_t>(st.st_size), static_cast<int64_t>(ticks / 10000000),
+          static_cast<int64_t>(ticks % 10000000) * 100, info.dwVolumeSerialNumber,
+          (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 #else
+  (void)fd;
   return {static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_mtim.tv_sec),
           static_cast<int64_t>(st.st_mtim.tv_nsec), static_cast<uint64_t>(st.st_dev),
           static_cast<uint64_t>(st.st_ino)};
@@ -201,8 +216,9 @@ bool File::Changed() const {
   if (fd < 0) return true;
   struct stat st {};
   const bool described = boundedfile::Fstat(fd, &st) == 0;
+  const bool same = described && S_ISREG(st.st_mode) && stampOf(fd, st) == surveyed_;
   ::close(fd);
-  return !described || !S_ISREG(st.st_mode) || stampOf(st) != surveyed_;
+  return !same;
 }
 
 fault::Result<std::unique_ptr<pass>> File::openAndReadHeader(std::vector<std::string>& header, Stamp* stamp) {
@@ -213,11 +229,11 @@ fault::Result<std::unique_ptr<pass>> File::openAndReadHeader(std::vector<std::st
     if (const auto what = notRegular(st); !what.empty()) return fault::Fail(notAFile(path_, what));
   }
   const int fd = boundedfile::OpenRead(path_);
-  if (fd < 0) return fault::Fail(cannotRead(path_, fault::System("open", errno)));
+  if (fd < 0) return fault::Fail(fault::Unreadable("cannot read " + path_, "open", errno));
   auto p = std::make_unique<pass>(fd, delimiter_);
   if (boundedfile::Fstat(fd, &st) != 0) return fault::Fail(cannotRead(path_, fault::System("stat", errno)));
   if (const auto what = notRegular(st); !what.empty()) return fault::Fail(notAFile(path_, what));
-  if (stamp) *stamp = stampOf(st);
+  if (stamp) *stamp = stampOf(fd, st);
   if (auto wide = wideText(fd); !wide) {
     return fault::Fail(cannotRead(path_, std::move(wide.error())));
   } else if (!wide->empty()) {

@@ -1,11 +1,19 @@
 #include "internal/gui/picture/picture.h"
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <random>
+#include <thread>
 
 #include "internal/gui/toolkit/app.h"
 #include "internal/gui/toolkit/glfw_app.h"
@@ -101,6 +109,35 @@ fault::Result<toolkit::Bitmap> Shooter::Take(int frames) {
   if (auto drawn = window_->Draw(); !drawn) return fault::Fail(drawn.error());
   return window_->GetPainter()->ReadFrame();
 }
+
+fault::Result<toolkit::Bitmap> Shooter::TakeWhen(const std::function<bool()>& ready, std::chrono::milliseconds within) {
+  const auto end = std::chrono::steady_clock::now() + within;
+  Frames(1);
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() >= end) {
+      return fault::Fail(fault::New(fault::Kind::Runtime, "the window never reached the state to picture: it drew frames for minutes"));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    Frames(1);
+  }
+  return Take();
+}
+
+#ifdef _WIN32
+TakeTurns::TakeTurns(const std::string&) {}
+TakeTurns::~TakeTurns() = default;
+#else
+TakeTurns::TakeTurns(const std::string& name) {
+  const auto path = fs::temp_directory_path() / (name + ".lock");
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd_ < 0) return;
+  while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
+TakeTurns::~TakeTurns() {
+  if (fd_ >= 0) ::close(fd_);
+}
+#endif
 
 void Place(const std::shared_ptr<toolkit::Container>& on, toolkit::Object o, toolkit::Rect at) {
   on->Add(o);

@@ -12,6 +12,8 @@
 // Used by test programs only. Only one Shooter may be open at a time.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +56,11 @@ class Shooter {
   void Frames(int frames);
   // Frames, then draws once more and reads the frame.
   fault::Result<toolkit::Bitmap> Take(int frames = 3);
+  // Frames until `ready` holds (a button's arrival over, say), then Take: a
+  // timed state ends by the clock, which a busy machine's frames may trail
+  // far behind. Fails when it still does not hold after `within`.
+  fault::Result<toolkit::Bitmap> TakeWhen(const std::function<bool()>& ready,
+                                          std::chrono::milliseconds within = std::chrono::minutes(3));
 
  protected:
   Shooter() = default;
@@ -64,6 +71,21 @@ class Shooter {
   toolkit::GlfwDriver* driver_ = nullptr;
   std::unique_ptr<toolkit::App> app_;
   std::shared_ptr<toolkit::GlfwWindow> window_;
+};
+
+// Holds the machine-wide lock of that name while it lives. A test whose
+// pictures show a fixed path in the temporary folder takes turns through it
+// with the same test of another build running beside it on one machine,
+// rather than both emptying and filling one folder. Nothing on Windows.
+class TakeTurns {
+ public:
+  explicit TakeTurns(const std::string& name);
+  ~TakeTurns();
+  TakeTurns(const TakeTurns&) = delete;
+  TakeTurns& operator=(const TakeTurns&) = delete;
+
+ private:
+  int fd_ = -1;
 };
 
 // Puts the object on a container without layout at that place and size: a

@@ -434,6 +434,23 @@ TEST_F(RecipeScreen, StageAndControls) {
          s.editor->Type("a");
        },
        stageReady, true, false, false},
+      {"a newer check pending after a verdict",
+       [](Screen& s) {
+         s.editor->Type("a");
+         s.work.RunAll();
+         s.view->Out()->SetText("/o");
+         s.editor->Type("b");
+       },
+       stageReady, true, false, false},
+      {"the newer check answered",
+       [](Screen& s) {
+         s.editor->Type("a");
+         s.work.RunAll();
+         s.view->Out()->SetText("/o");
+         s.editor->Type("b");
+         s.work.RunAll();
+       },
+       stageReady, true, false, true},
       {"running",
        [](Screen& s) {
          s.editor->Type("a");

@@ -178,9 +178,7 @@ TEST(RecipeRun, GeneratingAnExampleWritesWhatTheConsoleWrites) {
   EXPECT_EQ(Dump(view->Card()).rfind("told check state.success \"Files written\"", 0), 0u) << Dump(view->Card());
   (*shooter)->Show(view->Content());
   // The Generate button is back in place; let its arrival pass.
-  (void)(*shooter)->Take(2);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1300));
-  auto picture = (*shooter)->Take(6);
+  auto picture = (*shooter)->TakeWhen([&] { return !view->GenerateButton()->Arriving(); });
   ASSERT_TRUE(picture) << picture.error().Text();
   EXPECT_FALSE(view->GenerateButton()->Disabled()) << "a new run may start from the outcome";
   EXPECT_EQ(screentest::LikeReference(*picture, screentest::OfThisSystem("testdata/written.png"), "VESK_RECIPE_SHOT_WRITE",

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "internal/adapter/catalogyaml/catalogyaml.h"
+#include "internal/gui/picture/picture.h"
 #include "internal/gui/screentest/screentest.h"
 #include "internal/gui/takeview/takeview.h"
 
@@ -21,9 +22,11 @@ namespace vesk::takeview::testing {
 
 struct Folder {
   std::filesystem::path dir;
-  Folder() : Folder("vesk-takeview-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++)) {}
-  // A folder of that name in the temporary folder, emptied first.
-  explicit Folder(const std::string& name) {
+  Folder() : Folder("vesk-takeview-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++), false) {}
+  // A folder of that name in the temporary folder, emptied first, and the
+  // machine's turn at it (picture::TakeTurns).
+  explicit Folder(const std::string& name) : Folder(name, true) {}
+  Folder(const std::string& name, bool fixed) : turn(fixed ? std::make_unique<picture::TakeTurns>(name) : nullptr) {
     dir = std::filesystem::temp_directory_path() / name;
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
@@ -40,6 +43,7 @@ struct Folder {
     const std::u8string text = p.u8string();
     return std::string(text.begin(), text.end());
   }
+  std::unique_ptr<picture::TakeTurns> turn;
   static std::atomic<int>& counter() {
     static std::atomic<int> n{0};
     return n;

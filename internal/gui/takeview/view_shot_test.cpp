@@ -4,10 +4,8 @@
 // then the refusal card, a damage run under way and what it did.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "internal/gui/screentest/shot.h"
 #include "internal/gui/takeview/testing_test.h"
@@ -76,9 +74,9 @@ TEST(TakeShot, WaitingReadingAndOpenMatchTheReference) {
   view->model->SetShare("100%");
   // The buttons that arrive stay out of reach for a moment; the pictures show them settled.
   auto settled = [&] {
-    (void)(*shooter)->Take();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    take();
+    auto picture = (*shooter)->TakeWhen([&] { return !view->damage->Arriving() && !view->stop->Arriving(); });
+    ASSERT_TRUE(picture) << picture.error().Text();
+    shots.push_back(std::move(*picture));
   };
   view->damage->OnTapped();
   settled();
@@ -119,10 +117,9 @@ TEST(TakeShot, TheSmallSizesKeepEveryFieldAndCardWhole) {
     auto view = New(std::move(s));
     (*shooter)->Show(view->Content());
     std::vector<toolkit::Bitmap> shots;
+    // The buttons that arrive stay out of reach for a moment; the pictures show them settled.
     auto take = [&] {
-      (void)(*shooter)->Take();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-      auto picture = (*shooter)->Take();
+      auto picture = (*shooter)->TakeWhen([&] { return !view->damage->Arriving() && !view->stop->Arriving(); });
       ASSERT_TRUE(picture) << picture.error().Text();
       shots.push_back(std::move(*picture));
     };

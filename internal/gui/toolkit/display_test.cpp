@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <fstream>
 #include <unistd.h>
 #include <thread>
@@ -270,7 +271,10 @@ TEST_F(Display, ScreenshotWritesTheFrame) {
   painter->Begin(window->PixelWidth(), window->PixelHeight(), 1, {30, 60, 90, 255});
   painter->DrawRect({5, 5, 10, 10}, {{250, 0, 0, 255}});
   painter->End();
-  const auto path = (fs::temp_directory_path() / "vesk-toolkit-screenshot.png").string();
+  // A name of this run's own: runs of other builds may share the temporary folder.
+  const auto path =
+      (fs::temp_directory_path() / ("vesk-toolkit-screenshot-" + std::to_string(std::random_device{}()) + ".png"))
+          .string();
   ASSERT_TRUE(Screenshot(*painter, path));
   auto back = ReadPng(path);
   ASSERT_TRUE(back) << back.error().Text();

@@ -143,6 +143,7 @@ Object Widgets(Canvas& canvas) {
 class Sheet : public picture::Shooting<picture::Shooter> {
  protected:
   void SetUp() override {
+    turn = std::make_unique<picture::TakeTurns>("vesk-widget-sheet");
     tree = fs::temp_directory_path() / "vesk-widget-sheet";
     fs::remove_all(tree);
     fs::create_directories(tree / "recipes");
@@ -151,8 +152,12 @@ class Sheet : public picture::Shooting<picture::Shooter> {
     std::ofstream(tree / "orders.csv") << "x";
     Open({Width, Height});
   }
-  void TearDown() override { fs::remove_all(tree); }
+  void TearDown() override {
+    fs::remove_all(tree);
+    turn.reset();
+  }
 
+  std::unique_ptr<picture::TakeTurns> turn;
   fs::path tree;
 };
 
