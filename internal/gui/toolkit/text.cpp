@@ -237,6 +237,17 @@ struct TextEngine::Shaper {
   std::unordered_map<std::string, Shaped> lines;
   std::size_t bytes = 0;  // of the lines' texts
   std::unordered_map<std::string, const Face*> cluster_faces;
+  // Words measured lately, by face and text, and what measuring takes.
+  std::unordered_map<std::string, float> words;
+  std::string key;
+  Shaped scratch;
+  std::vector<Stretch> stretches;
+  struct Point {
+    std::uint32_t byte;
+    const Face* by;
+    int script;
+  };
+  std::vector<Point> points;
   Shaper() {
     bidi = ubidi_open();
 #if VESK_TOOLKIT_HARFBUZZ
@@ -253,6 +264,7 @@ struct TextEngine::Shaper {
     lines.clear();
     bytes = 0;
     cluster_faces.clear();
+    words.clear();
   }
 };
 
@@ -453,7 +465,7 @@ Size TextEngine::Measure(std::string_view text, const Face& face, float size) co
   for (size_t i = 0; i < text.size();) {
     const auto rune = vesk::text::DecodeRune(text, i);
     if (rune.cp >= 0x80 && !PlainCodePoint(rune.cp)) {
-      return {Shape(text, face).width * size, Metrics(face, size).line_height};
+      return {ShapedWidth(text, face) * size, Metrics(face, size).line_height};
     }
     i += rune.len;
     units += GlyphOf(face, rune.cp).advance;
@@ -743,6 +755,80 @@ const TextEngine::Shaped& TextEngine::Shape(std::string_view text, const Face& f
     logical += c.x1 - c.x0;
   }
   return shaper_->lines.emplace(std::move(key), std::move(out)).first->second;
+}
+
+// A line's width as the sum of its words' and spaces': nothing joins across
+// a space (a face's kerning pair with a space aside), so each word is shaped
+// alone and kept, and a column of values that share their words costs little.
+float TextEngine::ShapedWidth(std::string_view text, const Face& face) const {
+  const float space = static_cast<float>(GlyphOf(face, ' ').advance) / face.units_per_em_;
+  float width = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] == ' ') {
+      width += space;
+      ++i;
+      continue;
+    }
+    const std::size_t end = std::min(text.find(' ', i), text.size());
+    width += WordWidth(text.substr(i, end - i), face);
+    i = end;
+  }
+  return width;
+}
+
+float TextEngine::WordWidth(std::string_view word, const Face& face) const {
+  Shaper& sh = *shaper_;
+  std::string& key = sh.key;
+  key.assign(reinterpret_cast<const char*>(&face), sizeof(&face));
+  key.append(word);
+  if (auto it = sh.words.find(key); it != sh.words.end()) return it->second;
+  if (sh.words.size() >= 65536) sh.words.clear();
+  float width = 0;
+  if (!PlainText(word)) {
+    width = Shape(word, face).width;
+  } else {
+    // One glyph a code point: runs of one face and one script, shaped as the
+    // whole line shapes them (the face's kerning and ligatures kept).
+    auto& points = sh.points;
+    points.clear();
+    int last = USCRIPT_INVALID_CODE;
+    for (std::size_t i = 0; i < word.size();) {
+      const auto r = vesk::text::DecodeRune(word, i);
+      const auto& g = GlyphOf(face, r.cp);
+      UErrorCode status = U_ZERO_ERROR;
+      int sc = uscript_getScript(static_cast<UChar32>(r.cp), &status);
+      if (U_FAILURE(status) || sc == USCRIPT_COMMON || sc == USCRIPT_INHERITED || sc == USCRIPT_UNKNOWN) sc = last;
+      if (sc != USCRIPT_INVALID_CODE) last = sc;
+      points.push_back({static_cast<std::uint32_t>(i), g.notation ? nullptr : g.by, sc});
+      i += static_cast<std::size_t>(r.len);
+    }
+    for (std::size_t k = points.size(); k-- > 0;) {
+      if (points[k].script == USCRIPT_INVALID_CODE) {
+        points[k].script = k + 1 < points.size() ? points[k + 1].script : USCRIPT_COMMON;
+      }
+    }
+    for (std::size_t k = 0; k < points.size();) {
+      std::size_t e = k + 1;
+      while (e < points.size() && points[e].by == points[k].by && points[e].script == points[k].script) ++e;
+      const std::size_t from = points[k].byte, to = e < points.size() ? points[e].byte : word.size();
+      if (points[k].by == nullptr) {
+        for (std::size_t i = from; i < to;) {
+          const auto r = vesk::text::DecodeRune(word, i);
+          width += static_cast<float>(GlyphOf(face, r.cp).advance) / face.units_per_em_;
+          i += static_cast<std::size_t>(r.len);
+        }
+      } else {
+        sh.scratch.glyphs.clear();
+        sh.stretches.clear();
+        float pen = 0;
+        ShapeRun(sh.scratch, sh.stretches, word, *points[k].by, from, to, false, points[k].script, pen);
+        width += pen;
+      }
+      k = e;
+    }
+  }
+  sh.words.emplace(key, width);
+  return width;
 }
 
 #if VESK_TOOLKIT_HARFBUZZ

@@ -199,6 +199,8 @@ class TextEngine {
   const Face* FindFace(const Face& face, char32_t cp, bool colour) const;
   const Face* ClusterFace(const Face& face, const char32_t* cps, std::size_t n) const;
   const Shaped& Shape(std::string_view text, const Face& face) const;
+  float ShapedWidth(std::string_view text, const Face& face) const;
+  float WordWidth(std::string_view word, const Face& face) const;
   // A stretch of a line's bytes drawn as one, from x0 to x1.
   struct Stretch {
     std::uint32_t from = 0, to = 0;

@@ -491,6 +491,39 @@ TEST_F(ShapingTest, ClustersTileTheLineAndPensFollowTheText) {
   }
 }
 
+// A shaped line is measured word by word; its width is still the one the
+// whole line is drawn with, kerned Latin words, digits in a right-to-left
+// line, other faces' letters and notations included, measured first or after
+// being drawn, and again.
+TEST_F(ShapingTest, AShapedLineMeasuresAsItIsDrawn) {
+  struct Case {
+    const char* what;
+    std::string text;
+    bool fallbacks;
+  };
+  const Case cases[] = {
+      {"Arabic and digits", "\u0645\u0631\u062d\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 40517", true},
+      {"kerned Latin beside Hebrew", "AVATAR Tyre \u05e9\u05dc\u05d5\u05dd To.", true},
+      {"Hebrew, digits and a comma", "\u05d7\u05d3\u05e8 12, \u05d1\u05e7\u05d5\u05de\u05d4 3", true},
+      {"Devanagari and Latin", "\u0928\u092e\u0938\u094d\u0924\u0947 \u0926\u0941\u0928\u093f\u092f\u093e Wave", true},
+      {"emoji sequences and CJK", "\U0001F1F5\U0001F1F1 \U0001F468\u200D\U0001F469\u200D\U0001F467 \u4f50\u85e4 7", true},
+      {"spaces doubled, leading and trailing", "  \u05d0\u05d1  ab   \u05d2 ", true},
+      {"a mark on a Latin letter", "Cafe\u0301 Wolf", true},
+      {"a tag character", "a\U000E0080b \u05d0", true},
+      {"notations", "\u05d0\u05d1 AV \u0661\u0662", false},
+  };
+  const Face& sans = FaceOf(kSans);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.fallbacks) engine->SetFallbacks(NoFallbacks());
+    const float first = engine->Measure(c.text, sans, 13).width;
+    const float drawn = engine->Clusters(c.text, sans, 13).width;
+    EXPECT_NEAR(first, drawn, 1e-3);
+    EXPECT_NEAR(engine->Measure(c.text, sans, 13).width, drawn, 1e-3);
+    EXPECT_NEAR(engine->Measure(c.text, sans, 20).width, engine->Clusters(c.text, sans, 20).width, 1e-3);
+  }
+}
+
 TEST_F(ShapingTest, JoinedAndSequencedTextTakesOtherGlyphs) {
   const Face& sans = FaceOf(kSans);
   auto glyphs = [&](std::string_view t) {
