@@ -190,6 +190,68 @@ TEST_F(LabelTest, RichTextSegmentsKeepTheirOwnLookAndAreReplaceable) {
   EXPECT_EQ(LinesOf(*r), (std::vector<std::string>{"new"}));
 }
 
+// A line of several segments is one paragraph in the bidirectional order:
+// a right-to-left sentence keeps its bold or linked word where it is read,
+// each stretch drawn in its own segment's look, from the left.
+TEST_F(LabelTest, ALineOfSegmentsIsOrderedAsOneParagraph) {
+  SegmentStyle bold, link;
+  bold.text_style.bold = true;
+  link.underline = true;
+  const std::string regular = CurrentTheme().Font({}).name, heavy = CurrentTheme().Font(bold.text_style).name;
+  struct Drawn {
+    std::string text;
+    std::string font;
+  };
+  struct Case {
+    const char* what;
+    std::vector<TextSegment> segments;
+    std::vector<Drawn> drawn;  // from the left
+  };
+  const std::string shalom = "\u05e9\u05dc\u05d5\u05dd", olam = "\u05e2\u05d5\u05dc\u05dd", yafe = "\u05d9\u05e4\u05d4",
+                    room = "\u05d7\u05d3\u05e8";
+  const Case cases[] = {
+      {"a bold word inside a Hebrew sentence",
+       {{shalom + " ", {}}, {olam, bold}, {" " + yafe, {}}},
+       {{" " + yafe, regular}, {olam, heavy}, {shalom + " ", regular}}},
+      {"a Latin link inside a Hebrew sentence",
+       {{shalom + " ", {}}, {"abc", link}, {" " + olam, {}}},
+       {{" " + olam, regular}, {"abc", regular}, {shalom + " ", regular}}},
+      {"a bold Hebrew word inside a Latin sentence",
+       {{"room ", {}}, {room, bold}, {" ok", {}}},
+       {{"room ", regular}, {room, heavy}, {" ok", regular}}},
+      // Digits after a right-to-left word go with it, the space between too.
+      {"digits after a bold Hebrew word in a Latin sentence",
+       {{"room ", {}}, {room, bold}, {" 12", {}}},
+       {{"room ", regular}, {"12", regular}, {" ", regular}, {room, heavy}}},
+      {"digits of their own segment after a Hebrew word",
+       {{room + " ", {}}, {"12", bold}},
+       {{"12", heavy}, {room + " ", regular}}},
+      {"a dash between two Hebrew words",
+       {{shalom, {}}, {" -- ", bold}, {olam, {}}},
+       {{olam, regular}, {" ", heavy}, {"-", heavy}, {"-", heavy}, {" ", heavy}, {shalom, regular}}},
+      {"two Hebrew segments in a Latin sentence",
+       {{"see ", {}}, {shalom + " ", bold}, {olam, {}}, {" now", {}}},
+       {{"see ", regular}, {olam, regular}, {shalom + " ", heavy}, {" now", regular}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto r = std::make_shared<RichText>(c.segments);
+    headless.window->SetContent(NewWithoutLayout({r}));
+    r->Resize({500, 100});
+    const auto ops = Texts();
+    ASSERT_EQ(ops.size(), c.drawn.size());
+    for (std::size_t k = 0; k < ops.size(); ++k) {
+      EXPECT_EQ(ops[k].text, c.drawn[k].text) << k;
+      EXPECT_EQ(ops[k].font, c.drawn[k].font) << k;
+      if (k > 0) EXPECT_GT(ops[k].rect.x, ops[k - 1].rect.x) << k;
+    }
+    // Drawn side by side: the last ends where the line does.
+    const auto& last = ops.back();
+    const TextStyle style = last.font == heavy ? bold.text_style : TextStyle{};
+    EXPECT_NEAR(last.rect.x + MeasureText(last.text, last.size, style).width, r->Lines().front().width, 0.5);
+  }
+}
+
 TEST_F(LabelTest, SeparatorIsOnePixelInTheSeparatorColour) {
   auto sep = std::make_shared<Separator>();
   EXPECT_EQ(sep->MinSize(), (Size{1, 1}));

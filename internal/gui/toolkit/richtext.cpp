@@ -345,6 +345,64 @@ float RichText::LeastWidth() const {
   return least;
 }
 
+// A line whose pieces mix directions reads as one paragraph: ordered as a
+// whole, each stretch of one direction drawn in its piece's look. A bold
+// word inside a right-to-left sentence stays where it is read.
+fault::Status RichText::PaintMixed(Surface& s, const FlowLine& line, Point at) const {
+  std::string all;
+  std::vector<std::size_t> starts;  // of each piece in the line, and the end
+  for (const auto& piece : line.pieces) {
+    starts.push_back(all.size());
+    all += piece.text;
+  }
+  // The spaces a wrapped line ends with hang past its end.
+  while (!all.empty() && all.back() == ' ') all.pop_back();
+  starts.push_back(all.size());
+  float x = at.x;
+  auto draw = [&](std::size_t k, std::size_t from, std::size_t to, bool rtl) -> fault::Status {
+    const SegmentStyle& style = segments_[line.pieces[k].segment].style;
+    const Color ink = CurrentTheme().ColorOf(style.color_name, Variant::Dark);
+    const FontMetrics m = MetricsFor(style);
+    const float y = at.y + line.ascent - m.ascent;
+    const std::string_view part = std::string_view(all).substr(from, to - from);
+    const float w = WidthOf(part, style);
+    // A right-to-left stretch with no letter of its own (spaces, a dash
+    // between two pieces) takes the line's direction: its clusters from the
+    // right.
+    std::vector<std::string_view> drawn{part};
+    if (rtl && !VisualRuns(part).front().rtl) {
+      drawn.clear();
+      std::size_t b = 0;
+      for (const std::size_t e : ClusterEnds(part)) {
+        drawn.insert(drawn.begin(), part.substr(b, e - b));
+        b = e;
+      }
+    }
+    float dx = x;
+    for (const std::string_view t : drawn) {
+      if (auto ok = s.DrawText({dx, y}, t, CurrentTheme().Font(style.text_style), SizeFor(style), ink); !ok) return ok;
+      if (drawn.size() > 1) dx += WidthOf(t, style);
+    }
+    if (style.underline) s.DrawRect({x, std::round(at.y + line.ascent + 1), w, 1}, {ink});
+    x += w;
+    return {};
+  };
+  for (const DirectionRun& run : VisualRuns(all)) {
+    // The pieces the stretch runs over, from the left.
+    const std::size_t first = static_cast<std::size_t>(
+        std::upper_bound(starts.begin(), starts.end() - 1, run.from) - starts.begin() - 1);
+    std::size_t last = first;
+    while (last + 1 < line.pieces.size() && starts[last + 1] < run.to) ++last;
+    for (std::size_t n = 0; n <= last - first; ++n) {
+      const std::size_t k = run.rtl ? last - n : first + n;
+      const std::size_t from = std::max(run.from, starts[k]), to = std::min(run.to, starts[k + 1]);
+      if (from >= to) continue;
+      if (auto ok = draw(k, from, to, run.rtl); !ok) return ok;
+    }
+  }
+  return {};
+}
+
 fault::Status RichText::Paint(Surface& s, Point origin) const {
   const auto& lines = Lines();
   const Size size = GetSize();
@@ -354,6 +412,11 @@ fault::Status RichText::Paint(Surface& s, Point origin) const {
   for (const auto& line : lines) {
     const float room = size.width - line.width;
     const float shift = alignment_ == Alignment::Leading ? 0 : alignment_ == Alignment::Center ? room / 2 : room;
+    if (line.pieces.size() > 1 && !std::ranges::all_of(line.pieces, [](const FlowPiece& p) { return PlainText(p.text); })) {
+      if (auto ok = PaintMixed(s, line, {origin.x + shift, top}); !ok) return ok;
+      top += line.height;
+      continue;
+    }
     for (const auto& piece : line.pieces) {
       const SegmentStyle& style = segments_[piece.segment].style;
       const Color ink = CurrentTheme().ColorOf(style.color_name, Variant::Dark);

@@ -91,6 +91,7 @@ class RichText : public CanvasObject {
     if (!width_only) least_known_ = false;
   }
   float LeastWidth() const;
+  fault::Status PaintMixed(Surface& s, const FlowLine& line, Point at) const;
 
   std::vector<TextSegment> segments_;
   Wrapping wrapping_ = Wrapping::Off;

@@ -124,5 +124,47 @@ TEST_F(ScriptsSheet, FlagsAndEmojiSequencesAreOnePictureEach) {
             "");
 }
 
+// The Noto faces by file, the bold ones for bold text.
+struct NotoByWeight : FallbackFinder {
+  std::vector<FaceFile> Candidates(char32_t, const FaceWish& wish) override {
+    const std::string noto = "/usr/share/fonts/truetype/noto/NotoSans";
+    const char* weight = wish.bold ? "-Bold.ttf" : "-Regular.ttf";
+    return {{noto + "Hebrew" + weight, 0}, {noto + "Arabic" + weight, 0}};
+  }
+};
+
+// Lines of several looks read as one: a bold or linked word inside a
+// right-to-left sentence stays where it is read, digits with it.
+TEST_F(ScriptsSheet, ABoldOrLinkedWordKeepsItsPlaceInTheSentence) {
+  if (shooter->Canvas().Scale() != 1) GTEST_SKIP() << "the reference is drawn at scale 1";
+  shooter->Text().SetFallbacks(std::make_unique<NotoByWeight>());
+  SegmentStyle bold, link;
+  bold.text_style.bold = true;
+  link.underline = true;
+  link.color_name = std::string(ColorPrimary);
+  const std::vector<std::vector<TextSegment>> lines{
+      // "peace to the beautiful world", its third word bold
+      {{"\u05e9\u05dc\u05d5\u05dd \u05dc", {}}, {"\u05e2\u05d5\u05dc\u05dd", bold}, {" \u05d9\u05e4\u05d4", {}}},
+      // "room 12 is ready", the room a link
+      {{"\u05d7\u05d3\u05e8 ", {}}, {"12", link}, {" \u05de\u05d5\u05db\u05df", {}}},
+      {{"\u05e9\u05dc\u05d5\u05dd ", {}}, {"vesk", link}, {" \u05e2\u05d5\u05dc\u05dd", {}}},
+      // "Muhammad Ali", the name bold
+      {{"\u0645\u062d\u0645\u062f ", bold}, {"\u0639\u0644\u064a", {}}},
+      {{"room ", {}}, {"\u05d7\u05d3\u05e8", bold}, {" 12 ok", {}}},
+  };
+  auto sheet = NewWithoutLayout({});
+  Place(sheet, std::make_shared<Rectangle>(Color{40, 41, 46, 255}), {16, 16, 300, 160});
+  float y = 28;
+  for (const auto& segments : lines) {
+    Place(sheet, std::make_shared<RichText>(segments), {28, y, 276, 20});
+    y += 28;
+  }
+  shooter->Canvas().SetContent(sheet);
+  const Bitmap frame = Frame();
+  EXPECT_EQ(picture::LikeReference(frame, "testdata/scripts-rich-text.png", "VESK_SCRIPTS_RICH_WRITE",
+                                   "vesk-scripts-rich-text-actual.png"),
+            "");
+}
+
 }  // namespace
 }  // namespace vesk::toolkit

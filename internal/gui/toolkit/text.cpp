@@ -220,6 +220,26 @@ std::vector<std::size_t> ClusterEnds(std::string_view text) {
   return out;
 }
 
+std::vector<DirectionRun> VisualRuns(std::string_view text) {
+  if (PlainText(text)) return {{0, text.size(), false}};
+  thread_local UBiDi* bidi = ubidi_open();
+  const Decoded d = Decode(text);
+  UErrorCode status = U_ZERO_ERROR;
+  if (bidi != nullptr) {
+    ubidi_setPara(bidi, d.u16.data(), static_cast<int32_t>(d.u16.size()), UBIDI_DEFAULT_LTR, nullptr, &status);
+  }
+  const int32_t count = bidi != nullptr && U_SUCCESS(status) ? ubidi_countRuns(bidi, &status) : -1;
+  if (count < 0 || U_FAILURE(status)) return {{0, text.size(), false}};
+  std::vector<DirectionRun> out;
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t start = 0, length = 0;
+    const UBiDiDirection dir = ubidi_getVisualRun(bidi, i, &start, &length);
+    const auto a = static_cast<std::size_t>(start), b = static_cast<std::size_t>(start + length);
+    out.push_back({d.byte[d.cp_of[a]], d.byte[d.cp_of[b]], dir == UBIDI_RTL});
+  }
+  return out;
+}
+
 // Lines shaped lately and what shaping them takes.
 struct TextEngine::Shaped {
   std::vector<DrawnGlyph> glyphs;     // at a size of 1

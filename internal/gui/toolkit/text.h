@@ -104,6 +104,19 @@ bool PlainText(std::string_view text);
 // a cluster): the places a line may be cut or broken at.
 std::vector<std::size_t> ClusterEnds(std::string_view text);
 
+// A stretch of a line at one level of the bidirectional algorithm: its
+// bytes in the text and its direction.
+struct DirectionRun {
+  std::size_t from = 0;
+  std::size_t to = 0;
+  bool rtl = false;
+};
+
+// The line's stretches from the left, the whole line one paragraph whose
+// direction is its first strong character's: for text whose pieces are drawn
+// one by one (each in its own look) but read as one line.
+std::vector<DirectionRun> VisualRuns(std::string_view text);
+
 // A glyph's picture placed by its offset from the pen position on the
 // baseline (left to the right, top upwards): coverage, one byte a pixel, or
 // for a colour glyph premultiplied RGBA, four bytes a pixel.
