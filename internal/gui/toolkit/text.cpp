@@ -790,8 +790,21 @@ float TextEngine::ShapedWidth(std::string_view text, const Face& face) const {
       continue;
     }
     const std::size_t end = std::min(text.find(' ', i), text.size());
-    width += WordWidth(text.substr(i, end - i), face);
+    const std::string_view word = text.substr(i, end - i);
     i = end;
+    // A word of the face's own glyphs that shaping leaves as they are (digits,
+    // most often): its advances, with no look-up.
+    std::int64_t units = 0;
+    bool quick = true;
+    for (std::size_t k = 0; k < word.size() && quick;) {
+      const auto r = vesk::text::DecodeRune(word, k);
+      k += static_cast<std::size_t>(r.len);
+      const auto& g = GlyphOf(face, r.cp);
+      quick = (r.cp < 0x80 || (PlainCodePoint(r.cp) && r.cp != 0x2044)) && g.by == &face && !g.notation &&
+              Unshaped(face, g.index);
+      units += g.advance;
+    }
+    width += quick ? static_cast<float>(units) / face.units_per_em_ : WordWidth(word, face);
   }
   return width;
 }
@@ -852,18 +865,71 @@ float TextEngine::WordWidth(std::string_view word, const Face& face) const {
 }
 
 #if VESK_TOOLKIT_HARFBUZZ
+void TextEngine::OpenShaping(const Face& by) const {
+  if (by.hb_ != nullptr) return;
+  hb_face_t* hf = hb_ft_face_create_referenced(by.ft_);
+  by.hb_upem_ = static_cast<float>(hb_face_get_upem(hf));
+  by.hb_ = hb_font_create(hf);
+  hb_face_destroy(hf);
+  // Unscaled, as the quick way measures: positions in the face's units.
+  const int upem = static_cast<int>(by.hb_upem_);
+  hb_font_set_scale(by.hb_, upem, upem);
+  hb_ot_font_set_funcs(by.hb_);
+}
+
+bool TextEngine::Unshaped(const Face& face, unsigned glyph) const {
+  if (!face.unshaped_known_) {
+    face.unshaped_known_ = true;
+    OpenShaping(face);
+    hb_face_t* hf = hb_font_get_face(face.hb_);
+    const unsigned count = hb_face_get_glyph_count(hf);
+    // Kerning or forms of the older tables: every glyph may change.
+    bool older = false;
+    for (const hb_tag_t t : {HB_TAG('k', 'e', 'r', 'n'), HB_TAG('m', 'o', 'r', 'x'), HB_TAG('m', 'o', 'r', 't'),
+                             HB_TAG('k', 'e', 'r', 'x'), HB_TAG('t', 'r', 'a', 'k')}) {
+      hb_blob_t* blob = hb_face_reference_table(hf, t);
+      older = older || hb_blob_get_length(blob) > 0;
+      hb_blob_destroy(blob);
+    }
+    face.unshaped_.assign(count, !older);
+    if (!older) {
+      // The features shaping turns on by itself, for any script.
+      static const hb_tag_t features[] = {
+          HB_TAG('a', 'b', 'v', 'f'), HB_TAG('a', 'b', 'v', 'm'), HB_TAG('a', 'b', 'v', 's'), HB_TAG('a', 'k', 'h', 'n'),
+          HB_TAG('b', 'l', 'w', 'f'), HB_TAG('b', 'l', 'w', 'm'), HB_TAG('b', 'l', 'w', 's'), HB_TAG('c', 'a', 'l', 't'),
+          HB_TAG('c', 'c', 'm', 'p'), HB_TAG('c', 'f', 'a', 'r'), HB_TAG('c', 'j', 'c', 't'), HB_TAG('c', 'l', 'i', 'g'),
+          HB_TAG('c', 'u', 'r', 's'), HB_TAG('d', 'i', 's', 't'), HB_TAG('f', 'i', 'n', '2'), HB_TAG('f', 'i', 'n', '3'),
+          HB_TAG('f', 'i', 'n', 'a'), HB_TAG('h', 'a', 'l', 'f'), HB_TAG('h', 'a', 'l', 'n'), HB_TAG('i', 'n', 'i', 't'),
+          HB_TAG('i', 's', 'o', 'l'), HB_TAG('k', 'e', 'r', 'n'), HB_TAG('l', 'i', 'g', 'a'), HB_TAG('l', 'j', 'm', 'o'),
+          HB_TAG('l', 'o', 'c', 'l'), HB_TAG('l', 't', 'r', 'a'), HB_TAG('l', 't', 'r', 'm'), HB_TAG('m', 'a', 'r', 'k'),
+          HB_TAG('m', 'e', 'd', '2'), HB_TAG('m', 'e', 'd', 'i'), HB_TAG('m', 'k', 'm', 'k'), HB_TAG('m', 's', 'e', 't'),
+          HB_TAG('n', 'u', 'k', 't'), HB_TAG('p', 'r', 'e', 'f'), HB_TAG('p', 'r', 'e', 's'), HB_TAG('p', 's', 't', 'f'),
+          HB_TAG('p', 's', 't', 's'), HB_TAG('r', 'a', 'n', 'd'), HB_TAG('r', 'c', 'l', 't'), HB_TAG('r', 'k', 'r', 'f'),
+          HB_TAG('r', 'l', 'i', 'g'), HB_TAG('r', 'p', 'h', 'f'), HB_TAG('r', 't', 'l', 'a'), HB_TAG('r', 't', 'l', 'm'),
+          HB_TAG('r', 'v', 'r', 'n'), HB_TAG('s', 't', 'c', 'h'), HB_TAG('t', 'j', 'm', 'o'), HB_TAG('v', 'a', 't', 'u'),
+          HB_TAG('v', 'j', 'm', 'o'), HB_TAG_NONE};
+      hb_set_t* lookups = hb_set_create();
+      hb_set_t* touched = hb_set_create();
+      for (const hb_tag_t table : {HB_OT_TAG_GSUB, HB_OT_TAG_GPOS}) {
+        hb_set_clear(lookups);
+        hb_ot_layout_collect_lookups(hf, table, nullptr, nullptr, features, lookups);
+        for (hb_codepoint_t l = HB_SET_VALUE_INVALID; hb_set_next(lookups, &l);) {
+          hb_ot_layout_lookup_collect_glyphs(hf, table, l, touched, touched, touched, nullptr);
+        }
+      }
+      for (hb_codepoint_t g = HB_SET_VALUE_INVALID; hb_set_next(touched, &g);) {
+        if (g < count) face.unshaped_[g] = false;
+      }
+      hb_set_destroy(touched);
+      hb_set_destroy(lookups);
+    }
+  }
+  return glyph < face.unshaped_.size() && face.unshaped_[glyph];
+}
+
 void TextEngine::ShapeRun(Shaped& out, std::vector<Stretch>& stretches, std::string_view text, const Face& by,
                           std::size_t from, std::size_t to, bool rtl, int script, float& pen) const {
-  if (by.hb_ == nullptr) {
-    hb_face_t* hf = hb_ft_face_create_referenced(by.ft_);
-    by.hb_upem_ = static_cast<float>(hb_face_get_upem(hf));
-    by.hb_ = hb_font_create(hf);
-    hb_face_destroy(hf);
-    // Unscaled, as the quick way measures: positions in the face's units.
-    const int upem = static_cast<int>(by.hb_upem_);
-    hb_font_set_scale(by.hb_, upem, upem);
-    hb_ot_font_set_funcs(by.hb_);
-  }
+  OpenShaping(by);
   hb_buffer_t* buf = shaper_->buffer;
   hb_buffer_clear_contents(buf);
   hb_buffer_add_utf8(buf, text.data(), static_cast<int>(text.size()), static_cast<unsigned>(from),
@@ -898,6 +964,9 @@ void TextEngine::ShapeRun(Shaped& out, std::vector<Stretch>& stretches, std::str
   }
 }
 #else
+void TextEngine::OpenShaping(const Face&) const {}
+bool TextEngine::Unshaped(const Face&, unsigned) const { return true; }
+
 // Without a shaper: each code point its own glyph, a right-to-left run's
 // clusters from the right and its brackets mirrored.
 void TextEngine::ShapeRun(Shaped& out, std::vector<Stretch>& stretches, std::string_view text, const Face& by,

@@ -156,6 +156,10 @@ class Face {
   FT_FaceRec_* ft_ = nullptr;
   mutable hb_font_t* hb_ = nullptr;  // made on the first line shaped with it
   mutable float hb_upem_ = 0;
+  // By glyph: whether no lookup that shaping applies touches it, so a word of
+  // such glyphs is as wide as its advances (known once asked).
+  mutable std::vector<bool> unshaped_;
+  mutable bool unshaped_known_ = false;
   float units_per_em_ = 1000;
   float ascender_ = 0;   // font units
   float descender_ = 0;  // font units, positive
@@ -214,6 +218,8 @@ class TextEngine {
   const Shaped& Shape(std::string_view text, const Face& face) const;
   float ShapedWidth(std::string_view text, const Face& face) const;
   float WordWidth(std::string_view word, const Face& face) const;
+  void OpenShaping(const Face& face) const;
+  bool Unshaped(const Face& face, unsigned glyph) const;
   // A stretch of a line's bytes drawn as one, from x0 to x1.
   struct Stretch {
     std::uint32_t from = 0, to = 0;

@@ -509,6 +509,7 @@ TEST_F(ShapingTest, AShapedLineMeasuresAsItIsDrawn) {
       {"emoji sequences and CJK", "\U0001F1F5\U0001F1F1 \U0001F468\u200D\U0001F469\u200D\U0001F467 \u4f50\u85e4 7", true},
       {"spaces doubled, leading and trailing", "  \u05d0\u05d1  ab   \u05d2 ", true},
       {"a mark on a Latin letter", "Cafe\u0301 Wolf", true},
+      {"ligatures and a fraction beside Hebrew", "office fluff 1\u20442 \u05d0", true},
       {"a tag character", "a\U000E0080b \u05d0", true},
       {"notations", "\u05d0\u05d1 AV \u0661\u0662", false},
   };
