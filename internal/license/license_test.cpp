@@ -191,14 +191,14 @@ const Linked& ThisBuild() {
       {"GNU C Library (glibc)", "GCC runtime libraries (libstdc++, libgcc)", "Fontconfig", "Expat",
        "XZ Utils liblzma", "libX11", "libxcb", "libXau", "libXext", "libbsd", "libglvnd (libGL, libGLX)",
        "Mesa (GLX, GL API and DRI drivers)", "libdrm", "LLVM", "elfutils libelf", "Z3", "Zstandard",
-       "lm-sensors libsensors", "libedit", "libpciaccess"},
+       "lm-sensors libsensors", "libedit", "libpciaccess", "GLib", "Graphite (libgraphite2)", "PCRE2"},
   };
 #else
   static const Linked linked{
       {"GCC runtime libraries (libstdc++, libgcc)", "GNU C Library (glibc)", "ICU (libicu)", "LibYAML", "Nettle",
        "RE2", "RapidJSON (header-only)"},
-      {"GLFW", "FreeType", "Fontconfig", "libX11", "libxcb", "Mesa (GLX, GL API and DRI drivers)", "LLVM",
-       "libpng", "zlib"},
+      {"GLFW", "FreeType", "HarfBuzz", "GLib", "Fontconfig", "libX11", "libxcb", "Mesa (GLX, GL API and DRI drivers)",
+       "LLVM", "libpng", "zlib"},
       {"GCC runtime libraries (libstdc++, libgcc), linked statically",
        "mingw-w64 run time (winpthreads, C run-time start-up)", "Mesa software renderer (opengl folder beside vesk-gui.exe)"},
   };
