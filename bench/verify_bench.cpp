@@ -80,6 +80,18 @@ int64_t WriteResponse(const std::string& path) {
   return written;
 }
 
+// One comparison as the console makes it; gives the exit code and the bytes
+// it logged.
+int CompareOnce(const std::string& manifest, const std::string& response, size_t& logged) {
+  Discard data, log;
+  vesk::cli::streams s;
+  s.data = &data;
+  s.log = &log;
+  const int code = vesk::cli::compareAt(s, manifest, response);
+  logged = log.written;
+  return code;
+}
+
 void BM_Verify1MRows(benchmark::State& state) {
   const std::string manifest = TempPath("verify-manifest");
   const std::string response = TempPath("verify-response");
@@ -88,14 +100,7 @@ void BM_Verify1MRows(benchmark::State& state) {
   const int64_t before = vesk::bench::PeakKiB();
   int code = 0;
   size_t logged = 0;
-  for (auto _ : state) {
-    Discard data, log;
-    vesk::cli::streams s;
-    s.data = &data;
-    s.log = &log;
-    code = vesk::cli::compareAt(s, manifest, response);
-    logged = log.written;
-  }
+  for (auto _ : state) code = CompareOnce(manifest, response, logged);
   ::unlink(manifest.c_str());
   ::unlink(response.c_str());
   const double peak = static_cast<double>(vesk::bench::PeakKiB()) / 1024.0;
@@ -110,5 +115,40 @@ void BM_Verify1MRows(benchmark::State& state) {
   state.counters["goal_MiB"] = static_cast<double>(manifestBytes + 16 * kRows) / 1048576.0 + 20.0;
 }
 BENCHMARK(BM_Verify1MRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A small manifest that claims 268,435,392 rows, beside a response of one:
+// the cost should follow the one row answered, not the rows claimed.
+constexpr long long kClaimed = 268435392;
+
+void BM_VerifyClaimedRows(benchmark::State& state) {
+  const std::string manifest = TempPath("verify-claim-manifest");
+  const std::string response = TempPath("verify-claim-response");
+  {
+    std::FILE* f = std::fopen(manifest.c_str(), "wb");
+    std::fprintf(f,
+                 "{\"spec_version\":\"0.2\",\"defects\":[{\"id\":\"people-1-L3.checksum.off_by_one\","
+                 "\"location\":{\"entity\":\"people\",\"row\":1,\"field\":\"pesel\"},\"mutator\":"
+                 "\"L3.checksum.off_by_one\",\"layer\":\"L3\",\"applied\":true,\"expectation\":\"rejection\","
+                 "\"confidence\":\"hard\",\"rationale\":\"a check digit one off\"}],\"run\":{\"generated_at\":"
+                 "\"2025-03-01T10:00:00Z\",\"seed\":\"42\",\"locale\":\"pl-PL\",\"catalog_version\":\"0.1\","
+                 "\"recipe\":\"people\",\"rows_total\":%lld,\"entities\":[{\"entity\":\"people\",\"rows_total\":"
+                 "%lld}],\"rows_mutated\":1,\"defects_requested\":1,\"defects_applied\":1}}\n",
+                 kClaimed, kClaimed);
+    std::fclose(f);
+    f = std::fopen(response.c_str(), "wb");
+    std::fprintf(f, "{\"spec_version\": \"0.2\", \"rows\": [{\"row\": 1, \"verdict\": \"rejected\"}]}\n");
+    std::fclose(f);
+  }
+  const int64_t before = vesk::bench::PeakKiB();
+  int code = 0;
+  size_t logged = 0;
+  for (auto _ : state) code = CompareOnce(manifest, response, logged);
+  ::unlink(manifest.c_str());
+  ::unlink(response.c_str());
+  state.counters["exit_code"] = code;
+  state.counters["peak_rss_MiB"] = static_cast<double>(vesk::bench::PeakKiB()) / 1024.0;
+  state.counters["peak_rss_before_MiB"] = static_cast<double>(before) / 1024.0;
+}
+BENCHMARK(BM_VerifyClaimedRows)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

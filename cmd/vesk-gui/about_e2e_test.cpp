@@ -174,5 +174,63 @@ TEST_F(AboutE2E, SavesTheReportAsTheConsolePrintsItAndForgets) {
   EXPECT_EQ(w->End().code, 0);
 }
 
+// How far up the page moved between two pictures: the shift that matches
+// the most rows of the page's area that are not one colour.
+int ShiftUp(const toolkit::Bitmap& before, const toolkit::Bitmap& after, int x0, int x1, int y0, int y1) {
+  const auto row = [&](const toolkit::Bitmap& b, int y) {
+    std::string r;
+    for (int x = x0; x < x1; ++x) r.append(reinterpret_cast<const char*>(b.At(x, y)), 3);
+    return r;
+  };
+  const auto blank = [](const std::string& r) { return r.find_first_not_of(r.substr(0, 3)) == std::string::npos; };
+  std::vector<std::string> a, b;
+  for (int y = y0; y < y1; ++y) {
+    a.push_back(row(before, y));
+    b.push_back(row(after, y));
+  }
+  int best = 0, matched = -1;
+  for (int d = 0; d < (y1 - y0) / 2; ++d) {
+    int n = 0;
+    for (int y = d; y < y1 - y0; ++y) n += !blank(a[y]) && a[y] == b[y - d] ? 1 : 0;
+    if (n > matched) {
+      best = d;
+      matched = n;
+    }
+  }
+  return best;
+}
+
+// One notch of the wheel over the About page moves it by the system's lines
+// of body text (16.9 pixels each): three on Linux; under wine, the lines the
+// desktop is set to, ten here, as the quick list and the take screen take.
+TEST_F(AboutE2E, ANotchMovesThePageByTheSystemsLines) {
+  int lines = 3;
+  if (UnderWine()) {
+    lines = 10;
+    const Ran set = RunProgram(kWine,
+                               {"reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "WheelScrollLines", "/t", "REG_SZ",
+                                "/d", std::to_string(lines), "/f"},
+                               Wine::Session().Env());
+    ASSERT_EQ(set.code, 0) << set.err;
+  }
+  auto w = Driven::Start(home_);
+  ASSERT_TRUE(w) << "no window appeared";
+  OpenAbout(*w);
+  w->MoveTo(700, 500);
+  const toolkit::Bitmap before = w->Settled();
+  Shell("xdotool click --window " + w->Id() + " 5");
+  const toolkit::Bitmap after = w->Settled();
+  Driven::Keep(after, "about-wheel-notch");
+  // A pixel either way: the page's offset is not always a whole pixel.
+  EXPECT_NEAR(ShiftUp(before, after, 260, before.width - 40, 240, before.height - 40), lines * 16.9, 1);
+  if (UnderWine()) {
+    RunProgram(kWine, {"reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "WheelScrollLines", "/t", "REG_SZ", "/d",
+                       "3", "/f"},
+               Wine::Session().Env());
+  }
+  ASSERT_TRUE(w->AskToClose());
+  EXPECT_EQ(w->End().code, 0);
+}
+
 }  // namespace
 }  // namespace vesk::guitest

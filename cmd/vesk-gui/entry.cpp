@@ -152,6 +152,11 @@ int run(std::span<const std::string> args, Desktop& desktop, const Parts& parts)
   if (!catalogue) return stop(catalogue.error().Text(), failed);
   const Words text = wordsOf(*catalogue);
   const Renderer renderer = rendererFor(*launch, text, parts.err, parts.loadRenderer);
+  // Nobody reads standard error without a console: a renderer that was asked
+  // for and not loaded is told in a box before the window opens without it.
+  if (renderer.asked && renderer.loaded && !fault::Is(*renderer.loaded, NotShipped) && !console.heard) {
+    dialog(title, loadingSentence(text, renderer.loaded));
+  }
 
   auto driver = parts.driver();
   if (!driver) return stop(driver.error().Text(), failed);

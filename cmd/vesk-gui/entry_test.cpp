@@ -175,6 +175,56 @@ TEST_F(EntryTest, SoftwareRendererIsNotShippedHere) {
   EXPECT_EQ(err_, "No software renderer comes with the window on this system, so -software-gl changes nothing here.\n");
 }
 
+// A software renderer asked for and not beside the program is said once, in
+// the renderer's words: on the console when one hears it, else in a box; the
+// window then opens on the system's driver.
+TEST_F(EntryTest, ARendererNotBesideTheProgramIsSaidOnceWhereItIsHeard) {
+  const std::string path = "C:\\v\\opengl\\libgallium_wgl.dll";
+  const std::string sentence = "The software renderer was not tried, because " + path +
+                               " is not there. The window looks for libgallium_wgl.dll and opengl32.dll from Mesa "
+                               "in a folder named opengl beside vesk-gui.exe.";
+  struct Case {
+    bool heard;
+    fault::Error loaded;
+    std::string err;
+    std::vector<std::string> boxes;
+  };
+  const std::vector<Case> cases = {
+      {true, notBeside(path), sentence + "\n", {}},
+      {false, notBeside(path), sentence + "\n", {"Brinmoor|" + sentence}},
+      // Nothing is delivered for this system: not worth a box.
+      {false, notShipped("linux"),
+       "No software renderer comes with the window on this system, so -software-gl changes nothing here.\n", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.loaded.Text());
+    err_.clear();
+    desktop_.boxes.clear();
+    desktop_.heard = c.heard;
+    shown_ = false;
+    Parts p = Headless();
+    p.loadRenderer = [&c] { return fault::Status(fault::Fail(c.loaded)); };
+    ASSERT_EQ(Run({"-software-gl"}, p), 0);
+    EXPECT_EQ(err_, c.err);
+    EXPECT_EQ(desktop_.boxes, c.boxes);
+    EXPECT_TRUE(shown_);
+  }
+}
+
+// A size kept below the least (a window cut to a small screen under wine)
+// is not opened at.
+TEST_F(EntryTest, ASizeKeptBelowTheLeastOpensAtTheFirstSize) {
+  {
+    fs::create_directories(config_ / "dev.halvex.vesk");
+    auto prefs = toolkit::Preferences::Open(config_ / "dev.halvex.vesk" / "preferences");
+    ASSERT_TRUE(prefs) << prefs.error().Text();
+    ASSERT_TRUE((*prefs)->SetFloat("windowWidth", 640));
+    ASSERT_TRUE((*prefs)->SetFloat("windowHeight", 560));
+  }
+  ASSERT_EQ(Run({}, Headless()), 0);
+  EXPECT_EQ(opened_at_, kept::Opening);
+}
+
 TEST_F(EntryTest, StepsOtherPiecesFillAreCalledInTheirPlace) {
   Parts p = Headless();
   std::vector<std::string> steps;

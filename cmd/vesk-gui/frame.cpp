@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "cmd/vesk-gui/words.h"
 #include "internal/adapter/catalogyaml/catalogyaml.h"
 #include "internal/gui/about/about.h"
 #include "internal/gui/catalogue/catalogue.h"
@@ -72,7 +73,7 @@ Views plug(const Services& s) {
                                                       s.clipboard)),
                {}};
   v.about = {about::Content(s.text, s.report, s.versions, s.software, about::WindowSaver(s.text, s.window, s.work.Read),
-                            s.kept ? about::KeptBy(*s.kept) : nullptr),
+                            s.kept ? about::KeptBy(*s.kept) : nullptr, s.renderer),
              {}};
   return v;
 }
@@ -91,7 +92,7 @@ std::vector<shell::Screen> sidebar(const i18n::Catalogue& text, const Views& vie
 fault::Result<std::shared_ptr<shell::Shell>> assemble(const i18n::Catalogue& text,
                                                       std::shared_ptr<toolkit::AppWindow> window, toolkit::App& app,
                                                       bool software, kept::Store& kept, const background::Work& work,
-                                                      const DamageCatalog& damage) {
+                                                      const DamageCatalog& damage, std::string renderer) {
   Services s;
   s.text = text;
   s.window = window;
@@ -108,6 +109,7 @@ fault::Result<std::shared_ptr<shell::Shell>> assemble(const i18n::Catalogue& tex
   s.report = license::WindowReport();
   s.versions = version::Current();
   s.software = software;
+  s.renderer = std::move(renderer);
   s.kept = &kept;
   const Views views = plug(s);
   return shell::New(sidebar(text, views), screens::WindowBrand(text, s.desktop, work.Read, s.refused));
@@ -120,7 +122,8 @@ fault::Result<std::shared_ptr<shell::Shell>> catalogueFrame(const i18n::Catalogu
 
 fault::Result<std::shared_ptr<shell::Shell>> frameFor(const Framing& f) {
   if (f.launch.catalogue) return catalogueFrame(f.text, screens::Brand(f.text), screens::CatalogueSamples());
-  return assemble(f.text, f.window, f.app, f.renderer.software(), f.kept, f.work, catalogyaml::Load);
+  const std::string said = f.renderer.asked ? loadingSentence(wordsOf(f.text), f.renderer.loaded) : "";
+  return assemble(f.text, f.window, f.app, f.renderer.software(), f.kept, f.work, catalogyaml::Load, said);
 }
 
 void revealOnShortcut(toolkit::AppWindow& window, const std::shared_ptr<shell::Shell>& shell,

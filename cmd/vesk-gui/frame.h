@@ -59,6 +59,9 @@ struct Services {
   license::Report report;
   version::Set versions;
   bool software = false;
+  // What the start-up said of the software renderer asked for; empty when
+  // none was asked for.
+  std::string renderer;
   kept::Store* kept = nullptr;
 };
 
@@ -89,7 +92,7 @@ using DamageCatalog = std::function<fault::Result<catalog::Catalog>()>;
 fault::Result<std::shared_ptr<shell::Shell>> assemble(const i18n::Catalogue& text,
                                                       std::shared_ptr<toolkit::AppWindow> window, toolkit::App& app,
                                                       bool software, kept::Store& kept, const background::Work& work,
-                                                      const DamageCatalog& damage);
+                                                      const DamageCatalog& damage, std::string renderer = {});
 
 // The catalogue of controls: its frame under Brand, with the samples. The one
 // failure is a control the catalogue lists in a state it cannot take.

@@ -9,6 +9,8 @@
 
 #include "internal/adapter/catalogyaml/catalogyaml.h"
 #include "internal/gui/kept/kept.h"
+#include "internal/gui/parts/scroll.h"
+#include "internal/gui/toolkit/scroll.h"
 #include "internal/gui/toolkit/headless.h"
 #include "internal/gui/toolkittheme/toolkittheme.h"
 
@@ -247,6 +249,61 @@ TEST_F(FrameTest, NoScreenAsksForMoreThanTheWindowsLeastSizeWhateverItShows) {
   h.window->SetOnDropped(nullptr);
   h.window->SetContent(nullptr);
   fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace vesk::guientry
+
+namespace vesk::guientry {
+namespace {
+
+// The scroll areas shown under an object.
+void scrollsIn(const toolkit::Object& o, std::vector<std::shared_ptr<toolkit::Scroll>>& out) {
+  if (!o || !o->Visible()) return;
+  if (auto area = std::dynamic_pointer_cast<toolkit::Scroll>(o)) out.push_back(area);
+  for (const auto& c : o->Children()) scrollsIn(c, out);
+}
+
+// Every scroll area of every screen and of the sidebar, at the window's
+// least size, takes the system's lines per wheel notch: one notch with ten
+// lines set moves further than one with one line, unless the first already
+// reached the end. An area the wheel does not reach at its middle (another
+// inside it takes the turn) is passed by.
+TEST_F(FrameTest, EveryScrollAreaTakesTheSystemsLinesPerNotch) {
+  const auto s = Framed(false);
+  ASSERT_TRUE(s);
+  const auto kept = parts::WheelLines;
+  const char* names[] = {"Quick value", "Damage a file", "Recipe", "Check results", "About"};
+  std::vector<std::string> turned;
+  for (int i = 0; i < 5; ++i) {
+    s->Open(i);
+    h.window->Resize({kept::Least.width, 300});
+    std::vector<std::shared_ptr<toolkit::Scroll>> areas;
+    scrollsIn(s->Content(), areas);
+    for (const auto& area : areas) {
+      const float end = area->Content() ? area->Content()->GetSize().height - area->GetSize().height : 0;
+      if (area->Direction() == toolkit::ScrollDirection::Horizontal || end < 1) continue;
+      const auto at = Canvas().AbsolutePositionOf(*area);
+      if (!at) continue;
+      const toolkit::Point middle{at->x + area->GetSize().width / 2, at->y + area->GetSize().height / 2};
+      const auto notch = [&](int lines) {
+        parts::WheelLines = [lines] { return lines; };
+        area->ScrollToOffset({0, 0});
+        Canvas().Wheel(middle, 0, -1);
+        return area->Offset().y;
+      };
+      const float one = notch(1), ten = notch(10);
+      area->ScrollToOffset({0, 0});
+      if (one == 0 && ten == 0) continue;
+      EXPECT_TRUE(ten > one || one >= end - 0.5f)
+          << names[i] << ": an area " << area->GetSize().width << " by " << area->GetSize().height
+          << " moves " << one << " for a notch of one line and " << ten << " for ten";
+      turned.push_back(names[i]);
+    }
+  }
+  parts::WheelLines = kept;
+  EXPECT_NE(std::find(turned.begin(), turned.end(), std::string("About")), turned.end())
+      << "the About page was not turned";
 }
 
 }  // namespace

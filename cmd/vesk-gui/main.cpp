@@ -1,5 +1,6 @@
 // The window program's entry: its exit code, and a crash on the entry's
 // thread reported as the person reads it.
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -11,6 +12,11 @@
 
 int main(int argc, char** argv) {
   using namespace vesk::guientry;
+#ifdef SIGXFSZ
+  // A run's write past the file size limit fails with its own error, which
+  // the screen tells, rather than ending the window.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   const auto desktop = thisDesktop();
   std::vector<std::string> args(argv + 1, argv + argc);
   try {

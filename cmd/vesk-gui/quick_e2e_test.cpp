@@ -156,6 +156,63 @@ TEST_F(QuickE2E, ChosenByKeyboardDrawnAndCopiedAsTheConsoleDrawsThem) {
   EXPECT_EQ(w->End().code, 0);
 }
 
+// A generator's exact name typed into Kind is the one Return picks, before
+// names that hold it ("pl_id_card" for "card"); the values' list then takes
+// the keyboard, and Return, Space and Ctrl+C copy the row it is on.
+TEST_F(QuickE2E, AnExactNameIsPickedAndTheListsRowIsCopiedFromTheKeyboard) {
+  auto w = Driven::Start(home_);
+  ASSERT_TRUE(w) << "no window appeared";
+  Shell("xdotool mousemove 5 5");
+  w->Settled();
+  for (int i = 0; i < 6; ++i) KeyShown(*w, "Tab");
+  KeyShown(*w, "Return");
+  Driven::Keep(TypeShown(*w, "card"), "quick-card-typed");
+  KeyShown(*w, "Return");
+  KeyShown(*w, "Tab ctrl+a");
+  TypeShown(*w, "5");
+  KeyShown(*w, "Tab ctrl+a");
+  TypeShown(*w, "e2e-card-1");
+  KeyShown(*w, "Return");
+
+  // Copy all: the values of "card" the console draws with the same seed.
+  const std::string before = ReadClipboard(2s).value_or("");
+  w->Key("Tab Tab space");
+  const std::string all = ClipboardAfter(before);
+  for (const Console& c : Consoles()) {
+    SCOPED_TRACE(c.name);
+    const Ran console = c.Run({"quick", "--count", "5", "--seed", "e2e-card-1", "card"});
+    ASSERT_EQ(console.code, 0) << console.err;
+    EXPECT_EQ(console.out, all + "\n");
+  }
+  const std::vector<std::string> values = LinesOf(all);
+  ASSERT_EQ(values.size(), 5u) << all;
+
+  // Again, then the list: its first row is the keyboard's.
+  KeyShown(*w, "Tab Tab");
+  struct Step {
+    std::string keys;
+    size_t row;
+    std::string shot;  // kept under this name when not empty
+  };
+  const Step steps[] = {
+      {"Down Down Return", 2, "quick-row-copied"},
+      {"Down space", 3, ""},
+      {"Up Up Up ctrl+c", 0, ""},
+      {"End KP_Enter", 4, ""},
+  };
+  std::string last = all;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.keys);
+    w->Key(s.keys);
+    const std::string copied = ClipboardAfter(last);
+    EXPECT_EQ(copied, values[s.row]);
+    if (!s.shot.empty()) Driven::Keep(w->Shot(), s.shot);
+    last = copied;
+  }
+  ASSERT_TRUE(w->AskToClose());
+  EXPECT_EQ(w->End().code, 0);
+}
+
 // The rows down the sidebar's left edge painted with the open screen's bar.
 std::vector<int> BarRows(const toolkit::Bitmap& shot) {
   const auto mark = paint::Ink("mark.current");

@@ -231,6 +231,41 @@ TEST_F(RecipeEndToEnd, AnExampleEditedCheckedWrittenAndClosedWithoutSaving) {
   EXPECT_FALSE(fs::exists(root_ / "home" / "your-recipe.yaml"));
 }
 
+// On Windows, where no name holds a double quote, a folder pasted in quotes
+// (Explorer's "Copy as path") is the folder inside them.
+TEST_F(RecipeEndToEnd, AFolderInQuotesIsTheFolderTheyHoldOnWindows) {
+  if (!UnderWine()) GTEST_SKIP() << "a double quote may stand in a file name here";
+  auto d = OnTheRecipeScreen();
+  ASSERT_TRUE(d) << "no window appeared";
+  Bitmap shot = d->Settled();
+  d->Tap(kFirstExample.first, kFirstExample.second);
+  ASSERT_TRUE(d->Until([](const Bitmap& s) { return Count(s, "state.success", kCard) > 0; }, shot))
+      << "the example was not judged clean";
+  const fs::path out = root_ / "quoted out";
+  d->Tap(kFolderField.first, kFolderField.second);
+  d->Type("\"" + Driven::PathOf(out) + "\"");
+  d->Key("Tab Tab Tab Tab");
+  ASSERT_TRUE(d->Until(GenerateOffered, shot)) << "Generate was not offered";
+  shot = d->Settled();
+  Driven::Keep(shot, "recipe-quoted-folder");
+  d->Key("space");
+  ASSERT_TRUE(d->Until([&](const Bitmap&) { return fs::exists(out / "run-note.json"); }, shot, 90s))
+      << "the run wrote nothing into the quoted folder";
+  ASSERT_TRUE(d->Until([](const Bitmap& s) { return Count(s, "state.success", kCard) > 0; }, shot, 30s));
+  Driven::Keep(d->Settled(), "recipe-quoted-folder-written");
+  for (const auto& e : fs::directory_iterator(root_)) {
+    EXPECT_EQ(e.path().filename().string().find('"'), std::string::npos) << e.path();
+  }
+  // An example not saved asks first; "Don't save" closes.
+  const Bitmap before = d->Settled();
+  ASSERT_TRUE(d->AskToClose());
+  if (d->Until([&](const Bitmap& s) { return Differing(s, before) > 20000; }, shot, 10s)) {
+    d->Settled();
+    d->Key("shift+Tab space");
+  }
+  EXPECT_EQ(d->End(60s).code, 0);
+}
+
 // A long run: five million people, far longer than a stop takes to arrive.
 class LongRun : public RecipeEndToEnd {
  protected:

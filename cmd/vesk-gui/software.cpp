@@ -83,6 +83,12 @@ Renderer rendererFor(const Launch& asked, const Words& text, const Writer& chann
 
 fault::Status loadSoftwareRenderer(const fs::path& dir, const Loading& with) {
   if (with.system != "windows") return fault::Fail(notShipped(with.system));
+  if (with.beside) {
+    // The system would name a missing DLL twice and as an input failure.
+    const Beside b = with.beside(dir);
+    if (b.failure) return fault::Fail(notReadable(*b.failure));
+    if (!b.missing.empty()) return fault::Fail(notBeside(b.missing));
+  }
   if (auto ok = with.setEnv("GALLIUM_DRIVER", "llvmpipe"); !ok) return ok;
   for (const auto& file : softwareFiles(dir)) {
     if (auto ok = with.loadLibrary(file); !ok) return ok;
@@ -129,18 +135,20 @@ fault::Result<int> SecondAttempt::Try() const {
   return *code;
 }
 
+Beside besideThisProgram(const fs::path& dir) {
+  return rendererBeside(dir, [](const fs::path& p) {
+    std::error_code ec;
+    (void)fs::status(p, ec);
+    return ec;
+  });
+}
+
 SecondAttempt secondAttemptFor(const Launch& asked, const Words& text, const Writer& note) {
   SecondAttempt a;
   a.asked = asked;
   a.system = std::string(buildSystem());
   a.executableDir = [] { return executableDir(); };
-  a.beside = [](const fs::path& dir) {
-    return rendererBeside(dir, [](const fs::path& p) {
-      std::error_code ec;
-      (void)fs::status(p, ec);
-      return ec;
-    });
-  };
+  a.beside = besideThisProgram;
   a.start = startAgain;
   a.note = note;
   a.text = text;
@@ -174,6 +182,10 @@ std::string fill(std::string pattern, std::string_view value) {
 std::string loadingSentence(const Words& text, const std::optional<fault::Error>& loaded) {
   if (!loaded) return text("window.software.drawing");
   if (fault::Is(*loaded, NotShipped)) return text("window.software.not-shipped");
+  if (const fault::Error* e = Find(*loaded, NotBeside)) return fill(text("window.software.not-beside"), e->message());
+  if (const fault::Error* e = Find(*loaded, NotReadable)) {
+    return fill(text("window.software.not-readable"), CauseText(*e));
+  }
   return fill(text("window.software.not-loaded"), withoutFullStop(*loaded));
 }
 
@@ -183,7 +195,7 @@ std::string rendererSentence(const Words& text, const fault::Error& why, const s
   if (const fault::Error* e = Find(why, StartFailed)) return fill(text("window.software.start-failed"), CauseText(*e));
   if (!fault::Is(why, AlreadySoftware)) return "";
   if (loaded && fault::Is(*loaded, NotShipped)) return "";
-  if (loaded) return fill(text("window.software.not-loaded"), withoutFullStop(*loaded));
+  if (loaded) return loadingSentence(text, loaded);
   return text("window.software.did-not-help");
 }
 

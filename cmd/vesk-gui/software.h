@@ -46,14 +46,19 @@ struct Renderer {
 Renderer rendererFor(const Launch& asked, const Words& text, const Writer& channel,
                      const std::function<fault::Status()>& load);
 
+struct Beside;
 // What loading the renderer needs of the process.
 struct Loading {
   std::string system;
+  // Whether the renderer's files are there, asked before anything is loaded;
+  // none loads them without asking.
+  std::function<Beside(const fs::path& dir)> beside;
   std::function<fault::Status(const std::string& name, const std::string& value)> setEnv;
   std::function<fault::Status(const fs::path& file)> loadLibrary;
 };
 fault::Status loadSoftwareRenderer(const fs::path& dir, const Loading& with);
-// Beside the running program, with this process's facilities.
+// Beside the running program, with this process's facilities: a file of it
+// that is not there is NotBeside, one that cannot be looked at NotReadable.
 fault::Status loadRendererBeside();
 
 // The folder of the running program.
@@ -70,6 +75,8 @@ struct Beside {
   std::optional<fault::Error> failure;
 };
 Beside rendererBeside(const fs::path& dir, const Stat& stat);
+// The same with the file system's own information.
+Beside besideThisProgram(const fs::path& dir);
 
 // The arguments of the second start: the given ones with "-software-gl"
 // ahead of any "--", after which the child would read it as an argument.
@@ -108,6 +115,9 @@ std::wstring commandLine(const fs::path& program, const std::vector<std::string>
 std::string withoutFullStop(const fault::Error& failure);
 // The first "%s" of the pattern filled.
 std::string fill(std::string pattern, std::string_view value);
+// What the start-up says of the renderer it was asked for: drawing with it,
+// none for this system, its file not beside the program, not readable, or
+// not loaded.
 std::string loadingSentence(const Words& text, const std::optional<fault::Error>& loaded);
 // What the window-did-not-open message says of the renderer; may be empty.
 std::string rendererSentence(const Words& text, const fault::Error& why, const std::optional<fault::Error>& loaded);

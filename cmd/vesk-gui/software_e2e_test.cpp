@@ -149,6 +149,35 @@ TEST_F(SoftwareRenderer, ASecondStartOpensTheWindowTheFirstCouldNot) {
   EXPECT_EQ(ProcessesWith(mine).size(), 0u);
 }
 
+// -software-gl with no opengl folder beside the program: said once, as the
+// file that is not there (not in the loader's words, which name the path
+// twice), and the window opens on the system's OpenGL, its About saying so.
+TEST_F(SoftwareRenderer, AskedForAndNotBesideTheProgramIsSaidOnce) {
+  const fs::path program = home_ / "bare";
+  fs::create_directories(program);
+  fs::copy_file(exe_, program / "vesk-gui.exe");
+  window_ = Driven::Launch(home_, {"-software-gl"}, {}, (program / "vesk-gui.exe").string());
+  ASSERT_TRUE(window_) << "no window appeared";
+  Shell("xdotool mousemove 5 5");
+  Bitmap shot;
+  EXPECT_TRUE(window_->Until([](const Bitmap& s) { return Is(s, 1, 113, paint::Ink("mark.current")); }, shot, 60s));
+  window_->Press("Tab", 5);
+  window_->Key("space");
+  EXPECT_TRUE(window_->Until([](const Bitmap& s) { return Is(s, 1, 645, paint::Ink("mark.current")); }, shot, 60s))
+      << "About did not open";
+  Driven::Keep(Idle(*window_), "software-not-beside-about");
+  ASSERT_TRUE(window_->AskToClose());
+  const Ran r = window_->End();
+  EXPECT_EQ(r.code, 0) << r.err;
+  const std::string missing = Driven::PathOf(program / "opengl" / "libgallium_wgl.dll");
+  const std::string said = Filled(Text("window.software.not-beside"), missing);
+  const size_t at = r.err.find(said);
+  EXPECT_NE(at, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(said, at + 1), std::string::npos) << "said twice: " << r.err;
+  EXPECT_EQ(r.err.find("input/output"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(Text("window.software.again")), std::string::npos) << r.err;
+}
+
 // No opengl32.dll in the folder: no second start, and the message names the
 // missing file with its full path.
 TEST_F(SoftwareRenderer, AMissingOpengl32IsNamedWithItsFullPath) {

@@ -195,6 +195,55 @@ TEST(LoadSoftwareRenderer, SetsTheDriverThenLoadsBothFilesInOrder) {
   }
 }
 
+// Asked for before anything is loaded: a file that is not there is named
+// once, as the file the window looks for, not in the loader's words.
+TEST(LoadSoftwareRenderer, LooksForTheFilesBeforeLoadingAny) {
+  struct Case {
+    Beside beside;
+    const fault::Mark* mark;  // none: both loaded
+    std::string said;
+  };
+  const Case cases[] = {
+      {{"C:\\v\\opengl\\libgallium_wgl.dll", {}}, &NotBeside,
+       "The software renderer was not tried, because C:\\v\\opengl\\libgallium_wgl.dll is not there. The window "
+       "looks for libgallium_wgl.dll and opengl32.dll from Mesa in a folder named opengl beside vesk-gui.exe."},
+      {{"", Cause("stat C:\\v\\opengl\\opengl32.dll: access is denied.")}, &NotReadable,
+       "The software renderer was not tried, because a file of it beside the program could not be read: stat "
+       "C:\\v\\opengl\\opengl32.dll: access is denied. Check who may read the opengl folder beside vesk-gui.exe."},
+      {{"", {}}, nullptr, "This window is drawn by the software renderer from the opengl folder beside the program, not "
+                          "by the graphics driver. Everything works, and drawing is slower."},
+  };
+  for (const auto& c : cases) {
+    Args done;
+    Loading with;
+    with.system = "windows";
+    with.beside = [&](const fs::path& dir) {
+      EXPECT_EQ(dir, fs::path("/opt/vesk"));
+      return c.beside;
+    };
+    with.setEnv = [&](const std::string& n, const std::string& v) -> fault::Status {
+      done.push_back(n + "=" + v);
+      return {};
+    };
+    with.loadLibrary = [&](const fs::path& file) -> fault::Status {
+      done.push_back(file.filename().string());
+      return {};
+    };
+    const auto got = loadSoftwareRenderer("/opt/vesk", with);
+    const std::optional<fault::Error> loaded = got ? std::nullopt : std::optional<fault::Error>(got.error());
+    EXPECT_EQ(loadingSentence(englishWords(), loaded), c.said);
+    if (c.mark) {
+      ASSERT_TRUE(loaded);
+      EXPECT_TRUE(fault::Is(*loaded, *c.mark));
+      EXPECT_TRUE(done.empty()) << "nothing is set or loaded";
+      // The window that still did not open says the same of it.
+      EXPECT_EQ(rendererSentence(englishWords(), alreadySoftware(), loaded), c.said);
+    } else {
+      EXPECT_EQ(done, (Args{"GALLIUM_DRIVER=llvmpipe", "libgallium_wgl.dll", "opengl32.dll"}));
+    }
+  }
+}
+
 TEST(RendererFor, LoadsOnlyWhenAskedAndSaysHowItWent) {
   const Words english = englishWords();
   struct Case {

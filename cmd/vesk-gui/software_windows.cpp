@@ -11,9 +11,11 @@
 namespace vesk::guientry {
 namespace {
 
+// What failed and the system's own words for why, once each.
 fault::Error windowsFailure(const std::string& what, DWORD error) {
-  return fault::Wrap(fault::Kind::IO, fault::System(what, winapi::Errno(error)),
-                     what + ": " + std::system_category().message(static_cast<int>(error)));
+  std::string says = std::system_category().message(static_cast<int>(error));
+  while (!says.empty() && (says.back() == '\n' || says.back() == '\r' || says.back() == ' ')) says.pop_back();
+  return fault::New(fault::Kind::IO, what + ": " + says);
 }
 
 fault::Result<fs::path> programPath() {
@@ -46,6 +48,7 @@ fault::Status loadRendererBeside() {
   if (!dir) return fault::Fail(dir.error());
   Loading with;
   with.system = std::string(buildSystem());
+  with.beside = besideThisProgram;
   with.setEnv = [](const std::string& name, const std::string& value) -> fault::Status {
     const std::wstring n = winapi::Wide(name), v = winapi::Wide(value);
     if (!::SetEnvironmentVariableW(n.c_str(), v.c_str())) {

@@ -94,7 +94,7 @@ TEST(SecondStart, TheCommandLineSplitsBackIntoTheArguments) {
 // program: the driver is set for the renderer to read (through the C runtime
 // as well as the system), and the module the GL loader asks for by name is
 // then the one from the "opengl" folder. Without it, the first missing DLL is
-// the failure, in the system's words.
+// the failure, named by its path alone.
 TEST(Renderer, LoadingSetsTheDriverAndTheFolderAnswersByName) {
   ::SetEnvironmentVariableW(L"GALLIUM_DRIVER", nullptr);
   ::_wputenv_s(L"GALLIUM_DRIVER", L"");
@@ -109,9 +109,11 @@ TEST(Renderer, LoadingSetsTheDriverAndTheFolderAnswersByName) {
     ::GetModuleFileNameW(named, where, MAX_PATH);
     EXPECT_TRUE(fs::equivalent(fs::path(where), *dir / "opengl" / "opengl32.dll")) << winapi::Narrow(where);
   } else {
+    // Not there: said as the file looked for, before anything is set or loaded.
     ASSERT_FALSE(loaded);
-    EXPECT_TRUE(loaded.error().Text().starts_with(utf8(*dir / "opengl" / "libgallium_wgl.dll") + ": "))
-        << loaded.error().Text();
+    EXPECT_TRUE(fault::Is(loaded.error(), NotBeside)) << loaded.error().Text();
+    EXPECT_EQ(loaded.error().Text(), utf8(*dir / "opengl" / "libgallium_wgl.dll"));
+    return;
   }
   ASSERT_NE(std::getenv("GALLIUM_DRIVER"), nullptr);
   EXPECT_STREQ(std::getenv("GALLIUM_DRIVER"), "llvmpipe");

@@ -64,6 +64,9 @@ void prepareStreams() {
   // A reader that closes the pipe must show up as a failed write, which the
   // run reports with its own exit code, not as a silent death by signal.
   std::signal(SIGPIPE, SIG_IGN);
+  // A write past the file size limit must fail with its own error, which the
+  // run tells and tidies up after, rather than end the process on the spot.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 #endif
 

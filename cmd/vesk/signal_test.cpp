@@ -2,6 +2,8 @@
 // the run must end with 130 or 143 and leave the output folder as it was.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -73,6 +75,62 @@ TEST(Signal, StopsTheWriteAndLeavesNothingBehind) {
     EXPECT_EQ(r.code, c.code);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.err);
+  }
+}
+
+// A write past the file size limit ends the run with its own failure, not by
+// the signal the system sends for it, and leaves the folder as it was.
+TEST(Signal, TheFileSizeLimitIsToldAndNothingIsLeft) {
+  if (vesk::proctest::underWine()) GTEST_SKIP() << "Windows has no file size limit of a process";
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+  };
+  const Scratch scratch("vesk-fsize");
+  const fs::path& dir = scratch.path();
+  const fs::path out = dir / "out";
+  std::ofstream(dir / "long.yaml") << kLong;
+  {
+    std::ofstream source(dir / "long.csv", std::ios::binary);
+    source << "id,word\n";
+    for (int i = 0; i < 200000; ++i) source << i << ",word" << i % 97 << "\n";
+  }
+  const Case cases[] = {
+      {"generate", {"generate", "--out", out.string(), (dir / "long.yaml").string()}},
+      {"corrupt", {"corrupt", "--layers", "L2,L3", "--rows", "100%", "--out", out.string(), (dir / "long.csv").string()}},
+  };
+  for (const auto& c : cases) {
+    fs::create_directories(out);
+    std::ofstream(out / "keep.txt") << "already here\n";
+    std::vector<char*> argv = vesk::proctest::argvFor(c.args);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const int o = ::open((dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int e = ::open((dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(o, 1);
+      ::dup2(e, 2);
+      // As `ulimit -f` sets it, with the signal's default action, which ends
+      // a program that does not see to it.
+      const struct rlimit limit {256 * 1024, 256 * 1024};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      std::signal(SIGXFSZ, SIG_DFL);
+      ::execv(vesk::proctest::binary(), argv.data());
+      ::_exit(127);
+    }
+    const int status = vesk::proctest::waitStatus(pid);
+    ASSERT_TRUE(WIFEXITED(status)) << c.what << ": killed by " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 6) << c.what;
+    const std::string err = readAll(dir / "stderr");
+    // The first file to reach the limit; the damage streams its copy and its
+    // manifest side by side.
+    EXPECT_NE(err.find("error: cannot write " + out.string() + "/"), std::string::npos) << c.what << ": " << err;
+    EXPECT_NE(err.find(", because the file reached the largest size this program may write\n"
+                       "       try: raise the limit on the size of files, or choose another folder\n"),
+              std::string::npos)
+        << c.what << ": " << err;
+    EXPECT_EQ(vesk::proctest::entries(out), std::set<std::string>{"keep.txt"}) << c.what;
+    fs::remove_all(out);
   }
 }
 

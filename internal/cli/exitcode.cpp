@@ -63,7 +63,15 @@ std::string nextMoveFor(const fault::Error& failure, Kind kind, std::string_view
     return "check the flags of this command. vesk help " + std::string(command) +
            " lists them with what each one takes";
   }
-  if (kind == Kind::IO) return "check the path exists and that this account may write there";
+  if (kind == Kind::IO) {
+    // A file the run reads needs reading, not writing, rights.
+    const fault::Error* first = fault::FirstFault(failure);
+    const std::string& said = first != nullptr ? first->message() : failure.message();
+    if (said.starts_with("cannot read ") || said.starts_with("cannot open ")) {
+      return "check the path exists and that this account may read it";
+    }
+    return "check the path exists and that this account may write there";
+  }
   if (kind == Kind::Interrupted || kind == Kind::Terminated) {
     return "nothing was left behind, so the same command can simply be run again";
   }

@@ -69,6 +69,28 @@ TEST(Fail, KindGivesCodeAndTrySentence) {
   }
 }
 
+// A file that could not be read needs reading rights; everything else the
+// console cannot do with a path is about writing there.
+TEST(Fail, ReadFailuresAskForReadingRights) {
+  struct Case {
+    std::string message;
+    std::string instead;
+  };
+  const Case cases[] = {
+      {"cannot read nofile.yaml", "check the path exists and that this account may read it"},
+      {"cannot read the manifest some-folder", "check the path exists and that this account may read it"},
+      {"cannot open r.json", "check the path exists and that this account may read it"},
+      {"cannot write out/person.csv", "check the path exists and that this account may write there"},
+      {"cannot make the output directory out", "check the path exists and that this account may write there"},
+  };
+  for (const auto& c : cases) {
+    const Ended e = failWith(fault::Wrap(Kind::IO, fault::Plain("open: no such file or directory"), c.message), "verify");
+    EXPECT_EQ(e.code, 6) << c.message;
+    EXPECT_EQ(e.log, "error: " + c.message + ": open: no such file or directory\n       try: " + c.instead + "\n")
+        << c.message;
+  }
+}
+
 TEST(Fail, OwnTrySentenceWins) {
   const Ended e = failWith(fault::New(Kind::Config, "bad").DoInstead("do it this way"), "validate");
   EXPECT_EQ(e.code, 3);

@@ -180,6 +180,7 @@ int generateFrom(streams& s, const std::string& path, const generateFlags& own, 
   auto written = prepared->Write(settings, *watching, now);
   if (!written) return fail(s, written.error());
 
+  sayTidied(s, written->Tidied);
   writePlan(s, written->Plan, read.unchecked, applied, flags, false);
   for (const auto& line : damageTold(rec, *written, settings)) s.note(line);
   if (written->Damaged) sayNothingDamaged(s, countsOf(*written), "rows in the policy of the recipe");

@@ -79,6 +79,9 @@ std::string_view localeOf(const recipe::Recipe& rec);
 // Wording shared by the reports.
 std::string counted(int64_t number, std::string_view word);
 std::string listOf(const std::vector<std::string>& names);
+// One note per file whose claim a run that no longer exists had left, and
+// whose unfinished copy this run removed.
+void sayTidied(streams& s, const std::vector<std::string>& finals);
 std::string impliedLine(const generate::Implied& implied);
 std::string uncheckedHeadline(size_t count, bool detailHidden);
 void writeUnchecked(streams& s, const std::vector<recipe::Unchecked>& notes);

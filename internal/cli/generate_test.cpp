@@ -166,7 +166,7 @@ TEST(Generate, RefusalsBeforeAnythingIsWritten) {
        6,
        "error: cannot read " + missing +
            ": open: no such file or directory\n"
-           "       try: check the path exists and that this account may write there\n"},
+           "       try: check the path exists and that this account may read it\n"},
       {{"--format", "SQL", good},
        3,
        "error: this build writes csv, json, sql, and the command line asks for SQL\n"

@@ -12,19 +12,12 @@ namespace {
 std::atomic<int> taken{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
-void toDefault(int signal) {
-  struct sigaction plain {};
-  plain.sa_handler = SIG_DFL;
-  sigemptyset(&plain.sa_mask);
-  sigaction(signal, &plain, nullptr);
-}
-
 extern "C" void onStopSignal(int signal) {
+  // The first signal is the stop. Later ones, while the run tidies up, are
+  // taken and dropped: ending the process there would leave its working
+  // files behind.
   int none = 0;
   taken.compare_exchange_strong(none, signal);
-  // From now on the signals are not caught: a second one ends the process.
-  toDefault(SIGINT);
-  toDefault(SIGTERM);
 }
 
 }  // namespace
@@ -47,8 +40,8 @@ std::unique_ptr<halt> watchSignals() {
   taken.store(0);
   struct sigaction catching {};
   catching.sa_handler = onStopSignal;
-  // Both blocked while the handler runs, so a second signal waits for it and
-  // then meets the default action; writes interrupted by the first resume.
+  // Both blocked while the handler runs; writes interrupted by a signal
+  // resume.
   sigemptyset(&catching.sa_mask);
   sigaddset(&catching.sa_mask, SIGINT);
   sigaddset(&catching.sa_mask, SIGTERM);

@@ -22,9 +22,10 @@ class NeverStops final : public generate::Halt {
 };
 
 // The halt of one writing phase. While it listens, the first interrupt or
-// termination signal is recorded and the run stops at its next poll; the
-// signal's default action is put back at once, so a second one ends the
-// process. Only one halt listens at a time: the console writes once per run.
+// termination signal is recorded and the run stops at its next poll; later
+// ones change nothing, so the run's tidy-up always finishes and the run ends
+// with the first signal's code. Only one halt listens at a time: the console
+// writes once per run.
 class halt final : public generate::Halt {
  public:
   halt(const halt&) = delete;
@@ -58,11 +59,11 @@ std::unique_ptr<halt> watchSignals();
 #ifdef _WIN32
 // The console control handler of a listening halt, given one event: Ctrl+C
 // and Ctrl+Break are the interrupt, closing the console, logging off and
-// shutting down the termination signal. The first event is taken (true); a
-// termination event then never returns, so that the system waits while the
-// run stops and tidies up. Later events, and every event while no halt
-// listens, are left to the system's default handling (false), which ends the
-// process.
+// shutting down the termination signal. Every event while a halt listens is
+// taken (true), the first being the stop; a termination event never returns,
+// so that the system waits while the run stops and tidies up. Events while no
+// halt listens are left to the system's default handling (false), which ends
+// the process.
 bool consoleEvent(unsigned long event);
 #endif
 

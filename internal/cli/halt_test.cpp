@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <vector>
 
 namespace vesk::cli {
 namespace {
@@ -40,9 +41,6 @@ TEST(Halt, FirstSignalBecomesTheStop) {
       EXPECT_EQ(stopped.error().Text(), c.message);
       EXPECT_EQ(stopped.error().instead(), "");
     }
-    // Not caught any more: the next one takes the default action.
-    EXPECT_EQ(handlerOf(SIGINT), SIG_DFL);
-    EXPECT_EQ(handlerOf(SIGTERM), SIG_DFL);
     h->release();
     // A released halt that was stopped still says so.
     EXPECT_FALSE(h->Stopped().has_value());
@@ -72,14 +70,49 @@ TEST(Halt, ReleaseGivesBackTheEarlierHandling) {
   EXPECT_TRUE(later->Stopped().has_value());
 }
 
-TEST(Halt, SecondSignalEndsTheProcess) {
-  for (const int signal : {SIGINT, SIGTERM}) {
+// Later signals while the halt listens land in the run's tidy-up: they must
+// neither end the process nor change which signal stopped the run.
+TEST(Halt, LaterSignalsWhileListeningChangeNothing) {
+  struct Case {
+    std::vector<int> signals;
+    int stop;
+  };
+  const Case cases[] = {
+      {{SIGINT}, SIGINT},
+      {{SIGINT, SIGINT}, SIGINT},
+      {{SIGINT, SIGINT, SIGINT}, SIGINT},
+      {{SIGINT, SIGTERM}, SIGINT},
+      {{SIGTERM, SIGINT, SIGINT}, SIGTERM},
+      {{SIGTERM, SIGTERM}, SIGTERM},
+  };
+  for (const auto& c : cases) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       auto h = watchSignals();
-      ::raise(signal);
+      for (const int signal : c.signals) ::raise(signal);
       if (h->Stopped().has_value()) ::_exit(3);
+      h->release();
+      ::_exit(h->received() == c.stop ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << c.signals.size() << " signals: killed by " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << c.signals.size() << " signals";
+  }
+}
+
+// Once released, the process's earlier handling is back: by default a signal
+// ends it.
+TEST(Halt, ASignalAfterReleaseTakesTheDefaultAction) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::signal(signal, SIG_DFL);
+      auto h = watchSignals();
+      ::raise(signal);
+      h->release();
       ::raise(signal);
       ::_exit(0);  // not reached when the default action ran
     }

@@ -31,8 +31,10 @@ BOOL WINAPI onConsoleEvent(DWORD event) { return consoleEvent(event) ? TRUE : FA
 bool consoleEvent(unsigned long event) {
   if (!listening.load()) return false;
   const int signal = signalOf(event);
+  // The first event is the stop; a later one must not end the process while
+  // the run tidies up.
   int none = 0;
-  if (!taken.compare_exchange_strong(none, signal)) return false;
+  taken.compare_exchange_strong(none, signal);
   // The system ends the process once the handler of a close, log-off or
   // shut-down returns, so it never does: the run stops at its next poll,
   // tidies up and exits (or the system's own time limit ends it).

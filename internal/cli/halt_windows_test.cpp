@@ -28,8 +28,11 @@ TEST(HaltWindows, FirstConsoleEventBecomesTheStop) {
       EXPECT_EQ(stopped.error().kind(), c.kind);
       EXPECT_EQ(stopped.error().instead(), "");
     }
-    // Not taken any more: the system's default handling ends the process.
-    EXPECT_FALSE(consoleEvent(c.event));
+    // Later events are taken too, so they cannot end the tidy-up, and the
+    // first stays the stop.
+    EXPECT_TRUE(consoleEvent(CTRL_BREAK_EVENT));
+    EXPECT_TRUE(consoleEvent(c.event));
+    EXPECT_EQ(h->received(), c.signal);
     h->release();
     EXPECT_FALSE(h->Stopped().has_value());
     EXPECT_EQ(h->received(), c.signal);

@@ -18,6 +18,13 @@ std::string listOf(const std::vector<std::string>& names) {
   return out;
 }
 
+void sayTidied(streams& s, const std::vector<std::string>& finals) {
+  for (const auto& final : finals) {
+    s.note("a run that no longer exists had left an unfinished " + final +
+           " behind, stopped before it could tidy up; that was removed before this run wrote it");
+  }
+}
+
 std::string impliedLine(const generate::Implied& implied) {
   return implied.Entity + ": " + implied.Rule.Field + " follows " + listOf(implied.Rule.With) +
          ", though no rule says so";

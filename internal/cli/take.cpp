@@ -9,6 +9,8 @@
 #include "internal/cli/generate.h"
 #include "internal/cli/halt.h"
 #include "internal/cli/help.h"
+#include "internal/commandline/commandline.h"
+#include "internal/text/text.h"
 
 namespace vesk::cli {
 
@@ -17,6 +19,23 @@ namespace {
 using take::RefusalKind;
 
 constexpr std::string_view layersTry = "vesk corrupt --layers L2,L3 records.csv";
+
+// An example command of the table below as the shell takes it: each value
+// quoted where it needs to be, the flags' names as they are.
+std::string asTyped(std::string_view example) {
+  std::string out;
+  size_t from = 0;
+  for (int word = 0; from <= example.size(); ++word) {
+    size_t end = example.find(' ', from);
+    if (end == std::string_view::npos) end = example.size();
+    const std::string_view w = example.substr(from, end - from);
+    if (!out.empty()) out += ' ';
+    // "vesk", the verb and the flags' names are never values.
+    out += word < 2 || w.starts_with("-") ? std::string(w) : commandline::quote(w);
+    from = end + 1;
+  }
+  return out;
+}
 
 // Closes the opened file on every way out of the command; a failure to close
 // a file that was only read changes nothing of the outcome.
@@ -76,7 +95,7 @@ problem refusalOf(const take::Refusal& r) {
   p.what = std::string(w.what) + r.Value;
   p.why = w.why;
   p.allowed = w.allowed.empty() ? helpdetail::joined(r.Allowed, ", ") : std::string(w.allowed);
-  p.instead = w.instead;
+  p.instead = asTyped(w.instead);
   return p;
 }
 
@@ -148,6 +167,15 @@ void sayWhatWasWorkedOut(streams& s, const take::Opened& opened, bool dryRun) {
          "recorded as not applied with the reason");
 }
 
+// A name meant to keep a column from damage that names none keeps nothing:
+// most likely a misspelling of the column the person meant to protect.
+void sayUnmatched(streams& s, const std::vector<std::string>& names, const std::string& path) {
+  for (const auto& name : names) {
+    s.warn("--exclude-fields names " + text::Quote(name) + ", which is no column of " + path +
+           ", so it keeps nothing from damage. Check the spelling against the file's first line");
+  }
+}
+
 void sayWhatWouldBeChosen(streams& s, const corrupt::Expected& expected, const take::Settings& settings) {
   const std::string share = settings.Rows.empty() ? std::string(defaultShareShown) : settings.Rows;
   s.note("with seed " + settings.Seed + ", a share of " + share + " chooses " + std::to_string(expected.Chosen) +
@@ -196,6 +224,7 @@ int writeDamaged(streams& s, take::Opened& opened, const takeFlags& own, const c
   auto done = opened.Corrupt(settings, described, *stop, std::chrono::system_clock::now());
   if (!done) return fail(s, done.error());
 
+  sayTidied(s, done->Tidied);
   s.note(listOf(done->Written) + " written to " + done->Out);
   for (const auto& line : summaryOf(done->Counts, own.manifest)) s.note(line);
   sayNothingDamaged(s, done->Counts, "--rows");
@@ -216,6 +245,7 @@ int corruptFile(streams& s, const std::string& path, const takeFlags& own) {
   const closing closeOnTheWayOut{*opened};
 
   sayWhatWasWorkedOut(s, *opened, own.dryRun);
+  sayUnmatched(s, opened->Unmatched(settings), path);
   if (own.dryRun) {
     if (auto ok = sayWhatWouldHappen(s, *opened, own, *described); !ok) return fail(s, ok.error());
     return finish(s, codeOK);
@@ -227,7 +257,7 @@ int corruptWith(streams& s, parsed<takeFlags>& p) {
   if (p.rest.size() != 1) {
     return usage(s, {"corrupt takes one file",
                      "it reads a file of records and writes those records back with damage in them",
-                     "one path to a comma separated file", std::string(layersTry)});
+                     "one path to a comma separated file", asTyped(layersTry)});
   }
   return corruptFile(s, p.rest.front(), p.own);
 }

@@ -52,6 +52,8 @@ void sayHowManyMore(streams& s, int64_t count, std::string_view word, bool dryRu
 fault::Status sayWhatWouldHappen(streams& s, const take::Opened& opened, const takeFlags& own,
                                  const catalog::Catalog& described);
 void sayWhatWouldBeChosen(streams& s, const corrupt::Expected& expected, const take::Settings& settings);
+// A warning for each name of --exclude-fields that names no column of the file at path.
+void sayUnmatched(streams& s, const std::vector<std::string>& names, const std::string& path);
 int writeDamaged(streams& s, take::Opened& opened, const takeFlags& own, const catalog::Catalog& described);
 
 // The row of the command table.

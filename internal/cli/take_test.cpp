@@ -113,12 +113,12 @@ TEST(Corrupt, RefusalsComeBeforeTheFileIsOpened) {
       "       it is the character that separates the fields of one line, both when this reads the file and when it "
       "writes it back, and a quote or a line end already means something there\n"
       "       allowed: one character other than a quote or a line end, such as a comma, a semicolon or a tab\n"
-      "       try: vesk corrupt --delimiter ; --layers L2,L3 records.csv\n";
+      "       try: vesk corrupt --delimiter ';' --layers 'L2,L3' records.csv\n";
   const std::string oneFile =
       "error: corrupt takes one file\n"
       "       it reads a file of records and writes those records back with damage in them\n"
       "       allowed: one path to a comma separated file\n"
-      "       try: vesk corrupt --layers L2,L3 records.csv\n";
+      "       try: vesk corrupt --layers 'L2,L3' records.csv\n";
   struct Case {
     Args args;
     std::string err;
@@ -128,15 +128,15 @@ TEST(Corrupt, RefusalsComeBeforeTheFileIsOpened) {
       {{"corrupt", "--layers", "L2", "a.csv", "b.csv"}, oneFile},
       {{"corrupt", missing},
        "error: corrupt was not told which layers to damage\n" + layersWhy + layers +
-           "       try: vesk corrupt --layers L2,L3 records.csv\n"},
+           "       try: vesk corrupt --layers 'L2,L3' records.csv\n"},
       {{"corrupt", "--layers", " , ,", missing},
        "error: corrupt was not told which layers to damage\n" + layersWhy + layers +
-           "       try: vesk corrupt --layers L2,L3 records.csv\n"},
+           "       try: vesk corrupt --layers 'L2,L3' records.csv\n"},
       {{"corrupt", "--layers", "L2, L9", missing},
        "error: this build describes no damage in the layer L9\n"
        "       a layer with nothing described in it would order a run that produced nothing while looking as though "
        "it had\n" +
-           layers + "       try: vesk corrupt --layers L2,L3 records.csv\n"},
+           layers + "       try: vesk corrupt --layers 'L2,L3' records.csv\n"},
       {{"corrupt", "--layers", "L2", "--delimiter", "", missing},
        "error: the delimiter has to be one character other than a quote or a line end, and this run was given \n" +
            delimiter},
@@ -154,25 +154,25 @@ TEST(Corrupt, RefusalsComeBeforeTheFileIsOpened) {
        "error: this build does not write a manifest in the form pdf\n"
        "       the manifest is always written as JSON, and this flag asks for an extra form of it beside that one\n"
        "       allowed: gherkin, csv, markdown\n"
-       "       try: vesk corrupt --manifest gherkin --layers L2,L3 records.csv\n"},
+       "       try: vesk corrupt --manifest gherkin --layers 'L2,L3' records.csv\n"},
       {{"corrupt", "--layers", "L2", "--rows", "lots", missing},
        "error: the share of rows to damage cannot be read from lots\n"
        "       it decides how much of the file is damaged, and a value nobody can read would leave that to a default "
        "the run never mentioned\n"
        "       allowed: a percentage, such as 5% or 100%\n"
-       "       try: vesk corrupt --rows 5% --layers L2,L3 records.csv\n"},
+       "       try: vesk corrupt --rows 5% --layers 'L2,L3' records.csv\n"},
       {{"corrupt", "--layers", "L2", "--per-row", "two", missing},
        "error: no such setting for how many defects one row carries, two\n"
        "       anything else would be read as one defect per row, so a misspelling would quietly reduce the damage "
        "and the run would still succeed\n"
        "       allowed: exactly_one, any\n"
-       "       try: vesk corrupt --per-row any --layers L2,L3 records.csv\n"},
+       "       try: vesk corrupt --per-row any --layers 'L2,L3' records.csv\n"},
       {{"corrupt", "--layers", "L2", "--locale", "de-DE", missing},
        "error: this build has no data for the locale de-DE\n"
        "       the locale is written into the manifest as the locale of the data, and a locale this build knows "
        "nothing about would be recorded as though it did\n"
        "       allowed: en-US, pl-PL\n"
-       "       try: vesk corrupt --locale pl-PL --layers L2,L3 records.csv\n"},
+       "       try: vesk corrupt --locale pl-PL --layers 'L2,L3' records.csv\n"},
   };
   for (const auto& c : cases) {
     const Ran r = RunWith(verbs(), c.args);
@@ -193,7 +193,7 @@ TEST(Corrupt, ASourceNamedLikeAnOutputIsNotWrittenOver) {
                 "       a file this run writes, the damaged records or the manifest, would replace the file they were "
                 "made from, and nothing could bring it back\n"
                 "       allowed: an output directory that is not where the source file is\n"
-                "       try: vesk corrupt --out ./damaged --layers L2,L3 records.csv\n");
+                "       try: vesk corrupt --out ./damaged --layers 'L2,L3' records.csv\n");
   EXPECT_EQ(dir.read("expectation-manifest.json"), csvOf(3, 10));
 }
 
@@ -307,6 +307,54 @@ TEST(Corrupt, AShareThatPicksNothing) {
                                   "--rows, up to 100% for every row, or try another seed"))
       << real.err;
   EXPECT_EQ(dir.read("out/people.corrupted.csv"), csvOf(3, 10));
+}
+
+// A column name given to keep a column whole that names none is a warning
+// naming it, and the run goes on; a name in another Unicode normal form than
+// the header is the same column, and keeps it whole.
+TEST(Corrupt, ExcludedNamesThatMatchNoColumn) {
+  const std::string nfc = "caf\xC3\xA9";   // "café", the e with its accent as one character
+  const std::string nfd = "cafe\xCC\x81";  // the same, the accent combining
+  struct Case {
+    const char* what;
+    std::string header;
+    std::string excluded;
+    std::vector<std::string> warned;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"a misspelling", "id,word", "wrod", {"wrod"}, false},
+      {"the name as written", "id,word", "word", {}, true},
+      {"an NFD name for an NFC header", "id," + nfc, nfd, {}, true},
+      {"an NFC name for an NFD header", "id," + nfd, nfc, {}, true},
+      {"one of two matching nothing", "id,word", "word,nosuch", {"nosuch"}, true},
+  };
+  for (const auto& c : cases) {
+    Folder dir;
+    std::string csv = c.header + "\n";
+    for (int i = 0; i < 40; ++i) csv += std::to_string(i) + ",plain" + std::to_string(i) + "\n";
+    const std::string source = dir.write("people.csv", csv);
+    const Ran r = RunWith(verbs(), {"corrupt", "--layers", "UNI", "--rows", "100%", "--exclude-fields", c.excluded,
+                                    "--out", dir.at("out"), source});
+    ASSERT_EQ(r.code, codeOK) << c.what << ": " << r.err;
+    EXPECT_EQ(countStarting(linesOf(r.err), "warning: --exclude-fields"), c.warned.size()) << c.what << ": " << r.err;
+    for (const auto& name : c.warned) {
+      EXPECT_TRUE(holdsLine(r.err, "warning: --exclude-fields names \"" + name + "\", which is no column of " + source +
+                                       ", so it keeps nothing from damage. Check the spelling against the file's "
+                                       "first line"))
+          << c.what << ": " << r.err;
+    }
+    // Kept whole when every defect the manifest orders is in the first column.
+    const std::string manifest = dir.read("out/expectation-manifest.json");
+    auto count = [&](const std::string& what) {
+      size_t n = 0;
+      for (size_t at = manifest.find(what); at != std::string::npos; at = manifest.find(what, at + 1)) ++n;
+      return n;
+    };
+    ASSERT_GT(count("\"field\":\"id\""), 0u) << c.what;
+    const bool whole = count("\"field\":\"") == count("\"field\":\"id\"");
+    EXPECT_EQ(whole, c.kept) << c.what;
+  }
 }
 
 TEST(Corrupt, OneRowCannotCarryDamageToTheSet) {

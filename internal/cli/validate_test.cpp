@@ -183,7 +183,7 @@ TEST(Validate, RefusalsWriteNoReport) {
        {"--json", kDir + "none.yaml"},
        6,
        "error: cannot read testdata/validate/none.yaml: open: no such file or directory\n"
-       "       try: check the path exists and that this account may write there\n"},
+       "       try: check the path exists and that this account may read it\n"},
       {"no recipe", {"--json"}, 2, oneRecipe},
       {"two recipes", {"--json", kDir + "usable.yaml", kDir + "broken.yaml"}, 2, oneRecipe},
   };

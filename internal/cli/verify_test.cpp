@@ -113,12 +113,12 @@ TEST(Verify, FixturesEndWithTheirCodes) {
        {kDir + "missing.json", kDir + "soft.json"},
        6,
        "error: cannot read the manifest " + kDir + "missing.json: open: no such file or directory\n"
-       "       try: check the path exists and that this account may write there\n"},
+       "       try: check the path exists and that this account may read it\n"},
       {"no such response",
        {kDir + "manifest.json", kDir + "missing.json"},
        6,
        "error: cannot read the response record " + kDir + "missing.json: open: no such file or directory\n"
-       "       try: check the path exists and that this account may write there\n"},
+       "       try: check the path exists and that this account may read it\n"},
   };
   for (const auto& c : cases) {
     const Ran r = Verify(c.args);

@@ -1,5 +1,7 @@
 #include "internal/fault/fault.h"
 
+#include <cerrno>
+
 #include <cstring>
 #include <stdexcept>
 #include <typeinfo>
@@ -79,6 +81,23 @@ const Error* FirstFault(const Error& err) {
 Kind KindOf(const Error& err) {
   const Error* f = FirstFault(err);
   return f ? f->kind() : Kind::Unknown;
+}
+
+Error Unreadable(std::string message, std::string_view op, int err) {
+  std::string why;
+  std::string instead = "check that the file exists and that this account may read it";
+  switch (err) {
+    case ENOENT: why = "no file is there"; break;
+    case EACCES:
+    case EPERM: why = "this account may not read it"; break;
+    case EISDIR:
+      why = "it is a folder rather than a file";
+      instead = "choose a file inside it";
+      break;
+    case ENOTDIR: why = "a part of its path is a file rather than a folder"; break;
+    default: return Wrap(Kind::IO, System(op, err), std::move(message)).DoInstead(std::move(instead));
+  }
+  return New(Kind::IO, std::move(message) + ", because " + why).DoInstead(std::move(instead));
 }
 
 std::string InsteadOf(const Error& err) {

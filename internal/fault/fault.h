@@ -95,6 +95,10 @@ Error PlainWrap(Error wrapped, std::string message);
 // The system's failure of op with errno value err, in the form every reader
 // words it: "open: no such file or directory" (first letter lowered).
 Error System(std::string_view op, int err);
+// A file someone chose that cannot be read: IO, message + the reason in words
+// where the system's answer err has some (no such file, no permission, a
+// folder), else with the system's failure of op as the cause; and what to try.
+Error Unreadable(std::string message, std::string_view op, int err);
 
 template <class T>
 using Result = std::expected<T, Error>;

@@ -161,5 +161,30 @@ TEST(Prose, GroupedOrdersReasonsByTheirOneText) {
   EXPECT_EQ(said[1], "rows 3 and 1 are too long");
 }
 
+// A file that cannot be read is told with the reason in words where the
+// system's answer has some, and always with what to try.
+TEST(Unreadable, ReasonInWordsAndWhatToTry) {
+  struct Case {
+    int err;
+    std::string text;
+    std::string instead;
+  };
+  const std::string check = "check that the file exists and that this account may read it";
+  const Case cases[] = {
+      {ENOENT, "cannot read a.csv, because no file is there", check},
+      {EACCES, "cannot read a.csv, because this account may not read it", check},
+      {EPERM, "cannot read a.csv, because this account may not read it", check},
+      {EISDIR, "cannot read a.csv, because it is a folder rather than a file", "choose a file inside it"},
+      {ENOTDIR, "cannot read a.csv, because a part of its path is a file rather than a folder", check},
+      {EIO, "cannot read a.csv: open: input/output error", check},
+  };
+  for (const auto& c : cases) {
+    const Error e = Unreadable("cannot read a.csv", "open", c.err);
+    EXPECT_EQ(e.kind(), Kind::IO) << c.err;
+    EXPECT_EQ(e.Text(), c.text) << c.err;
+    EXPECT_EQ(InsteadOf(e), c.instead) << c.err;
+  }
+}
+
 }  // namespace
 }  // namespace vesk::fault

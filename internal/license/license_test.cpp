@@ -187,7 +187,7 @@ const Linked& ThisBuild() {
       {"GCC runtime libraries (libstdc++, libgcc), linked statically",
        "mingw-w64 run time (winpthreads, C run-time start-up)", "ICU (libicu)", "LibYAML", "Nettle", "RE2",
        "RapidJSON (header-only)"},
-      {"GLFW", "FreeType", "Brotli", "libpng", "zlib"},
+      {"GLFW", "FreeType", "HarfBuzz", "Brotli", "libpng", "zlib"},
       {"GNU C Library (glibc)", "GCC runtime libraries (libstdc++, libgcc)", "Fontconfig", "Expat",
        "XZ Utils liblzma", "libX11", "libxcb", "libXau", "libXext", "libbsd", "libglvnd (libGL, libGLX)",
        "Mesa (GLX, GL API and DRI drivers)", "libdrm", "LLVM", "elfutils libelf", "Z3", "Zstandard",

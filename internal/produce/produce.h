@@ -43,6 +43,7 @@ struct Written {
   bool Damaged = false;
   damage::Counts Counts;                    // zero without damage
   std::vector<damage::Oversize> Oversized;  // manifests too large to read back
+  std::vector<std::string> Tidied;          // files a dead run had left claimed, see store::Set::Tidied
 };
 
 // A planned run ready to write. Writing does not change it, so it can be
@@ -62,6 +63,7 @@ class Prepared {
 
  private:
   friend fault::Result<Prepared> Prepare(const recipe::Recipe& rec, const values::Source& source, generate::Halt& stop);
+  fault::Result<Written> writeInto(const Settings& settings, generate::Halt& stop, text::TimePoint at) const;
   Prepared(recipe::Recipe rec, values::Source source, generate::Plan plan)
       : rec_(std::move(rec)), source_(std::move(source)), plan_(std::move(plan)) {}
 
@@ -98,6 +100,9 @@ Override MoveDir(recipe::Recipe& rec, std::string_view into);
 // The notes on output settings that the recipe's form does not read, in the
 // order they are appended after the planner's.
 std::vector<generate::Note> noteUnreadSettings(const recipe::Recipe& rec);
+// A note for each name of the policy's exclude_fields that is no field of any
+// entity, compared in Unicode normal form C; appended after those above.
+std::vector<generate::Note> noteUnmatchedExclusions(const recipe::Recipe& rec);
 
 // The planner's plan with the notes on unread output settings; a preview
 // plans exactly as a run does.

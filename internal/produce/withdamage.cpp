@@ -4,6 +4,7 @@
 #include <set>
 
 #include "internal/adapter/catalogyaml/catalogyaml.h"
+#include "internal/adapter/unicode/unicode.h"
 #include "internal/adapter/values/capabilities.h"
 #include "internal/adapter/values/schema.h"
 
@@ -51,6 +52,15 @@ fault::Result<Damaging> withDamage(const recipe::Recipe& rec, const values::Sour
   ask.Described = std::move(*described);
   ask.Schema = view;
   ask.Policy = rec.Policy;
+  // A name is the field it names in normal form C, written as the field is.
+  for (auto& name : ask.Policy.ExcludeFields) {
+    const std::string n = unicode::Normalize(unicode::Form::NFC, name);
+    for (const auto& e : rec.Entities) {
+      for (const auto& f : e.Fields) {
+        if (f.Name != name && unicode::Normalize(unicode::Form::NFC, f.Name) == n) name = f.Name;
+      }
+    }
+  }
   ask.Seed = rec.Seed;
   ask.Can = canDo(rec, *view, source);
   ask.Schemes = std::make_shared<values::Source>(source);

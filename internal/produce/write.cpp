@@ -1,4 +1,8 @@
+#include <algorithm>
 #include <memory>
+
+#include "internal/adapter/unicode/unicode.h"
+#include "internal/text/text.h"
 
 #include "internal/adapter/format/format.h"
 #include "internal/app/generate/draw.h"
@@ -66,10 +70,26 @@ std::vector<generate::Note> noteUnreadSettings(const recipe::Recipe& rec) {
   return notes;
 }
 
+std::vector<generate::Note> noteUnmatchedExclusions(const recipe::Recipe& rec) {
+  std::vector<std::string> fields;
+  for (const auto& e : rec.Entities) {
+    for (const auto& f : e.Fields) fields.push_back(unicode::Normalize(unicode::Form::NFC, f.Name));
+  }
+  std::vector<generate::Note> notes;
+  for (const auto& name : rec.Policy.ExcludeFields) {
+    if (std::find(fields.begin(), fields.end(), unicode::Normalize(unicode::Form::NFC, name)) != fields.end()) continue;
+    notes.push_back({"policy.exclude_fields", "names " + text::Quote(name) +
+                                                  ", which is no field of any entity, so it keeps nothing from damage. "
+                                                  "Check the spelling against the fields"});
+  }
+  return notes;
+}
+
 fault::Result<generate::Plan> planned(const recipe::Recipe& rec, const generate::Values& values, generate::Halt& stop) {
   auto plan = generate::Prepare(rec, values, stop);
   if (!plan) return plan;
   for (auto& note : noteUnreadSettings(rec)) plan->Notes.push_back(std::move(note));
+  for (auto& note : noteUnmatchedExclusions(rec)) plan->Notes.push_back(std::move(note));
   return plan;
 }
 
@@ -98,6 +118,13 @@ Override MoveDir(recipe::Recipe& rec, std::string_view into) {
 }
 
 fault::Result<Written> Prepared::Write(const Settings& settings, generate::Halt& stop, text::TimePoint at) const {
+  auto written = writeInto(settings, stop, at);
+  // A full disk is told as itself, with what to do, whatever layer met it.
+  if (!written) return fault::Fail(store::Surfaced(written.error()));
+  return written;
+}
+
+fault::Result<Written> Prepared::writeInto(const Settings& settings, generate::Halt& stop, text::TimePoint at) const {
   // Refused before any file exists or any row is drawn, as the dry run says.
   if (auto refused = Refused(settings); !refused) return fault::Fail(std::move(refused.error()));
   store::Set set = store::New(settings.Into, settings.Replace);
@@ -140,6 +167,7 @@ fault::Result<Written> Prepared::Write(const Settings& settings, generate::Halt&
   guard.committed();
 
   out.Files = Writes(files.created(), damaged, settings.Manifest);
+  out.Tidied = set.Tidied();
   if (damaged) out.Oversized = damage::Oversized(settings.Into, settings.Manifest);
   return out;
 }

@@ -234,6 +234,43 @@ TEST(Prepare, NotesOutputSettingsTheFormDoesNotRead) {
   }
 }
 
+// A name in the policy's exclude_fields that is no field of any entity keeps
+// nothing whole, so it is noted; names are compared in normal form C.
+TEST(Notes, ExcludedNamesThatAreNoField) {
+  const std::string nfc = "caf\xC3\xA9";
+  const std::string nfd = "cafe\xCC\x81";
+  struct Case {
+    const char* what;
+    std::string field;
+    std::vector<std::string> excluded;
+    std::vector<std::string> noted;
+  };
+  const Case cases[] = {
+      {"none given", "word", {}, {}},
+      {"as written", "word", {"word"}, {}},
+      {"a misspelling", "word", {"wrod"}, {"wrod"}},
+      {"NFD for an NFC field", nfc, {nfd}, {}},
+      {"NFC for an NFD field", nfd, {nfc}, {}},
+      {"one of two", "word", {"word", "nosuch"}, {"nosuch"}},
+  };
+  for (const auto& c : cases) {
+    recipe::Recipe rec;
+    recipe::Entity e;
+    e.Name = "person";
+    e.Fields.push_back(recipe::Field{});
+    e.Fields.back().Name = c.field;
+    rec.Entities.push_back(e);
+    rec.Policy.ExcludeFields = c.excluded;
+    std::vector<generate::Note> expected;
+    for (const auto& n : c.noted) {
+      expected.push_back({"policy.exclude_fields", "names \"" + n +
+                                                       "\", which is no field of any entity, so it keeps nothing from "
+                                                       "damage. Check the spelling against the fields"});
+    }
+    EXPECT_EQ(noteUnmatchedExclusions(rec), expected) << c.what;
+  }
+}
+
 TEST(MoveDir, SetsTheFolderAndSaysWhatItReplaced) {
   recipe::Recipe rec;
   EXPECT_EQ(MoveDir(rec, "out"), (Override{"output.dir", "", "out"}));

@@ -1,10 +1,12 @@
 #include "internal/take/take.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
 #include "internal/adapter/format/format.h"
 #include "internal/adapter/store/store.h"
+#include "internal/adapter/unicode/unicode.h"
 #include "internal/adapter/values/capabilities.h"
 #include "internal/domain/capability/capability.h"
 #include "internal/domain/recipe/recipe.h"
@@ -62,10 +64,38 @@ fault::Result<Opened> Open(std::string_view path, const Settings& settings, corr
   return Opened(std::move(*file), std::move(*shape), std::move(from), std::string(path));
 }
 
+std::vector<std::string> Opened::Unmatched(const Settings& settings) const {
+  const dataset::Table table = file.Table();
+  std::vector<std::string> columns;
+  for (const auto& c : table.Columns) columns.push_back(unicode::Normalize(unicode::Form::NFC, c));
+  std::vector<std::string> out;
+  for (const auto& name : settings.ExcludeFields) {
+    const std::string n = unicode::Normalize(unicode::Form::NFC, name);
+    if (std::find(columns.begin(), columns.end(), n) == columns.end()) out.push_back(name);
+  }
+  return out;
+}
+
+recipe::Policy Opened::policyOf(const Settings& settings) const {
+  recipe::Policy policy = settings.Policy();
+  const dataset::Table table = file.Table();
+  for (auto& name : policy.ExcludeFields) {
+    const std::string n = unicode::Normalize(unicode::Form::NFC, name);
+    for (const auto& c : table.Columns) {
+      if (c == name) break;
+      if (unicode::Normalize(unicode::Form::NFC, c) == n) {
+        name = c;
+        break;
+      }
+    }
+  }
+  return policy;
+}
+
 fault::Result<take::Plan> Opened::Plan(const Settings& settings, const catalog::Catalog& described) const {
   const dataset::Table table = file.Table();
   auto expected =
-      corrupt::Expect(settings.Policy(), described, seed::Source(seedOf(settings)), table.Entity, table.Rows);
+      corrupt::Expect(policyOf(settings), described, seed::Source(seedOf(settings)), table.Entity, table.Rows);
   if (!expected) return fault::Fail(std::move(expected.error()));
   take::Plan plan;
   plan.Planned = damage::PlanOf(settings.Layers, described);
@@ -105,6 +135,14 @@ manifest::Run Opened::envelope(const Settings& settings, int64_t mutated,
 
 fault::Result<take::Result> Opened::Corrupt(const Settings& settings, const catalog::Catalog& described,
                                             corrupt::Halt& stop, std::chrono::system_clock::time_point at) {
+  auto done = written(settings, described, stop, at);
+  // A full disk is told as itself, with what to do, whatever layer met it.
+  if (!done) return fault::Fail(store::Surfaced(done.error()));
+  return done;
+}
+
+fault::Result<take::Result> Opened::written(const Settings& settings, const catalog::Catalog& described,
+                                            corrupt::Halt& stop, std::chrono::system_clock::time_point at) {
   // Declared first so that it is destroyed last: the file's reading is
   // closed after the set is discarded, and its failure is not reported.
   struct closing {
@@ -133,7 +171,7 @@ fault::Result<take::Result> Opened::Corrupt(const Settings& settings, const cata
   ask.Described = described;
   auto schema = std::make_shared<const infer::Schema>(shape);
   ask.Schema = schema;
-  ask.Policy = settings.Policy();
+  ask.Policy = policyOf(settings);
   ask.Seed = seedOf(settings);
   ask.Can = canDo(*schema, from);
   ask.Schemes = std::make_shared<const values::Source>(from);
@@ -156,6 +194,7 @@ fault::Result<take::Result> Opened::Corrupt(const Settings& settings, const cata
   result.Out = settings.Out;
   result.Counts = run->Counts();
   result.Oversized = damage::Oversized(settings.Out, settings.Manifest);
+  result.Tidied = set.Tidied();
   return result;
 }
 

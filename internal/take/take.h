@@ -47,6 +47,7 @@ struct Result {
   std::string Out;
   damage::Counts Counts;
   std::vector<damage::Oversize> Oversized;
+  std::vector<std::string> Tidied;  // files a dead run had left claimed, see store::Set::Tidied
 };
 
 // A file handed in, surveyed and inferred. It holds no open file between
@@ -67,6 +68,11 @@ class Opened {
   // Whether the file on disk is no longer the one surveyed.
   bool Changed() const { return file.Changed(); }
 
+  // The names of settings.ExcludeFields that name no column of the file, in
+  // the order given. A name and a column are the same when their Unicode
+  // normal forms C are: a person cannot tell the two forms apart.
+  std::vector<std::string> Unmatched(const Settings& settings) const;
+
   // Nothing is created and the source is not read again.
   fault::Result<take::Plan> Plan(const Settings& settings, const catalog::Catalog& described) const;
   // The halt is asked before each record; when it also counts records it is
@@ -79,6 +85,11 @@ class Opened {
   Opened(sourcecsv::File f, infer::Schema s, values::Source v, std::string p)
       : file(std::move(f)), shape(std::move(s)), from(std::move(v)), path(std::move(p)) {}
 
+  fault::Result<take::Result> written(const Settings& settings, const catalog::Catalog& described, corrupt::Halt& stop,
+                                      std::chrono::system_clock::time_point at);
+  // The settings' policy with each excluded name written as the column it
+  // names is written in the file.
+  recipe::Policy policyOf(const Settings& settings) const;
   manifest::Run envelope(const Settings& settings, int64_t mutated, std::chrono::system_clock::time_point at) const;
 
   sourcecsv::File file;

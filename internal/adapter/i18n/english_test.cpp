@@ -26,7 +26,7 @@ TEST(English, ReadsAsEnglishWithExactlyTheDeclaredKeys) {
   const Catalogue& en = MustEnglish();
   EXPECT_EQ(en.Language(), "en");
   const std::vector<std::string> names = en.Names();
-  EXPECT_EQ(names.size(), 648u);
+  EXPECT_EQ(names.size(), 650u);
   EXPECT_LT(names.front(), names.back());
 
   const std::set<std::string> declared(Keys().begin(), Keys().end());
@@ -36,9 +36,9 @@ TEST(English, ReadsAsEnglishWithExactlyTheDeclaredKeys) {
 
 TEST(English, DeclaresTheWindowsKeysThenTheCatalogueOfControls) {
   const auto keys = Keys();
-  ASSERT_EQ(keys.size(), 648u);
+  ASSERT_EQ(keys.size(), 650u);
   for (size_t i = 0; i < keys.size(); ++i) {
-    EXPECT_EQ(keys[i].starts_with("catalogue."), i >= 592) << keys[i];
+    EXPECT_EQ(keys[i].starts_with("catalogue."), i >= 594) << keys[i];
   }
   // Lower-case dotted words, inner parts joined by "-" or "_"; a country keeps
   // its code in capitals.
@@ -50,7 +50,7 @@ TEST(English, HoldsTheFamiliesOfKeysAtTheirSizes) {
   std::map<std::string, int> got;
   for (const std::string& k : MustEnglish().Names()) ++got[k.substr(0, k.find('.'))];
   const std::map<std::string, int> want = {
-      {"recipe", 126}, {"take", 122},   {"manifest", 107}, {"quick", 66},  {"catalogue", 56}, {"about", 38},
+      {"recipe", 126}, {"take", 122},   {"manifest", 107}, {"quick", 68},  {"catalogue", 56}, {"about", 38},
       {"kind", 25},    {"toolkit", 27}, {"pick", 23},      {"window", 12}, {"folder", 9},     {"sidebar", 8},
       {"verify", 7},   {"screen", 5},   {"purpose", 4},    {"command", 3}, {"run", 2},        {"country", 2},
       {"chooser", 6},
@@ -72,6 +72,8 @@ const std::map<std::string_view, std::string_view> kFilledWith = {
     {"quick.pick.matches", "dd"},           // choices matching, all choices
     {"chooser.matches", "dd"},              // choices matching, all choices
     {"quick.refused.pattern", "d"},         // the longest pattern
+    {"quick.refused.date-none", "s"},       // the date typed
+    {"quick.refused.date-held", "s"},       // the date typed
 };
 
 // The conversions of a text in order: "%s" gives s, "%d" gives d, any other

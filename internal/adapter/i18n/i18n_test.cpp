@@ -182,7 +182,7 @@ TEST(Builtin, AFileThatLacksOrAddsKeysIsADefect) {
     const auto got = Builtin("en", "");
     ASSERT_FALSE(got.has_value());
     EXPECT_THAT(got.error().Text(), HasSubstr("it has no text for window.title, window.not-opened.body, "
-                                              "window.not-opened.reason and 645 more"));
+                                              "window.not-opened.reason and 647 more"));
   }
   {
     const auto got = Builtin("en", std::string(embedded) + "window.subtitle: Extra\n");

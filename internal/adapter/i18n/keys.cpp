@@ -570,6 +570,8 @@ constexpr Key windowKeys[] = {
     "quick.refused.role",
     "quick.refused.gender",
     "quick.refused.date",
+    "quick.refused.date-none",
+    "quick.refused.date-held",
     "quick.refused.unavailable",
     "quick.refused.count",
     "quick.refused.count-shape",

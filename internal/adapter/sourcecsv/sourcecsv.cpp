@@ -229,7 +229,7 @@ fault::Result<std::unique_ptr<pass>> File::openAndReadHeader(std::vector<std::st
     if (const auto what = notRegular(st); !what.empty()) return fault::Fail(notAFile(path_, what));
   }
   const int fd = boundedfile::OpenRead(path_);
-  if (fd < 0) return fault::Fail(cannotRead(path_, fault::System("open", errno)));
+  if (fd < 0) return fault::Fail(fault::Unreadable("cannot read " + path_, "open", errno));
   auto p = std::make_unique<pass>(fd, delimiter_);
   if (boundedfile::Fstat(fd, &st) != 0) return fault::Fail(cannotRead(path_, fault::System("stat", errno)));
   if (const auto what = notRegular(st); !what.empty()) return fault::Fail(notAFile(path_, what));

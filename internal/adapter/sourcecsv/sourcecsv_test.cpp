@@ -204,8 +204,9 @@ TEST(Open, RefusesWhatIsNotAReadableFile) {
   auto missing = Open(dir / "none.csv", ',', halt);
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().kind(), fault::Kind::IO);
-  EXPECT_EQ(missing.error().Text(), "cannot read " + dir / "none.csv" + ": open: no such file or directory");
-  EXPECT_EQ(fault::InsteadOf(missing.error()), "");
+  // The reason in words, with what to try, rather than the system call.
+  EXPECT_EQ(missing.error().Text(), "cannot read " + dir / "none.csv" + ", because no file is there");
+  EXPECT_EQ(fault::InsteadOf(missing.error()), "check that the file exists and that this account may read it");
 }
 
 TEST(Open, ReadsTheBoundsExactly) {

@@ -1,12 +1,16 @@
 #include "internal/adapter/store/disk.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 
 namespace vesk::store {
 
@@ -19,6 +23,42 @@ std::error_code Done(int rc) { return rc == 0 ? std::error_code() : Errno(); }
 std::expected<Info, std::error_code> StatOf(int rc, const struct stat& st) {
   if (rc != 0) return std::unexpected(Errno());
   return Info{st.st_mode};
+}
+
+// The first line of a small system file, empty when it cannot be read.
+std::string FirstLine(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+// The boot, the process's start in clock ticks since that boot, and the
+// process-number space it lives in: with the number, they name one process
+// for good.
+std::string StartOf(const std::string& pid) {
+  const std::string stat = FirstLine("/proc/" + pid + "/stat");
+  // The command name in parentheses may hold spaces; the fields after it do not.
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos) return {};
+  std::istringstream rest(stat.substr(close + 1));
+  std::string field;
+  // starttime is field 22; field 3 is the first after the name.
+  for (int i = 3; i <= 22 && rest >> field; ++i) {
+    if (i == 22) {
+      const std::string boot = FirstLine("/proc/sys/kernel/random/boot_id");
+      char ns[64] = {};
+      const ssize_t n = ::readlink(("/proc/" + pid + "/ns/pid").c_str(), ns, sizeof ns - 1);
+      return boot + "/" + field + "/" + (n > 0 ? std::string(ns, static_cast<size_t>(n)) : std::string());
+    }
+  }
+  return {};
+}
+
+std::string HostName() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0) return {};
+  return name;
 }
 
 }  // namespace
@@ -102,10 +142,85 @@ std::error_code Disk::SyncDir(const std::string& path) {
   return ec;
 }
 
+std::expected<std::string, std::error_code> Disk::ReadSmall(const std::string& path, size_t most) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return std::unexpected(Errno());
+  std::string out(most, '\0');
+  size_t got = 0;
+  while (got < most) {
+    const ssize_t n = ::read(fd, out.data() + got, most - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const std::error_code ec = Errno();
+      ::close(fd);
+      return std::unexpected(ec);
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  out.resize(got);
+  return out;
+}
+
+std::expected<int, std::error_code> Disk::Lock(const std::string& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return std::unexpected(Errno());
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    const std::error_code ec = Errno();
+    ::close(fd);
+    return std::unexpected(ec);
+  }
+  return fd;
+}
+
+void Disk::Unlock(int held) { ::close(held); }
+
+std::string Disk::Holder() {
+  const std::string pid = std::to_string(::getpid());
+  return "host " + HostName() + "\nprocess " + pid + " " + StartOf(pid) + "\n";
+}
+
+Standing Disk::StandingOf(std::string_view holder) {
+  const Recorded r = ReadHolder(holder);
+  const std::string& pid = r.pid;
+  const std::string& start = r.start;
+  // Only a claim made on this machine can be judged here.
+  if (!r.hosted || r.host != HostName() || pid.empty()) {
+    return Standing::Running;
+  }
+  const std::string now = StartOf(std::to_string(::getpid()));
+  const size_t bootEnd = start.find('/');
+  const size_t nsFrom = start.rfind('/');
+  if (bootEnd == std::string::npos || nsFrom == bootEnd || now.empty()) return Standing::Running;
+  // Made before the machine last started: nothing of that time runs now.
+  if (start.substr(0, bootEnd) != now.substr(0, now.find('/'))) return Standing::Gone;
+  // A process in another number space cannot be looked up by its number here.
+  if (start.substr(nsFrom) != now.substr(now.rfind('/'))) return Standing::Running;
+  const std::string theirs = StartOf(pid);
+  if (theirs.empty()) {
+    long n = 0;
+    try {
+      n = std::stol(pid);
+    } catch (const std::exception&) {
+      return Standing::Running;
+    }
+    return ::kill(static_cast<pid_t>(n), 0) != 0 && errno == ESRCH ? Standing::Gone : Standing::Running;
+  }
+  return theirs == start ? Standing::Running : Standing::Gone;
+}
+
+namespace {
+Disk* installed = nullptr;
+}  // namespace
+
 Disk& System() {
   static Disk disk;
-  return disk;
+  return installed != nullptr ? *installed : disk;
 }
+
+void Install(Disk* disk) { installed = disk; }
 
 std::error_code LinkInstead(const std::string& from, const std::string& to) {
   if (::link(from.c_str(), to.c_str()) != 0) return Errno();

@@ -11,6 +11,12 @@
 
 namespace vesk::store {
 
+// Whether the process a claim names is still running.
+enum class Standing {
+  Running,  // it is, or it cannot be told (another machine, an unreadable claim)
+  Gone,     // it ended, or its number now belongs to a later process
+};
+
 struct Info {
   mode_t mode = 0;  // type and permission bits as the system reports them
   bool Dir() const;
@@ -44,10 +50,38 @@ class Disk {
   virtual std::error_code Remove(const std::string& path);
   // Makes the folder's entries (renames, creations) durable.
   virtual std::error_code SyncDir(const std::string& path);
+
+  // The first bytes of a small file, at most most.
+  virtual std::expected<std::string, std::error_code> ReadSmall(const std::string& path, size_t most);
+  // Keeps other runs of this program from judging a folder's claims while
+  // one does; released by Unlock or by the process's end.
+  virtual std::expected<int, std::error_code> Lock(const std::string& dir);
+  virtual void Unlock(int held);
+
+  // This process as a claim records it: its machine, its number and when it
+  // started, so that a later process under the same number is told apart.
+  virtual std::string Holder();
+  // What became of the process a recorded Holder names.
+  virtual Standing StandingOf(std::string_view holder);
 };
 
-// The real file system.
+// The holder a claim records, as Disk::Holder writes it: "host NAME" and
+// "process NUMBER START" lines; other lines are passed over. hosted is false
+// when no host line was found.
+struct Recorded {
+  bool hosted = false;
+  std::string host;
+  std::string pid;  // digits only, else empty
+  std::string start;
+};
+Recorded ReadHolder(std::string_view claim);
+
+// The real file system, or the one Install put in its place.
 Disk& System();
+// From now on System gives disk, which must outlive its use, or the real
+// file system again for null; for trying a run against a file system that
+// misbehaves on purpose.
+void Install(Disk* disk);
 
 // A rename that never replaces, for file systems without an atomic one:
 // a hard link under the new name, then the old name removed.

@@ -9,6 +9,7 @@
 #include <io.h>
 
 #include <cerrno>
+#include <functional>
 
 #include "internal/adapter/winapi/winapi.h"
 
@@ -35,6 +36,29 @@ mode_t ModeOf(DWORD attributes, bool followed) {
 }
 
 HANDLE Held(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+
+std::string HostName() {
+  wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+  if (!GetComputerNameW(name, &size)) return {};
+  return winapi::Narrow(std::wstring_view(name, size));
+}
+
+// When the process started, as the system counts time: with its number it
+// names one process for good. Empty when no such process runs, "?" when one
+// runs that this account may not look at.
+std::string StartOf(DWORD pid) {
+  const HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  if (h == nullptr) return GetLastError() == ERROR_INVALID_PARAMETER ? std::string() : std::string("?");
+  FILETIME created{}, ended{}, kernel{}, user{};
+  DWORD code = 0;
+  const bool running = GetExitCodeProcess(h, &code) && code == STILL_ACTIVE;
+  const BOOL ok = GetProcessTimes(h, &created, &ended, &kernel, &user);
+  CloseHandle(h);
+  if (!ok || !running) return {};
+  const unsigned long long at = (static_cast<unsigned long long>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+  return std::to_string(at);
+}
 
 }  // namespace
 
@@ -137,10 +161,67 @@ std::error_code Disk::SyncDir(const std::string&) {
   return {};
 }
 
+std::expected<std::string, std::error_code> Disk::ReadSmall(const std::string& path, size_t most) {
+  const HANDLE h = CreateFileW(winapi::Wide(path).c_str(), GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::unexpected(winapi::Last());
+  std::string out(most, '\0');
+  DWORD got = 0;
+  const BOOL ok = ReadFile(h, out.data(), static_cast<DWORD>(most), &got, nullptr);
+  const std::error_code ec = ok ? std::error_code() : winapi::Last();
+  CloseHandle(h);
+  if (ec) return std::unexpected(ec);
+  out.resize(got);
+  return out;
+}
+
+std::expected<int, std::error_code> Disk::Lock(const std::string& dir) {
+  // A folder cannot be locked like a file here; a mutex named after it
+  // serves the runs of this machine, and the system frees it when its
+  // holder ends.
+  std::wstring name = L"Local\\vesk-claims-" + std::to_wstring(std::hash<std::string>{}(dir));
+  const HANDLE m = CreateMutexW(nullptr, FALSE, name.c_str());
+  if (m == nullptr) return std::unexpected(winapi::Last());
+  const DWORD waited = WaitForSingleObject(m, INFINITE);
+  if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+    const std::error_code ec = winapi::Last();
+    CloseHandle(m);
+    return std::unexpected(ec);
+  }
+  return static_cast<int>(reinterpret_cast<intptr_t>(m));
+}
+
+void Disk::Unlock(int held) {
+  const HANDLE m = reinterpret_cast<HANDLE>(static_cast<intptr_t>(held));
+  ReleaseMutex(m);
+  CloseHandle(m);
+}
+
+std::string Disk::Holder() {
+  const DWORD pid = GetCurrentProcessId();
+  return "host " + HostName() + "\nprocess " + std::to_string(pid) + " " + StartOf(pid) + "\n";
+}
+
+Standing Disk::StandingOf(std::string_view holder) {
+  const Recorded r = ReadHolder(holder);
+  if (!r.hosted || r.host != HostName() || r.pid.empty()) return Standing::Running;
+  const std::string& start = r.start;
+  const std::string& pid = r.pid;
+  const std::string theirs = StartOf(static_cast<DWORD>(std::stoull(pid)));
+  return theirs == start || theirs == "?" ? Standing::Running : Standing::Gone;
+}
+
+namespace {
+Disk* installed = nullptr;
+}  // namespace
+
 Disk& System() {
   static Disk disk;
-  return disk;
+  return installed != nullptr ? *installed : disk;
 }
+
+void Install(Disk* disk) { installed = disk; }
 
 std::error_code LinkInstead(const std::string& from, const std::string& to) {
   if (!CreateHardLinkW(winapi::Wide(to).c_str(), winapi::Wide(from).c_str(), nullptr)) return winapi::Last();

@@ -55,6 +55,53 @@ bool Permission(std::error_code ec) {
   return ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted;
 }
 
+bool ReadOnly(std::error_code ec) { return ec == std::errc::read_only_file_system; }
+
+// The largest a claim marker is read: its few lines and the names of the
+// files its run made.
+constexpr size_t claimBound = 16384;
+
+std::string Lowered(std::string why) {
+  if (!why.empty() && why[0] >= 'A' && why[0] <= 'Z') why[0] = static_cast<char>(why[0] - 'A' + 'a');
+  return why;
+}
+
+}  // namespace
+
+bool Full(std::error_code ec) {
+#ifdef EDQUOT
+  if (ec == std::error_code(EDQUOT, std::generic_category())) return true;
+#endif
+  return ec == std::errc::no_space_on_device || ec == std::errc::file_too_large;
+}
+
+fault::Error Filled(std::error_code ec, std::string message) {
+  if (ec == std::errc::file_too_large) {
+    return fault::New(Kind::IO, message + ", because the file reached the largest size this program may write")
+        .DoInstead("raise the limit on the size of files, or choose another folder")
+        .Marked(ErrFull);
+  }
+#ifdef EDQUOT
+  if (ec == std::error_code(EDQUOT, std::generic_category())) {
+    return fault::New(Kind::IO, message + ", because this account's share of the disk is used up")
+        .DoInstead("free some space on the disk, or choose another folder")
+        .Marked(ErrFull);
+  }
+#endif
+  return fault::New(Kind::IO, message + ", because the disk is full")
+      .DoInstead("free some space on the disk, or choose another folder")
+      .Marked(ErrFull);
+}
+
+fault::Error Surfaced(const fault::Error& err) {
+  for (const fault::Error* e = &err; e != nullptr; e = e->Unwrap()) {
+    if (e->Is(ErrFull)) return *e;
+  }
+  return err;
+}
+
+namespace {
+
 // File-system calls take "." where the set's folder is given as empty.
 std::string Here(const std::string& dir) { return dir.empty() ? std::string(".") : dir; }
 
@@ -109,11 +156,18 @@ std::expected<Made, SysFail> CreateUnique(Disk& disk, const std::string& dir, st
 }
 
 // Where the folder cannot be made or written, says why when that is known.
+// The system's own report would name the run's hidden working files, so a
+// reason in words takes its place.
 fault::Error RefusedHere(Disk& disk, const SysFail& failed, const std::string& dir, std::string message) {
   if (Permission(failed.code)) {
-    return fault::Wrap(Kind::IO, failed.cause, message + ", because this account may not write there")
+    return fault::New(Kind::IO, message + ", because this account may not write there")
         .DoInstead("choose a folder this account can write to");
   }
+  if (ReadOnly(failed.code)) {
+    return fault::New(Kind::IO, message + ", because the folder is read-only")
+        .DoInstead("choose a folder this account can write to");
+  }
+  if (Full(failed.code)) return Filled(failed.code, std::move(message));
   // The nearest existing path at or above dir that is not a folder.
   std::string p = dir;
   for (;;) {
@@ -128,7 +182,7 @@ fault::Error RefusedHere(Disk& disk, const SysFail& failed, const std::string& d
     if (parent == p) break;
     p = std::move(parent);
   }
-  return fault::Wrap(Kind::IO, failed.cause, std::move(message));
+  return fault::Wrap(Kind::IO, fault::Plain(Lowered(failed.code.message())), std::move(message));
 }
 
 fault::Status UsableName(std::string_view name) {
@@ -214,8 +268,11 @@ File::~File() {
 }
 
 fault::Result<size_t> File::Write(std::string_view bytes) {
-  if (closed_) return Fail(fault::Plain("write " + name_ + ": file already closed"));
-  if (std::error_code ec = disk_->Write(held_, bytes)) return Fail(Cause("write", name_, ec));
+  if (closed_) return Fail(fault::Plain("write " + final_ + ": file already closed"));
+  if (std::error_code ec = disk_->Write(held_, bytes)) {
+    if (Full(ec)) return Fail(Filled(ec, "cannot write " + final_));
+    return Fail(Cause("write", final_, ec));
+  }
   return bytes.size();
 }
 
@@ -229,11 +286,11 @@ fault::Status File::Close() {
   const std::error_code synced = disk_->Sync(held_);
   const std::error_code closed = disk_->Close(held_);
   if (moded) {
-    failed_ = Fail(Cause("chmod", name_, moded));
+    failed_ = Fail(Cause("chmod", final_, moded));
   } else if (synced) {
-    failed_ = Fail(Cause("sync", name_, synced));
+    failed_ = Fail(Full(synced) ? Filled(synced, "cannot write " + final_) : Cause("sync", final_, synced));
   } else if (closed) {
-    failed_ = Fail(Cause("close", name_, closed));
+    failed_ = Fail(Full(closed) ? Filled(closed, "cannot write " + final_) : Cause("close", final_, closed));
   }
   return failed_;
 }
@@ -242,7 +299,7 @@ void File::Abandon() {
   if (closed_) return;
   closed_ = true;
   disk_->Close(held_);
-  failed_ = Fail(fault::Plain("close " + name_ + ": file already closed"));
+  failed_ = Fail(fault::Plain("close " + final_ + ": file already closed"));
 }
 
 // Names
@@ -267,55 +324,122 @@ fault::Result<std::shared_ptr<File>> Set::Create(std::string_view name) {
   if (auto made = MakeDirs(*disk_, Here(dir_)); !made) {
     return Fail(RefusedHere(*disk_, made.error(), dir_, "cannot make the output directory " + dir_));
   }
-  if (auto claimed = Claim(name, final); !claimed) return Fail(claimed.error());
+  auto claimed = Claim(name, final);
+  if (!claimed) return Fail(claimed.error());
+  const int marker = *claimed;
   const std::string n(name);
+  const std::string markerPath = Join(dir_, "." + n + ".claim");
   auto temp = CreateUnique(*disk_, dir_, "." + n + ".", ".part");
   if (!temp) {
-    const std::string marker = Join(dir_, "." + n + ".claim");
-    if (reserved_.contains(marker)) Release(marker);
+    if (marker >= 0) disk_->Close(marker);
+    if (reserved_.contains(markerPath)) Release(markerPath);
     return Fail(RefusedHere(*disk_, temp.error(), dir_, "cannot open a temporary file in " + dir_));
   }
   destined_.insert(final);
   pending_[temp->path] = final;
-  open_.push_back(std::shared_ptr<File>(new File(*disk_, temp->fd, temp->path)));
+  open_.push_back(std::shared_ptr<File>(new File(*disk_, temp->fd, temp->path, final)));
+  // The claim names the file it guards, so that a later run can remove it
+  // when this one dies before it could.
+  if (marker >= 0) {
+    std::error_code ec = disk_->Write(marker, "part " + Base(temp->path) + "\n");
+    const std::error_code closed = disk_->Close(marker);
+    if (!ec) ec = closed;
+    if (ec) {
+      open_.back()->Abandon();
+      open_.pop_back();
+      disk_->Remove(temp->path);
+      pending_.erase(temp->path);
+      destined_.erase(final);
+      Release(markerPath);
+      if (Full(ec)) return Fail(Filled(ec, "cannot write " + final));
+      return Fail(fault::Wrap(Kind::IO, fault::Plain(Lowered(ec.message())), "cannot write " + final));
+    }
+  }
   // A new file gets what any new file of this process gets; a file it
   // replaces keeps its permissions.
   open_.back()->mode_ = FinalMode(*disk_, final, overwrite_);
   return open_.back();
 }
 
-fault::Status Set::Claim(std::string_view name, const std::string& final) {
+fault::Result<int> Set::Claim(std::string_view name, const std::string& final) {
   if (overwrite_) {
     if (auto st = disk_->Lstat(final); st && st->Dir()) {
       return Fail(fault::New(Kind::IO, final + " is a directory, which a file of the dataset cannot replace, and "
                                                "nothing has been written")
                       .DoInstead("move the directory away, or choose another directory to write to"));
     }
-    return {};
+    return -1;
   }
   const std::string marker = Join(dir_, "." + std::string(name) + ".claim");
   auto fd = disk_->CreateNew(marker, newFileMode);
+  if (!fd && fd.error() == std::errc::file_exists) fd = TakeOver(name, marker);
   if (!fd) {
     if (fd.error() == std::errc::file_exists) {
       return Fail(fault::New(Kind::IO, "another run is writing " + final + " right now, or one was " +
                                            "stopped before it could tidy up, and nothing has been written")
                       .DoInstead("wait for that run to finish, or delete " + marker + " if nothing is running"));
     }
-    return Fail(fault::Wrap(Kind::IO, Cause("open", marker, fd.error()), "cannot take the name " + final));
+    return Fail(RefusedHere(*disk_, SysFail{fd.error(), fault::Plain(Lowered(fd.error().message()))}, dir_, "cannot write " + final));
   }
-  if (std::error_code ec = disk_->Close(*fd)) {
-    return Fail(fault::Wrap(Kind::IO, Cause("close", marker, ec), "cannot close " + marker));
+  // The claim says who holds it before anything else happens.
+  if (std::error_code ec = disk_->Write(*fd, disk_->Holder())) {
+    disk_->Close(*fd);
+    disk_->Remove(marker);
+    if (Full(ec)) return Fail(Filled(ec, "cannot write " + final));
+    return Fail(fault::Wrap(Kind::IO, fault::Plain(Lowered(ec.message())), "cannot write " + final));
   }
   reserved_.insert(marker);
   // Looked for only once the marker is held, so that of two runs starting
   // together at most one gets past here.
   if (disk_->Lstat(final)) {
+    disk_->Close(*fd);
     Release(marker);
     return Fail(fault::New(Kind::IO, final + " already exists, and nothing has been written")
                     .DoInstead("delete it, choose another directory, or allow replacing")
                     .Marked(ErrTaken));
   }
-  return {};
+  return *fd;
+}
+
+std::expected<int, std::error_code> Set::TakeOver(std::string_view name, const std::string& marker) {
+  const std::error_code held = std::make_error_code(std::errc::file_exists);
+  // Under the folder's lock, so that of two runs that find the same dead
+  // claim one takes it and the other meets the new one.
+  auto lock = disk_->Lock(Here(dir_));
+  if (!lock) return std::unexpected(held);
+  struct unlocking {
+    Disk* disk;
+    int held;
+    ~unlocking() { disk->Unlock(held); }
+  } unlock{disk_, *lock};
+
+  auto recorded = disk_->ReadSmall(marker, claimBound);
+  if (!recorded) {
+    // Released meanwhile: the name is free again.
+    if (recorded.error() == std::errc::no_such_file_or_directory) return disk_->CreateNew(marker, newFileMode);
+    return std::unexpected(held);
+  }
+  if (disk_->StandingOf(*recorded) != Standing::Gone) return std::unexpected(held);
+
+  // Only the dead run's own files: hidden names of this name's pattern.
+  const std::string prefix = "." + std::string(name) + ".";
+  size_t from = 0;
+  while (from < recorded->size()) {
+    size_t end = recorded->find('\n', from);
+    if (end == std::string::npos) end = recorded->size();
+    const std::string_view line = std::string_view(*recorded).substr(from, end - from);
+    from = end + 1;
+    if (!line.starts_with("part ")) continue;
+    const std::string part(line.substr(5));
+    if (part.starts_with(prefix) && part.ends_with(".part") && part.size() > prefix.size() + 5 &&
+        Base(part) == part && part.find_first_of("/\\") == std::string::npos) {
+      disk_->Remove(Join(dir_, part));
+    }
+  }
+  disk_->Remove(marker);
+  auto fd = disk_->CreateNew(marker, newFileMode);
+  if (fd) tidied_.push_back(Join(dir_, name));
+  return fd;
 }
 
 void Set::Release(const std::string& marker) {
@@ -358,7 +482,10 @@ std::string Set::PutBack(const std::vector<Placed>& moved) {
 
 fault::Status Set::Commit() {
   for (const auto& f : open_) {
-    if (auto ok = f->Close(); !ok) return Fail(fault::Wrap(Kind::IO, ok.error(), "cannot close " + f->Name()));
+    if (auto ok = f->Close(); !ok) {
+      if (ok.error().Is(ErrFull)) return Fail(ok.error());
+      return Fail(fault::Wrap(Kind::IO, ok.error(), "cannot close " + f->final_));
+    }
   }
   open_.clear();
 
@@ -374,7 +501,7 @@ fault::Status Set::Commit() {
         overwrite_ ? disk_->Rename(temporary, final) : disk_->RenameNoReplace(temporary, final);
     if (ec) {
       moved.push_back(Placed{"", *earlier, final});
-      return Fail(fault::Wrap(Kind::IO, Cause("rename", temporary + " " + final, ec),
+      return Fail(fault::Wrap(Kind::IO, Cause("rename", final, ec),
                               "cannot put " + final + " in place" + PutBack(moved)));
     }
     moved.push_back(Placed{temporary, *earlier, final});
@@ -404,6 +531,27 @@ void Set::Discard() {
   pending_.clear();
   for (const auto& marker : reserved_) disk_->Remove(marker);
   reserved_.clear();
+}
+
+Recorded ReadHolder(std::string_view claim) {
+  Recorded out;
+  size_t from = 0;
+  while (from < claim.size()) {
+    size_t end = claim.find('\n', from);
+    if (end == std::string_view::npos) end = claim.size();
+    const std::vector<std::string_view> w = text::Fields(claim.substr(from, end - from));
+    from = end + 1;
+    if (w.size() == 2 && w[0] == "host") {
+      out.host = std::string(w[1]);
+      out.hosted = true;
+    }
+    if (w.size() == 3 && w[0] == "process" && !w[1].empty() && w[1].size() <= 10 &&
+        w[1].find_first_not_of("0123456789") == std::string_view::npos) {
+      out.pid = std::string(w[1]);
+      out.start = std::string(w[2]);
+    }
+  }
+  return out;
 }
 
 // Replace

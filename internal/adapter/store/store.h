@@ -20,6 +20,18 @@ namespace vesk::store {
 // Marks the failure that refuses an output file already in the folder.
 inline constexpr fault::Mark ErrTaken{"a file of the run is already there"};
 
+// Marks the failure of a write that met a full disk, a used-up disk quota or
+// the limit on the size of a file.
+inline constexpr fault::Mark ErrFull{"the disk or the file size limit is full"};
+
+// The disk, the account's quota or the file size limit is full.
+bool Full(std::error_code ec);
+// message + the reason err is full, with what to try, marked with ErrFull.
+fault::Error Filled(std::error_code ec, std::string message);
+// The failure marked with ErrFull among err and its causes, else err: a
+// full disk is told as itself whatever wrapped it on the way up.
+fault::Error Surfaced(const fault::Error& err);
+
 // Permission bits of a claim marker and of a file Replace creates new.
 inline constexpr mode_t newFileMode = 0644;
 inline constexpr mode_t newDirMode = 0755;
@@ -40,13 +52,15 @@ class File {
 
  private:
   friend class Set;
-  File(Disk& disk, int fd, std::string name) : disk_(&disk), held_(fd), name_(std::move(name)) {}
+  File(Disk& disk, int fd, std::string name, std::string final)
+      : disk_(&disk), held_(fd), name_(std::move(name)), final_(std::move(final)) {}
   // Closes without flushing, for files about to be thrown away.
   void Abandon();
 
   Disk* disk_;
   int held_;
   std::string name_;
+  std::string final_;  // what failures name: the file the user asked for
   mode_t mode_ = 0600;  // taken on closing
   bool closed_ = false;
   fault::Status failed_;
@@ -68,6 +82,9 @@ class Set {
   fault::Status Commit();
   // Temporary files and claim markers removed. Never fails.
   void Discard();
+  // The final paths whose claims a run that no longer exists had left, and
+  // whose working files this set removed before taking them.
+  const std::vector<std::string>& Tidied() const { return tidied_; }
 
  private:
   friend Set New(std::string dir, bool overwrite, Disk& disk);
@@ -79,7 +96,9 @@ class Set {
     std::string final;
   };
 
-  fault::Status Claim(std::string_view name, const std::string& final);
+  // The open marker, to be closed by the caller; -1 when none is made.
+  fault::Result<int> Claim(std::string_view name, const std::string& final);
+  std::expected<int, std::error_code> TakeOver(std::string_view name, const std::string& marker);
   void Release(const std::string& marker);
   fault::Result<std::string> SetAside(const std::string& final);
   std::string PutBack(const std::vector<Placed>& moved);
@@ -91,6 +110,7 @@ class Set {
   std::set<std::string> destined_;
   std::set<std::string> reserved_;
   std::vector<std::shared_ptr<File>> open_;
+  std::vector<std::string> tidied_;
 };
 
 Set New(std::string dir, bool overwrite);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -98,8 +99,14 @@ std::error_code Err(std::errc e) { return std::make_error_code(e); }
 class Faulty : public Disk {
  public:
   std::function<std::error_code(const std::string&, const std::string&)> rename;
-  std::function<std::error_code(const std::string&)> create, mkdir, sync, close, syncDir;
+  std::function<std::error_code(const std::string&)> create, mkdir, sync, close, syncDir, write;
   std::vector<std::string> log;
+
+  std::error_code Write(int fd, std::string_view bytes) override {
+    if (write)
+      if (auto ec = write(names_[fd])) return ec;
+    return Disk::Write(fd, bytes);
+  }
 
   std::expected<int, std::error_code> CreateNew(const std::string& path, mode_t mode) override {
     if (create)
@@ -307,6 +314,144 @@ TEST(Claim, RefusesANameThatIsTaken) {
   set.Discard();
 }
 
+// The claim as this process would record it, made by a child that has
+// ended by the time it is read.
+std::string GoneHolder() {
+  int pipe[2];
+  if (::pipe(pipe) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const std::string holder = System().Holder();
+    (void)!::write(pipe[1], holder.data(), holder.size());
+    ::_exit(0);
+  }
+  ::close(pipe[1]);
+  std::string holder;
+  char buf[512];
+  for (ssize_t n; (n = ::read(pipe[0], buf, sizeof buf)) > 0;) holder.append(buf, static_cast<size_t>(n));
+  ::close(pipe[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return holder;
+}
+
+// The holder line of this process with its start told otherwise: the same
+// number, a different process.
+std::string Reused(std::string holder) {
+  const size_t at = holder.rfind(' ');
+  return holder.substr(0, at + 1) + "0" + holder.substr(at + 1);
+}
+
+TEST(Claim, ADeadRunsClaimIsTakenAndItsFilesRemoved) {
+  struct Case {
+    const char* what;
+    std::function<std::string()> holder;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"the run ended", [] { return GoneHolder(); }, true},
+      {"its number now belongs to a later process", [] { return Reused(System().Holder()); }, true},
+      {"the run is this live process", [] { return System().Holder(); }, false},
+      {"an empty claim, which cannot be told", [] { return std::string(); }, false},
+      {"a claim made on another machine",
+       [] {
+         std::string h = GoneHolder();
+         return "host elsewhere-" + h.substr(h.find(' ') + 1);
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    Folder dir;
+    const std::string holder = c.holder();
+    // What the dead run left: its claim, its unfinished file, and beside
+    // them files it did not name.
+    Put(dir / ".a.csv.claim", holder + "part .a.csv.17.part\npart ../outside.csv\npart .b.csv.3.part\n");
+    Put(dir / ".a.csv.17.part", "id\n1\n");
+    Put(dir / ".a.csv.99.part", "another run's");
+    Put(dir / ".b.csv.3.part", "b");
+    Set set = New(dir.path(), false);
+    auto f = set.Create("a.csv");
+    if (!c.taken) {
+      ASSERT_FALSE(f) << c.what;
+      EXPECT_EQ(f.error().message(), "another run is writing " + dir / "a.csv" +
+                                         " right now, or one was stopped before it could tidy up, and nothing has "
+                                         "been written")
+          << c.what;
+      EXPECT_TRUE(set.Tidied().empty()) << c.what;
+      EXPECT_EQ(Get(dir / ".a.csv.claim").substr(0, holder.size()), holder) << c.what << ": left as it was";
+      EXPECT_TRUE(fs::exists(dir / ".a.csv.17.part")) << c.what;
+      continue;
+    }
+    ASSERT_TRUE(f) << c.what << ": " << f.error().Text();
+    EXPECT_EQ(set.Tidied(), std::vector<std::string>{dir / "a.csv"}) << c.what;
+    // The new claim is this run's own.
+    EXPECT_EQ(Get(dir / ".a.csv.claim").substr(0, System().Holder().size()), System().Holder()) << c.what;
+    ASSERT_TRUE((*f)->Write("id\n2\n"));
+    ASSERT_TRUE(set.Commit()) << c.what;
+    EXPECT_EQ(Get(dir / "a.csv"), "id\n2\n");
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{".a.csv.99.part", ".b.csv.3.part", "a.csv"})) << c.what;
+  }
+}
+
+TEST(Claim, RecordsItsHolderAndItsFile) {
+  Folder dir;
+  Set set = New(dir.path(), false);
+  auto f = set.Create("a.csv");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(System().StandingOf(Get(dir / ".a.csv.claim")), Standing::Running);
+  EXPECT_EQ(Get(dir / ".a.csv.claim"), System().Holder() + "part " + Base((*f)->Name()) + "\n");
+  EXPECT_EQ(System().StandingOf(GoneHolder()), Standing::Gone);
+  set.Discard();
+  EXPECT_TRUE(Names(dir.path()).empty());
+}
+
+// A full disk, a used-up quota or the file size limit, met while writing or
+// flushing: told as such with what to do, and nothing of the set is left.
+TEST(File, AFullDiskIsToldAndNothingIsLeft) {
+  struct Case {
+    const char* what;
+    bool onWrite;
+    std::error_code err;
+    std::string because;
+    std::string instead;
+  };
+  const Case cases[] = {
+      {"write, no space", true, Err(std::errc::no_space_on_device), ", because the disk is full",
+       "free some space on the disk, or choose another folder"},
+      {"write, size limit", true, Err(std::errc::file_too_large),
+       ", because the file reached the largest size this program may write",
+       "raise the limit on the size of files, or choose another folder"},
+      {"write, quota", true, std::error_code(EDQUOT, std::generic_category()),
+       ", because this account's share of the disk is used up", "free some space on the disk, or choose another folder"},
+      {"flush, no space", false, Err(std::errc::no_space_on_device), ", because the disk is full",
+       "free some space on the disk, or choose another folder"},
+  };
+  for (const auto& c : cases) {
+    for (const bool overwrite : {false, true}) {
+      Folder dir;
+      Faulty disk;
+      const std::error_code err = c.err;
+      (c.onWrite ? disk.write : disk.sync) = [err](const std::string& p) {
+        return EndsWith(p, ".part") ? err : std::error_code();
+      };
+      Set set = New(dir.path(), overwrite, disk);
+      auto f = set.Create("a.csv");
+      ASSERT_TRUE(f) << c.what;
+      fault::Error failed = fault::Plain("");
+      if (auto w = (*f)->Write("id\n"); !w) failed = w.error();
+      if (auto done = c.onWrite ? fault::Status() : set.Commit(); !done) failed = done.error();
+      // However a writer wraps it on the way up, the full disk comes out.
+      const fault::Error told = Surfaced(fault::Wrap(fault::Kind::IO, failed, "cannot write the dataset"));
+      EXPECT_EQ(told.kind(), fault::Kind::IO) << c.what;
+      EXPECT_EQ(told.Text(), "cannot write " + dir / "a.csv" + c.because) << c.what;
+      EXPECT_EQ(told.instead(), c.instead) << c.what;
+      EXPECT_TRUE(told.Is(ErrFull)) << c.what;
+      set.Discard();
+      EXPECT_TRUE(Names(dir.path()).empty()) << c.what;
+    }
+  }
+}
+
 TEST(Claim, RefusesANameAnotherRunHolds) {
   Folder dir;
   Set first = New(dir.path(), false);
@@ -358,18 +503,31 @@ TEST(Claim, FolderAtTheFinalNameWithOverwrite) {
   EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"a.csv"});
 }
 
-TEST(Claim, MarkerThatCannotBeClosedStaysUnrecorded) {
+TEST(Claim, MarkerThatCannotBeFinishedIsRemoved) {
+  struct Case {
+    const char* what;
+    std::errc err;
+    std::string text;
+    std::string instead;
+  };
   Folder dir;
-  Faulty disk;
-  disk.close = [](const std::string& p) { return EndsWith(p, ".claim") ? Err(std::errc::io_error) : std::error_code(); };
-  Set set = New(dir.path(), false, disk);
-  auto f = set.Create("a.csv");
-  ASSERT_FALSE(f);
-  EXPECT_EQ(f.error().message(), "cannot close " + dir / ".a.csv.claim");
-  EXPECT_EQ(f.error().Text(), "cannot close " + dir / ".a.csv.claim" + ": close " + dir / ".a.csv.claim" +
-                                  ": input/output error");
-  set.Discard();
-  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{".a.csv.claim"});
+  const Case cases[] = {
+      {"io", std::errc::io_error, "cannot write " + dir / "a.csv" + ": input/output error", ""},
+      {"full", std::errc::no_space_on_device, "cannot write " + dir / "a.csv" + ", because the disk is full",
+       "free some space on the disk, or choose another folder"},
+  };
+  for (const auto& c : cases) {
+    Faulty disk;
+    const std::errc err = c.err;
+    disk.close = [err](const std::string& p) { return EndsWith(p, ".claim") ? Err(err) : std::error_code(); };
+    Set set = New(dir.path(), false, disk);
+    auto f = set.Create("a.csv");
+    ASSERT_FALSE(f) << c.what;
+    EXPECT_EQ(f.error().Text(), c.text) << c.what;
+    EXPECT_EQ(f.error().instead(), c.instead) << c.what;
+    set.Discard();
+    EXPECT_TRUE(Names(dir.path()).empty()) << c.what;
+  }
 }
 
 TEST(Commit, ReplacesSettingTheEarlierFilesAsideUntilAllAreInPlace) {
@@ -536,7 +694,8 @@ TEST(Commit, FailedFlushOrCloseMovesNothing) {
     auto f = MustCreate(set, "a.csv", "new a");
     auto done = set.Commit();
     ASSERT_FALSE(done) << c.what;
-    EXPECT_EQ(done.error().message(), c.prefix + f->Name()) << c.what;
+    // The file the user asked for, never the hidden one it is written under.
+    EXPECT_EQ(done.error().message(), c.prefix + dir / "a.csv") << c.what;
     EXPECT_EQ(Get(dir / "a.csv"), "old a") << c.what;
     set.Discard();
     EXPECT_EQ(Snapshot(dir.path()), before) << c.what;
@@ -627,6 +786,10 @@ TEST(Create, FolderThisAccountMayNotWrite) {
       {"mkdir", false,
        [](Faulty& d) { d.mkdir = [](const std::string&) { return Err(std::errc::permission_denied); }; },
        "cannot make the output directory " + out + denied, "choose a folder this account can write to"},
+      {"folder, read-only", false,
+       [](Faulty& d) { d.mkdir = [](const std::string&) { return Err(std::errc::read_only_file_system); }; },
+       "cannot make the output directory " + out + ", because the folder is read-only",
+       "choose a folder this account can write to"},
       {"temporary", true,
        [](Faulty& d) {
          d.create = [](const std::string& p) {
@@ -640,10 +803,19 @@ TEST(Create, FolderThisAccountMayNotWrite) {
            return EndsWith(p, ".part") ? Err(std::errc::no_space_on_device) : std::error_code();
          };
        },
+       "cannot open a temporary file in " + out + ", because the disk is full",
+       "free some space on the disk, or choose another folder"},
+      {"temporary, no reason in words", true,
+       [](Faulty& d) {
+         d.create = [](const std::string& p) { return EndsWith(p, ".part") ? Err(std::errc::io_error) : std::error_code(); };
+       },
        "cannot open a temporary file in " + out, ""},
       {"marker", false,
        [](Faulty& d) { d.create = [](const std::string&) { return Err(std::errc::permission_denied); }; },
-       "cannot take the name " + out + "/a.csv", ""},
+       "cannot write " + out + "/a.csv" + denied, "choose a folder this account can write to"},
+      {"marker, read-only", false,
+       [](Faulty& d) { d.create = [](const std::string&) { return Err(std::errc::read_only_file_system); }; },
+       "cannot write " + out + "/a.csv, because the folder is read-only", "choose a folder this account can write to"},
   };
   for (const auto& c : cases) {
     Faulty disk;
@@ -654,6 +826,8 @@ TEST(Create, FolderThisAccountMayNotWrite) {
     EXPECT_EQ(f.error().kind(), fault::Kind::IO) << c.what;
     EXPECT_EQ(f.error().message(), c.message) << c.what;
     EXPECT_EQ(f.error().instead(), c.instead) << c.what;
+    EXPECT_EQ(f.error().Text().find(".part"), std::string::npos) << c.what << ": " << f.error().Text();
+    EXPECT_EQ(f.error().Text().find(".claim"), std::string::npos) << c.what << ": " << f.error().Text();
     if (fs::exists(out)) {
       EXPECT_TRUE(Names(out).empty()) << c.what << ": the claim is released";
     }
@@ -675,7 +849,7 @@ TEST(Create, ReadOnlyFolder) {
   Set claimed = New(out, false);
   auto g = claimed.Create("a.csv");
   ASSERT_FALSE(g);
-  EXPECT_EQ(g.error().message(), "cannot take the name " + out + "/a.csv");
+  EXPECT_EQ(g.error().message(), "cannot write " + out + "/a.csv, because this account may not write there");
 }
 
 TEST(Replace, CreatesReplacesAndKeepsTheMode) {

@@ -1,6 +1,9 @@
 #include "internal/app/verify/verify.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <new>
 #include <set>
 
 #include "internal/text/text.h"
@@ -413,6 +416,41 @@ void Streamed::Add(const manifest::Defect& d) {
 // the whole records.
 constexpr uint64_t kMostRowBits = uint64_t{1} << 28;
 
+void Streamed::rowBits::freeing::operator()(uint64_t* p) const { std::free(p); }
+
+void Streamed::rowBits::assign(size_t words) {
+  // calloc's fresh pages read as zero without being touched.
+  words_.reset(static_cast<uint64_t*>(std::calloc(words, sizeof(uint64_t))));
+  if (!words_ && words > 0) throw std::bad_alloc();
+  size_ = words;
+}
+
+Streamed::rowBits::rowBits(const rowBits& o) { *this = o; }
+
+Streamed::rowBits& Streamed::rowBits::operator=(const rowBits& o) {
+  if (this == &o) return *this;
+  assign(o.size_);
+  // Only the words with a bit set are written, so the copy stays untouched
+  // where the original is.
+  for (size_t i = 0; i < o.size_; ++i) {
+    if (o.words_[i] != 0) words_[i] = o.words_[i];
+  }
+  return *this;
+}
+
+uint64_t Streamed::rowBits::next(uint64_t at, uint64_t end, bool set) const {
+  if (at >= end) return end;
+  const uint64_t flip = set ? 0 : ~uint64_t{0};
+  size_t w = static_cast<size_t>(at >> 6);
+  uint64_t word = (words_[w] ^ flip) & (~uint64_t{0} << (at & 63));
+  for (;;) {
+    if (word != 0) return std::min<uint64_t>((static_cast<uint64_t>(w) << 6) + std::countr_zero(word), end);
+    ++w;
+    if ((static_cast<uint64_t>(w) << 6) >= end) return end;
+    word = words_[w] ^ flip;
+  }
+}
+
 bool Streamed::Seal(const manifest::Run& run, std::string specVersion) {
   if (gaveUp_) return false;
   tables_ = datasetOf(run, names_);
@@ -427,14 +465,14 @@ bool Streamed::Seal(const manifest::Run& run, std::string specVersion) {
     }
     bits += static_cast<uint64_t>(bound) + 1;
   }
-  answered_.assign(bits / 64 + 1, 0);
-  watched_.assign(bits / 64 + 1, 0);
+  answered_.assign(bits / 64 + 1);
+  watched_.assign(bits / 64 + 1);
   placed_.assign(tables_.tables.size(), 0);
   for (const entry& e : entries_) {
     const auto t = tableOf(words_[e.entity]);
     if (!t || e.row < 1 || e.row > boundOf(tables_, *t)) continue;
     const uint64_t at = placeOf(*t, e.row);
-    watched_[at >> 6] |= uint64_t{1} << (at & 63);
+    watched_.set(at);
   }
   return true;
 }
@@ -471,7 +509,7 @@ bool Streamed::Add(const response::Row& row) {
     gaveUp_ = true;
     return false;
   }
-  answered_[at >> 6] |= uint64_t{1} << (at & 63);
+  answered_.set(at);
   ++placed_[*table];
   if (bit(watched_, at)) kept_.push_back({at, row});
   ++rows_;
@@ -510,17 +548,28 @@ std::optional<Report> Streamed::Done(std::string_view responseVersion, bool hasR
     for (size_t t = 0; t < d.tables.size(); ++t) {
       const int64_t rows = d.tables[t].Rows;
       if (rows <= 0 || placed_[t] >= rows) continue;
-      const int64_t bound = boundOf(d, t);
+      // The rows never answered, found a word of bits at a time: the cost
+      // follows the rows answered, not the rows the manifest claims. Rows
+      // past the bound have no bits and are never answered.
+      const int64_t last = std::min(rows, boundOf(d, t));
       std::vector<Span> spans;
       int64_t from = 0;  // the first unanswered row of the current span, 0 for none
-      for (int64_t n = 1; n <= rows; ++n) {
-        const bool there = n <= bound && bit(answered_, placeOf(t, n));
-        if (!there && from == 0) from = n;
-        if (there && from != 0) {
-          spans.push_back({from, n - 1});
-          from = 0;
+      if (last >= 1) {
+        const uint64_t end = placeOf(t, last) + 1;
+        for (uint64_t at = placeOf(t, 1); at < end;) {
+          const uint64_t next = answered_.next(at, end, from != 0);
+          if (next == end) break;
+          const auto row = static_cast<int64_t>(next - base_[t]);
+          if (from == 0) {
+            from = row;
+          } else {
+            spans.push_back({from, row - 1});
+            from = 0;
+          }
+          at = next + 1;
         }
       }
+      if (from == 0 && last < rows) from = std::max<int64_t>(last, 0) + 1;
       if (from != 0) spans.push_back({from, rows});
       const std::string entity = d.several() ? d.tables[t].Name : "";
       r.Unanswered.push_back({entity, spans});

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -132,6 +133,31 @@ class Report {
 // and the caller compares the whole records.
 class Streamed {
  public:
+  // Bits that start clear, one a row, in pages the system hands out untouched:
+  // a manifest that claims many rows costs memory only where rows are
+  // answered, and scanning it reads whole words.
+  class rowBits {
+   public:
+    rowBits() = default;
+    rowBits(const rowBits& o);
+    rowBits& operator=(const rowBits& o);
+    rowBits(rowBits&&) = default;
+    rowBits& operator=(rowBits&&) = default;
+
+    void assign(size_t words);
+    bool test(uint64_t at) const { return (words_[at >> 6] >> (at & 63)) & 1u; }
+    void set(uint64_t at) { words_[at >> 6] |= uint64_t{1} << (at & 63); }
+    // The first place from at up to end whose bit is `set`; end when none.
+    uint64_t next(uint64_t at, uint64_t end, bool set) const;
+
+   private:
+    struct freeing {
+      void operator()(uint64_t* p) const;
+    };
+    std::unique_ptr<uint64_t[], freeing> words_;
+    size_t size_ = 0;
+  };
+
   // Each defect of the manifest in its order, before any row.
   void Add(const manifest::Defect& d);
   // After the last defect; false when it gave up.
@@ -164,7 +190,7 @@ class Streamed {
   // The table of the place of an entity's row, or none.
   std::optional<size_t> tableOf(std::string_view entity) const;
   uint64_t placeOf(size_t table, int64_t row) const { return base_[table] + static_cast<uint64_t>(row); }
-  bool bit(const std::vector<uint64_t>& bits, uint64_t at) const { return (bits[at >> 6] >> (at & 63)) & 1u; }
+  bool bit(const rowBits& bits, uint64_t at) const { return bits.test(at); }
 
   bool gaveUp_ = false;
   std::vector<std::string> words_;
@@ -177,7 +203,7 @@ class Streamed {
   // A bit a row of each table: answered, and watched (an applied defect
   // stands there); a table's rows start at its base.
   std::vector<uint64_t> base_;
-  std::vector<uint64_t> answered_, watched_;
+  rowBits answered_, watched_;
   std::vector<int64_t> placed_;  // answers a table
   std::vector<kept> kept_;       // the answers at watched rows, in order
   std::string named_;            // the one entity the rows name, where the manifest names none

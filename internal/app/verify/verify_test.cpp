@@ -424,6 +424,61 @@ TEST(Compare, CountsTheRowsNeverAnswered) {
             "3, 5, 7, 9 and 10 more");
 }
 
+// The rows never answered, wherever they fall against the words the streamed
+// comparison scans: at a word's first and last bit, across words, a whole
+// word, none, all; in a table that starts mid-word behind another.
+TEST(Compare, FindsTheUnansweredSpansAcrossWords) {
+  struct Case {
+    const char* what;
+    int64_t rows;
+    std::vector<int64_t> answered;
+    std::vector<Span> spans;
+  };
+  auto all = [](int64_t from, int64_t to, int64_t skip = 0) {
+    std::vector<int64_t> out;
+    for (int64_t n = from; n <= to; ++n)
+      if (n != skip) out.push_back(n);
+    return out;
+  };
+  const Case cases[] = {
+      {"none answered", 200, {}, {{1, 200}}},
+      {"all answered", 130, all(1, 130), {}},
+      {"one missing at a word's end", 130, all(1, 130, 63), {{63, 63}}},
+      {"one missing at a word's start", 130, all(1, 130, 64), {{64, 64}}},
+      {"the last row missing", 128, all(1, 127), {{128, 128}}},
+      {"only the first and the last", 300, {1, 300}, {{2, 299}}},
+      {"a whole word missing", 260, [&] {
+         auto a = all(1, 60);
+         auto b = all(140, 260);
+         a.insert(a.end(), b.begin(), b.end());
+         return a;
+       }(), {{61, 139}}},
+      {"every other row", 9, {2, 4, 6, 8}, {{1, 1}, {3, 3}, {5, 5}, {7, 7}, {9, 9}}},
+  };
+  for (const auto& c : cases) {
+    for (const int64_t before : {int64_t{0}, int64_t{37}}) {
+      std::vector<manifest::Entity> tables;
+      std::vector<response::Row> rows;
+      if (before > 0) {
+        tables.push_back({"first", before});
+        for (int64_t n = 1; n <= before; ++n) rows.push_back(Answer("first", n, "accepted"));
+      }
+      tables.push_back({"people", c.rows});
+      const std::string entity = before > 0 ? "people" : "";
+      for (const int64_t n : c.answered) rows.push_back(Answer(entity, n, n == 1 ? "rejected" : "accepted"));
+      const auto m = Made(tables, before + c.rows, {Applied("people", 1, "rejection")});
+      auto r = Compare(m, Record(rows));
+      ASSERT_TRUE(r) << c.what << ": " << r.error().Text();
+      if (c.spans.empty()) {
+        EXPECT_TRUE(r->Unanswered.empty()) << c.what;
+        continue;
+      }
+      ASSERT_EQ(r->Unanswered.size(), 1u) << c.what;
+      EXPECT_EQ(r->Unanswered[0].Spans, c.spans) << c.what << ", behind " << before << " rows";
+    }
+  }
+}
+
 TEST(Compare, AnUnansweredRowOfADefect) {
   // Two defects on row 2, which is never answered: one finding, with the first
   // defect's data; the not-applied defect on row 3 is not compared.

@@ -92,11 +92,12 @@ Saver WindowSaver(const i18n::Catalogue& text, std::shared_ptr<toolkit::AppWindo
 }
 
 Presenter::Presenter(i18n::Catalogue text, license::Report report, version::Set versions, bool software, Saver save,
-                     std::shared_ptr<Kept> kept)
+                     std::shared_ptr<Kept> kept, std::string renderer)
     : text_(std::move(text)),
       report_(std::move(report)),
       versions_(std::move(versions)),
       software_(software),
+      renderer_(std::move(renderer)),
       save_(std::move(save)),
       kept_(std::move(kept)) {}
 
@@ -129,7 +130,10 @@ std::vector<pair> Presenter::Versions() const {
           {text_.T("about.version.recipe"), versions_.Recipe}};
 }
 
-std::string Presenter::Renderer() const { return software_ ? text_.T("window.software.drawing") : ""; }
+std::string Presenter::Renderer() const {
+  if (!renderer_.empty()) return renderer_;
+  return software_ ? text_.T("window.software.drawing") : "";
+}
 
 std::vector<pair> Presenter::Licenses() const {
   return {{text_.T("about.license.author"), report_.Author},

@@ -114,8 +114,10 @@ struct section {
 
 class Presenter {
  public:
+  // renderer, when not empty, is what the start-up said of the software
+  // renderer it was asked for, said in place of the drawing sentence.
   Presenter(i18n::Catalogue text, license::Report report, version::Set versions, bool software, Saver save,
-            std::shared_ptr<Kept> kept);
+            std::shared_ptr<Kept> kept, std::string renderer = {});
 
   const i18n::Catalogue& Text() const { return text_; }
   std::string Purpose() const;
@@ -133,7 +135,7 @@ class Presenter {
   void SaveNotices() const;
 
   // The build card: the versions and, only when drawn by the software
-  // renderer, its sentence; the licences and the scope that Spec terms cover
+  // renderer or asked for it, its sentence; the licences and the scope that Spec terms cover
   // (empty for none; the code's scope is never shown).
   std::vector<pair> Versions() const;
   std::string Renderer() const;
@@ -165,6 +167,7 @@ class Presenter {
   license::Report report_;
   version::Set versions_;
   bool software_;
+  std::string renderer_;
   Saver save_;
   std::shared_ptr<Kept> kept_;
   bool forgotten_ = false;
@@ -172,6 +175,6 @@ class Presenter {
 
 // The whole screen as one canvas object.
 toolkit::Object Content(const i18n::Catalogue& text, const license::Report& report, const version::Set& versions,
-                        bool software, Saver save, std::shared_ptr<Kept> kept);
+                        bool software, Saver save, std::shared_ptr<Kept> kept, std::string renderer = {});
 
 }  // namespace vesk::about

@@ -169,6 +169,9 @@ TEST(BuildCard, RendererSentenceAndScopes) {
   const auto plain = Made(Fixture());
   EXPECT_EQ(plain.Renderer(), "");
   EXPECT_EQ(Made(Fixture(), nullptr, nullptr, true).Renderer(), English().T("window.software.drawing"));
+  // Asked for and not loaded: what the start-up said of it stands there.
+  const std::string notThere = "The software renderer was not tried, because C:\\v\\opengl\\opengl32.dll is not there.";
+  EXPECT_EQ(Presenter(English(), Fixture(), version::Current(), false, nullptr, nullptr, notThere).Renderer(), notThere);
   const auto v = version::Current();
   EXPECT_EQ(plain.Versions(), (std::vector<pair>{{"Tool", v.Tool},
                                                  {"Corruption catalog", v.Catalog},

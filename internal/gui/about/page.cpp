@@ -182,49 +182,13 @@ class Settled final : public toolkit::Container {
 
 }  // namespace
 
-PageScroll::PageScroll(Object content)
-    : toolkit::Scroll(std::move(content), toolkit::ScrollDirection::Vertical),
-      ring_(std::make_shared<toolkit::Rectangle>()) {
-  ring_->style.stroke_width = paint::EdgeWidth;
-  ring_->style.radius = 10;
-}
-
-Object PageScroll::Framed() { return toolkit::NewStack({shared_from_this(), ring_}); }
+PageScroll::PageScroll(Object content) : parts::KeyScroll(std::move(content)) {}
 
 void PageScroll::Resize(toolkit::Size to) {
-  toolkit::Scroll::Resize(to);
+  parts::KeyScroll::Resize(to);
   // Wrapped sentences learn their width in the first pass and their height
   // from it in the second.
   Refit();
-}
-
-void PageScroll::Ring(bool on) {
-  ringed_ = on;
-  ring_->style.stroke = on ? paint::Ink("mark.focus") : toolkit::Color{0, 0, 0, 0};
-  ring_->Refresh();
-}
-
-void PageScroll::FocusGained() { Ring(true); }
-void PageScroll::FocusLost() { Ring(false); }
-
-void PageScroll::TypedKey(const toolkit::KeyEvent& e) {
-  const float step = theme::StepOf("major");
-  const float height = GetSize().height;
-  const float page = height > step ? height - step : height;
-  const toolkit::Point at = Offset();
-  if (e.name == toolkit::KeyUp) {
-    ScrollToOffset({at.x, at.y - step});
-  } else if (e.name == toolkit::KeyDown) {
-    ScrollToOffset({at.x, at.y + step});
-  } else if (e.name == toolkit::KeyPageUp) {
-    ScrollToOffset({at.x, at.y - page});
-  } else if (e.name == toolkit::KeyPageDown) {
-    ScrollToOffset({at.x, at.y + page});
-  } else if (e.name == toolkit::KeyHome) {
-    ScrollToOffset({at.x, 0});
-  } else if (e.name == toolkit::KeyEnd) {
-    ScrollToBottom();
-  }
 }
 
 void PageScroll::Reveal(const toolkit::CanvasObject& object) {
@@ -297,8 +261,9 @@ std::shared_ptr<Page> NewPage(std::shared_ptr<Presenter> presenter) {
 }
 
 toolkit::Object Content(const i18n::Catalogue& text, const license::Report& report, const version::Set& versions,
-                        bool software, Saver save, std::shared_ptr<Kept> kept) {
-  return NewPage(std::make_shared<Presenter>(text, report, versions, software, std::move(save), std::move(kept)))
+                        bool software, Saver save, std::shared_ptr<Kept> kept, std::string renderer) {
+  return NewPage(std::make_shared<Presenter>(text, report, versions, software, std::move(save), std::move(kept),
+                                             std::move(renderer)))
       ->Content();
 }
 

@@ -8,34 +8,25 @@
 
 #include "internal/gui/about/about.h"
 #include "internal/gui/parts/button.h"
+#include "internal/gui/parts/keyscroll.h"
 #include "internal/gui/toolkit/label.h"
 #include "internal/gui/toolkit/scroll.h"
 
 namespace vesk::about {
 
-// The page's scroll area. It stands in for the controls' keyboard scroll
-// area until that is in this build; the two take the same keys.
-class PageScroll : public toolkit::Scroll, public toolkit::Focusable {
+// The page's scroll area: the controls' keyboard scroll area, whose wheel
+// moves by the system's lines like every other, that also brings an object
+// into its view.
+class PageScroll : public parts::KeyScroll {
  public:
   explicit PageScroll(toolkit::Object content);
 
-  // The area with its focus ring over it.
-  toolkit::Object Framed();
   // Moves the view so that the object, somewhere in the content, is in it
   // whole (its top first when it is taller than the view).
   void Reveal(const toolkit::CanvasObject& object);
-  bool Ringed() const { return ringed_; }
+  bool Ringed() const { return FocusRing().On(); }
 
   void Resize(toolkit::Size to) override;
-  void FocusGained() override;
-  void FocusLost() override;
-  void TypedRune(char32_t) override {}
-  void TypedKey(const toolkit::KeyEvent& e) override;
-
- private:
-  void Ring(bool on);
-  std::shared_ptr<toolkit::Rectangle> ring_;
-  bool ringed_ = false;
 };
 
 // A button that brings itself into its page's view when the keyboard

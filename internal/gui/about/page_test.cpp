@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "internal/gui/about/page.h"
+#include "internal/gui/paint/text.h"
+#include "internal/gui/parts/scroll.h"
 #include "internal/gui/screentest/screentest.h"
 
 namespace vesk::about {
@@ -168,6 +170,29 @@ TEST_F(PageTest, ThePageScrollsWithTheKeyboardAndTheWheel) {
   const float down = Top();
   Canvas().Wheel({at->x + 100, at->y + 100}, 0, 1);
   EXPECT_LT(Top(), down);
+}
+
+// A notch moves the page by the system's lines of body text, as every
+// scroll area (not the toolkit's own 25): three lines, ten, and with a page
+// per notch the page's whole view.
+TEST_F(PageTest, ANotchMovesThePageByTheSystemsLines) {
+  Open({900, 500}, true, true);
+  const auto at = Canvas().AbsolutePositionOf(*page->Scroll);
+  ASSERT_TRUE(at);
+  const float view = page->Scroll->GetSize().height, line = paint::BodyLine();
+  ASSERT_GT(line, 10);
+  const auto kept = parts::WheelLines;
+  struct Case {
+    int lines;
+    float moved;
+  };
+  for (const Case c : {Case{3, 3 * line}, Case{10, 10 * line}, Case{-1, view}, Case{0, 0}}) {
+    parts::WheelLines = [c] { return c.lines; };
+    page->Scroll->ScrollToOffset({0, 0});
+    Canvas().Wheel({at->x + 100, at->y + 100}, 0, -1);
+    EXPECT_FLOAT_EQ(Top(), c.moved) << c.lines << " lines a notch";
+  }
+  parts::WheelLines = kept;
 }
 
 TEST_F(PageTest, ReachingForgetWithTabBringsItIntoView) {

@@ -8,16 +8,19 @@ namespace vesk::kept {
 
 bool Worth(Size size) { return size.width > 0 && size.height > 0; }
 
+// Half a unit short still counts: a scaled canvas may round below the limit.
+bool Keepable(Size size) { return size.width + 0.5f >= Least.width && size.height + 0.5f >= Least.height; }
+
 Store New(toolkit::Preferences* prefs, std::string folder) { return Store(prefs, std::move(folder)); }
 
 std::pair<toolkit::Size, bool> Store::Size() const {
   if (prefs_ == nullptr) return {{}, false};
   const toolkit::Size s{prefs_->Float(std::string(WidthKey)), prefs_->Float(std::string(HeightKey))};
-  return {s, Worth(s)};
+  return {s, Keepable(s)};
 }
 
 fault::Status Store::RememberSize(toolkit::Size size) {
-  if (forgot_ || !Worth(size) || prefs_ == nullptr) return {};
+  if (forgot_ || !Keepable(size) || prefs_ == nullptr) return {};
   if (auto ok = prefs_->SetFloat(std::string(WidthKey), size.width); !ok) return ok;
   return prefs_->SetFloat(std::string(HeightKey), size.height);
 }

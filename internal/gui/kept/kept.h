@@ -30,6 +30,9 @@ inline constexpr Size Least{1000, 660};
 
 // Both sides greater than 0.
 bool Worth(Size size);
+// At least the least size on both sides: a window smaller than that (cut to
+// a small screen) is not the size to open at next time.
+bool Keepable(Size size);
 
 // The primary monitor in toolkit units.
 struct Display {
@@ -44,9 +47,9 @@ class Store {
   // prefs may be null (the store could not be opened): nothing is kept then.
   Store(toolkit::Preferences* prefs, std::string folder) : prefs_(prefs), folder_(std::move(folder)) {}
 
-  // The kept size (a missing key reads as 0); ok when it is worth keeping.
+  // The kept size (a missing key reads as 0); ok when it is keepable.
   std::pair<toolkit::Size, bool> Size() const;
-  // Writes the size unless Forget ran or the size is not worth keeping.
+  // Writes the size unless Forget ran or the size is not keepable.
   fault::Status RememberSize(toolkit::Size size);
   const std::string& Folder() const { return folder_; }
   // Removes everything the window keeps; no size is written for the rest of

@@ -81,14 +81,39 @@ TEST_F(StoreTest, KeepsASizeWorthKeeping) {
   EXPECT_EQ(s.Folder(), "/keep/here");
   EXPECT_FALSE(s.Size().second);  // nothing kept
   ASSERT_TRUE(s.RememberSize({0, 0}));
-  ASSERT_TRUE(s.RememberSize({900, -1}));
+  ASSERT_TRUE(s.RememberSize({1100, -1}));
   EXPECT_FALSE(s.Size().second);
-  ASSERT_TRUE(s.RememberSize({900.5f, 640}));
+  ASSERT_TRUE(s.RememberSize({1100.5f, 740}));
   // Read back from the file by a store of the next run.
   auto again = Open();
   const auto [size, ok] = New(again.get(), "").Size();
   EXPECT_TRUE(ok);
-  EXPECT_EQ(size, (Size{900.5f, 640}));
+  EXPECT_EQ(size, (Size{1100.5f, 740}));
+}
+
+TEST_F(StoreTest, ASizeBelowTheLeastIsNeitherWrittenNorRead) {
+  struct Case {
+    Size size;
+    bool kept;
+  };
+  // A window cut to a small screen (640 by 560 under wine) closed so.
+  const Case cases[] = {
+      {{640, 560}, false},        {{999, 800}, false},        {{1200, 659}, false},
+      {{Least.width - 0.4f, Least.height - 0.4f}, true},     {{Least.width, Least.height}, true},
+      {{2560, 1400}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size.width) + "x" + std::to_string(c.size.height));
+    ASSERT_TRUE(prefs_->Remove("windowWidth"));
+    ASSERT_TRUE(prefs_->Remove("windowHeight"));
+    Store s = New(prefs_.get(), "");
+    ASSERT_TRUE(s.RememberSize(c.size));
+    EXPECT_EQ(prefs_->Float("windowWidth") != 0, c.kept);
+    // Kept by an earlier run, before this rule: not opened at.
+    ASSERT_TRUE(prefs_->SetFloat("windowWidth", c.size.width));
+    ASSERT_TRUE(prefs_->SetFloat("windowHeight", c.size.height));
+    EXPECT_EQ(s.Size().second, c.kept);
+  }
 }
 
 TEST_F(StoreTest, AWidthOfZeroIsNotWorthIt) {
@@ -99,14 +124,14 @@ TEST_F(StoreTest, AWidthOfZeroIsNotWorthIt) {
 
 TEST_F(StoreTest, ForgetRemovesEveryKeptKeyAndStopsKeeping) {
   Store s = New(prefs_.get(), "");
-  ASSERT_TRUE(s.RememberSize({800, 600}));
+  ASSERT_TRUE(s.RememberSize({1100, 740}));
   ASSERT_TRUE(prefs_->SetString("lastFolder", "/data"));
   ASSERT_TRUE(prefs_->SetString(std::string(toolkit::FileDialogFolderKey), "/data"));
   ASSERT_TRUE(prefs_->SetString(std::string(toolkit::FileDialogViewKey), "list"));
   ASSERT_TRUE(prefs_->SetString("unrelated", "stays"));
   ASSERT_TRUE(s.Forget());
   EXPECT_TRUE(s.Forgot());
-  ASSERT_TRUE(s.RememberSize({1000, 700}));  // written nowhere
+  ASSERT_TRUE(s.RememberSize({1200, 800}));  // written nowhere
   auto again = Open();
   EXPECT_FALSE(New(again.get(), "").Size().second);
   EXPECT_EQ(again->String("lastFolder", "gone"), "gone");
@@ -120,7 +145,7 @@ TEST_F(StoreTest, ForgetRemovesEveryKeptKeyAndStopsKeeping) {
 
 TEST(Store, WithoutAPreferenceStoreNothingIsKept) {
   Store s = New(nullptr, "");
-  EXPECT_TRUE(s.RememberSize({800, 600}));
+  EXPECT_TRUE(s.RememberSize({1100, 740}));
   EXPECT_FALSE(s.Size().second);
   EXPECT_TRUE(s.Forget());
 }

@@ -389,6 +389,69 @@ INSTANTIATE_TEST_SUITE_P(Examples, EachExample, ::testing::ValuesIn(Examples()),
                            return name;
                          });
 
+// Files the screen cannot take, read by the program's own readers: the
+// step's one line names the file, then starts the reason with its own first
+// words rather than the path again, and the card tells the whole sentence,
+// the path in it, whichever reader, piece by piece or whole, gave it.
+TEST(UnreadableFile, TheStepStartsWithTheReasonAndTheCardTellsItWhole) {
+  TempDir dir;
+  const manifest::Manifest m = Damaged(Examples().front(), dir);
+  int64_t skipped = 0;
+  const response::Record rec = Answers(m, skipped);
+  ASSERT_GE(rec.Rows.size(), 3u);
+  response::Record twice = rec;
+  twice.Rows.push_back(rec.Rows[2]);
+  const std::string good = Written(rec, "0.2");
+  const std::string manifestText = ReadFile(dir / "expectation-manifest.json");
+  struct Case {
+    const char* name;
+    const char* file;
+    std::string text;
+    document what;
+    const char* starts;  // the step's words
+    const char* card;    // the card's sentence begins
+  };
+  const Case cases[] = {
+      {"a response of a later major version", "v9.json", Written(rec, "9.0"), theResponse,
+       "could not be read: it is written to version 9.0 of the response format",
+       "This file could not be used as the response of your application: "},
+      {"a truncated response", "cut.json", good.substr(0, good.size() / 2), theResponse,
+       "could not be read: it is not a response record this build can read",
+       "This file could not be used as the response of your application: "},
+      {"a response with a row answered twice", "twice.json", Written(twice, "0.2"), theResponse,
+       "could not be read: it cannot be compared: row ", "This file could not be used as the response of your application: "},
+      {"a truncated manifest", "cut-manifest.json", manifestText.substr(0, manifestText.size() / 2), theManifest,
+       "could not be read: it is not a manifest this build can read", "This file could not be read as a manifest: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir / c.file;
+    std::ofstream(path, std::ios::binary) << c.text;
+    const Readers files = FileReaders();
+    for (const Readers& read : {files, Readers{files.Manifest, files.Response, {}, {}}}) {
+      auto v = NewView(English(), nullptr, read, background::ReadHere, nullptr);
+      if (c.what == theResponse) {
+        v->ReadManifest(dir / "expectation-manifest.json");
+        ASSERT_TRUE(v->HasPromise());
+        v->ReadResponse(path);
+      } else {
+        v->ReadManifest(path);
+      }
+      const Facts& f = c.what == theResponse ? v->ResponseFacts() : v->ManifestFacts();
+      ASSERT_TRUE(v->Unread().has_value());
+      EXPECT_EQ(f.Form, Facts::Failure);
+      EXPECT_EQ(f.File, c.file);
+      EXPECT_THAT(f.Words, ::testing::StartsWith(c.starts));
+      EXPECT_EQ(f.Words.find(dir.path()), std::string::npos) << f.Words;
+      EXPECT_EQ(f.Words.find('\n'), std::string::npos) << f.Words;
+      ASSERT_FALSE(v->Blocks().empty());
+      const std::string& said = v->Blocks()[0].Said.Text;
+      EXPECT_THAT(said, ::testing::StartsWith(std::string(c.card) + path + " "));
+      EXPECT_THAT(said, ::testing::HasSubstr(fault::Says(*v->Unread())));
+    }
+  }
+}
+
 // A look at the value pairs the Unicode layer writes: each shown value says
 // in notation what would otherwise not be seen.
 TEST(UnicodeExample, HiddenDifferencesAreWrittenOut) {

@@ -53,9 +53,13 @@ std::shared_ptr<toolkit::Container> topDown(Object top, Object middle, Object bo
 // shows wants (the run's eleven fields whole, a long reason whole), at least
 // `cardAtLeast`, and never so tall that the entries fall below their least
 // rows; a window too short for both takes the card down to its floor. Past
-// that its content scrolls.
+// that its content scrolls. The guide shown before a manifest keeps no rows:
+// where it and what the card holds do not both fit, the card holds all of
+// it and the guide gives way (`guide` gives its height, or -1 while the
+// entries area shows something else).
 std::shared_ptr<toolkit::Container> overCard(Object heading, Object entries, Object foot,
-                                             std::function<float()> wanted) {
+                                             std::function<float()> wanted, std::function<float()> needed,
+                                             std::function<float()> guide) {
   auto least = [](const std::vector<Object>& o) {
     toolkit::Size m;
     for (const auto& x : o) {
@@ -65,17 +69,21 @@ std::shared_ptr<toolkit::Container> overCard(Object heading, Object entries, Obj
     }
     return m;
   };
-  auto arrange = [wanted](const std::vector<Object>& o, toolkit::Size size) {
+  auto arrange = [wanted, needed, guide](const std::vector<Object>& o, toolkit::Size size) {
     // What the card wants is known only at its width: placed once, it is
     // placed again when that changed what it wants.
     for (int pass = 0; pass < 3; ++pass) {
       const float head = o[0]->Visible() ? o[0]->MinSize().height : 0;
-      const float list = o[1]->Visible() ? o[1]->MinSize().height : 0;
+      const float guided = o[1]->Visible() ? guide() : -1;
+      const float list = guided >= 0 ? guided : o[1]->Visible() ? o[1]->MinSize().height : 0;
       const float want = wanted();
       float card = 0;
       if (o[2]->Visible()) {
         const float floor = o[2]->MinSize().height;
         card = std::max(floor, std::min(want, size.height - head - list));
+        if (const float need = needed(); guided >= 0 && card < need) {
+          card = std::max(floor, std::min(need, size.height - head));
+        }
       }
       o[0]->Move({0, 0});
       o[0]->Resize({size.width, head});
@@ -183,6 +191,76 @@ Object inWholeLines(const std::shared_ptr<parts::KeyScroll>& area) {
   };
   return std::make_shared<toolkit::Container>(toolkit::CustomLayout(least, arrange), std::vector<Object>{area});
 }
+
+// A failure's line: the file's name, "·", and the reason's words. Where the
+// two do not fit, the name gives way first, down to a third of the room, so
+// the reason's first words are read; what does not fit of either is cut.
+Object failureLine(Object name, Object dot, Object words) {
+  const float gap = theme::StepOf("tight");
+  auto least = [gap](const std::vector<Object>& o) {
+    toolkit::Size m{2 * gap, 0};
+    for (const auto& x : o) {
+      const toolkit::Size s = x->MinSize();
+      m = {m.width + s.width, std::max(m.height, s.height)};
+    }
+    return m;
+  };
+  auto arrange = [gap](const std::vector<Object>& o, toolkit::Size size) {
+    const float dot = o[1]->MinSize().width;
+    const float room = std::max(0.f, size.width - dot - 2 * gap);
+    const float named = o[0]->NaturalSize().width, said = o[2]->NaturalSize().width;
+    float name = named, words = said;
+    if (named + said > room) {
+      name = std::min(named, std::max(room - said, room / 3));
+      words = std::max(0.f, room - name);
+    }
+    const float widths[] = {name, dot, words};
+    float x = 0;
+    for (size_t i = 0; i < o.size(); ++i) {
+      o[i]->Move({x, 0});
+      o[i]->Resize({widths[i], size.height});
+      x += widths[i] + gap;
+    }
+  };
+  return std::make_shared<toolkit::Container>(toolkit::CustomLayout(least, arrange),
+                                              std::vector<Object>{std::move(name), std::move(dot), std::move(words)});
+}
+
+// The card's content, laid narrower by the width of the area's bar while
+// it is taller than the area, so no wrapped line runs under the bar.
+std::shared_ptr<toolkit::Container> clearOfBar(Object content,
+                                               std::shared_ptr<std::weak_ptr<parts::KeyScroll>> area) {
+  auto least = [](const std::vector<Object>& objects) { return objects[0]->MinSize(); };
+  auto arrange = [area](const std::vector<Object>& objects, toolkit::Size size) {
+    const Object& o = objects[0];
+    auto a = area->lock();
+    const float view = a ? a->GetSize().height : 0;
+    // A wrapped paragraph knows its height at its width.
+    o->Resize({size.width, o->GetSize().height});
+    float width = size.width;
+    if (view > 0 && o->MinSize().height > view + 0.5f) {
+      width = std::max(0.f, size.width - toolkit::CurrentTheme().SizeOf(toolkit::SizeScrollBar));
+      o->Resize({width, o->GetSize().height});
+    }
+    o->Move({0, 0});
+    o->Resize({width, o->MinSize().height});
+  };
+  return std::make_shared<toolkit::Container>(toolkit::CustomLayout(least, arrange), std::vector<Object>{std::move(content)});
+}
+
+// The card's scroll area: its content keeps clear of the bar only while it
+// is taller than the area, which a new height may change while the
+// content's own size stays, so the content is laid out again.
+class CardScroll final : public parts::KeyScroll {
+ public:
+  using parts::KeyScroll::KeyScroll;
+  void Resize(toolkit::Size to) override {
+    parts::KeyScroll::Resize(to);
+    if (!Content()) return;
+    Content()->Resize(Content()->GetSize());
+    Refit();
+  }
+};
 
 // A model line's mark at its left, in the middle of its first line.
 Object markedLine(std::string_view icon, std::string_view ink, Object words) {
@@ -385,7 +463,9 @@ void Face::lay() {
       headed(text().T("manifest.heading.entries"), paint::Row("group", {Middle(tally_), filterRow_}));
   // The card's view stops at the top of a line and holds whole lines; it
   // stands clear of the focus ring drawn round it.
-  detail_ = parts::NewKeyScroll(detailBox_);
+  auto held = std::make_shared<std::weak_ptr<parts::KeyScroll>>();
+  detail_ = std::make_shared<CardScroll>(clearOfBar(detailBox_, held));
+  *held = detail_;
   detail_->step = cardLine;
   Object ringed = detail_->FocusRing().Framed(inWholeLines(detail_));
   // The heading over the card, "hairline" apart; the card takes all the
@@ -401,7 +481,24 @@ void Face::lay() {
     const float heading = h->MinSize().height + theme::StepOf("hairline");
     return heading + std::max(cardAtLeast, paint::EdgeWidth * 2 + 2 * theme::StepOf("group") + d->MinSize().height);
   };
-  Object body = Pad("section", "section", "major", "major", overCard(heading, entriesBox_, foot_, wanted));
+  // All the card's content whole, with no more room than it takes.
+  auto needed = [headingOf, detailOf] {
+    auto h = headingOf.lock();
+    auto d = detailOf.lock();
+    if (!h || !d) return 0.f;
+    return h->MinSize().height + theme::StepOf("hairline") + paint::EdgeWidth * 2 + 2 * theme::StepOf("group") +
+           d->MinSize().height;
+  };
+  auto guided = [face = std::weak_ptr<Face>(shared_from_this())] {
+    auto f = face.lock();
+    if (!f || !f->guide_) return -1.f;
+    const auto& shown = f->entriesBox_->Objects();
+    if (shown.size() != 1 || shown[0] != f->guide_) return -1.f;
+    const auto& inner = std::static_pointer_cast<toolkit::Container>(f->guide_)->Objects();
+    return inner.empty() ? 0.f : inner[0]->MinSize().height;
+  };
+  Object body =
+      Pad("section", "section", "major", "major", overCard(heading, entriesBox_, foot_, wanted, needed, guided));
 
   terminal_ = commandBar_->OnScreen();
   content_ = topDown(band, body, terminal_);
@@ -444,15 +541,14 @@ Object Face::facts(const Facts& f) {
       break;
     }
     case Facts::Failure: {
-      // The reason is read whole: it wraps under the step rather than being
-      // cut after the path it begins with.
-      Object words = paragraphInk(f.Words, "state.danger");
+      // One line that never grows the step: what does not fit is cut, and
+      // the card under the table tells the whole reason.
+      Object words = paint::Cuts(paint::Text(f.Words, "type.body", "state.danger"));
       if (f.File.empty()) {
         made = words;
       } else {
-        made = paint::Lead(paint::Row("tight", {paint::Cuts(paint::Strong(f.File, "type.body", kPrimary)),
-                                                paint::Text("·", "type.body", kSecondary)}),
-                           paint::PadLeft("tight", words));
+        made = failureLine(paint::Cuts(paint::Strong(f.File, "type.body", kPrimary)),
+                           paint::Text("·", "type.body", kSecondary), words);
       }
       break;
     }
@@ -559,6 +655,8 @@ Object Face::table() {
                           });
   std::vector<float> widths(theme::EntryColumnWidths.begin(), theme::EntryColumnWidths.end());
   entries_->Widths(std::move(widths), theme::EntryStretchColumn);
+  // A window too narrow for every column cuts the places before it scrolls.
+  entries_->GivesWay(theme::EntryYieldingColumn, theme::EntryYieldingLeast);
   std::weak_ptr<Face> self = shared_from_this();
   entries_->on_highlighted = [self](toolkit::TableCellID id) {
     if (auto f = self.lock()) f->view_->Highlighted(id.row, id.col);
@@ -579,7 +677,23 @@ Object Face::guide() {
   }
   Object card = paint::Card(
       "group", paint::Column("related", {paragraph(text().T("manifest.entries.wait")), toolkit::NewForm(std::move(pairs))}));
-  return toolkit::NewVBox({card});
+  // The guide asks for no height of its own: a window too short for it and
+  // the card under it (a file that failed, told whole) leaves it out rather
+  // than cut it (overCard).
+  auto least = [](const std::vector<Object>& o) { return toolkit::Size{o[0]->MinSize().width, 0}; };
+  auto arrange = [](const std::vector<Object>& o, toolkit::Size size) {
+    o[0]->Resize({size.width, o[0]->GetSize().height});
+    const float high = o[0]->MinSize().height;
+    if (high > size.height + 0.5f) {
+      o[0]->Hide();
+      return;
+    }
+    o[0]->Show();
+    o[0]->Move({0, 0});
+    o[0]->Resize({size.width, high});
+  };
+  return std::make_shared<toolkit::Container>(toolkit::CustomLayout(least, arrange),
+                                              std::vector<Object>{toolkit::NewVBox({card})});
 }
 
 Object Face::listedNone() {

@@ -82,6 +82,51 @@ TEST_F(Shots, AFailedReadAfterAGoodOne) {
 }
 
 
+// A response of a later major version and a truncated manifest, where the
+// screen beside the sidebar is as large as at 1024 by 700 and at the least
+// size: the step keeps one line, cut, the table its least rows, and the card
+// the whole reason.
+struct FailedShots : Shots {
+  const std::string response = "/home/ala/shop/answers-written-by-a-much-newer-build.json";
+  const std::string manifest = "/home/ala/shop/expectation-manifest-cut-short.json";
+  void SetUp() override {
+    Shots::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    files.failing.emplace(
+        response,
+        fault::New(fault::Kind::Config,
+                   response + " is written to version 9.0 of the response format, and this build speaks 0.2. A "
+                              "different major version is one where what a field means has changed, so a comparison "
+                              "against it would be a verdict on your application drawn from a document this build "
+                              "cannot read")
+            .DoInstead("write the record to a version this build speaks, or use a build that speaks the one it is "
+                       "written to"));
+    files.failing.emplace(manifest, fault::New(fault::Kind::Config,
+                                               manifest + " is not a manifest this build can read. It has to be the "
+                                                          "JSON manifest a run wrote, rather than one of the forms "
+                                                          "exported beside it: line 14, column 182: the text ends "
+                                                          "before the value does"));
+  }
+  void TearDown() override {
+    if (shooter) shooter->Resize({1180, 860});
+    Shots::TearDown();
+  }
+  void ExpectAt(toolkit::Size size, bool failedResponse, const std::string& name) {
+    shooter->Resize(size);
+    face->Presenter()->ReadManifest("/home/ala/shop/expectation-manifest.json");
+    if (failedResponse) {
+      face->Presenter()->ReadResponse(response);
+    } else {
+      face->Presenter()->ReadManifest(manifest);
+    }
+    Expect(name);
+  }
+};
+
+TEST_F(FailedShots, AResponseOfALaterVersionAt1024) { ExpectAt({804, 700}, true, "unread-response-1024"); }
+TEST_F(FailedShots, AResponseOfALaterVersionAtTheLeastSize) { ExpectAt({780, 660}, true, "unread-response-least"); }
+TEST_F(FailedShots, ATruncatedManifestAtTheLeastSize) { ExpectAt({780, 660}, false, "unread-manifest-least"); }
+
 TEST_F(Shots, TheRunCard) {
   face->Presenter()->ReadManifest("/home/ala/shop/expectation-manifest.json");
   face->Presenter()->Toggle(cardRun);

@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "internal/gui/manifestview/fixtures_test.h"
 #include "internal/gui/paint/paint.h"
 #include "internal/gui/screentest/screentest.h"
@@ -39,12 +42,15 @@ struct Screen : ::testing::Test {
     screentest::Show(*on, face->Content());
   }
   toolkit::Canvas& Canvas() { return on->window->GetCanvas(); }
-  // A 400-entry manifest read into the face, shown in the window's frame,
-  // under its title and beside its sidebar; gives the frame.
-  auto ShowLongManifestFramed() {
+  // A manifest of that many entries (400 unless said) read into the face,
+  // shown in the window's frame, under its title and beside its sidebar;
+  // gives the frame.
+  auto ShowLongManifestFramed(int entries = 400) {
     std::vector<manifest::Defect> many;
-    for (int row = 1; row <= 400; ++row) many.push_back(fixtures::Damage(row, "pesel", "L3.checksum.off_by_one", "1", "2"));
-    files.manifests["/long.json"] = fixtures::Shop(400, std::move(many));
+    for (int row = 1; row <= entries; ++row) {
+      many.push_back(fixtures::Damage(row, "pesel", "L3.checksum.off_by_one", "1", "2"));
+    }
+    files.manifests["/long.json"] = fixtures::Shop(entries, std::move(many));
     auto framed = shell::New({{"Check results", face->Content(), "clipboard-check", "Verify", {}}},
                              shell::Brand{"Brinmoor", "v0.3.0", "fully offline", {}});
     screentest::Show(*on, framed->Content());
@@ -235,10 +241,11 @@ namespace vesk::manifestview {
 namespace {
 
 // A long manifest in the window at its least size and at 1024 by 700: the
-// table keeps its least rows whole whatever the card at the foot wants, and
-// the sideways bar lies in its own room under the last whole row, where no
-// row shows, however far down the view stands.
-TEST_F(Screen, TheTableKeepsWholeRowsAndItsSidewaysBarLiesUnderThem) {
+// columns fit the table's room (the Where column narrowed, no sideways bar,
+// End moves the highlight to the last column without shifting the header),
+// and the table keeps its least rows whole whatever the card at the foot
+// wants, however far down the view stands.
+TEST_F(Screen, TheTableFitsItsRoomAndKeepsWholeRows) {
   const auto framed = ShowLongManifestFramed();
   ASSERT_TRUE(face->Table());
   struct Case {
@@ -250,7 +257,7 @@ TEST_F(Screen, TheTableKeepsWholeRowsAndItsSidewaysBarLiesUnderThem) {
       {"least, entry card", {1000, 660}, cardEntry},
       {"least, run card", {1000, 660}, cardRun},
       {"1024x700, entry card", {1024, 700}, cardEntry},
-      {"1024x700, entry card", {1024, 700}, cardEntry},
+      {"1024x700, run card", {1024, 700}, cardRun},
   };
   const auto& table = face->Table();
   for (const Case& c : cases) {
@@ -262,8 +269,18 @@ TEST_F(Screen, TheTableKeepsWholeRowsAndItsSidewaysBarLiesUnderThem) {
     const float rh = table->RowHeight();
     ASSERT_GT(rh, 0);
     const auto& scroll = table->ScrollArea();
-    const auto& bar = scroll->HorizontalBar();
-    ASSERT_TRUE(bar->Visible()) << "the columns fit: nothing to show of the bar";
+    float wide = 0;
+    for (int col = 0; col < theme::EntryColumns(); ++col) wide += table->ColumnWidth(col);
+    EXPECT_LE(wide, scroll->GetSize().width + 0.01f) << "the columns are wider than the table";
+    EXPECT_FALSE(scroll->HorizontalBar()->Visible()) << "a sideways bar under columns that fit";
+    EXPECT_LT(table->ColumnWidth(theme::EntryYieldingColumn), theme::EntryColumnWidths[theme::EntryYieldingColumn]);
+    EXPECT_GE(table->ColumnWidth(theme::EntryYieldingColumn), theme::EntryYieldingLeast);
+    EXPECT_FLOAT_EQ(table->ColumnWidth(theme::EntryStretchColumn), theme::EntryColumnWidths[theme::EntryStretchColumn]);
+    Canvas().Focus(table);
+    Canvas().KeyPress(toolkit::KeyName(toolkit::KeyEnd), toolkit::ModNone);
+    on->driver->Step();
+    EXPECT_EQ(table->Highlighted()->col, theme::EntryColumns() - 1);
+    EXPECT_EQ(scroll->Offset().x, 0) << "End shifted the header";
     const auto table_at = Canvas().AbsolutePositionOf(*table);
     const auto foot_at = Canvas().AbsolutePositionOf(*face->Detail());
     ASSERT_TRUE(table_at && foot_at);
@@ -271,14 +288,14 @@ TEST_F(Screen, TheTableKeepsWholeRowsAndItsSidewaysBarLiesUnderThem) {
     for (const float down : {0.f, 37 * rh, 396 * rh}) {
       scroll->ScrollToOffset({0, down});
       on->driver->Step();
-      const float top = scroll->Offset().y;
+      const float top = scroll->Offset().y, foot = scroll->GetSize().height;
       int whole = 0;
       for (int r = 0; r < 400; ++r) {
         if (!table->CellOf({r, 0})) continue;
         const float row_top = static_cast<float>(r) * rh - top, row_bottom = row_top + rh;
         if (row_bottom <= 0) continue;
-        EXPECT_LE(row_bottom, bar->Position().y + 0.5f) << "row " << r << " shows under the bar, " << down;
-        if (row_top >= 0 && row_bottom <= bar->Position().y + 0.5f) ++whole;
+        EXPECT_LE(row_bottom, foot + 0.5f) << "row " << r << " is cut by the table's foot, " << down;
+        if (row_top >= 0 && row_bottom <= foot + 0.5f) ++whole;
       }
       EXPECT_GE(whole, theme::EntryRowsAtLeast) << "at " << down;
     }
@@ -375,6 +392,204 @@ TEST_F(Screen, TheCardShowsWholeLinesWhereverItStops) {
     whole("a notch of the wheel");
     detail->ScrollToOffset({0, 23});
     whole("a drag let go at 23");
+  }
+  screentest::Show(*on, face->Content());
+}
+
+}  // namespace
+}  // namespace vesk::manifestview
+
+namespace vesk::manifestview {
+namespace {
+
+// A table of 110,000 entries at 1024 by 700, at the least size and at 2560
+// by 1440: every way to its end (the bar dragged to the bottom, pages on as
+// the track moves them, the wheel, Control+End, End, Page Down) shows the
+// same last whole rows, and no empty slot under them.
+TEST_F(Screen, EveryWayToTheEndOfALongTableShowsItsLastRows) {
+  constexpr int entries = 110000;
+  const auto framed = ShowLongManifestFramed(entries);
+  ASSERT_TRUE(face->Table());
+  const auto& table = face->Table();
+  const auto& scroll = table->ScrollArea();
+  for (const toolkit::Size size : {toolkit::Size{1024, 700}, toolkit::Size{1000, 660}, toolkit::Size{2560, 1440}}) {
+    on->window->Resize(size);
+    on->driver->Step();
+    const float rh = table->RowHeight();
+    ASSERT_GT(rh, 0);
+    const float view = scroll->GetSize().height;
+    const float seen = view - (scroll->HorizontalBar()->Visible() ? toolkit::CurrentTheme().SizeOf(toolkit::SizeScrollBarSmall) : 0);
+    const int whole = static_cast<int>(std::floor(seen / rh + 1e-3f));
+    ASSERT_GE(whole, theme::EntryRowsAtLeast);
+    const auto corner = Canvas().AbsolutePositionOf(*scroll);
+    ASSERT_TRUE(corner);
+    const auto& thumb = scroll->VerticalBar();
+    const float track_x = corner->x + scroll->GetSize().width - 4;
+    const auto top = [&] {
+      Canvas().Focus(table);
+      Canvas().KeyPress(toolkit::KeyName(toolkit::KeyHome), toolkit::ModControl);
+      on->driver->Step();
+    };
+    const auto key = [&](std::string_view name, toolkit::Modifier mods) {
+      Canvas().Focus(table);
+      Canvas().KeyPress(toolkit::KeyName(name), mods);
+      Canvas().KeyRelease(toolkit::KeyName(name), mods);
+      on->driver->Step();
+    };
+    struct Way {
+      const char* what;
+      std::function<void()> move;
+    };
+    const Way ways[] = {
+        {"the bar dragged to the bottom",
+         [&] {
+           const toolkit::Point from{track_x, corner->y + thumb->Position().y + thumb->GetSize().height / 2};
+           Canvas().PointerMove(from);
+           Canvas().PointerDown(from, toolkit::ButtonPrimary, toolkit::ModNone);
+           Canvas().PointerMove({from.x, from.y + view / 2});
+           Canvas().PointerMove({from.x - 40, corner->y + view + 200});
+           Canvas().PointerUp({from.x - 40, corner->y + view + 200}, toolkit::ButtonPrimary, toolkit::ModNone);
+           on->driver->Step();
+         }},
+        {"pages on, as the track moves them",
+         [&] {
+           scroll->ScrollToOffset({0, static_cast<float>(entries - 4 * whole) * rh});
+           for (int i = 0; i < 8; ++i) scroll->Page(1, +1);
+           on->driver->Step();
+         }},
+        {"the wheel",
+         [&] {
+           for (int i = 0; i < 3; ++i) Canvas().Wheel({corner->x + 50, corner->y + 50}, 0, -40000);
+           on->driver->Step();
+         }},
+        {"Control+End", [&] { key(toolkit::KeyEnd, toolkit::ModControl); }},
+        {"Control+End, then End",
+         [&] {
+           key(toolkit::KeyEnd, toolkit::ModControl);
+           key(toolkit::KeyEnd, toolkit::ModNone);
+         }},
+        {"Page Down",
+         [&] {
+           table->Highlight({entries - 5 * whole, 0});
+           for (int i = 0; i < 8; ++i) key(toolkit::KeyPageDown, toolkit::ModNone);
+         }},
+    };
+    for (const Way& way : ways) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(size.width)) + "x" + std::to_string(static_cast<int>(size.height)) +
+                   ", " + way.what);
+      top();
+      way.move();
+      const float at = scroll->Offset().y;
+      std::vector<int> shown, last;
+      for (int r = entries - 2 * whole; r < entries; ++r) {
+        if (!table->CellOf({r, 0})) continue;
+        const float y = static_cast<float>(r) * rh - at;
+        if (y > -0.5f && y + rh < seen + 0.5f) shown.push_back(r);
+      }
+      for (int r = entries - whole; r < entries; ++r) last.push_back(r);
+      EXPECT_EQ(shown, last) << "the view stands " << at / rh << " rows down, rows " << rh << " high";
+    }
+  }
+  screentest::Show(*on, face->Content());
+}
+
+}  // namespace
+}  // namespace vesk::manifestview
+
+namespace vesk::manifestview {
+namespace {
+
+// The reason a response of a later major version is refused, as its reader
+// words it: long enough to wrap to many lines anywhere on the screen.
+fault::Error LaterVersion(const std::string& path) {
+  return fault::New(fault::Kind::Config,
+                    path + " is written to version 9.0 of the response format, and this build speaks 0.2. A "
+                           "different major version is one where what a field means has changed, so a comparison "
+                           "against it would be a verdict on your application drawn from a document this build "
+                           "cannot read")
+      .DoInstead("write the record to a version this build speaks, or use a build that speaks the one it is written to");
+}
+
+// The texts under an object whose words begin so.
+void textsStarting(const toolkit::Object& o, std::string_view start, std::vector<std::shared_ptr<toolkit::Text>>& out) {
+  if (!o || !o->Visible()) return;
+  if (auto t = std::dynamic_pointer_cast<toolkit::Text>(o); t && t->text.starts_with(start)) out.push_back(t);
+  for (const auto& c : o->Children()) textsStarting(c, start, out);
+}
+
+// A file that fails with a long reason, a response after a manifest or a
+// manifest after another: the step keeps one line, its words cut to the
+// window and starting with the reason, its button as high as the other
+// step's; the table keeps its least rows; and the card holds the whole
+// sentence, wrapped, at 1024 by 700, at the least size and at 2560 by 1440.
+TEST_F(Screen, AFailedFileKeepsItsStepOnOneLineAndTheCardTellsItWhole) {
+  const auto framed = ShowLongManifestFramed();
+  const std::string response = "/home/ala/shop/answers-written-by-a-much-newer-build.json";
+  const std::string manifest = "/home/ala/shop/expectation-manifest-cut-short.json";
+  files.failing.emplace(response, LaterVersion(response));
+  files.failing.emplace(manifest, fault::New(fault::Kind::Config,
+                                             manifest + " is not a manifest this build can read. It has to be the JSON "
+                                                        "manifest a run wrote, rather than one of the forms exported "
+                                                        "beside it: line 14, column 182: the text ends before the value "
+                                                        "does"));
+  struct Case {
+    const char* what;
+    std::string path;
+    bool response;
+  };
+  const Case cases[] = {{"a response of a later version", response, true},
+                        {"a truncated manifest", manifest, false}};
+  for (const Case& c : cases) {
+    if (c.response) {
+      face->Presenter()->ReadResponse(c.path);
+    } else {
+      face->Presenter()->ReadManifest(c.path);
+    }
+    on->driver->Step();
+    ASSERT_EQ(face->Presenter()->Showing(), cardUnread);
+    for (const toolkit::Size size : {toolkit::Size{1024, 700}, toolkit::Size{1000, 660}, toolkit::Size{2560, 1440}}) {
+      SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(static_cast<int>(size.width)) + "x" +
+                   std::to_string(static_cast<int>(size.height)));
+      on->window->Resize(size);
+      on->driver->Step();
+      EXPECT_LE(framed->Content()->MinSize().height, size.height) << "the screen asks for more than the window";
+      std::vector<std::shared_ptr<toolkit::Text>> lines;
+      textsStarting(face->Content(), "could not be read: ", lines);
+      ASSERT_EQ(lines.size(), 1u);
+      const auto& line = lines[0];
+      EXPECT_TRUE(line->cut) << "the reason is not cut where it does not fit";
+      EXPECT_TRUE(line->text.starts_with("could not be read: it is ")) << line->text;
+      const auto at = Canvas().AbsolutePositionOf(*line);
+      ASSERT_TRUE(at);
+      EXPECT_LE(at->x + line->GetSize().width, size.width + 0.5f) << "the line runs past the window";
+      EXPECT_FLOAT_EQ(face->RespondButton()->GetSize().height, face->OpenButton()->GetSize().height);
+      if (c.response) {
+        const auto& table = face->Table();
+        ASSERT_TRUE(table);
+        EXPECT_GE(table->RowsPerPage(), theme::EntryRowsAtLeast);
+      }
+      // The whole sentence wrapped in the card: shown whole where there is
+      // room, else clear of the card's bar and brought whole to its end.
+      const auto& detail = face->Detail();
+      const float held = detail->Content()->MinSize().height;
+      // With no table to keep, the card is given all it asks for.
+      if (size.height >= 1440 || !c.response) {
+        EXPECT_LE(held, detail->GetSize().height + 0.5f) << "the card leaves part to scroll to";
+      }
+      if (held > detail->GetSize().height + 0.5f) {
+        EXPECT_LE(detail->Content()->Children().front()->GetSize().width,
+                  detail->GetSize().width - toolkit::CurrentTheme().SizeOf(toolkit::SizeScrollBar) + 0.5f)
+            << "the reason runs under the card's bar";
+        Canvas().Focus(detail);
+        Key(toolkit::KeyEnd);
+        EXPECT_NEAR(detail->Offset().y + detail->GetSize().height, detail->Content()->GetSize().height, 0.5f);
+        Key(toolkit::KeyHome);
+      }
+      std::vector<std::string> told;
+      for (const auto& b : face->Presenter()->Blocks()) told.push_back(b.Said.Text);
+      ASSERT_EQ(told.size(), 1u);
+      EXPECT_NE(told[0].find(c.path + " is "), std::string::npos) << told[0];
+    }
   }
   screentest::Show(*on, face->Content());
 }

@@ -103,16 +103,19 @@ inline response::Record Replies(std::vector<std::pair<int64_t, std::string>> row
   return r;
 }
 
-// Readers over files the test declares; a path of neither map fails, and
-// one in crashing throws inside the job.
+// Readers over files the test declares; a path of neither map fails (with
+// its own failure when failing names one), and one in crashing throws
+// inside the job.
 struct Files {
   std::map<std::string, manifest::Manifest> manifests;
   std::map<std::string, response::Record> responses;
+  std::map<std::string, fault::Error> failing;
   std::set<std::string> crashing;
 
   Readers Read() {
     return Readers{[this](const std::string& path) -> fault::Result<manifest::Manifest> {
                      if (crashing.count(path)) throw std::runtime_error("the reader broke");
+                     if (auto f = failing.find(path); f != failing.end()) return fault::Fail(f->second);
                      auto it = manifests.find(path);
                      if (it == manifests.end()) {
                        return fault::Fail(fault::New(fault::Kind::Config, path + " is not a manifest")
@@ -122,6 +125,7 @@ struct Files {
                    },
                    [this](const std::string& path) -> fault::Result<response::Record> {
                      if (crashing.count(path)) throw std::runtime_error("the reader broke");
+                     if (auto f = failing.find(path); f != failing.end()) return fault::Fail(f->second);
                      auto it = responses.find(path);
                      if (it == responses.end()) return fault::Fail(fault::New(fault::Kind::Config, "not a response"));
                      return it->second;

@@ -575,11 +575,40 @@ void View::Draw() {
   tell(Band | TallyOf | Filter | Entries | Card | CommandOf | Foot);
 }
 
+// Whether the path at that place is the whole path, not the start of a
+// longer name (its working copy, say).
+bool wholePath(std::string_view words, size_t at, size_t length) {
+  const size_t end = at + length;
+  if (end == words.size()) return true;
+  const char next = words[end];
+  if (next == ' ' || next == ':' || next == ',' || next == ';') return true;
+  return next == '.' && (end + 1 == words.size() || words[end + 1] == ' ');
+}
+
+std::string FailureWords(std::string_view says, std::string_view path) {
+  std::string words = oneLine(says);
+  if (path.empty()) return words;
+  if (words.starts_with(path) && words.size() > path.size() && words[path.size()] == ' ') {
+    words.replace(0, path.size(), "it");
+  }
+  for (size_t at = words.find(path); at != std::string::npos; at = words.find(path, at)) {
+    if (!wholePath(words, at, path.size())) {
+      at += path.size();
+      continue;
+    }
+    const size_t from = at > 0 && words[at - 1] == ' ' ? at - 1 : at;
+    words.erase(from, at + path.size() - from);
+    at = from;
+  }
+  return words;
+}
+
 Facts View::failureFact() const {
   Facts f;
   f.Form = Facts::Failure;
   f.File = FileName(tried_);
-  f.Words = text_.T("manifest.facts.unreadable") + ": " + (unread_ ? oneLine(fault::Says(*unread_)) : std::string());
+  f.Words = text_.T("manifest.facts.unreadable") + ": " +
+            (unread_ ? FailureWords(fault::Says(*unread_), tried_) : std::string());
   f.Ink = kDanger;
   return f;
 }

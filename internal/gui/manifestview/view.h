@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "internal/adapter/i18n/i18n.h"
@@ -173,6 +174,10 @@ std::vector<Show> Offered(bool hasResponse);
 std::string ShowLabel(const i18n::Catalogue& text, const Screen& screen, Show show);
 // A path's last element.
 std::string FileName(const std::string& path);
+// A failure's sentence on one line for the band, where the file's name
+// stands before it: the path it begins with is "it", a path further on is
+// left out, so the reason's own words come first.
+std::string FailureWords(std::string_view says, std::string_view path);
 // The three columns of the run card: ceil(n / 3) fields each.
 std::vector<std::vector<Field>> Envelope(const std::vector<Field>& fields);
 // The segments of a marked paragraph: text and whether it is emphasised.

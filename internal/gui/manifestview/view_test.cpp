@@ -418,7 +418,7 @@ TEST(ResultsView, AFailedReadAfterAGoodOneLeavesNothingOfTheOldManifest) {
   EXPECT_EQ(v.ManifestFacts().Form, Facts::Failure);
   EXPECT_EQ(v.ManifestFacts().File, "missing.json");
   EXPECT_EQ(v.ManifestFacts().Words,
-            "could not be read: /data/missing.json is not a manifest. Choose the manifest a run wrote");
+            "could not be read: it is not a manifest. Choose the manifest a run wrote");
   EXPECT_EQ(v.Showing(), cardUnread);
   EXPECT_TRUE(v.FootShown());
   EXPECT_EQ(v.HeadingNow().Title, "Why the file could not be read");
@@ -481,6 +481,26 @@ TEST(ResultsView, AResponseAfterAnotherLeavesTheModelBuiltWithTheSecond) {
   EXPECT_EQ(got.Unanswered, want.Unanswered);
   EXPECT_EQ(v.Answered(), 2);
   EXPECT_EQ(v.TallyNow(), Tallied(English(), true, true, promised, want));
+}
+
+// The band's one line after the file's name: the sentence's path is not
+// said again, its lines and runs of blanks become single spaces.
+TEST(ResultsView, TheFailureLineDoesNotNameTheFileAgain) {
+  struct Case {
+    const char* says;
+    const char* path;
+    const char* words;
+  };
+  const Case cases[] = {
+      {"/d/r.json is written to version 9.0", "/d/r.json", "it is written to version 9.0"},
+      {"cannot read the manifest /d/m.json: open: no such file", "/d/m.json", "cannot read the manifest: open: no such file"},
+      {"C:\\out\\r.json cannot be compared:\n  row 3 is answered twice", "C:\\out\\r.json",
+       "it cannot be compared: row 3 is answered twice"},
+      {"/d/r.json.part is not a record", "/d/r.json", "/d/r.json.part is not a record"},
+      {"the dialog broke", "", "the dialog broke"},
+      {"internal defect: the run stopped", "/d/r.json", "internal defect: the run stopped"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FailureWords(c.says, c.path), c.words) << c.says;
 }
 
 TEST(ResultsView, ADialogFailureNamesNoFile) {

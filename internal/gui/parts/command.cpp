@@ -3,6 +3,7 @@
 #include "internal/gui/paint/box.h"
 #include "internal/gui/paint/stack.h"
 #include "internal/gui/paint/text.h"
+#include "internal/gui/parts/scroll.h"
 #include "internal/gui/theme/theme.h"
 #include "internal/gui/toolkit/layout.h"
 
@@ -14,7 +15,8 @@ std::shared_ptr<CommandLine> NewCommandLine(std::string copy, std::string copied
   c->Line = std::make_shared<toolkit::Label>();
   c->Line->SetStyle({.monospace = true});
   c->Line->SetWrapping(toolkit::Wrapping::Off);
-  c->scroll_ = std::make_shared<toolkit::Scroll>(paint::Middle(c->Line), toolkit::ScrollDirection::Horizontal);
+  // The wheel moves it by the system's lines, as every scroll area.
+  c->scroll_ = NewSideScroll(paint::Middle(c->Line));
   c->Copy = NewButton(std::move(copy), std::move(tapped));
   c->Copy->Icon = "copy";
   c->Copy->Confirmed = std::move(copied);

@@ -41,6 +41,12 @@ void KeyTable::Widths(std::vector<float> widths, int stretch) {
   if (GetSize().width > 0) Stretch();
 }
 
+void KeyTable::GivesWay(int column, float least) {
+  yields_ = column;
+  least_ = least;
+  if (GetSize().width > 0) Stretch();
+}
+
 void KeyTable::Resize(toolkit::Size to) {
   Table::Resize(to);
   Stretch();
@@ -53,7 +59,13 @@ void KeyTable::Stretch() {
   for (std::size_t c = 0; c < widths_.size(); ++c) {
     if (static_cast<int>(c) != stretch_) rest -= widths_[c];
   }
-  const float width = std::max(rest, widths_[static_cast<std::size_t>(stretch_)]);
+  const float given = widths_[static_cast<std::size_t>(stretch_)];
+  const float width = std::max(rest, given);
+  if (yields_ >= 0 && yields_ < static_cast<int>(widths_.size()) && yields_ != stretch_) {
+    const float own = widths_[static_cast<std::size_t>(yields_)];
+    const float narrowed = std::max(std::min(own, least_), own - std::max(0.f, given - rest));
+    if (ColumnWidth(yields_) != narrowed) SetColumnWidth(yields_, narrowed);
+  }
   if (ColumnWidth(stretch_) != width) SetColumnWidth(stretch_, width);
 }
 

@@ -29,6 +29,10 @@ class KeyTable : public toolkit::Table {
   // from the list; a stretch index outside the list never stretches.
   void Widths(std::vector<float> widths, int stretch);
   const std::vector<float>& GivenWidths() const { return widths_; }
+  // Where the others leave the stretching column less than its given width,
+  // this column narrows first, down to its least, so the table fits its room
+  // before it scrolls sideways.
+  void GivesWay(int column, float least);
 
   std::unique_ptr<toolkit::WidgetRenderer> CreateRenderer() override;
   void Resize(toolkit::Size to) override;
@@ -49,6 +53,8 @@ class KeyTable : public toolkit::Table {
   Ring ring_;
   std::vector<float> widths_;
   int stretch_ = -1;
+  int yields_ = -1;
+  float least_ = 0;
 };
 
 std::shared_ptr<KeyTable> NewKeyTable(toolkit::Table::Length length, toolkit::Table::Create create,

@@ -72,6 +72,30 @@ TEST_F(KeyTableTest, TheStretchColumnTakesWhatTheOthersLeaveButNeverLessThanGive
   EXPECT_FLOAT_EQ(later->ColumnWidth(1), 300);
 }
 
+// Narrower than its given widths, the table first takes the room from the
+// column that gives way, down to its least, and only then scrolls sideways.
+TEST_F(KeyTableTest, TheColumnThatGivesWayNarrowsBeforeTheTableScrollsSideways) {
+  table->Widths({200, 184, 216, 148}, 0);
+  table->GivesWay(1, 120);
+  struct Row {
+    float width;
+    float want[4];
+    bool sideways;
+  };
+  const Row cases[] = {
+      {900, {352, 184, 216, 148}, false}, {748, {200, 184, 216, 148}, false}, {740, {200, 176, 216, 148}, false},
+      {716, {200, 152, 216, 148}, false}, {684, {200, 120, 216, 148}, false}, {600, {200, 120, 216, 148}, true},
+      {800, {252, 184, 216, 148}, false},
+  };
+  for (const Row& r : cases) {
+    SCOPED_TRACE(r.width);
+    table->Resize({r.width, 400});
+    for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(table->ColumnWidth(c), r.want[c]) << "col " << c;
+    EXPECT_EQ(table->ScrollArea()->HorizontalBar()->Visible(), r.sideways);
+  }
+  EXPECT_EQ(table->GivenWidths(), (std::vector<float>{200, 184, 216, 148}));
+}
+
 TEST_F(KeyTableTest, AStretchIndexOutsideTheListNeverStretches) {
   for (int stretch : {4, -1, 9}) {
     table->Widths({200, 184, 216, 148}, stretch);

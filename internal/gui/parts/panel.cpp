@@ -184,6 +184,8 @@ void Picker::BuildRows() {
         [this, index] { Pick(index); });
     rows_.push_back(std::move(row));
   }
+  order_.resize(rows_.size());
+  for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = i;
   // Current before the first drawing, so the rows draw it.
   current_ = rows_.empty() ? -1 : 0;
   for (std::size_t i = 0; i < rows_.size(); ++i) {
@@ -248,6 +250,43 @@ void Picker::RedrawRows() {
   for (const auto& r : rows_) r.tap->Refresh();
 }
 
+void Picker::Arrange(const std::string& wanted) {
+  const auto tier = [&](std::size_t i) {
+    const Row& r = rows_[i];
+    if (!r.shown) return 3;
+    if (wanted.empty()) return 0;
+    const std::string value = text::ToLower(r.full.Value);
+    if (value == wanted) return 0;
+    return value.starts_with(wanted) ? 1 : 2;
+  };
+  // The runs under each heading, each keeping its heading.
+  struct Run {
+    Object heading;
+    std::vector<std::size_t> rows;
+  };
+  std::vector<Run> runs;
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    if (runs.empty() || rows_[i].heading) runs.push_back({rows_[i].heading, {}});
+    runs.back().rows.push_back(i);
+  }
+  for (auto& run : runs) {
+    std::stable_sort(run.rows.begin(), run.rows.end(), [&](std::size_t a, std::size_t b) { return tier(a) < tier(b); });
+  }
+  std::stable_sort(runs.begin(), runs.end(),
+                   [&](const Run& a, const Run& b) { return tier(a.rows.front()) < tier(b.rows.front()); });
+  std::vector<std::size_t> order;
+  order.reserve(rows_.size());
+  for (const auto& run : runs) order.insert(order.end(), run.rows.begin(), run.rows.end());
+  if (order == order_) return;
+  order_ = std::move(order);
+  std::vector<Object> items;
+  for (const auto& run : runs) {
+    if (run.heading) items.push_back(run.heading);
+    for (const std::size_t i : run.rows) items.push_back(rows_[i].tap);
+  }
+  list_->SetObjects(std::move(items));
+}
+
 void Picker::Filter(const std::string& typed) {
   const std::string wanted = text::ToLower(text::TrimSpace(typed));
   std::set<std::string> groups;
@@ -257,8 +296,9 @@ void Picker::Filter(const std::string& typed) {
     if (r.shown) groups.insert(r.full.Group);
   }
   for (const auto& [heading, group] : headings_) ShowIf(heading, groups.contains(group));
+  if (search_) Arrange(wanted);
   current_ = -1;
-  for (std::size_t i = 0; i < rows_.size(); ++i) {
+  for (const std::size_t i : order_) {
     if (rows_[i].shown) {
       current_ = static_cast<int>(i);
       break;
@@ -285,9 +325,13 @@ void Picker::Filter(const std::string& typed) {
 }
 
 void Picker::MoveCurrent(int step) {
-  for (int i = current_ + step; i >= 0 && i < static_cast<int>(rows_.size()); i += step) {
-    if (!rows_[static_cast<std::size_t>(i)].shown) continue;
-    current_ = i;
+  // Along the rows as the list shows them.
+  const auto at = std::find(order_.begin(), order_.end(), static_cast<std::size_t>(current_));
+  const int from = at == order_.end() ? -1 : static_cast<int>(at - order_.begin());
+  for (int p = from + step; p >= 0 && p < static_cast<int>(order_.size()); p += step) {
+    const std::size_t i = order_[static_cast<std::size_t>(p)];
+    if (!rows_[i].shown) continue;
+    current_ = static_cast<int>(i);
     RedrawRows();
     Reveal();
     return;
@@ -337,7 +381,7 @@ void Picker::TypedKey(const toolkit::KeyEvent& e) {
 void Picker::TypedRune(char32_t r) {
   if (search_) return;
   const std::string first = text::EncodeRune(text::ToLower(r));
-  for (std::size_t i = 0; i < rows_.size(); ++i) {
+  for (const std::size_t i : order_) {
     if (rows_[i].shown && text::ToLower(rows_[i].choice.Value).starts_with(first)) {
       current_ = static_cast<int>(i);
       RedrawRows();

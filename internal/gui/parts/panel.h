@@ -89,7 +89,8 @@ class Picker : public toolkit::Widget, public toolkit::Focusable, public toolkit
 
   // Compact panels: cuts each row's detail so the row fits the width.
   void FitDetails(float width);
-  // Shows the rows that match the typed text.
+  // Shows the rows that match the typed text; a grouped panel puts a row
+  // whose value is the text first, then those whose value begins with it.
   void Filter(const std::string& typed);
   // Moves the current row to the next shown one in the step's direction.
   void MoveCurrent(int step);
@@ -115,6 +116,8 @@ class Picker : public toolkit::Widget, public toolkit::Focusable, public toolkit
   bool Grouped() const { return search_ != nullptr; }
   bool Compact() const { return compact_; }
   const std::vector<Row>& Rows() const { return rows_; }
+  // The rows' places in the order the list shows them.
+  const std::vector<std::size_t>& Order() const { return order_; }
   const std::shared_ptr<SearchEntry>& Search() const { return search_; }
   const std::shared_ptr<RowScroll>& ScrollArea() const { return scroll_; }
   const std::shared_ptr<toolkit::Container>& List() const { return list_; }
@@ -133,6 +136,9 @@ class Picker : public toolkit::Widget, public toolkit::Focusable, public toolkit
  private:
   void BuildRows();
   void BuildGrouped();
+  // Orders the runs of a group and the rows inside each by how well their
+  // values meet the text: the same, beginning with it, holding it elsewhere.
+  void Arrange(const std::string& wanted);
   void Say();
   void RedrawRows();
   int Shown() const;
@@ -145,6 +151,7 @@ class Picker : public toolkit::Widget, public toolkit::Focusable, public toolkit
   float name_width_ = 0;
   std::shared_ptr<SearchEntry> search_;
   std::vector<Row> rows_;
+  std::vector<std::size_t> order_;
   std::vector<std::pair<Object, std::string>> headings_;
   int current_ = -1;
   std::shared_ptr<toolkit::Container> list_;

@@ -55,6 +55,14 @@ class PanelTest : public testing::WithApp {
     }
     return out;
   }
+  // The shown rows as the list stands them, top to bottom.
+  std::vector<std::string> ShownInOrder() const {
+    std::vector<std::string> out;
+    for (const std::size_t i : panel->Order()) {
+      if (panel->Rows()[i].tap->Visible()) out.push_back(panel->Rows()[i].choice.Value);
+    }
+    return out;
+  }
   std::vector<std::string> ShownHeadings() const {
     std::vector<std::string> out;
     for (const auto& [heading, group] : panel->Headings()) {
@@ -79,7 +87,8 @@ TEST_F(PanelTest, TheSearchShowsWhatMatchesAndCountsIt) {
   EXPECT_EQ(panel->Foot(), "25 kinds");
   EXPECT_EQ(CurrentValue(), "Pla_4");
   EXPECT_EQ(panel->Search()->PlaceHolder(), kQuickWords.Prompt);
-  const std::vector<toolkit::Object> before = panel->List()->Objects();
+  std::vector<toolkit::Object> before = panel->List()->Objects();
+  std::sort(before.begin(), before.end());
 
   panel->Search()->SetText("  PESEL ");
   EXPECT_EQ(ShownValues(), (std::vector<std::string>{"pesel", "Peo_1", "Pesel_Check"}));
@@ -87,7 +96,9 @@ TEST_F(PanelTest, TheSearchShowsWhatMatchesAndCountsIt) {
   EXPECT_EQ(ShownHeadings(), std::vector<std::string>{"People"}) << "headings of other groups hide";
   EXPECT_EQ(CurrentValue(), "pesel");
   EXPECT_EQ(shaped, 1);
-  EXPECT_EQ(panel->List()->Objects(), before) << "a search only shows and hides the rows made once";
+  std::vector<toolkit::Object> after = panel->List()->Objects();
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, before) << "a search only shows, hides and orders the rows made once";
 
   // A group's name matches every row of it.
   panel->Search()->SetText("commerce");
@@ -148,7 +159,7 @@ TEST_F(PanelTest, AGroupInterruptedByAChoiceWithoutOneGetsOneHeading) {
 TEST_F(PanelTest, TheKeysMoveWithinTheShownRowsAndPick) {
   Make(Generators(), "Int_1");
   panel->Search()->SetText("peo");  // Peo_0 .. Peo_4 but pesel and Pesel_Check: People rows
-  const auto shown = ShownValues();
+  const auto shown = ShownInOrder();
   ASSERT_EQ(shown.size(), 5u);
   EXPECT_EQ(CurrentValue(), shown.front());
   Canvas().Focus(panel->Search());
@@ -168,6 +179,70 @@ TEST_F(PanelTest, TheKeysMoveWithinTheShownRowsAndPick) {
   Key("End");
   Canvas().TypeRune('x');
   EXPECT_EQ(panel->Search()->Text(), "peox");
+}
+
+TEST_F(PanelTest, TheSearchPutsTheSameValueFirstThenThoseBeginningWithIt) {
+  // As the quick-values screen lists them for en-US: "card" is an account's,
+  // after two countries' groups.
+  const std::vector<Choice> choices = {
+      {.Value = "ssn", .Detail = "Social Security number", .Group = "United States"},
+      {.Value = "pl_id_card", .Detail = "Polish identity card number", .Group = "Poland"},
+      {.Value = "pesel", .Detail = "Polish personal number", .Group = "Poland"},
+      {.Value = "cardinal", .Detail = "A bird", .Group = "People"},
+      {.Value = "iban", .Detail = "Bank account number", .Group = "Accounts"},
+      {.Value = "card", .Detail = "Test payment card number", .Group = "Accounts"},
+      {.Value = "card_id", .Detail = "Card holder", .Group = "Accounts"},
+  };
+  struct Case {
+    std::string typed;
+    std::vector<std::string> order;  // the shown rows, top to bottom
+    std::vector<std::string> headings;
+  };
+  const Case cases[] = {
+      {"card", {"card", "card_id", "cardinal", "pl_id_card"}, {"Poland", "People", "Accounts"}},
+      {" CARD ", {"card", "card_id", "cardinal", "pl_id_card"}, {"Poland", "People", "Accounts"}},
+      {"card_", {"card_id"}, {"Accounts"}},
+      {"pesel", {"pesel"}, {"Poland"}},
+      // No value is the text: those beginning with it first, then the rest.
+      {"p", {"pl_id_card", "pesel", "cardinal", "card"}, {"Poland", "People", "Accounts"}},
+      {"number", {"ssn", "pl_id_card", "pesel", "iban", "card"}, {"United States", "Poland", "Accounts"}},
+      // Cleared: the order they were given in.
+      {"", {"ssn", "pl_id_card", "pesel", "cardinal", "iban", "card", "card_id"},
+       {"United States", "Poland", "People", "Accounts"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("typed \"" + c.typed + "\"");
+    Make(choices, "ssn");
+    Canvas().Focus(panel->Search());
+    panel->Search()->SetText(c.typed);
+    EXPECT_EQ(ShownInOrder(), c.order);
+    EXPECT_EQ(ShownHeadings(), c.headings);
+    // Each heading still stands right above its rows.
+    const auto& items = panel->List()->Objects();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (!items[i]->Visible()) continue;
+      for (const auto& [heading, group] : panel->Headings()) {
+        if (heading != items[i]) continue;
+        std::size_t next = i + 1;
+        while (next < items.size() && !items[next]->Visible()) ++next;
+        ASSERT_LT(next, items.size());
+        const auto row = std::find_if(panel->Rows().begin(), panel->Rows().end(),
+                                      [&](const Picker::Row& r) { return r.tap == items[next]; });
+        ASSERT_NE(row, panel->Rows().end());
+        EXPECT_EQ(row->full.Group, group);
+      }
+    }
+    // Return takes the first row; the keys walk the rows as they stand.
+    if (c.typed.empty()) continue;
+    EXPECT_EQ(CurrentValue(), c.order.front());
+    if (c.order.size() > 1) {
+      Key("Down");
+      EXPECT_EQ(CurrentValue(), c.order[1]);
+      Key("Up");
+    }
+    Key("Return");
+    EXPECT_EQ(picked.back(), c.order.front());
+  }
 }
 
 TEST_F(PanelTest, ThePlainFormTypesAheadByTheFirstLetterAlone) {

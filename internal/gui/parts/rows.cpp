@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "internal/gui/parts/taprow.h"
 #include "internal/gui/theme/theme.h"
 #include "internal/gui/toolkit/app.h"
+#include "internal/gui/toolkit/input.h"
 #include "internal/gui/toolkit/layout.h"
 
 namespace vesk::parts {
@@ -35,6 +37,8 @@ ScrolledRows::ScrolledRows(Object ground, float pad, Build build)
     : KeyScroll(NewBody(ground)), ground_(std::move(ground)), pad_(pad), build_(std::move(build)) {
   body_ = std::static_pointer_cast<toolkit::Container>(Content());
   std::static_pointer_cast<RowsInView>(body_->GetLayout())->list = this;
+  // A value wider than the view is reached sideways, never cut.
+  SetDirection(toolkit::ScrollDirection::Both);
   ground_->Hide();
   on_scrolled = [this](toolkit::Point) { Place(); };
   // Each stop shows the padding over a row, as the top does, and a page is
@@ -70,6 +74,7 @@ void ScrolledRows::Hold(int count, float width, Bind bind) {
   count_ = std::max(0, count);
   width_ = width;
   bind_ = std::move(bind);
+  current_ = 0;
   std::fill(shows_.begin(), shows_.end(), -1);
   if (count_ > 0) {
     ground_->Show();
@@ -90,7 +95,89 @@ void ScrolledRows::Resize(Size to) {
   Place();
 }
 
-void ScrolledRows::Scrolled(const toolkit::ScrollEvent& e) { Turn(WheelTurned(e, WholeRows())); }
+void ScrolledRows::Scrolled(const toolkit::ScrollEvent& e) {
+  toolkit::ScrollEvent turned = WheelTurned(e, WholeRows());
+  turned.dx = e.dx / toolkit::ScrollNotch * NotchDistance(GetSize().width);
+  Turn(turned);
+}
+
+void ScrolledRows::FocusGained() {
+  KeyScroll::FocusGained();
+  focused_ = true;
+  // The keyboard comes to the first whole row in view when its row has gone.
+  const float rh = RowHeight();
+  const int first = std::max(0, static_cast<int>(std::ceil((Offset().y - pad_) / rh - 1e-3f)));
+  const int last = first + RowsInViewNow() - 1;
+  if (current_ < first || current_ > last || current_ >= count_) current_ = std::min(first, std::max(0, count_ - 1));
+  Place();
+}
+
+void ScrolledRows::FocusLost() {
+  KeyScroll::FocusLost();
+  focused_ = false;
+  Place();
+}
+
+int ScrolledRows::RowsInViewNow() const {
+  return std::max(1, static_cast<int>(std::floor((GetSize().height - pad_) / RowHeight() + 1e-3f)));
+}
+
+void ScrolledRows::MakeCurrent(int index) {
+  if (count_ <= 0) return;
+  current_ = std::clamp(index, 0, count_ - 1);
+  const float rh = RowHeight();
+  const int first = std::max(0, static_cast<int>(std::ceil((Offset().y - pad_) / rh - 1e-3f)));
+  const int shown = RowsInViewNow();
+  int top = first;
+  if (current_ < first) top = current_;
+  if (current_ > first + shown - 1) top = current_ - shown + 1;
+  if (top != first) {
+    To({Offset().x, static_cast<float>(top) * rh});
+  }
+  Place();
+}
+
+bool ScrolledRows::TapCurrent() {
+  if (!focused_ || current_ < 0 || current_ >= count_) return false;
+  for (std::size_t s = 0; s < built_.size(); ++s) {
+    if (shows_[s] != current_) continue;
+    if (auto tap = std::dynamic_pointer_cast<TapRow>(built_[s]); tap && tap->OnTapped) {
+      const auto run = tap->OnTapped;
+      run();
+      return true;
+    }
+  }
+  return false;
+}
+
+void ScrolledRows::TypedKey(const toolkit::KeyEvent& e) {
+  const auto& k = e.name;
+  if (count_ > 0) {
+    const int page = RowsInViewNow();
+    if (k == toolkit::KeyUp) return MakeCurrent(current_ - 1);
+    if (k == toolkit::KeyDown) return MakeCurrent(current_ + 1);
+    if (k == toolkit::KeyPageUp) return MakeCurrent(current_ - page);
+    if (k == toolkit::KeyPageDown) return MakeCurrent(current_ + page);
+    if (k == toolkit::KeyHome) {
+      To({0, Offset().y});
+      return MakeCurrent(0);
+    }
+    if (k == toolkit::KeyEnd) return MakeCurrent(count_ - 1);
+    if (k == toolkit::KeyReturn || k == toolkit::KeyEnter || k == toolkit::KeySpace) {
+      TapCurrent();
+      return;
+    }
+  }
+  const float step = theme::StepOf("major");
+  if (k == toolkit::KeyLeft) return To({Offset().x - step, Offset().y});
+  if (k == toolkit::KeyRight) return To({Offset().x + step, Offset().y});
+  KeyScroll::TypedKey(e);
+}
+
+bool ScrolledRows::TypedShortcut(const toolkit::Shortcut& s) {
+  if (s.modifiers == toolkit::ModControl && s.key == "C") return TapCurrent();
+  return false;
+}
 
 void ScrolledRows::BuildUpTo(int wanted) {
   while (static_cast<int>(built_.size()) < wanted) {
@@ -149,6 +236,7 @@ void ScrolledRows::Place() {
       shows_[slot] = i;
     }
     if (row->GetSize() != row_size) row->Resize(row_size);
+    if (auto tap = std::dynamic_pointer_cast<TapRow>(row)) tap->SetCurrent(focused_ && i == current_);
     const toolkit::Point at{pad_, static_cast<float>(i) * rh + pad_};
     if (row->Position() != at) row->Move(at);
     if (!row->Visible()) row->Show();

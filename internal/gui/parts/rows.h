@@ -4,7 +4,11 @@
 // it shows changes. Rows are 42 high while the list is longer than the view
 // and grow up to 64 to fill a view that has room. The view stops only at a
 // row's top and shows whole rows only: the room left under the last whole
-// one is empty ground. Drawing thread only.
+// one is empty ground. Rows wider than the view scroll sideways (Shift and
+// the wheel, Left and Right). While the list holds the keyboard one row is
+// current, drawn as the pointer's row is: Up, Down, Prior, Next, Home and End
+// move it and bring it into view, and Return, Space or Ctrl+C tap it as a
+// click does. Drawing thread only.
 #pragma once
 
 #include <functional>
@@ -19,7 +23,7 @@ namespace vesk::parts {
 inline constexpr float RowLeast = 42;
 inline constexpr float RowMost = 64;
 
-class ScrolledRows : public KeyScroll {
+class ScrolledRows : public KeyScroll, public toolkit::Shortcutable {
  public:
   using Build = std::function<Object()>;
   using Bind = std::function<void(const Object& row, int index)>;
@@ -34,8 +38,13 @@ class ScrolledRows : public KeyScroll {
   void Hold(int count, float width, Bind bind);
 
   void Resize(toolkit::Size to) override;
-  // A notch that moves a whole view moves the whole rows in view.
+  // A notch that moves a whole view moves the whole rows in view; a notch
+  // sideways moves as far as one down would move a list that wide.
   void Scrolled(const toolkit::ScrollEvent& e) override;
+  void FocusGained() override;
+  void FocusLost() override;
+  void TypedKey(const toolkit::KeyEvent& e) override;
+  bool TypedShortcut(const toolkit::Shortcut& s) override;
   // Sizes, binds, places and shows the rows in view and hides the others.
   void Place();
 
@@ -44,6 +53,8 @@ class ScrolledRows : public KeyScroll {
   const std::vector<Object>& Built() const { return built_; }
   const std::vector<int>& Shows() const { return shows_; }
   const Object& Ground() const { return ground_; }
+  // The row the keyboard is on; -1 while the list does not hold it.
+  int Current() const { return focused_ ? current_ : -1; }
   float RowHeight() const;
   // The whole rows the view shows under its padding, one at least.
   float WholeRows() const;
@@ -52,6 +63,12 @@ class ScrolledRows : public KeyScroll {
   friend class RowsInView;
   void BuildUpTo(int wanted);
   toolkit::Size BodyMinSize() const;
+  // Makes the row current and moves the view the least that shows it whole.
+  void MakeCurrent(int index);
+  // Taps the current row as a click would; false when there is none.
+  bool TapCurrent();
+  // The whole rows in view at the view's height.
+  int RowsInViewNow() const;
 
   std::shared_ptr<toolkit::Container> body_;
   Object ground_;
@@ -63,6 +80,8 @@ class ScrolledRows : public KeyScroll {
   std::vector<Object> built_;
   std::vector<int> shows_;
   bool placing_ = false;
+  bool focused_ = false;
+  int current_ = 0;
 };
 
 // An empty list padded by the named spacing step ("tight" for a name the

@@ -270,7 +270,9 @@ TEST_F(RowsTest, AHundredThousandRowsBuildOnlyTheRowsEverInViewAndBindOnScroll) 
   MakeList(100000);
   const int at_start = made;
   EXPECT_EQ(at_start, 11);
-  EXPECT_EQ(list->MinSize().width, 300 + 16);
+  EXPECT_EQ(list->Content()->MinSize().width, 300 + 16);
+  // Rows wider than the view scroll sideways; they never widen the list.
+  EXPECT_EQ(list->MinSize().width, toolkit::Scroll::MinLength);
   EXPECT_EQ(list->Content()->MinSize().height, 42 * 100000 + 16);
 
   // One row down binds exactly the row that came into view.
@@ -350,23 +352,27 @@ TEST_F(RowsTest, EveryStopShowsWholeRowsOnly) {
   const auto wheel = [&](float notches) {
     Canvas().Wheel({corner().x + 50, corner().y + 20}, 0, notches);
   };
+  // The keys move the current row, and the view only as far as it shows it.
+  int current = 0;
   const auto key = [&](std::string_view name) {
     Canvas().Focus(list);
+    current = list->Current();
     Key(name);
   };
-  enum class Moves { Rows, AtMostAView, Anywhere };
+  enum class Moves { Rows, AtMostAView, Anywhere, Current };
+  constexpr int page = 1000;  // with Moves::Current: the whole rows in view
   struct Case {
     const char* what;
     std::function<void()> move;
     Moves moves = Moves::Anywhere;
-    int rows = 0;  // with Moves::Rows: down by this many rows
+    int rows = 0;  // with Moves::Rows or Current: down by this many rows
     bool ends = false;  // leaves the view at the end
   };
   const Case cases[] = {
       {"a short turn down", [&] { wheel(-0.1f); }, Moves::Rows, 1},
       {"a notch down", [&] { wheel(-1); }},
-      {"Down", [&] { key("Down"); }, Moves::Rows, 1},
-      {"Page Down", [&] { key("Next"); }, Moves::AtMostAView},
+      {"Down", [&] { key("Down"); }, Moves::Current, 1},
+      {"Page Down", [&] { key("Next"); }, Moves::Current, page},
       {"a press on the track below the bar", press_below_bar, Moves::AtMostAView},
       {"a notch down, a page per notch",
        [&] {
@@ -378,13 +384,13 @@ TEST_F(RowsTest, EveryStopShowsWholeRowsOnly) {
       {"the bar dragged a third of the way", [&] { drag_by(list->GetSize().height / 3); }},
       {"the bar dragged a little more", [&] { drag_by(7.3f); }},
       {"a short turn up", [&] { wheel(0.1f); }, Moves::Rows, -1},
-      {"Up", [&] { key("Up"); }, Moves::Rows, -1},
-      {"Page Up", [&] { key("Prior"); }},
-      {"End", [&] { key("End"); }, Moves::Anywhere, 0, true},
-      {"Up from the end", [&] { key("Up"); }, Moves::Rows, -1},
+      {"Up", [&] { key("Up"); }, Moves::Current, -1},
+      {"Page Up", [&] { key("Prior"); }, Moves::Current, -page},
+      {"End", [&] { key("End"); }, Moves::Current, 1 << 30, true},
+      {"Up from the end", [&] { key("Up"); }, Moves::Current, -1},
       {"the bar dragged past the end", [&] { drag_by(5000); }, Moves::Anywhere, 0, true},
       {"the bar dragged up a little", [&] { drag_by(-5.5f); }},
-      {"Home", [&] { key("Home"); }},
+      {"Home", [&] { key("Home"); }, Moves::Current, -(1 << 30)},
       {"the bar dragged to the end", [&] { drag_by(5000); }, Moves::Anywhere, 0, true},
   };
   const auto showing = [&](int i) {
@@ -441,6 +447,12 @@ TEST_F(RowsTest, EveryStopShowsWholeRowsOnly) {
         check(held + ", " + c.what);
         const float moved = (list->Offset().y - before) / rh;
         const float end = (list->Content()->GetSize().height - view) / rh, was = before / rh;
+        if (c.moves == Moves::Current) {
+          const int by = c.rows == page ? in_view : c.rows == -page ? -in_view : c.rows;
+          const long want = std::clamp(static_cast<long>(current) + by, 0L, static_cast<long>(count - 1));
+          EXPECT_EQ(list->Current(), want) << held << ", " << c.what;
+          EXPECT_TRUE(showing(list->Current())) << held << ", " << c.what << ": the current row is out of view";
+        }
         if (!list->Overflows()) {
           EXPECT_FLOAT_EQ(moved, 0) << held << ", " << c.what;
         } else if (c.moves == Moves::Rows) {

@@ -217,7 +217,10 @@ TEST_F(SelectTest, GroupedChoicesOpenASearchablePanelWhoseFieldHoldsTheKeyboard)
   EXPECT_EQ(Canvas().Focused(), panel);
   Key("Tab");
   EXPECT_EQ(Canvas().Focused(), panel->Search());
+  // The value that is the word stands first, then the others that hold it.
   Key("Down");
+  EXPECT_EQ(panel->Rows()[static_cast<std::size_t>(panel->Current())].choice.Value, "kind3");
+  Key("Up");
   Key("Return");
   EXPECT_EQ(changed, std::vector<std::string>{"pesel"});
   EXPECT_FALSE(chooser->IsOpen());

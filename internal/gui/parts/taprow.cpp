@@ -10,7 +10,7 @@ TapRow::TapRow(DrawFn draw, std::function<void()> tapped) : Draw(std::move(draw)
 std::unique_ptr<toolkit::WidgetRenderer> TapRow::CreateRenderer() {
   return std::make_unique<FacedRenderer>([this]() -> toolkit::Object {
     if (!Draw) return toolkit::NewStack({});
-    return Draw(pointer_is_here_);
+    return Draw(pointer_is_here_ || current_);
   });
 }
 
@@ -24,6 +24,12 @@ std::function<void()> TapRow::Redraw() {
 
 void TapRow::Tapped(const toolkit::PointEvent&) {
   if (OnTapped) OnTapped();
+}
+
+void TapRow::SetCurrent(bool current) {
+  if (current == current_) return;
+  current_ = current;
+  Refresh();
 }
 
 void TapRow::MouseIn(const toolkit::MouseEvent&) {

@@ -24,6 +24,9 @@ class TapRow : public toolkit::Widget, public toolkit::Tappable, public toolkit:
   std::function<void()> OnTapped;
 
   bool Hovered() const { return pointer_is_here_; }
+  // The keyboard's row of a list: drawn as the pointer's row is.
+  void SetCurrent(bool current);
+  bool Current() const { return current_; }
   // New contents for a reused row: no hover, no confirmation; redrawn once.
   void Rebind(DrawFn draw, std::function<void()> tapped);
   // The confirmed look for one leg out and one back, then the plain look.
@@ -43,6 +46,7 @@ class TapRow : public toolkit::Widget, public toolkit::Tappable, public toolkit:
   std::function<void()> Redraw();
 
   bool pointer_is_here_ = false;
+  bool current_ = false;
   Confirmation confirm_;
 };
 

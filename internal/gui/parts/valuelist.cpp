@@ -25,8 +25,9 @@ Object RowFace(std::size_t at, int digits, const std::string& value, bool hovere
   index->align = toolkit::Text::Align::Trailing;
   auto shown = paint::Mono(value, "type.value", "text.primary");
   Object right = hint.empty() ? paint::Clear() : Object(paint::Text(hint, "type.label", "text.secondary"));
+  // The hint keeps a step clear of the value in the row's least width.
   Object line = toolkit::NewBorder(nullptr, nullptr, paint::Row("group", {paint::Middle(index), paint::Middle(shown)}),
-                                   paint::Middle(right), {});
+                                   paint::PadLeft("group", paint::Middle(right)), {});
   return paint::On(ground, paint::Pad("hairline", "hairline", "group", "group", line));
 }
 

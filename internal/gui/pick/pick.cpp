@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "internal/gui/toolkit/canvas.h"
+#include "internal/text/text.h"
 
 namespace vesk::pick {
 namespace {
@@ -156,6 +157,24 @@ void remember(Kind kind, const std::string& path) {
   if (!prefs) return;
   // A store that cannot be written keeps the last folder it had.
   (void)(*prefs)->SetString(std::string(lastFolderKey), kind == Kind::Folder ? path : folderOf(path));
+}
+
+std::string Unquoted(std::string_view text, bool windows) {
+  if (!windows) return std::string(text);
+  const std::string_view inner = text::TrimSpace(text);
+  if (inner.size() < 2 || inner.front() != '"' || inner.back() != '"') return std::string(text);
+  const std::string_view path = inner.substr(1, inner.size() - 2);
+  // Quotes inside are not a quoted path but something else: left as typed.
+  if (path.find('"') != std::string_view::npos) return std::string(text);
+  return std::string(path);
+}
+
+std::string PathTyped(std::string_view text) {
+#ifdef _WIN32
+  return Unquoted(text, true);
+#else
+  return Unquoted(text, false);
+#endif
 }
 
 std::filesystem::path pathOf(const std::string& text) {

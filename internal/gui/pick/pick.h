@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "internal/adapter/chooser/chooser.h"
@@ -64,6 +65,14 @@ class Picker {
   // once, later, on the drawing thread.
   virtual bool Pick(Ask ask, Answer answered) = 0;
 };
+
+// The path a path field's text names. On Windows, where a name cannot hold
+// a double quote, quotes around the whole path are dropped, with any blanks
+// round them (Explorer's "Copy as path" gives "C:\\tmp\\out" in quotes);
+// elsewhere the text is the path as typed. Unquoted gives the rule of
+// either system.
+std::string PathTyped(std::string_view text);
+std::string Unquoted(std::string_view text, bool windows);
 
 // The sorts the screens offer, named from the catalogue.
 Sort JSON(const i18n::Catalogue& text);

@@ -23,6 +23,35 @@ namespace {
 namespace fs = std::filesystem;
 using testjobs::Jobs;
 
+TEST(PathTyped, QuotesRoundAWholePathAreDroppedOnWindowsOnly) {
+  struct Case {
+    std::string typed;
+    std::string windows;  // the path on Windows; elsewhere always as typed
+  };
+  const Case cases[] = {
+      {R"("Z:\tmp\quoted out")", R"(Z:\tmp\quoted out)"},  // Explorer's "Copy as path"
+      {R"(  "C:\data"  )", R"(C:\data)"},
+      {R"("\\server\share\out")", R"(\\server\share\out)"},
+      {R"("relative\out")", R"(relative\out)"},
+      {R"("")", ""},
+      {R"(C:\plain)", R"(C:\plain)"},
+      {R"("C:\only one)", R"("C:\only one)"},
+      {R"(C:\only one")", R"(C:\only one")"},
+      {R"("C:\a" "C:\b")", R"("C:\a" "C:\b")"},  // two paths, not one in quotes
+      {R"(")", R"(")"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Unquoted(c.typed, true), c.windows) << c.typed;
+    EXPECT_EQ(Unquoted(c.typed, false), c.typed) << c.typed;
+#ifdef _WIN32
+    EXPECT_EQ(PathTyped(c.typed), c.windows) << c.typed;
+#else
+    EXPECT_EQ(PathTyped(c.typed), c.typed) << c.typed;
+#endif
+  }
+}
+
 // A running headless application whose preferences live in a folder of the
 // test's own.
 struct Picking : ::testing::Test {

@@ -62,7 +62,7 @@ void Saver::show(const std::string& typed, const std::string& problem) {
 }
 
 void Saver::judge(const std::string& typed) {
-  const std::string trimmed(text::TrimSpace(typed));
+  const std::string trimmed(text::TrimSpace(PathTyped(typed)));
   if (trimmed.empty() || !pathOf(trimmed).is_absolute()) {
     show(typed, text_.T("pick.save.not-whole"));
     return;
@@ -109,7 +109,7 @@ void Saver::chooseFolder() {
   if (!window_ || !dialogs_) return;
   auto field = where_.lock();
   if (!field) return;
-  const std::string typed(text::TrimSpace(field->Typed()));
+  const std::string typed(text::TrimSpace(PathTyped(field->Typed())));
   // An empty field gives ".", so that the chosen folder alone goes in.
   const std::string name = typed.empty() ? "." : lastOf(typed);
   const std::string start = typed.empty() ? "" : folderOf(typed);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "internal/commandline/commandline.h"
+#include "internal/gui/prose/prose.h"
 #include "internal/gui/theme/theme.h"
 #include "internal/text/text.h"
 
@@ -44,6 +45,24 @@ std::string_view RefusedSays(quick::RefusalKind kind) {
   }
   return "";
 }
+
+bool WrittenAsDate(std::string_view typed) {
+  if (typed.size() != 10) return false;
+  for (size_t i = 0; i < typed.size(); ++i) {
+    const bool dash = i == 4 || i == 7;
+    if (dash ? typed[i] != '-' : (typed[i] < '0' || typed[i] > '9')) return false;
+  }
+  return true;
+}
+
+namespace {
+
+std::string Filled(std::string pattern, std::string_view value) {
+  if (const size_t at = pattern.find("%s"); at != std::string::npos) pattern.replace(at, 2, value);
+  return pattern;
+}
+
+}  // namespace
 
 bool CountIsWrong(std::string_view typed) {
   const std::string t = Trimmed(typed);
@@ -149,7 +168,16 @@ void Presenter::TypeCount(const std::string& text) {
   tell(CountMark);
 }
 
-void Presenter::TypeBorn(const std::string& text) { born_ = text; }
+void Presenter::TypeBorn(const std::string& text) {
+  born_ = text;
+  markBorn(false);
+}
+
+void Presenter::markBorn(bool wrong) {
+  if (born_invalid_ == wrong) return;
+  born_invalid_ = wrong;
+  tell(BornMark);
+}
 
 void Presenter::TypeSeed(const std::string& text) { seed_ = text; }
 
@@ -256,7 +284,8 @@ void Presenter::produce() {
 void Presenter::drawn(const quick::Request& asked, const std::string& seedWhenAsked,
                       fault::Result<std::vector<std::string>> values) {
   if (!values) {
-    refuse(values.error().Text(), "");
+    std::string said = dateNotHeld(asked, values.error());
+    refuse(said.empty() ? fault::Says(values.error()) : std::move(said), "");
     settle();
     return;
   }
@@ -266,6 +295,7 @@ void Presenter::drawn(const quick::Request& asked, const std::string& seedWhenAs
     tell(SeedText);
   }
   const size_t n = values->size();
+  markBorn(false);
   show(std::move(*values), asked, CommandFor(asked));
   // A note told while the values were drawn (a refused paste) stands.
   if (n >= 2 && told_.empty()) told_ = s_.Text.T("quick.may-repeat");
@@ -332,10 +362,31 @@ std::string Presenter::wordRefusal(const quick::Refusal& refusal) {
     tell(SettingMarks);
     return SettingRefusedSays(s_.Text, refusal.Setting);
   }
+  if (refusal.Kind == quick::RefusalKind::UnreadableDate) {
+    markBorn(true);
+    // Written as it should be, and still no such day: say that, not the form.
+    if (WrittenAsDate(refusal.Value)) return Filled(s_.Text.T("quick.refused.date-none"), refusal.Value);
+  }
   return s_.Text.T(RefusedSays(refusal.Kind));
 }
 
+std::string Presenter::dateNotHeld(const quick::Request& asked, const fault::Error& failure) {
+  const std::string* born = Entry(asked.Agrees, "birth_date");
+  if (born == nullptr || born->empty() || failure.Text().find(*born) == std::string::npos) return "";
+  markBorn(true);
+  // The scheme's own reason, without the generator's name and the date it
+  // already gave, then what to do instead.
+  const fault::Error* reason = &failure;
+  while (reason->Unwrap() != nullptr) reason = reason->Unwrap();
+  std::string said = prose::Standalone(Filled(s_.Text.T("quick.refused.date-held"), *born) + ": " + reason->Text());
+  if (const std::string instead = fault::InsteadOf(failure); !instead.empty()) {
+    said += " " + prose::Standalone(instead);
+  }
+  return said;
+}
+
 void Presenter::refuse(std::string said, const std::string& line) {
+  said = prose::Standalone(said);
   if (keepsValues()) {
     said += " " + s_.Text.T("quick.refused.kept");
   } else {

@@ -167,6 +167,8 @@ enum class PasteRefusal : int { PasteTaken = 0, PasteForeign = 1, PasteTooLong =
 
 // The catalogue key of what the screen says for a refusal kind.
 std::string_view RefusedSays(quick::RefusalKind kind);
+// Whether the text is written as YYYY-MM-DD, whether or not that day exists.
+bool WrittenAsDate(std::string_view typed);
 // Whether the count field's text is wrong (an empty text is not).
 bool CountIsWrong(std::string_view typed);
 // The "vesk quick" line that draws the request's values.
@@ -201,6 +203,7 @@ class Presenter : public std::enable_shared_from_this<Presenter> {
     AsideChanged = 1u << 7,  // the aside
     Answer = 1u << 8,        // the answer area: values, note
     Command = 1u << 9,       // the command band's line and whether it shows
+    BornMark = 1u << 10,     // the date-of-birth field's invalid mark
   };
 
   // Builds the screen's state; nothing is chosen until Open.
@@ -244,6 +247,7 @@ class Presenter : public std::enable_shared_from_this<Presenter> {
   const std::string& Seed() const { return seed_; }
   std::string Setting(const std::string& name) const;
   bool CountInvalid() const { return count_invalid_; }
+  bool BornInvalid() const { return born_invalid_; }
   bool SettingInvalid(const std::string& name) const;
   std::string Placeholder(const std::string& name) const;
 
@@ -297,6 +301,10 @@ class Presenter : public std::enable_shared_from_this<Presenter> {
   void pasteRefused(const std::string& rule);
   std::string ceilingSays() const;
   std::string wordRefusal(const quick::Refusal& refusal);
+  // The sentence for a draw that failed over the date of birth asked for;
+  // empty for any other failure.
+  std::string dateNotHeld(const quick::Request& asked, const fault::Error& failure);
+  void markBorn(bool wrong);
   void showRows(const std::string& generator);
   void describe(const std::string& generator);
   void confirmOnly(const std::shared_ptr<Confirmer>& next);
@@ -311,6 +319,7 @@ class Presenter : public std::enable_shared_from_this<Presenter> {
   std::map<std::string, std::string> settings_;
   std::map<std::string, std::string> placeholders_;
   bool count_invalid_ = false;
+  bool born_invalid_ = false;
   std::map<std::string, bool> setting_invalid_;
 
   std::vector<std::string> generators_;

@@ -154,7 +154,8 @@ TEST(Refusals, EachSituationHasItsNote) {
       {"count not whole", "ssn", "en-US", "1.5", "", "", "How many is a whole number, such as 10."},
       {"count 0", "ssn", "en-US", "0", "", "", "This screen asks for at least one value."},
       {"count negative", "ssn", "en-US", "-3", "", "", "This screen asks for at least one value."},
-      {"date", "pesel", "en-US", "5", "1990-13-45", "", "A date of birth is written as YYYY-MM-DD."},
+      {"date", "pesel", "en-US", "5", "1990-5-1", "", "A date of birth is written as YYYY-MM-DD."},
+      {"no such date", "pesel", "en-US", "5", "1990-13-45", "", "The date 1990-13-45 does not exist."},
       {"unavailable", "postal_code", "pl-PL", "5", "", "",
        "This build cannot produce that value in the chosen locale. Pick another locale."},
       {"pattern", "sku", "en-US", "5", "", "=##",
@@ -194,12 +195,67 @@ TEST(Refusals, NoSeedCanBeDrawn) {
   const auto values = s.view->Values();
   s.view->DrawAgain();
   s.Settle();
-  EXPECT_EQ(s.view->Told(), "no seeds left in the test These are the values from before.");
+  EXPECT_EQ(s.view->Told(), "No seeds left in the test. These are the values from before.");
   EXPECT_EQ(s.view->Values(), values);
   // Another generator no longer agrees with them.
   s.view->ChooseGenerator("uuid");
-  EXPECT_EQ(s.view->Told(), "no seeds left in the test");
+  EXPECT_EQ(s.view->Told(), "No seeds left in the test.");
   EXPECT_TRUE(s.view->Values().empty());
+}
+
+TEST(Refusals, ADateOfBirthRefusedIsSaidInWholeSentencesAndMarksItsField) {
+  struct Case {
+    std::string born;
+    std::string told;
+  };
+  const std::string kept = " These are the values from before.";
+  const std::vector<Case> cases = {
+      {"1990-02-30", "The date 1990-02-30 does not exist." + kept},
+      {"2023-02-29", "The date 2023-02-29 does not exist." + kept},
+      {"1990-5-1", "A date of birth is written as YYYY-MM-DD." + kept},
+      // Refused by the scheme while drawing, not by the check.
+      {"1799-12-31",
+       "This value cannot hold the date of birth 1799-12-31: the scheme covers the years 1800 to 2299 only. "
+       "Give a date of birth in those years." + kept},
+      {"2300-01-01",
+       "This value cannot hold the date of birth 2300-01-01: the scheme covers the years 1800 to 2299 only. "
+       "Give a date of birth in those years." + kept},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.born);
+    Screen s;
+    s.Open();
+    Choose(s, "pesel");
+    const auto values = s.view->Values();
+    ASSERT_EQ(values.size(), 10u);
+    s.view->TypeBorn(c.born);
+    s.view->Apply();
+    s.Settle();
+    EXPECT_EQ(s.view->Told(), c.told);
+    EXPECT_TRUE(s.view->BornInvalid());
+    EXPECT_TRUE(s.Told(Presenter::BornMark));
+    EXPECT_EQ(s.view->Values(), values);
+    // The next keystroke takes the mark off; a date that can be held draws.
+    s.view->TypeBorn("1990-02-2");
+    EXPECT_FALSE(s.view->BornInvalid());
+    s.view->TypeBorn(c.born);
+    s.view->Apply();
+    s.Settle();
+    EXPECT_TRUE(s.view->BornInvalid());
+    s.view->TypeBorn("1990-02-28");
+    s.view->Apply();
+    s.Settle();
+    EXPECT_FALSE(s.view->BornInvalid());
+    EXPECT_EQ(s.view->Told(), "Each value is drawn on its own, so some may repeat.");
+  }
+}
+
+TEST(Refusals, WrittenAsDateLooksAtTheFormOnly) {
+  const std::pair<std::string, bool> cases[] = {
+      {"1990-02-30", true}, {"0000-00-00", true}, {"1990-5-1", false}, {"1990-05-011", false},
+      {"1990/05/01", false}, {"199a-05-01", false}, {"", false},
+  };
+  for (const auto& [typed, want] : cases) EXPECT_EQ(WrittenAsDate(typed), want) << typed;
 }
 
 TEST(Paste, ARefusedPasteTellsTheRuleAndChangesNothingElse) {

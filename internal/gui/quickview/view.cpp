@@ -249,6 +249,7 @@ void View::changed(unsigned what) {
   if (what & Presenter::SeedText && seedBox->Text() != model->Seed()) seedBox->SetText(model->Seed());
   syncing_ = false;
   if (what & Presenter::CountMark) howMany->SetInvalid(model->CountInvalid());
+  if (what & Presenter::BornMark) born->SetInvalid(model->BornInvalid());
   if (what & Presenter::SettingMarks) {
     for (auto& [name, f] : settingBoxes) f->SetInvalid(model->SettingInvalid(name));
   }
@@ -325,7 +326,14 @@ Object View::valuesCard() {
   const auto& values = model->Values();
   const int digits = parts::DigitsOf(values.size());
   const size_t longest = LongestAt(values);
-  const float width = parts::RowFace(values.size() - 1, digits, values[longest], false, "")->MinSize().width;
+  // Room for the widest hint beside the longest value, so no hint is ever
+  // drawn over a value; wider than the list, the rows scroll sideways.
+  const i18n::Catalogue& text = model->Text();
+  float width = 0;
+  for (const bool confirming : {false, true}) {
+    const std::string hint = RowHint(text, confirming, true);
+    width = std::max(width, parts::RowFace(values.size() - 1, digits, values[longest], true, hint)->MinSize().width);
+  }
   list->Hold(static_cast<int>(values.size()), width, [this, digits](const Object& row, int at) {
     auto tap = std::dynamic_pointer_cast<parts::TapRow>(row);
     const auto& vs = model->Values();

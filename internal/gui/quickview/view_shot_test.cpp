@@ -18,31 +18,52 @@ namespace {
 
 using screentest::Stack;
 
-TEST(QuickShot, TheScreenInItsMainStatesMatchesItsReference) {
-  auto shooter = screentest::Shooter::Open({900, 760});
-  ASSERT_TRUE(shooter) << shooter.error().Text();
-  if ((*shooter)->Scale() != 1) GTEST_SKIP() << "the reference is drawn at scale 1";
+// The screen shown by a shooter of its own, drawing through a fake of Work,
+// and the pictures taken of it.
+struct Shown {
+  std::unique_ptr<screentest::Shooter> shooter;
   screentest::FakeWork work;
   screentest::FakeClipboard clipboard;
-  Services s;
-  s.Text = *i18n::English();
-  s.Clipboard = &clipboard;
-  s.Read = work.Read();
-  auto view = New(std::move(s));
-  (*shooter)->Show(view->Content());
-  auto& canvas = (*shooter)->Window()->GetCanvas();
+  std::shared_ptr<View> view;
   std::vector<toolkit::Bitmap> shots;
-  auto take = [&] {
+
+  // Empty once shown; else why not.
+  std::string Open(toolkit::Size size) {
+    auto opened = screentest::Shooter::Open(size);
+    if (!opened) return opened.error().Text();
+    shooter = std::move(*opened);
+    Services s;
+    s.Text = *i18n::English();
+    s.Clipboard = &clipboard;
+    s.Read = work.Read();
+    view = New(std::move(s));
+    shooter->Show(view->Content());
+    return "";
+  }
+  toolkit::Canvas& Canvas() { return shooter->Window()->GetCanvas(); }
+  void Take() {
     work.RunAll();
-    auto picture = (*shooter)->Take();
+    auto picture = shooter->Take();
     ASSERT_TRUE(picture) << picture.error().Text();
     shots.push_back(std::move(*picture));
-  };
+  }
+};
+
+TEST(QuickShot, TheScreenInItsMainStatesMatchesItsReference) {
+  Shown shown;
+  ASSERT_EQ(shown.Open({900, 760}), "");
+  if (shown.shooter->Scale() != 1) GTEST_SKIP() << "the reference is drawn at scale 1";
+  auto& shooter = shown.shooter;
+  auto& work = shown.work;
+  auto& view = shown.view;
+  auto& canvas = shown.Canvas();
+  auto& shots = shown.shots;
+  auto take = [&] { shown.Take(); };
 
   view->seedBox->SetText("sprint-2026-10");
   view->generate->OnTapped();
   work.RunAll();
-  (void)(*shooter)->Take();
+  (void)shooter->Take();
   // The pointer over the third row.
   const auto& row = view->list->Built().at(2);
   if (auto at = canvas.AbsolutePositionOf(*row)) {
@@ -75,7 +96,68 @@ TEST(QuickShot, TheScreenInItsMainStatesMatchesItsReference) {
 
   const toolkit::Bitmap sheet = Stack(shots);
   EXPECT_EQ(screentest::LikeReference(sheet, "testdata/quick.png", "VESK_QUICK_SHOT_WRITE", "vesk-quick-actual.png"), "");
-  (*shooter)->Show(nullptr);
+  shooter->Show(nullptr);
+}
+
+// At the room the window leaves beside the sidebar at 1024 by 700 and at its
+// least size, 1000 by 660: a uuid wider than the list, a row copied from the
+// keyboard, the list moved sideways to the values' ends; a sku of a 64
+// character pattern at its end with the hint beside it; birth dates the
+// calendar or the scheme refuses, in whole sentences, the field marked.
+TEST(QuickShot, WideValuesAndRefusedDatesAtTheSmallSizes) {
+  struct Size {
+    toolkit::Size room;
+    const char* reference;
+    const char* writeTo;
+  };
+  const Size sizes[] = {{{1024 - 220, 700}, "testdata/quick-1024.png", "VESK_QUICK_1024_WRITE"},
+                        {{1000 - 220, 660}, "testdata/quick-least.png", "VESK_QUICK_LEAST_WRITE"}};
+  for (const Size& size : sizes) {
+    SCOPED_TRACE(size.reference);
+    Shown shown;
+    ASSERT_EQ(shown.Open(size.room), "");
+    if (shown.shooter->Scale() != 1) GTEST_SKIP() << "the reference is drawn at scale 1";
+    auto& work = shown.work;
+    auto& view = shown.view;
+    auto& canvas = shown.Canvas();
+    canvas.PointerMove({5, size.room.height - 5});
+    auto take = [&] { shown.Take(); };
+    const auto toTheEnd = [&] {
+      for (int i = 0; i < 40; ++i) screentest::Key(canvas, "Right");
+    };
+
+    view->seedBox->SetText("sprint-2026-10");
+    view->chooser->SetSelected("uuid");
+    work.RunAll();
+    canvas.Focus(view->list);
+    screentest::Key(canvas, "Down");
+    screentest::Key(canvas, "Down");
+    screentest::Key(canvas, "Return");
+    take();
+    toTheEnd();
+    take();
+
+    view->settingBoxes.at("pattern")->SetText("SKU-" + std::string(60, '#'));
+    view->chooser->SetSelected("sku");
+    work.RunAll();
+    canvas.Focus(view->list);
+    toTheEnd();
+    take();
+
+    canvas.Unfocus();
+    view->chooser->SetSelected("pesel");
+    work.RunAll();
+    view->born->SetText("1990-02-30");
+    view->generate->OnTapped();
+    take();
+    view->born->SetText("1799-12-31");
+    view->generate->OnTapped();
+    take();
+
+    const toolkit::Bitmap sheet = Stack(shown.shots);
+    EXPECT_EQ(screentest::LikeReference(sheet, size.reference, size.writeTo, "vesk-quick-small-actual.png"), "");
+    shown.shooter->Show(nullptr);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "internal/gui/quickview/testing_test.h"
+#include "internal/gui/parts/valuelist.h"
 #include "internal/gui/quickview/view.h"
 #include "internal/gui/toolkit/input.h"
 #include "internal/gui/toolkit/layout.h"
@@ -153,6 +154,56 @@ TEST(View, CopyAllAndATappedRowGoToTheClipboardOneConfirmationAtATime) {
   EXPECT_EQ(s.clipboard.Last(), s.view->model->Values()[0]);
   EXPECT_FALSE(s.view->copy->Confirming());
   EXPECT_TRUE(row->Confirmed());
+}
+
+TEST(View, TheListsRowIsCopiedFromTheKeyboardAsAClickCopiesIt) {
+  struct Case {
+    std::string key;
+    toolkit::Modifier mods;
+  };
+  const Case cases[] = {{"Return", toolkit::ModNone}, {"Space", toolkit::ModNone}, {"C", toolkit::ModControl}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    Shown s;
+    s.Settle();
+    s.Canvas().Focus(s.view->list);
+    s.Key("Down");
+    s.Key("Down");
+    s.Key(c.key, c.mods);
+    EXPECT_EQ(s.clipboard.Last(), s.view->model->Values()[2]);
+    // The row confirms as a tapped one does, and another ends it.
+    std::shared_ptr<parts::TapRow> third, first;
+    for (size_t i = 0; i < s.view->list->Built().size(); ++i) {
+      auto row = std::dynamic_pointer_cast<parts::TapRow>(s.view->list->Built()[i]);
+      if (s.view->list->Shows()[i] == 2) third = row;
+      if (s.view->list->Shows()[i] == 0) first = row;
+    }
+    ASSERT_TRUE(third && first);
+    EXPECT_TRUE(third->Confirmed());
+    first->OnTapped();
+    EXPECT_FALSE(third->Confirmed());
+    EXPECT_TRUE(first->Confirmed());
+  }
+}
+
+TEST(View, AValueWiderThanTheListLeavesRoomForTheHint) {
+  Shown s;
+  s.Settle();
+  s.view->chooser->SetSelected("sku");
+  s.view->settingBoxes.at("pattern")->SetText(std::string(64, '#'));
+  s.view->generate->OnTapped();
+  s.Settle();
+  ASSERT_EQ(s.view->model->Values().size(), 10u);
+  const auto& values = s.view->model->Values();
+  for (size_t i = 0; i < s.view->list->Built().size(); ++i) {
+    const auto& row = s.view->list->Built()[i];
+    const int at = s.view->list->Shows()[i];
+    if (!row->Visible() || at < 0) continue;
+    for (const char* hint : {"Copy", "Copied"}) {
+      const float face = parts::RowFace(static_cast<size_t>(at), 2, values[static_cast<size_t>(at)], true, hint)->MinSize().width;
+      EXPECT_LE(face, row->GetSize().width + 0.5f) << "row " << at << " with " << hint;
+    }
+  }
 }
 
 TEST(View, APasteRefusedByAFieldIsToldAndChangesNothingElse) {

@@ -751,8 +751,10 @@ Blocks View::clean() {
   return out;
 }
 
+std::string View::typedFolder() const { return out_ ? pick::PathTyped(out_->Text()) : std::string(); }
+
 std::string View::into() const {
-  const std::string typed = out_ ? out_->Text() : std::string();
+  const std::string typed = typedFolder();
   if (typed.empty()) return "";
   // Without a home folder, a relative folder stands beside the recipe's file.
   if (home_.empty() && !kept_.Path.empty() && !store::Rooted(typed)) {
@@ -763,7 +765,8 @@ std::string View::into() const {
 }
 
 bool View::countedAtHome() const {
-  return !home_.empty() && out_ && !out_->Text().empty() && !store::Rooted(out_->Text());
+  const std::string typed = typedFolder();
+  return !home_.empty() && !typed.empty() && !store::Rooted(typed);
 }
 
 std::optional<Block> View::wouldWrite() {

@@ -178,6 +178,8 @@ class View : public std::enable_shared_from_this<View> {
   // a home folder or the recipe's file to stand under.
   bool folderKnown() const;
   // The folder a run writes into; empty when none is given.
+  // The folder field's text as the path it names.
+  std::string typedFolder() const;
   std::string into() const;
   // The settings a run is handed, or why a run cannot start.
   fault::Result<produce::Settings> runSettings() const;

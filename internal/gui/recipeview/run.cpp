@@ -18,7 +18,7 @@ bool View::canRun() const {
 }
 
 bool View::folderKnown() const {
-  const std::string typed = out_ ? out_->Text() : std::string();
+  const std::string typed = typedFolder();
   if (typed.empty()) return false;
   // With no home folder known and no recipe file to stand beside, a relative
   // folder would be taken against whatever folder the program started in.
@@ -161,7 +161,7 @@ void View::chooseDirectory() {
   pick::Ask ask;
   ask.Kind = pick::Kind::Folder;
   ask.Title = text_.T("pick.out.title");
-  ask.In = out_->Text();
+  ask.In = typedFolder();
   std::weak_ptr<View> weak = weak_from_this();
   picker_->Pick(std::move(ask), [weak](const std::string& path, const std::optional<fault::Error>& failure) {
     auto s = weak.lock();

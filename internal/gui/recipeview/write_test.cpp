@@ -11,6 +11,7 @@
 #include <string>
 
 #include "internal/adapter/json/reader.h"
+#include "internal/adapter/store/disk.h"
 #include "internal/gui/recipeview/halts_test.h"
 
 namespace vesk::recipeview {
@@ -184,6 +185,74 @@ TEST(Write, AFileAlreadyThereIsNotReplacedUnlessAllowed) {
   auto replaced = Writer()(Recipe(""), produce::Settings{into.path(), true, "", {}}, never);
   ASSERT_TRUE(replaced.has_value()) << replaced.error().Text();
   EXPECT_NE(ReadFile(into / "person.csv"), "mine");
+}
+
+// The real disk, refusing in one way: new files in a read-only folder, or
+// writes to working files once the disk is full.
+class Refusing final : public store::Disk {
+ public:
+  explicit Refusing(std::errc err, bool onCreate) : err_(err), onCreate_(onCreate) {}
+  std::expected<int, std::error_code> CreateNew(const std::string& path, mode_t mode) override {
+    if (onCreate_) return std::unexpected(std::make_error_code(err_));
+    return Disk::CreateNew(path, mode);
+  }
+  std::error_code Write(int fd, std::string_view bytes) override {
+    if (!onCreate_) return std::make_error_code(err_);
+    return Disk::Write(fd, bytes);
+  }
+
+ private:
+  std::errc err_;
+  bool onCreate_;
+};
+
+// What the screen shows of a failed write names the folder or file chosen,
+// says why in words and what to try, never a hidden working file, and the
+// folder is as it was.
+TEST(Write, AFolderThatCannotTakeTheRunIsToldWithWhatToDo) {
+  struct Case {
+    const char* what;
+    std::errc err;
+    bool onCreate;
+    std::string said;  // after the folder
+  };
+  const Case cases[] = {
+      {"read-only", std::errc::read_only_file_system, true,
+       "/person.csv, because the folder is read-only. Choose a folder this account can write to"},
+      {"not this account's", std::errc::permission_denied, true,
+       "/person.csv, because this account may not write there. Choose a folder this account can write to"},
+      {"full", std::errc::no_space_on_device, false,
+       "/person.csv, because the disk is full. Free some space on the disk, or choose another folder"},
+  };
+  for (const auto& c : cases) {
+    for (const bool replace : {false, true}) {
+      TempDir into;
+      std::ofstream(into / "keep.txt") << "mine";
+      const auto before = Snapshot(into.path());
+      Refusing disk(c.err, c.onCreate);
+      store::Install(&disk);
+      testing::Never never;
+      auto written = Writer()(Recipe(""), produce::Settings{into.path(), replace, "", {}}, never);
+      store::Install(nullptr);
+      ASSERT_FALSE(written.has_value()) << c.what;
+      EXPECT_EQ(fault::KindOf(written.error()), fault::Kind::IO) << c.what;
+      const std::string said = fault::Says(written.error());
+      // With leave to replace, no claim is taken and the working file is
+      // the first thing refused.
+      const std::string first = replace && c.onCreate ? "cannot open a temporary file in " + into.path()
+                                                      : "cannot write " + into.path();
+      // The folder and the file are joined with the system's separator.
+      const std::string joined =
+          std::string(1, static_cast<char>(std::filesystem::path::preferred_separator)) + c.said.substr(1);
+      const std::string expected =
+          replace && c.onCreate ? first + c.said.substr(c.said.find(','))
+                                : first + joined;
+      EXPECT_EQ(said, expected) << c.what << (replace ? ", replacing" : "");
+      EXPECT_THAT(said, ::testing::Not(::testing::HasSubstr(".part"))) << c.what;
+      EXPECT_THAT(said, ::testing::Not(::testing::HasSubstr(".claim"))) << c.what;
+      EXPECT_EQ(Snapshot(into.path()), before) << c.what;
+    }
+  }
 }
 
 TEST(Write, APlanningFailureComesBackUnchanged) {

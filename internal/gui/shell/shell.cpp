@@ -6,6 +6,7 @@
 #include "internal/gui/paint/icon.h"
 #include "internal/gui/paint/paint.h"
 #include "internal/gui/paint/text.h"
+#include "internal/gui/parts/scroll.h"
 #include "internal/gui/theme/theme.h"
 #include "internal/gui/toolkit/app.h"
 #include "internal/gui/toolkit/label.h"
@@ -146,7 +147,8 @@ Shell::Shell(Made, std::vector<Screen> screens, Brand brand)
       nullptr, nullptr, nullptr, {body_});
   const Object col = column();
   foot_ = foot();
-  rows_view_ = std::make_shared<toolkit::Scroll>(col, toolkit::ScrollDirection::Vertical);
+  // The wheel moves the rows by the system's lines, as every scroll area.
+  rows_view_ = parts::NewScroll(col);
   content_ = frame(col, side);
   if (!screens_.empty()) Open(0);
 }

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include "internal/adapter/store/disk.h"
 #include "internal/gui/takeview/takeview.h"
 #include "internal/gui/takeview/testing_test.h"
 
@@ -220,6 +222,50 @@ TEST(TakeRun, AFileInTheWayFailsTheRunAndNamesTheReplaceBox) {
   // The folder is not known to the fake file manager: no open-folder button.
   EXPECT_FALSE(s.view->FolderButton()->Shown());
   EXPECT_EQ(std::filesystem::file_size(f.dir / "people.corrupted.csv"), 13u);
+}
+
+// A folder on a disk mounted read-only: nothing new can be made in it.
+class ReadOnly final : public store::Disk {
+ public:
+  std::expected<int, std::error_code> CreateNew(const std::string&, mode_t) override {
+    return std::unexpected(std::make_error_code(std::errc::read_only_file_system));
+  }
+} readOnly;
+
+// The run's failures say what went wrong with the file or folder the person
+// chose, in words, with what to try, and never name a hidden working file.
+TEST(TakeRun, FailuresNameWhatWasChosenWithWhatToDo) {
+  struct Case {
+    const char* what;
+    std::function<void(const Folder&, const std::string& source, Screen&)> spoil;
+    std::function<std::string(const Folder&, const std::string& source)> said;
+  };
+  const Case cases[] = {
+      {"the folder is read-only",
+       [](const Folder&, const std::string&, Screen&) { store::Install(&readOnly); },
+       [](const Folder& f, const std::string&) {
+         return "cannot write " + (f.dir / "expectation-manifest.json").string() +
+                ", because the folder is read-only. Choose a folder this account can write to";
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Folder f;
+    Screen s;
+    auto path = f.Put("people.csv", TenRecords());
+    Ready(s, path);
+    c.spoil(f, path, s);
+    s.view->Start();
+    s.work.RunAll();
+    store::Install(nullptr);
+    EXPECT_EQ(s.view->StageNow(), stageFailed);
+    ASSERT_TRUE(s.view->Failed().has_value());
+    // The failure and its try sentence, as the result card shows them.
+    const std::string said = fault::Says(*s.view->Failed());
+    EXPECT_NE(said.find(c.said(f, path)), std::string::npos) << said;
+    EXPECT_EQ(said.find(".part"), std::string::npos) << said;
+    EXPECT_EQ(said.find(".claim"), std::string::npos) << said;
+  }
 }
 
 }  // namespace

@@ -114,7 +114,8 @@ void Presenter::SetLocale(std::string locale) {
   Reopen();
 }
 
-void Presenter::SetOut(std::string out) {
+void Presenter::SetOut(std::string typed) {
+  std::string out = pick::PathTyped(typed);
   if (out == chosen_.Out) return;
   chosen_.Out = std::move(out);
   settingChanged();

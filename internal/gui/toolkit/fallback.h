@@ -1,7 +1,7 @@
 // Where the text engine finds faces of the system for characters its own
 // faces lack. Each system fills Finder its own way: fontconfig on Linux
-// (fallback_fontconfig.cpp), the system's fonts folder on Windows
-// (fallback_windows.cpp). The engine opens what a finder names, checks that
+// (fallback_fontconfig.cpp), the registry's font links and installed fonts on
+// Windows (fallback_windows.cpp, fontlink.h). The engine opens what a finder names, checks that
 // the face really has the character, and keeps the answers per range of
 // characters, so a finder is asked seldom and may be slow.
 #pragma once

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "internal/gui/toolkit/app.h"
 #include "internal/gui/toolkit/richtext.h"
@@ -80,6 +81,11 @@ void Collect(const Object& o, float top, std::vector<LineSpan>& out) {
 }
 
 }  // namespace
+
+float StepsInto(float length, float step) {
+  const float slack = std::max(1e-3f, 4 * std::numeric_limits<float>::epsilon() * std::abs(length) / step);
+  return std::ceil(length / step - slack);
+}
 
 std::vector<LineSpan> TextLines(const Object& content) {
   std::vector<LineSpan> out;
@@ -311,7 +317,7 @@ Size Scroll::ContentSize() const {
   // The last stop shows the content's end: what lies past the view is made
   // a whole number of steps.
   if (const float s = Step(); s > 0 && c.height > view.height) {
-    c.height = view.height + std::ceil((c.height - view.height) / s - 1e-3f) * s;
+    c.height = view.height + StepsInto(c.height - view.height, s) * s;
   }
   // For lines, the last stop is the first from which the rest fits.
   if (c.height > view.height) {

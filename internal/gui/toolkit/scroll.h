@@ -31,6 +31,11 @@ struct LineSpan {
 // from the top down: what a scroll area of text stops at.
 std::vector<LineSpan> TextLines(const Object& content);
 
+// How many whole steps a length reaches into. Far down a long content a
+// float holds a length only to a part of a pixel, so a length that lies
+// within that of a stop counts as ending on it.
+float StepsInto(float length, float step);
+
 class Scroll;
 
 // The strip along one edge of a scroll area that the bar moves in; it takes

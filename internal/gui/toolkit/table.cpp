@@ -354,7 +354,7 @@ void Table::ScrollToCell(TableCellID id) {
   // (left) edge in sight rather than scrolling it away.
   if (top < off.y) off.y = top;
   // Brought up from below, the cell is the last whole row in view.
-  if (view.height >= rh && top + rh > off.y + view.height) off.y = std::ceil((top + rh - view.height) / rh - 1e-3f) * rh;
+  if (view.height >= rh && top + rh > off.y + view.height) off.y = StepsInto(top + rh - view.height, rh) * rh;
   if (left < off.x) off.x = left;
   const float cw = ColumnWidth(id.col);
   if (view.width >= cw && left + cw > off.x + view.width) off.x = left + cw - view.width;

@@ -358,3 +358,105 @@ TEST_F(TableTest, TheKeyboardRingStaysClearOfTheVerticalBar) {
 
 }  // namespace
 }  // namespace vesk::toolkit
+
+namespace vesk::toolkit {
+namespace {
+
+// A table of 110,000 rows, far enough down that a row's top no longer lands
+// on a whole float: every way to its end (the bar dragged past it, presses
+// on the track, the wheel, Control+End, End, Page Down) shows the same last
+// whole rows, with no empty slot under them, whether the columns fit the view
+// or bring the sideways bar.
+TEST_F(TableTest, EveryWayToTheEndShowsTheSameLastRows) {
+  rows = 110000;
+  const auto& scroll = table->ScrollArea();
+  // Rows of a whole number of pixels high, and rows a part of one higher (as
+  // the results screen's, 24.9), whose tops far down are no whole floats.
+  const float bare = table->RowHeight();
+  ASSERT_LT(bare, 24.9f);
+  for (const float high_rows : {bare, 24.9f, bare + 0.7f}) {
+  table->SetCellInset((high_rows - bare) / 2, 0);
+  const float rh = table->RowHeight();
+  ASSERT_GT(rh, 0);
+  struct Width {
+    const char* what;
+    float each;
+  };
+  for (const Width w : {Width{"columns that fit", 100}, Width{"columns wider than the view", 300}}) {
+    for (int c = 0; c < 3; ++c) table->SetColumnWidth(c, w.each);
+    for (const float high : {300.f, 300.f + rh / 3, 1440.f}) {
+      headless.window->Resize({400, high});
+      const float view = scroll->GetSize().height;
+      const bool bar = scroll->HorizontalBar()->Visible();
+      const float seen = view - (bar ? CurrentTheme().SizeOf(SizeScrollBarSmall) : 0);
+      const int whole = static_cast<int>(std::floor(seen / rh + 1e-3f));
+      ASSERT_GE(whole, 4);
+      const Point corner = *canvas().AbsolutePositionOf(*scroll);
+      const float track_x = corner.x + scroll->GetSize().width - 4;
+      const auto& thumb = scroll->VerticalBar();
+      const auto home = [&] {
+        canvas().Focus(table);
+        canvas().KeyPress("Home", ModControl);
+      };
+      const auto drag_past_the_end = [&] {
+        const Point from{track_x, corner.y + thumb->Position().y + thumb->GetSize().height / 2};
+        canvas().PointerMove(from);
+        canvas().PointerDown(from, ButtonPrimary, ModNone);
+        canvas().PointerMove({from.x, from.y + view / 2});
+        canvas().PointerMove({from.x - 40, corner.y + view + 200});
+        canvas().PointerUp({from.x - 40, corner.y + view + 200}, ButtonPrimary, ModNone);
+      };
+      const auto pages_on = [&] {
+        // From a few pages short of the end, a page on each time, as a press
+        // on the track below the bar moves it.
+        scroll->ScrollToOffset({0, static_cast<float>(rows - 4 * whole) * rh});
+        for (int i = 0; i < 8; ++i) scroll->Page(1, +1);
+      };
+      const auto wheel_down = [&] {
+        for (int i = 0; i < 4; ++i) canvas().Wheel({corner.x + 50, corner.y + 50}, 0, -40000);
+      };
+      const auto key = [&](const char* name, int times, Modifier mods) {
+        canvas().Focus(table);
+        for (int i = 0; i < times; ++i) canvas().KeyPress(name, mods);
+      };
+      const auto page_down = [&] {
+        canvas().Focus(table);
+        table->Highlight({rows - 5 * whole, 0});
+        key("Next", 8, ModNone);
+      };
+      struct Way {
+        const char* what;
+        std::function<void()> move;
+      };
+      const Way ways[] = {
+          {"the bar dragged past the end", drag_past_the_end},
+          {"pages on, as presses on the track", pages_on},
+          {"the wheel", wheel_down},
+          {"Control+End", [&] { key("End", 1, ModControl); }},
+          {"Control+End, then End", [&] { key("End", 1, ModControl); key("End", 1, ModNone); }},
+          {"Page Down", page_down},
+      };
+      for (const Way& way : ways) {
+        SCOPED_TRACE(std::string(w.what) + ", rows " + std::to_string(rh) + " high in a view " + std::to_string(high) +
+                     " high, " + way.what);
+        home();
+        way.move();
+        // The rows whose cells stand wholly in the part of the view rows show in.
+        std::vector<int> shown;
+        const float top = scroll->Offset().y;
+        for (int r = rows - 2 * whole; r < rows; ++r) {
+          if (!table->CellOf({r, 0})) continue;
+          const float y = static_cast<float>(r) * rh - top;
+          if (y > -0.5f && y + rh < seen + 0.5f) shown.push_back(r);
+        }
+        std::vector<int> last;
+        for (int r = rows - whole; r < rows; ++r) last.push_back(r);
+        EXPECT_EQ(shown, last) << "the view stands " << top / rh << " rows down";
+      }
+    }
+  }
+  }
+}
+
+}  // namespace
+}  // namespace vesk::toolkit

@@ -14,6 +14,7 @@
 #include <map>
 
 #include "internal/gui/assets/assets.h"
+#include "internal/gui/toolkit/fontfiles_test.h"
 #include "internal/text/text.h"
 
 namespace vesk::toolkit {
@@ -157,25 +158,13 @@ TEST_F(TextTest, FacesAreKeptByNameAndBadBytesFail) {
 // which the monospace face lacks.
 class FallbackTest : public TextTest {
  protected:
-  static void SetUpTestSuite() {
-    folder_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                        ("vesk-fallback-test-" + std::to_string(::getpid())));
-    std::filesystem::create_directories(*folder_);
-    for (auto name : assets::FontNames()) {
-      auto bytes = *assets::Font(name);
-      std::ofstream(*folder_ / name, std::ios::binary)
-          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-  }
-  static void TearDownTestSuite() {
-    std::filesystem::remove_all(*folder_);
-    delete folder_;
-  }
-  static FaceFile File(std::string_view name) { return {(*folder_ / name).string(), 0}; }
+  static void SetUpTestSuite() { files_ = new EmbeddedFontFiles("vesk-fallback-test-"); }
+  static void TearDownTestSuite() { delete files_; }
+  static FaceFile File(std::string_view name) { return {(files_->Folder() / name).string(), 0}; }
   // The advance of one character in a face alone, in pixels.
   float Alone(std::string_view font, std::string_view ch, float size) { return engine->Measure(ch, FaceOf(font), size).width; }
 
-  static inline std::filesystem::path* folder_ = nullptr;
+  static inline EmbeddedFontFiles* files_ = nullptr;
 };
 
 constexpr std::string_view kSans = "IBMPlexSans-Regular.ttf";
