@@ -94,7 +94,7 @@ TEST_F(AboutE2E, SavesTheReportAsTheConsolePrintsItAndForgets) {
     KeyShown(*w, "Tab");
     SaveAt(*w, notices, "");
     ASSERT_TRUE(w->AskToClose());
-    EXPECT_EQ(w->End().code, 0);
+    ExpectCleanEnd(*w);
   }
 
   // The two files and nothing beside them: no copy half-written on the way.
@@ -165,13 +165,13 @@ TEST_F(AboutE2E, SavesTheReportAsTheConsolePrintsItAndForgets) {
     for (int i = 0; i < 4; ++i) KeyShown(*w, "Tab");
     Driven::Keep(KeyShown(*w, "space"), "about-forgotten");
     ASSERT_TRUE(w->AskToClose());
-    EXPECT_EQ(w->End().code, 0);
+    ExpectCleanEnd(*w);
   }
   auto w = Driven::Start(home_);
   ASSERT_TRUE(w);
   EXPECT_EQ(GeometryOf(w->Id()).size, "1120x780");
   ASSERT_TRUE(w->AskToClose());
-  EXPECT_EQ(w->End().code, 0);
+  ExpectCleanEnd(*w);
 }
 
 // How far up the page moved between two pictures: the shift that matches
@@ -229,7 +229,7 @@ TEST_F(AboutE2E, ANotchMovesThePageByTheSystemsLines) {
                Wine::Session().Env());
   }
   ASSERT_TRUE(w->AskToClose());
-  EXPECT_EQ(w->End().code, 0);
+  ExpectCleanEnd(*w);
 }
 
 }  // namespace

@@ -263,7 +263,7 @@ TEST_F(RecipeEndToEnd, AFolderInQuotesIsTheFolderTheyHoldOnWindows) {
     d->Settled();
     d->Key("shift+Tab space");
   }
-  EXPECT_EQ(d->End(60s).code, 0);
+  ExpectCleanEnd(*d);
 }
 
 // A long run: five million people, far longer than a stop takes to arrive.
