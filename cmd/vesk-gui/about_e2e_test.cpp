@@ -217,9 +217,14 @@ TEST_F(AboutE2E, ANotchMovesThePageByTheSystemsLines) {
   ASSERT_TRUE(w) << "no window appeared";
   OpenAbout(*w);
   w->MoveTo(700, 500);
-  const toolkit::Bitmap before = w->Settled();
+  // Pictured once the notch has moved the page and the program is idle: a
+  // busy window may show the page unmoved for a while.
+  const toolkit::Bitmap before = Idle(*w);
   Shell("xdotool click --window " + w->Id() + " 5");
-  const toolkit::Bitmap after = w->Settled();
+  toolkit::Bitmap moved;
+  EXPECT_TRUE(w->Until([&](const toolkit::Bitmap& now) { return now.pixels != before.pixels; }, moved))
+      << "the notch moved nothing";
+  const toolkit::Bitmap after = Idle(*w);
   Driven::Keep(after, "about-wheel-notch");
   // A pixel either way: the page's offset is not always a whole pixel.
   EXPECT_NEAR(ShiftUp(before, after, 260, before.width - 40, 240, before.height - 40), lines * 16.9, 1);
