@@ -242,9 +242,12 @@ class Driven {
     Shell("xdotool mousemove --window " + id_ + " " + std::to_string(x) + " " + std::to_string(y) +
           " sleep 0.05 click 1");
   }
+  // The window times a double click by when it handles each click, so a
+  // frame drawn between the two on a busy machine parts them: the second
+  // comes close on the first, and both are most often handled together.
   void DoubleTap(int x, int y) {
     Shell("xdotool mousemove --window " + id_ + " " + std::to_string(x) + " " + std::to_string(y) +
-          " sleep 0.05 click --repeat 2 --delay 60 1");
+          " sleep 0.05 click --repeat 2 --delay 10 1");
   }
 
   // The pointer moved, the first button pressed and let go at points of

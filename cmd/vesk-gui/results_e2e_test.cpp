@@ -468,9 +468,11 @@ TEST_F(ResultsEndToEnd, EveryWayToTheEndOfALongTableShowsItsLastWholeRows) {
     shot = window_->Settled();
     const Thumb rest = ThumbBeside(shot, c.w, 300, c.h - 200);
     ASSERT_TRUE(rest.Found()) << "no bar beside the table";
-    // The rows shown once the view stands at the end, the bar at its foot.
+    // The rows shown once the view stands at the end, the bar at its foot:
+    // read once the program is idle, as a busy window may still be on its
+    // way there.
     const auto atTheEnd = [&](const std::string& way) {
-      const toolkit::Bitmap s = window_->Settled();
+      const toolkit::Bitmap s = Idle(*window_);
       const Thumb bar = ThumbBeside(s, c.w, 300, c.h - 200);
       EXPECT_TRUE(bar.Found()) << way;
       const int lines = DamageLines(s, 305, bar.bottom + 1);
