@@ -94,7 +94,7 @@ TEST_F(AboutE2E, SavesTheReportAsTheConsolePrintsItAndForgets) {
     KeyShown(*w, "Tab");
     SaveAt(*w, notices, "");
     ASSERT_TRUE(w->AskToClose());
-    EXPECT_EQ(w->End().code, 0);
+    ExpectCleanEnd(*w);
   }
 
   // The two files and nothing beside them: no copy half-written on the way.
@@ -165,13 +165,13 @@ TEST_F(AboutE2E, SavesTheReportAsTheConsolePrintsItAndForgets) {
     for (int i = 0; i < 4; ++i) KeyShown(*w, "Tab");
     Driven::Keep(KeyShown(*w, "space"), "about-forgotten");
     ASSERT_TRUE(w->AskToClose());
-    EXPECT_EQ(w->End().code, 0);
+    ExpectCleanEnd(*w);
   }
   auto w = Driven::Start(home_);
   ASSERT_TRUE(w);
   EXPECT_EQ(GeometryOf(w->Id()).size, "1120x780");
   ASSERT_TRUE(w->AskToClose());
-  EXPECT_EQ(w->End().code, 0);
+  ExpectCleanEnd(*w);
 }
 
 // How far up the page moved between two pictures: the shift that matches
@@ -217,9 +217,14 @@ TEST_F(AboutE2E, ANotchMovesThePageByTheSystemsLines) {
   ASSERT_TRUE(w) << "no window appeared";
   OpenAbout(*w);
   w->MoveTo(700, 500);
-  const toolkit::Bitmap before = w->Settled();
+  // Pictured once the notch has moved the page and the program is idle: a
+  // busy window may show the page unmoved for a while.
+  const toolkit::Bitmap before = Idle(*w);
   Shell("xdotool click --window " + w->Id() + " 5");
-  const toolkit::Bitmap after = w->Settled();
+  toolkit::Bitmap moved;
+  EXPECT_TRUE(w->Until([&](const toolkit::Bitmap& now) { return now.pixels != before.pixels; }, moved))
+      << "the notch moved nothing";
+  const toolkit::Bitmap after = Idle(*w);
   Driven::Keep(after, "about-wheel-notch");
   // A pixel either way: the page's offset is not always a whole pixel.
   EXPECT_NEAR(ShiftUp(before, after, 260, before.width - 40, 240, before.height - 40), lines * 16.9, 1);
@@ -229,7 +234,7 @@ TEST_F(AboutE2E, ANotchMovesThePageByTheSystemsLines) {
                Wine::Session().Env());
   }
   ASSERT_TRUE(w->AskToClose());
-  EXPECT_EQ(w->End().code, 0);
+  ExpectCleanEnd(*w);
 }
 
 }  // namespace

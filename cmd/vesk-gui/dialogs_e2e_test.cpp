@@ -141,11 +141,15 @@ class DialogsE2E : public OneWindow {
   // clicks for longer than a double click lasts, so that they count as two
   // single ones; the double click is then made again, as a person would.
   bool Enters(int row, int from, int to) {
+    Bitmap shot;
     for (int tries = 0; tries < 3; ++tries) {
       window_->DoubleTap(kListX, RowY(row));
-      const int shown = RowsShown(Idle(*window_));
-      if (shown == to) return true;
-      if (shown != from) return false;
+      if (window_->Until([&](const Bitmap& s) { return RowsShown(s) == to; }, shot, 20s)) return true;
+      // Still the folder it was in: the clicks came as two single ones. Any
+      // other listing is the new folder still being read.
+      if (RowsShown(Idle(*window_)) != from) {
+        return window_->Until([&](const Bitmap& s) { return RowsShown(s) == to; }, shot);
+      }
     }
     return false;
   }

@@ -172,7 +172,11 @@ class Driven {
     }
     std::vector<std::string> all{exe.empty() ? FromEnvironment("VESK_GUI_UNDER_TEST") : exe};
     all.insert(all.end(), args.begin(), args.end());
-    return vesk::guitest::Start(kWine, all, Wine::Session().Env(extra));
+    const Started watch = StartWatch(all.front());
+    Started s = vesk::guitest::Start(kWine, all, Wine::Session().Env(extra));
+    s.watch = watch.pid;
+    s.watchOut = watch.out;
+    return s;
   }
 
   // Where the window started from home keeps its settings.
@@ -186,7 +190,7 @@ class Driven {
   }
 
   ~Driven() {
-    if (started_.pid > 0 && !ended_) {
+    if (started_.pid > 0 && !ended_ && !fate_) {
       ::kill(started_.pid, SIGKILL);
       Finish(started_, std::chrono::seconds(10));
     }
@@ -238,9 +242,12 @@ class Driven {
     Shell("xdotool mousemove --window " + id_ + " " + std::to_string(x) + " " + std::to_string(y) +
           " sleep 0.05 click 1");
   }
+  // The window times a double click by when it handles each click, so a
+  // frame drawn between the two on a busy machine parts them: the second
+  // comes close on the first, and both are most often handled together.
   void DoubleTap(int x, int y) {
     Shell("xdotool mousemove --window " + id_ + " " + std::to_string(x) + " " + std::to_string(y) +
-          " sleep 0.05 click --repeat 2 --delay 60 1");
+          " sleep 0.05 click --repeat 2 --delay 10 1");
   }
 
   // The pointer moved, the first button pressed and let go at points of
@@ -321,9 +328,24 @@ class Driven {
     for (;;) {
       shot = Shot();
       if (shot.width > 0 && shows(shot)) return true;
+      // A window that cannot be read may be one whose program has gone:
+      // nothing more will come, and the wait says how it ended.
+      if (shot.width == 0 && !ended_ && !Running()) {
+        ADD_FAILURE() << Fate();
+        return false;
+      }
       if (std::chrono::steady_clock::now() >= end) return false;
       std::this_thread::sleep_for(50ms);
     }
+  }
+
+  // How the program ended when no test asked it to: its exit code and error
+  // output (collected once); empty while it runs or after End.
+  std::string Fate() const {
+    if (ended_ || (!fate_ && Running())) return "";
+    if (!fate_) fate_ = Finish(started_, std::chrono::seconds(10));
+    return "the program ended unasked, with code " + std::to_string(fate_->code) + "; its error output: " +
+           (fate_->err.empty() ? "(none)" : fate_->err);
   }
 
   // Writes the frame as name.png into the folder VESK_GUI_SHOTS names, so the
@@ -451,7 +473,7 @@ class Driven {
   // Waits for the program's end: its exit code and output.
   Ran End(std::chrono::seconds within = kPatience) {
     ended_ = true;
-    return Finish(started_, within);
+    return fate_ ? *fate_ : Finish(started_, within);
   }
 
  private:
@@ -471,7 +493,15 @@ class Driven {
   Started started_;
   std::string id_, dialog_;
   bool ended_ = false;
+  mutable std::optional<Ran> fate_;
 };
+
+// The program's end once it was asked to close: code 0, or the code with
+// what it said (and how it was ended, when by a signal).
+inline void ExpectCleanEnd(Driven& w, std::chrono::seconds within = kPatience) {
+  const Ran r = w.End(within);
+  EXPECT_EQ(r.code, 0) << r.err;
+}
 
 // A test over one window of the program, with its settings and files in a
 // temporary folder of its own; after each test the window is closed as a
@@ -498,6 +528,10 @@ class OneWindow : public ::testing::Test {
     std::filesystem::create_directories(home_);
   }
   void TearDown() override {
+    // A failure with the window gone says how its program ended.
+    if (HasFailure() && window_) {
+      if (const std::string fate = window_->Fate(); !fate.empty()) ADD_FAILURE() << fate;
+    }
     if (window_ && window_->Running()) {
       window_->AskToClose();
       const Ran r = window_->End();

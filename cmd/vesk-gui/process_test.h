@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -46,6 +47,10 @@ struct Started {
   pid_t pid = -1;
   int out = -1;
   int err = -1;
+  // Under wine, the watcher of the program's exit code (vesk_exit_watch.exe);
+  // -1 without one.
+  pid_t watch = -1;
+  int watchOut = -1;
 };
 
 // The program started with those arguments and that environment, its streams
@@ -86,15 +91,17 @@ inline Started Start(const std::string& program, const std::vector<std::string>&
 // Collects both outputs until the program ends; kills it after the timeout.
 // What the program started and left running (wine's services and desktop)
 // may hold the pipes open after it ends, so its end, not the pipes' closing,
-// ends the collecting.
-inline Ran Finish(const Started& s, std::chrono::seconds timeout = std::chrono::seconds(60)) {
+// ends the collecting. An end by a signal, or by the timeout, is told at the
+// end of the error output, which the tests print: a code of -1 alone does
+// not say whether the program crashed or was killed for taking too long.
+inline Ran Finish(const Started& s, std::chrono::seconds timeout = std::chrono::minutes(3)) {
   Ran r;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   pollfd fds[2] = {{s.out, POLLIN, 0}, {s.err, POLLIN, 0}};
   std::string* into[2] = {&r.out, &r.err};
   char buf[4096];
   int status = 0;
-  bool ended = false;
+  bool ended = false, killed = false;
   const auto drain = [&](int wait) {
     if (::poll(fds, 2, wait) <= 0) return false;
     bool read = false;
@@ -119,6 +126,7 @@ inline Ran Finish(const Started& s, std::chrono::seconds timeout = std::chrono::
       break;
     }
     if (std::chrono::steady_clock::now() >= deadline) {
+      killed = true;
       ::kill(s.pid, SIGKILL);
       while (::waitpid(s.pid, &status, 0) < 0 && errno == EINTR) {
       }
@@ -135,6 +143,24 @@ inline Ran Finish(const Started& s, std::chrono::seconds timeout = std::chrono::
     if (f.fd >= 0) ::close(f.fd);
   }
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (s.watch > 0) {
+    // Ends once the program has; what it printed is read here.
+    Ran watched = Finish({s.watch, s.watchOut, -1}, std::chrono::seconds(60));
+    const auto at = watched.out.find("ended ");
+    if (!killed && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL && at != std::string::npos &&
+        watched.out.compare(at, 13, "ended unknown") != 0) {
+      const int code = std::atoi(watched.out.c_str() + at + 6);
+      r.err += "\n[wine's server killed wine64 after the program had ended with " + std::to_string(code) +
+               ": a busy machine kept the process from leaving at once]";
+      r.code = code;
+      return r;
+    }
+  }
+  if (killed) {
+    r.err += "\n[still running after " + std::to_string(timeout.count()) + " s: killed]";
+  } else if (WIFSIGNALED(status)) {
+    r.err += "\n[ended by signal " + std::to_string(WTERMSIG(status)) + " (" + ::strsignal(WTERMSIG(status)) + ")]";
+  }
   return r;
 }
 
@@ -302,6 +328,34 @@ class Wine {
   std::map<std::string, std::string> windows_;
   pid_t manager_ = -1;
 };
+
+// The watcher of the exit code of the next process of that program file
+// (VESK_EXIT_WATCH names vesk_exit_watch.exe), once it knows the processes
+// running already; none without one, or when it never says so.
+inline Started StartWatch(const std::string& program) {
+  const std::string watch = FromEnvironment("VESK_EXIT_WATCH");
+  if (watch.empty()) return {};
+  Started w = Start(kWine, {watch, std::filesystem::path(program).filename().string()}, Wine::Session().Env());
+  if (w.pid < 0) return {};
+  ::close(w.err);
+  w.err = -1;
+  std::string said;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+  pollfd fd{w.out, POLLIN, 0};
+  while (said.find("watching") == std::string::npos && std::chrono::steady_clock::now() < end) {
+    if (::poll(&fd, 1, 100) <= 0) continue;
+    char buf[256];
+    const ssize_t n = ::read(w.out, buf, sizeof buf);
+    if (n <= 0) break;
+    said.append(buf, static_cast<size_t>(n));
+  }
+  if (said.find("watching") == std::string::npos) {
+    ::kill(w.pid, SIGKILL);
+    Finish(w, std::chrono::seconds(10));
+    return {};
+  }
+  return w;
+}
 
 #ifdef VESK_BINARY
 // The console under test: the Linux build, and vesk.exe under wine beside it

@@ -153,7 +153,7 @@ TEST_F(QuickE2E, ChosenByKeyboardDrawnAndCopiedAsTheConsoleDrawsThem) {
   EXPECT_EQ(ClipboardAfter(again), LinesOf(again)[2]);
 
   ASSERT_TRUE(w->AskToClose());
-  EXPECT_EQ(w->End().code, 0);
+  ExpectCleanEnd(*w);
 }
 
 // A generator's exact name typed into Kind is the one Return picks, before
@@ -210,7 +210,7 @@ TEST_F(QuickE2E, AnExactNameIsPickedAndTheListsRowIsCopiedFromTheKeyboard) {
     last = copied;
   }
   ASSERT_TRUE(w->AskToClose());
-  EXPECT_EQ(w->End().code, 0);
+  ExpectCleanEnd(*w);
 }
 
 // The rows down the sidebar's left edge painted with the open screen's bar.
@@ -281,7 +281,7 @@ TEST_F(QuickE2E, EverySidebarRowOpensAPageOfItsOwnFromTheKeyboard) {
     if (!kept[row].empty()) Driven::Keep(shot, kept[row]);
   }
   ASSERT_TRUE(w->AskToClose());
-  EXPECT_EQ(w->End().code, 0);
+  ExpectCleanEnd(*w);
 }
 
 }  // namespace

@@ -139,6 +139,10 @@ TEST_F(RecipeEndToEnd, AnExampleEditedCheckedWrittenAndClosedWithoutSaving) {
     return Count(s, "ink.danger", kGutter) > 0 && Count(s, "state.danger", kCard) > 0;
   };
   ASSERT_TRUE(d->Until(marked, shot)) << "no problem was marked";
+  // A line on the way may be marked first: judged once every key has been
+  // handled and the program is idle.
+  Idle(*d);
+  ASSERT_TRUE(d->Until(marked, shot)) << "the problem's mark went once the keys were handled";
   shot = d->Settled();
   Driven::Keep(shot, "recipe-problem-marked");
   EXPECT_EQ(Count(shot, "state.success", kCard), 0) << "the clean verdict stayed beside the problem";
@@ -263,7 +267,7 @@ TEST_F(RecipeEndToEnd, AFolderInQuotesIsTheFolderTheyHoldOnWindows) {
     d->Settled();
     d->Key("shift+Tab space");
   }
-  EXPECT_EQ(d->End(60s).code, 0);
+  ExpectCleanEnd(*d);
 }
 
 // A long run: five million people, far longer than a stop takes to arrive.

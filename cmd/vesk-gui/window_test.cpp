@@ -43,6 +43,18 @@ class WindowTest : public ::testing::Test {
     ASSERT_EQ(GeometryOf(id).size, size);
   }
 
+  // The window's geometry once it is the one wanted, or the last read after
+  // minutes: a busy program may map its window before giving it its size.
+  static Geometry GeometryOnceItIs(const std::string& id, const std::string& size, const std::string& position) {
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    Geometry g = GeometryOf(id);
+    while ((g.size != size || g.position != position) && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(20ms);
+      g = GeometryOf(id);
+    }
+    return g;
+  }
+
   void CloseAndWait(const std::string& id, Started& s) {
     ASSERT_TRUE(AskToClose(id));
     const Ran r = Finish(s, kPatience);
@@ -58,7 +70,7 @@ TEST_F(WindowTest, OpensTitledAtTheDefaultSizeAndReopensAtTheKeptSize) {
   std::string id = Open(s);
   ASSERT_FALSE(id.empty()) << "no window appeared";
   EXPECT_EQ(Shell("xdotool getwindowname " + id), "Brinmoor");
-  Geometry g = GeometryOf(id);
+  Geometry g = GeometryOnceItIs(id, "1120x780", "140,110");
   EXPECT_EQ(g.size, "1120x780");
   EXPECT_EQ(g.position, "140,110");  // centred on the 1400 by 1000 screen
   // The first frame: the sidebar one step lighter than the screen side (sampled
@@ -94,7 +106,7 @@ TEST_F(WindowTest, OpensTitledAtTheDefaultSizeAndReopensAtTheKeptSize) {
 
   id = Open(s);
   ASSERT_FALSE(id.empty());
-  g = GeometryOf(id);
+  g = GeometryOnceItIs(id, "1000x680", "200,160");
   EXPECT_EQ(g.size, "1000x680");
   EXPECT_EQ(g.position, "200,160");
   // Kept larger than the screen, it comes back fitted into it. A termination
@@ -107,7 +119,7 @@ TEST_F(WindowTest, OpensTitledAtTheDefaultSizeAndReopensAtTheKeptSize) {
 
   id = Open(s);
   ASSERT_FALSE(id.empty());
-  g = GeometryOf(id);
+  g = UnderWine() ? GeometryOf(id) : GeometryOnceItIs(id, "1400x1000", "0,0");
   if (!UnderWine()) {
     EXPECT_EQ(g.size, "1400x1000");
     EXPECT_EQ(g.position, "0,0");

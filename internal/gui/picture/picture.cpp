@@ -26,19 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A folder of this run's own under the temporary folder.
-fault::Result<fs::path> FreshFolder(const std::string& stem) {
-  std::random_device rd;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char tail[16];
-    std::snprintf(tail, sizeof tail, "%08x", static_cast<unsigned>(rd()));
-    const fs::path p = fs::temp_directory_path() / (stem + tail);
-    std::error_code failed;
-    if (fs::create_directories(p, failed)) return p;
-  }
-  return fault::Fail(fault::New(fault::Kind::IO, "no folder of its own could be made for the window's settings"));
-}
-
 // The window keeps its size and the picker its folder in the configuration
 // folder: for a test, one of its own rather than the person's.
 void KeepSettingsIn(const fs::path& folder) {
@@ -51,6 +38,19 @@ void KeepSettingsIn(const fs::path& folder) {
 
 }  // namespace
 
+fault::Result<fs::path> OwnFolder(const std::string& stem) {
+  std::random_device rd;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char tail[16];
+    std::snprintf(tail, sizeof tail, "%08x", static_cast<unsigned>(rd()));
+    const fs::path p = fs::temp_directory_path() / (stem + tail);
+    std::error_code failed;
+    if (fs::create_directories(p, failed)) return p;
+  }
+  return fault::Fail(fault::New(fault::Kind::IO, "no folder of its own could be made under " +
+                                                     fs::temp_directory_path().string()));
+}
+
 fault::Result<std::unique_ptr<Shooter>> Shooter::Open(toolkit::Size size,
                                                       std::shared_ptr<const toolkit::Theme> theme) {
   std::unique_ptr<Shooter> s(new Shooter());
@@ -59,7 +59,7 @@ fault::Result<std::unique_ptr<Shooter>> Shooter::Open(toolkit::Size size,
 }
 
 fault::Status Shooter::open(toolkit::Size size, std::shared_ptr<const toolkit::Theme> theme) {
-  auto home = FreshFolder("vesk-picture-");
+  auto home = OwnFolder("vesk-picture-");
   if (!home) return fault::Fail(home.error());
   home_ = home->string();
   KeepSettingsIn(*home / ".config");
@@ -130,6 +130,9 @@ TakeTurns::~TakeTurns() = default;
 TakeTurns::TakeTurns(const std::string& name) {
   const auto path = fs::temp_directory_path() / (name + ".lock");
   fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  // Another account's lock file, made under its umask, can still be locked
+  // through a descriptor that only reads.
+  if (fd_ < 0) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) return;
   while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
   }
@@ -138,6 +141,35 @@ TakeTurns::~TakeTurns() {
   if (fd_ >= 0) ::close(fd_);
 }
 #endif
+
+ShownFolder::ShownFolder(const fs::path& at) : turn_(at.filename().string()), path_(at) {
+  std::error_code failed;
+  // A folder left read-only keeps its entries from being removed: each
+  // folder gets its owner's rights back first. Links are not followed.
+  if (fs::is_directory(fs::symlink_status(path_, failed))) {
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, failed);
+    for (auto it = fs::recursive_directory_iterator(path_, fs::directory_options::skip_permission_denied, failed);
+         !failed && it != fs::recursive_directory_iterator(); it.increment(failed)) {
+      if (it->is_directory() && !it->is_symlink()) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, failed);
+      if (failed) failed.clear();
+    }
+  }
+  failed.clear();
+  fs::remove_all(path_, failed);
+  if (failed) {
+    trouble_ = "what an earlier run left in " + path_.string() + " could not be removed: " + failed.message();
+    return;
+  }
+  if (!fs::create_directory(path_, failed) || failed) {
+    trouble_ = "the folder " + path_.string() + " could not be made afresh" +
+               (failed ? ": " + failed.message() : ": something made it again at once");
+  }
+}
+
+ShownFolder::~ShownFolder() {
+  std::error_code failed;
+  if (trouble_.empty()) fs::remove_all(path_, failed);
+}
 
 void Place(const std::shared_ptr<toolkit::Container>& on, toolkit::Object o, toolkit::Rect at) {
   on->Add(o);

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -87,6 +88,32 @@ class TakeTurns {
  private:
   int fd_ = -1;
 };
+
+// A folder at that fixed path, for a test whose pictures show the path:
+// the machine's turn at it (TakeTurns, after the folder's name) is held
+// while this lives, and whatever an earlier run left there (a killed run's
+// files, a folder made read-only) is gone before it is handed over.
+// Removed again at the end.
+class ShownFolder {
+ public:
+  explicit ShownFolder(const std::filesystem::path& at);
+  ~ShownFolder();
+  ShownFolder(const ShownFolder&) = delete;
+  ShownFolder& operator=(const ShownFolder&) = delete;
+
+  const std::filesystem::path& Path() const { return path_; }
+  // Empty when the folder is new and empty; else what stood in the way.
+  const std::string& Trouble() const { return trouble_; }
+
+ private:
+  TakeTurns turn_;
+  std::filesystem::path path_;
+  std::string trouble_;
+};
+
+// A new folder of this run's own under the temporary folder, named the stem
+// and a random tail.
+fault::Result<std::filesystem::path> OwnFolder(const std::string& stem);
 
 // Puts the object on a container without layout at that place and size: a
 // sheet sets out its states by hand.

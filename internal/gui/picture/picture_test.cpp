@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <random>
+#include <thread>
 
 #include "internal/gui/toolkit/png.h"
 
@@ -101,6 +106,82 @@ TEST(Stack, PicturesStandTopToBottomInTheirOrder) {
   EXPECT_EQ(both.At(0, 1)[0], 3);
   EXPECT_EQ(both.At(1, 2)[0], 6);
 }
+
+// What a killed or failed earlier run may have left at a shown folder's
+// path; the folder is handed over new and empty whatever it was, and nothing
+// outside it is touched.
+TEST(ShownFolder, WhatAnEarlierRunLeftIsGoneAndNothingBeyondIt) {
+  const fs::path at = fs::temp_directory_path() / ("vesk-shown-test-" + std::to_string(std::random_device{}()));
+  const fs::path outside = at.string() + "-outside";
+  struct Case {
+    const char* name;
+    std::function<void()> leave;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}},
+      {"files and a folder of files",
+       [&] {
+         fs::create_directories(at / "sub");
+         std::ofstream(at / "people.corrupted.csv") << "old";
+         std::ofstream(at / "sub" / "expectation-manifest.json") << "{}";
+       }},
+      {"a read-only folder holding a file",
+       [&] {
+         fs::create_directories(at / "locked");
+         std::ofstream(at / "locked" / "kept.csv") << "old";
+         fs::permissions(at / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+       }},
+      {"a file in the folder's place", [&] { std::ofstream(at) << "old"; }},
+#ifndef _WIN32
+      {"a link in the folder's place",
+       [&] { fs::create_directory_symlink(outside, at); }},
+      {"a link inside to a folder beyond",
+       [&] {
+         fs::create_directories(at);
+         fs::create_directory_symlink(outside, at / "beyond");
+       }},
+#endif
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::create_directories(outside);
+    std::ofstream(outside / "theirs.csv") << "theirs";
+    c.leave();
+    {
+      ShownFolder shown(at);
+      EXPECT_EQ(shown.Trouble(), "");
+      EXPECT_EQ(shown.Path(), at);
+      EXPECT_TRUE(fs::is_directory(fs::symlink_status(at)));
+      EXPECT_TRUE(fs::is_empty(at));
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(at))) << "the folder outlived its test";
+    EXPECT_TRUE(fs::exists(outside / "theirs.csv")) << "a file beyond the folder was removed";
+    fs::remove_all(outside);
+  }
+}
+
+#ifndef _WIN32
+// A second run of the same test beside the first waits for its turn, then
+// finds the folder empty.
+TEST(ShownFolder, ASecondTakerWaitsForTheFirstToBeDone) {
+  const fs::path at = fs::temp_directory_path() / ("vesk-shown-turn-" + std::to_string(std::random_device{}()));
+  auto first = std::make_unique<ShownFolder>(at);
+  std::ofstream(at / "first.csv") << "first";
+  std::atomic<bool> taken{false};
+  bool empty = false;
+  std::thread second([&] {
+    ShownFolder again(at);
+    taken = true;
+    empty = fs::is_empty(at);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(taken) << "the second took the folder while the first held it";
+  first.reset();
+  second.join();
+  EXPECT_TRUE(taken);
+  EXPECT_TRUE(empty);
+}
+#endif
 
 }  // namespace
 }  // namespace vesk::picture

@@ -404,6 +404,13 @@ TEST_F(RecipeScreen, AnEditDuringARunLeavesTheRunOnTheCard) {
   EXPECT_THAT(s.card(), HasSubstr("Problems (3)"));
 }
 
+// A recipe typed and its check answered, with a folder to write to.
+void CheckedWithFolder(Screen& s) {
+  s.editor->Type("a");
+  s.work.RunAll();
+  s.view->Out()->SetText("/o");
+}
+
 TEST_F(RecipeScreen, StageAndControls) {
   struct Case {
     const char* name;
@@ -422,11 +429,7 @@ TEST_F(RecipeScreen, StageAndControls) {
        },
        stageReady, true, false, false},
       {"ready, checked, folder",
-       [](Screen& s) {
-         s.editor->Type("a");
-         s.work.RunAll();
-         s.view->Out()->SetText("/o");
-       },
+       [](Screen& s) { CheckedWithFolder(s); },
        stageReady, true, false, true},
       {"check pending",
        [](Screen& s) {
@@ -436,34 +439,26 @@ TEST_F(RecipeScreen, StageAndControls) {
        stageReady, true, false, false},
       {"a newer check pending after a verdict",
        [](Screen& s) {
-         s.editor->Type("a");
-         s.work.RunAll();
-         s.view->Out()->SetText("/o");
+         CheckedWithFolder(s);
          s.editor->Type("b");
        },
        stageReady, true, false, false},
       {"the newer check answered",
        [](Screen& s) {
-         s.editor->Type("a");
-         s.work.RunAll();
-         s.view->Out()->SetText("/o");
+         CheckedWithFolder(s);
          s.editor->Type("b");
          s.work.RunAll();
        },
        stageReady, true, false, true},
       {"running",
        [](Screen& s) {
-         s.editor->Type("a");
-         s.work.RunAll();
-         s.view->Out()->SetText("/o");
+         CheckedWithFolder(s);
          s.view->Start();
        },
        stageRunning, false, true, true},
       {"stopping",
        [](Screen& s) {
-         s.editor->Type("a");
-         s.work.RunAll();
-         s.view->Out()->SetText("/o");
+         CheckedWithFolder(s);
          s.view->Start();
          s.view->Stop();
          s.view->Stop();
@@ -471,9 +466,7 @@ TEST_F(RecipeScreen, StageAndControls) {
        stageStopping, false, true, false},
       {"stopped",
        [](Screen& s) {
-         s.editor->Type("a");
-         s.work.RunAll();
-         s.view->Out()->SetText("/o");
+         CheckedWithFolder(s);
          s.view->Start();
          s.view->Stop();
          s.work.RunAll();
@@ -482,9 +475,7 @@ TEST_F(RecipeScreen, StageAndControls) {
       {"failed",
        [](Screen& s) {
          s.writeGives = fault::Fail(fault::New(fault::Kind::IO, "the disk is full"));
-         s.editor->Type("a");
-         s.work.RunAll();
-         s.view->Out()->SetText("/o");
+         CheckedWithFolder(s);
          s.view->Start();
          s.work.RunAll();
        },

@@ -16,6 +16,7 @@
 #include "internal/adapter/catalogyaml/catalogyaml.h"
 #include "internal/gui/parts/button.h"
 #include "internal/gui/parts/field.h"
+#include "internal/gui/picture/picture.h"
 #include "internal/gui/recipeview/recipeview.h"
 #include "internal/gui/screentest/screentest.h"
 #include "internal/gui/screentest/shot.h"
@@ -134,16 +135,12 @@ std::map<std::string, std::string> filesIn(const std::filesystem::path& dir) {
 
 // A fixed place, so that the picture of the card names the same folder on
 // every run.
-std::filesystem::path tempFolder() {
+std::filesystem::path shownFolder() {
 #ifdef _WIN32
-  const std::filesystem::path root = "C:\\vesk-recipe-written";
+  return "C:\\vesk-recipe-written";
 #else
-  const std::filesystem::path root = "/tmp/vesk-recipe-written";
+  return "/tmp/vesk-recipe-written";
 #endif
-  std::error_code failed;
-  std::filesystem::remove_all(root, failed);
-  if (!std::filesystem::create_directories(root, failed) || failed) return {};
-  return root;
 }
 
 TEST(RecipeRun, GeneratingAnExampleWritesWhatTheConsoleWrites) {
@@ -152,10 +149,13 @@ TEST(RecipeRun, GeneratingAnExampleWritesWhatTheConsoleWrites) {
   if ((*shooter)->Scale() != 1) GTEST_SKIP() << "the references are drawn at scale 1";
   auto catalog = catalogyaml::Load();
   ASSERT_TRUE(catalog) << catalog.error().Text();
-  const auto root = tempFolder();
-  ASSERT_FALSE(root.empty());
-  const auto window = root / "window";
-  const auto console = root / "console";
+  picture::ShownFolder root(shownFolder());
+  ASSERT_EQ(root.Trouble(), "");
+  const auto window = root.Path() / "window";
+  // The console's folder is not shown: one of this run's own.
+  auto own = picture::OwnFolder("vesk-recipe-console-");
+  ASSERT_TRUE(own) << own.error().Text();
+  const auto console = *own;
   const i18n::Catalogue text = *i18n::English();
   screentest::FakeWork work;
   screentest::FakeFolders disk;
@@ -205,7 +205,7 @@ TEST(RecipeRun, GeneratingAnExampleWritesWhatTheConsoleWrites) {
   EXPECT_FALSE(ours.empty());
   EXPECT_EQ(ours, theirs);
   std::error_code failed;
-  std::filesystem::remove_all(root, failed);
+  std::filesystem::remove_all(console, failed);
 }
 
 }  // namespace

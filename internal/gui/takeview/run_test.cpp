@@ -28,6 +28,13 @@ void Ready(Screen& s, const std::string& path) {
   s.view->SetShare("100%");
 }
 
+// Ten records in people.csv, made ready as above; its path.
+std::string ReadyWithTen(Screen& s, const Folder& f) {
+  auto path = f.Put("people.csv", TenRecords());
+  Ready(s, path);
+  return path;
+}
+
 TEST(TakeRun, NothingStartsUntilARunIsAllowed) {
   struct Case {
     const char* name;
@@ -68,8 +75,7 @@ TEST(TakeRun, NothingStartsUntilARunIsAllowed) {
 TEST(TakeRun, ARunWritesTheCopyAndItsManifest) {
   Folder f;
   Screen s;
-  auto path = f.Put("people.csv", TenRecords());
-  Ready(s, path);
+  auto path = ReadyWithTen(s, f);
   ASSERT_FALSE(s.view->RefusedNow());
   s.view->Start();
   EXPECT_EQ(s.view->StageNow(), stageRunning);
@@ -122,8 +128,7 @@ TEST(TakeRun, AFileChangedOnDiskIsReadAgainBeforeItRuns) {
     SCOPED_TRACE(c.name);
     Folder f;
     Screen s;
-    auto path = f.Put("people.csv", TenRecords());
-    Ready(s, path);
+    auto path = ReadyWithTen(s, f);
     ASSERT_EQ(s.view->FactsLine().Words, "\u00b7 10 records \u00b7 3 columns");
     if (!c.underTheRun) Append(path, "11,Ola,Gdansk\n12,Ewa,Lodz\n");
     s.view->Start();
@@ -185,8 +190,7 @@ TEST(TakeRun, StoppedRunsLeaveNothingBehind) {
     SCOPED_TRACE(c.name);
     Folder f;
     Screen s;
-    auto path = f.Put("people.csv", TenRecords());
-    Ready(s, path);
+    ReadyWithTen(s, f);
     s.view->Start();
     c.stop(s);
     s.work.RunAll();
@@ -252,8 +256,7 @@ TEST(TakeRun, FailuresNameWhatWasChosenWithWhatToDo) {
     SCOPED_TRACE(c.what);
     Folder f;
     Screen s;
-    auto path = f.Put("people.csv", TenRecords());
-    Ready(s, path);
+    auto path = ReadyWithTen(s, f);
     c.spoil(f, path, s);
     s.view->Start();
     s.work.RunAll();

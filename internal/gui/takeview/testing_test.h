@@ -22,19 +22,23 @@ namespace vesk::takeview::testing {
 
 struct Folder {
   std::filesystem::path dir;
-  Folder() : Folder("vesk-takeview-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++), false) {}
-  // A folder of that name in the temporary folder, emptied first, and the
-  // machine's turn at it (picture::TakeTurns).
-  explicit Folder(const std::string& name) : Folder(name, true) {}
-  Folder(const std::string& name, bool fixed) : turn(fixed ? std::make_unique<picture::TakeTurns>(name) : nullptr) {
-    dir = std::filesystem::temp_directory_path() / name;
+  Folder() {
+    dir = std::filesystem::temp_directory_path() /
+          ("vesk-takeview-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     std::filesystem::create_directories(dir);
   }
+  // A folder of that name in the temporary folder, which the pictures show:
+  // the machine's turn at it, made afresh (picture::ShownFolder).
+  explicit Folder(const std::string& name)
+      : shown(std::make_unique<picture::ShownFolder>(std::filesystem::temp_directory_path() / name)) {
+    dir = shown->Path();
+    if (!shown->Trouble().empty()) ADD_FAILURE() << shown->Trouble();
+  }
   ~Folder() {
     std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    if (!shown) std::filesystem::remove_all(dir, ec);
   }
   // The file's path as UTF-8 text, as the screen is handed paths.
   std::string Put(const std::string& name, std::string_view bytes) const {
@@ -43,7 +47,7 @@ struct Folder {
     const std::u8string text = p.u8string();
     return std::string(text.begin(), text.end());
   }
-  std::unique_ptr<picture::TakeTurns> turn;
+  std::unique_ptr<picture::ShownFolder> shown;
   static std::atomic<int>& counter() {
     static std::atomic<int> n{0};
     return n;

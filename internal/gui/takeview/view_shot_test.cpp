@@ -30,6 +30,15 @@ std::string People() {
   return out;
 }
 
+// The screen over fake work, shown in the shooter's window, and the
+// pictures taken of it.
+struct Shown {
+  screentest::FakeWork work;
+  std::shared_ptr<View> view;
+  std::vector<toolkit::Bitmap> shots;
+  explicit Shown(screentest::Shooter& shooter) : view(New(testing::Over(work))) { shooter.Show(view->Content()); }
+};
+
 TEST(TakeShot, WaitingReadingAndOpenMatchTheReference) {
   auto shooter = screentest::Shooter::Open({1240, 760});
   ASSERT_TRUE(shooter) << shooter.error().Text();
@@ -37,52 +46,48 @@ TEST(TakeShot, WaitingReadingAndOpenMatchTheReference) {
   // A fixed folder, since the written account names it.
   testing::Folder f("vesk-take-shot");
   auto path = f.Put("people.csv", People());
-  screentest::FakeWork work;
-  Services s = testing::Over(work);
-  auto view = New(std::move(s));
-  (*shooter)->Show(view->Content());
-  std::vector<toolkit::Bitmap> shots;
+  Shown on(**shooter);
   auto take = [&] {
     auto picture = (*shooter)->Take();
     ASSERT_TRUE(picture) << picture.error().Text();
-    shots.push_back(std::move(*picture));
+    on.shots.push_back(std::move(*picture));
   };
   take();
-  view->Open(path);
+  on.view->Open(path);
   take();
-  work.RunAll();
-  view->locale->SetSelected("pl-PL");
-  work.RunAll();
-  view->layers.at("L3")->SetChecked(true);
-  view->layers.at("UNI")->SetChecked(true);
-  view->options->Open();
+  on.work.RunAll();
+  on.view->locale->SetSelected("pl-PL");
+  on.work.RunAll();
+  on.view->layers.at("L3")->SetChecked(true);
+  on.view->layers.at("UNI")->SetChecked(true);
+  on.view->options->Open();
   take();
-  view->options->Close();
+  on.view->options->Close();
 
-  const toolkit::Bitmap sheet = Stack(shots);
+  const toolkit::Bitmap sheet = Stack(on.shots);
   EXPECT_EQ(screentest::LikeReference(sheet, screentest::OfThisSystem("testdata/take.png"), "VESK_TAKE_SHOT_WRITE",
                                       "vesk-take-actual.png"),
             "");
 
   // No kind of damage ticked: the refusal card; then a run under way and its account.
-  shots.clear();
-  view->layers.at("L3")->SetChecked(false);
-  view->layers.at("UNI")->SetChecked(false);
+  on.shots.clear();
+  on.view->layers.at("L3")->SetChecked(false);
+  on.view->layers.at("UNI")->SetChecked(false);
   take();
-  view->layers.at("L3")->SetChecked(true);
-  view->layers.at("UNI")->SetChecked(true);
-  view->model->SetShare("100%");
+  on.view->layers.at("L3")->SetChecked(true);
+  on.view->layers.at("UNI")->SetChecked(true);
+  on.view->model->SetShare("100%");
   // The buttons that arrive stay out of reach for a moment; the pictures show them settled.
   auto settled = [&] {
-    auto picture = (*shooter)->TakeWhen([&] { return !view->damage->Arriving() && !view->stop->Arriving(); });
+    auto picture = (*shooter)->TakeWhen([&] { return !on.view->damage->Arriving() && !on.view->stop->Arriving(); });
     ASSERT_TRUE(picture) << picture.error().Text();
-    shots.push_back(std::move(*picture));
+    on.shots.push_back(std::move(*picture));
   };
-  view->damage->OnTapped();
+  on.view->damage->OnTapped();
   settled();
-  work.RunAll();
+  on.work.RunAll();
   settled();
-  EXPECT_EQ(screentest::LikeReference(Stack(shots), screentest::OfThisSystem("testdata/take-run.png"),
+  EXPECT_EQ(screentest::LikeReference(Stack(on.shots), screentest::OfThisSystem("testdata/take-run.png"),
                                       "VESK_TAKE_RUN_SHOT_WRITE", "vesk-take-run-actual.png"),
             "");
   (*shooter)->Show(nullptr);
@@ -112,38 +117,34 @@ TEST(TakeShot, TheSmallSizesKeepEveryFieldAndCardWhole) {
     auto shooter = screentest::Shooter::Open(at.size);
     ASSERT_TRUE(shooter) << shooter.error().Text();
     if ((*shooter)->Scale() != 1) GTEST_SKIP() << "the reference is drawn at scale 1";
-    screentest::FakeWork work;
-    Services s = testing::Over(work);
-    auto view = New(std::move(s));
-    (*shooter)->Show(view->Content());
-    std::vector<toolkit::Bitmap> shots;
+    Shown on(**shooter);
     // The buttons that arrive stay out of reach for a moment; the pictures show them settled.
     auto take = [&] {
-      auto picture = (*shooter)->TakeWhen([&] { return !view->damage->Arriving() && !view->stop->Arriving(); });
+      auto picture = (*shooter)->TakeWhen([&] { return !on.view->damage->Arriving() && !on.view->stop->Arriving(); });
       ASSERT_TRUE(picture) << picture.error().Text();
-      shots.push_back(std::move(*picture));
+      on.shots.push_back(std::move(*picture));
     };
-    view->Open(path);
-    work.RunAll();
-    view->layers.at("L3")->SetChecked(true);
-    view->model->SetShare("100%");
-    view->options->Open();
-    view->stepsScroll->ScrollToBottom();
+    on.view->Open(path);
+    on.work.RunAll();
+    on.view->layers.at("L3")->SetChecked(true);
+    on.view->model->SetShare("100%");
+    on.view->options->Open();
+    on.view->stepsScroll->ScrollToBottom();
     take();
-    view->options->Close();
-    view->stepsScroll->ScrollToOffset({0, 0});
-    view->damage->OnTapped();
-    work.RunAll();
+    on.view->options->Close();
+    on.view->stepsScroll->ScrollToOffset({0, 0});
+    on.view->damage->OnTapped();
+    on.work.RunAll();
     take();
     // A file that grew under the run: the failure, and the file read again.
-    view->model->SetOverwrite(true);
-    view->damage->OnTapped();
+    on.view->model->SetOverwrite(true);
+    on.view->damage->OnTapped();
     std::ofstream(path, std::ios::binary | std::ios::app) << "121,00000000000,1990-01-01,Ola,Lodz\n";
-    work.RunAll();
+    on.work.RunAll();
     take();
-    view->cardScroll->ScrollToBottom();
+    on.view->cardScroll->ScrollToBottom();
     take();
-    EXPECT_EQ(screentest::LikeReference(Stack(shots), screentest::OfThisSystem(at.reference), at.variable,
+    EXPECT_EQ(screentest::LikeReference(Stack(on.shots), screentest::OfThisSystem(at.reference), at.variable,
                                         std::string("vesk-") + std::to_string(static_cast<int>(at.size.height)) +
                                             "-actual.png"),
               "");
@@ -161,18 +162,15 @@ TEST(TakeShot, TheCardSaysHowTheCopyIsWrittenAndAWideFileIsNamed) {
   testing::Folder f("vesk-take-said-shot");
   const std::string crlf = f.Put("people.csv", "id,name\r\n1,Anna\r\n2,Jan\r\n");
   const std::string wide = f.Put("wide.csv", std::string("\xFF\xFEi\0d\0\n\0" "1\0\n\0", 12));
-  screentest::FakeWork work;
-  auto view = New(testing::Over(work));
-  (*shooter)->Show(view->Content());
-  std::vector<toolkit::Bitmap> shots;
+  Shown on(**shooter);
   for (const auto& path : {crlf, wide}) {
-    view->Open(path);
-    work.RunAll();
+    on.view->Open(path);
+    on.work.RunAll();
     auto picture = (*shooter)->Take();
     ASSERT_TRUE(picture) << picture.error().Text();
-    shots.push_back(std::move(*picture));
+    on.shots.push_back(std::move(*picture));
   }
-  EXPECT_EQ(screentest::LikeReference(Stack(shots), screentest::OfThisSystem("testdata/take-said.png"),
+  EXPECT_EQ(screentest::LikeReference(Stack(on.shots), screentest::OfThisSystem("testdata/take-said.png"),
                                       "VESK_TAKE_SAID_SHOT_WRITE", "vesk-take-said-actual.png"),
             "");
   (*shooter)->Show(nullptr);
