@@ -92,25 +92,32 @@ int CompareOnce(const std::string& manifest, const std::string& response, size_t
   return code;
 }
 
-void BM_Verify1MRows(benchmark::State& state) {
-  const std::string manifest = TempPath("verify-manifest");
-  const std::string response = TempPath("verify-response");
-  const int64_t manifestBytes = WriteManifest(manifest);
-  const int64_t responseBytes = WriteResponse(response);
+// Compares the two files as often as the benchmark asks, then removes them;
+// counts the exit code and the peak memory before and after the runs, and
+// gives the bytes the last run logged.
+size_t CompareAndCount(benchmark::State& state, const std::string& manifest, const std::string& response) {
   const int64_t before = vesk::bench::PeakKiB();
   int code = 0;
   size_t logged = 0;
   for (auto _ : state) code = CompareOnce(manifest, response, logged);
   ::unlink(manifest.c_str());
   ::unlink(response.c_str());
-  const double peak = static_cast<double>(vesk::bench::PeakKiB()) / 1024.0;
-  state.SetBytesProcessed(state.iterations() * (manifestBytes + responseBytes));
   state.counters["exit_code"] = code;
+  state.counters["peak_rss_MiB"] = static_cast<double>(vesk::bench::PeakKiB()) / 1024.0;
+  state.counters["peak_rss_before_MiB"] = static_cast<double>(before) / 1024.0;
+  return logged;
+}
+
+void BM_Verify1MRows(benchmark::State& state) {
+  const std::string manifest = TempPath("verify-manifest");
+  const std::string response = TempPath("verify-response");
+  const int64_t manifestBytes = WriteManifest(manifest);
+  const int64_t responseBytes = WriteResponse(response);
+  const size_t logged = CompareAndCount(state, manifest, response);
+  state.SetBytesProcessed(state.iterations() * (manifestBytes + responseBytes));
   state.counters["log_bytes"] = static_cast<double>(logged);
   state.counters["manifest_MiB"] = static_cast<double>(manifestBytes) / 1048576.0;
   state.counters["response_MiB"] = static_cast<double>(responseBytes) / 1048576.0;
-  state.counters["peak_rss_MiB"] = peak;
-  state.counters["peak_rss_before_MiB"] = static_cast<double>(before) / 1024.0;
   // The goal: the manifest's size, 16 bytes a response row and 20 MiB.
   state.counters["goal_MiB"] = static_cast<double>(manifestBytes + 16 * kRows) / 1048576.0 + 20.0;
 }
@@ -139,15 +146,7 @@ void BM_VerifyClaimedRows(benchmark::State& state) {
     std::fprintf(f, "{\"spec_version\": \"0.2\", \"rows\": [{\"row\": 1, \"verdict\": \"rejected\"}]}\n");
     std::fclose(f);
   }
-  const int64_t before = vesk::bench::PeakKiB();
-  int code = 0;
-  size_t logged = 0;
-  for (auto _ : state) code = CompareOnce(manifest, response, logged);
-  ::unlink(manifest.c_str());
-  ::unlink(response.c_str());
-  state.counters["exit_code"] = code;
-  state.counters["peak_rss_MiB"] = static_cast<double>(vesk::bench::PeakKiB()) / 1024.0;
-  state.counters["peak_rss_before_MiB"] = static_cast<double>(before) / 1024.0;
+  CompareAndCount(state, manifest, response);
 }
 BENCHMARK(BM_VerifyClaimedRows)->Unit(benchmark::kMillisecond)->Iterations(5);
 

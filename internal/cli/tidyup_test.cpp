@@ -11,11 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "internal/adapter/store/disk.h"
+#include "internal/adapter/store/files_test.h"
 #include "internal/cli/cli.h"
 
 namespace vesk::cli {
@@ -65,18 +65,8 @@ class Holding final : public store::Disk {
   bool held_ = false;
 };
 
-std::string Read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::set<std::string> Entries(const fs::path& dir) {
-  std::set<std::string> out;
-  for (const auto& e : fs::directory_iterator(dir)) out.insert(e.path().filename().string());
-  return out;
-}
+using store::testing::Entries;
+using store::testing::Read;
 
 struct Scratch {
   fs::path path;

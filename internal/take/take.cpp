@@ -1,6 +1,5 @@
 #include "internal/take/take.h"
 
-#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -45,6 +44,17 @@ std::vector<std::string> writes(std::string_view path, std::string_view form) {
   return out;
 }
 
+// The file's column that an exclusion names, the two compared in composed
+// form (NFC) so that a name typed decomposed still names its column; the
+// first such column, none when there is none.
+const std::string* columnNamed(const std::vector<std::string>& columns, std::string_view name) {
+  const std::string n = unicode::Normalize(unicode::Form::NFC, name);
+  for (const auto& c : columns) {
+    if (c == name || unicode::Normalize(unicode::Form::NFC, c) == n) return &c;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 fault::Result<Opened> Open(std::string_view path, const Settings& settings, corrupt::Halt& stop) {
@@ -66,12 +76,9 @@ fault::Result<Opened> Open(std::string_view path, const Settings& settings, corr
 
 std::vector<std::string> Opened::Unmatched(const Settings& settings) const {
   const dataset::Table table = file.Table();
-  std::vector<std::string> columns;
-  for (const auto& c : table.Columns) columns.push_back(unicode::Normalize(unicode::Form::NFC, c));
   std::vector<std::string> out;
   for (const auto& name : settings.ExcludeFields) {
-    const std::string n = unicode::Normalize(unicode::Form::NFC, name);
-    if (std::find(columns.begin(), columns.end(), n) == columns.end()) out.push_back(name);
+    if (columnNamed(table.Columns, name) == nullptr) out.push_back(name);
   }
   return out;
 }
@@ -80,14 +87,7 @@ recipe::Policy Opened::policyOf(const Settings& settings) const {
   recipe::Policy policy = settings.Policy();
   const dataset::Table table = file.Table();
   for (auto& name : policy.ExcludeFields) {
-    const std::string n = unicode::Normalize(unicode::Form::NFC, name);
-    for (const auto& c : table.Columns) {
-      if (c == name) break;
-      if (unicode::Normalize(unicode::Form::NFC, c) == n) {
-        name = c;
-        break;
-      }
-    }
+    if (const std::string* column = columnNamed(table.Columns, name)) name = *column;
   }
   return policy;
 }

@@ -419,8 +419,8 @@ TEST(Open, RefusesAnUnusableDelimiterBeforeTouchingTheFile) {
   Folder f;
   f.Write("people.csv", People(3));
   // The same rule as the settings' check: NUL and U+FFFD are refused too.
-  for (const std::string given : {std::string("||"), std::string(), std::string("\""), std::string("\r"),
-                                  std::string(1, '\0'), std::string("\xEF\xBF\xBD")}) {
+  for (const std::string& given : {std::string("||"), std::string(), std::string("\""), std::string("\r"),
+                                   std::string(1, '\0'), std::string("\xEF\xBF\xBD")}) {
     EXPECT_EQ(Check([&] {
                 Settings s = Defaults();
                 s.Layers = {"L3"};

@@ -102,6 +102,17 @@ fault::Error Surfaced(const fault::Error& err) {
 
 namespace {
 
+// The system's reason alone, in words: its own report would name the run's
+// hidden working files.
+fault::Error InWords(std::error_code ec) { return fault::Plain(Lowered(ec.message())); }
+
+// A claim marker that could not be written: a full disk told as itself,
+// any other reason in words.
+fault::Error MarkerUnwritten(std::error_code ec, const std::string& final) {
+  if (Full(ec)) return Filled(ec, "cannot write " + final);
+  return fault::Wrap(Kind::IO, InWords(ec), "cannot write " + final);
+}
+
 // File-system calls take "." where the set's folder is given as empty.
 std::string Here(const std::string& dir) { return dir.empty() ? std::string(".") : dir; }
 
@@ -182,7 +193,7 @@ fault::Error RefusedHere(Disk& disk, const SysFail& failed, const std::string& d
     if (parent == p) break;
     p = std::move(parent);
   }
-  return fault::Wrap(Kind::IO, fault::Plain(Lowered(failed.code.message())), std::move(message));
+  return fault::Wrap(Kind::IO, InWords(failed.code), std::move(message));
 }
 
 fault::Status UsableName(std::string_view name) {
@@ -351,8 +362,7 @@ fault::Result<std::shared_ptr<File>> Set::Create(std::string_view name) {
       pending_.erase(temp->path);
       destined_.erase(final);
       Release(markerPath);
-      if (Full(ec)) return Fail(Filled(ec, "cannot write " + final));
-      return Fail(fault::Wrap(Kind::IO, fault::Plain(Lowered(ec.message())), "cannot write " + final));
+      return Fail(MarkerUnwritten(ec, final));
     }
   }
   // A new file gets what any new file of this process gets; a file it
@@ -379,14 +389,13 @@ fault::Result<int> Set::Claim(std::string_view name, const std::string& final) {
                                            "stopped before it could tidy up, and nothing has been written")
                       .DoInstead("wait for that run to finish, or delete " + marker + " if nothing is running"));
     }
-    return Fail(RefusedHere(*disk_, SysFail{fd.error(), fault::Plain(Lowered(fd.error().message()))}, dir_, "cannot write " + final));
+    return Fail(RefusedHere(*disk_, SysFail{fd.error(), InWords(fd.error())}, dir_, "cannot write " + final));
   }
   // The claim says who holds it before anything else happens.
   if (std::error_code ec = disk_->Write(*fd, disk_->Holder())) {
     disk_->Close(*fd);
     disk_->Remove(marker);
-    if (Full(ec)) return Fail(Filled(ec, "cannot write " + final));
-    return Fail(fault::Wrap(Kind::IO, fault::Plain(Lowered(ec.message())), "cannot write " + final));
+    return Fail(MarkerUnwritten(ec, final));
   }
   reserved_.insert(marker);
   // Looked for only once the marker is held, so that of two runs starting

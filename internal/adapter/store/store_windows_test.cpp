@@ -8,8 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
+#include <set>
 
+#include "internal/adapter/store/files_test.h"
 #include "internal/adapter/store/path.h"
 #include "internal/adapter/store/store.h"
 
@@ -42,19 +43,8 @@ void Put(const std::string& path, std::string_view data) {
   std::ofstream(path, std::ios::binary) << data;
 }
 
-std::string Get(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<std::string> Names(const std::string& dir) {
-  std::vector<std::string> out;
-  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
+using store::testing::Entries;
+using store::testing::Read;
 
 void MakeReadOnly(const std::string& path) {
   SetFileAttributesW(fs::path(path).wstring().c_str(), FILE_ATTRIBUTE_READONLY);
@@ -71,19 +61,19 @@ TEST(WindowsDisk, CreateNewIsExclusiveAndRenamesKeepTheirPromise) {
   const auto again = disk.CreateNew(dir / "a", 0600);
   ASSERT_FALSE(again);
   EXPECT_EQ(again.error(), std::errc::file_exists);
-  EXPECT_EQ(Get(dir / "a"), "first");
+  EXPECT_EQ(Read(dir / "a"), "first");
 
   Put(dir / "b", "second");
   // Refusing to replace: both stay as they were.
   EXPECT_EQ(disk.RenameNoReplace(dir / "a", dir / "b"), std::errc::file_exists);
-  EXPECT_EQ(Get(dir / "a"), "first");
-  EXPECT_EQ(Get(dir / "b"), "second");
+  EXPECT_EQ(Read(dir / "a"), "first");
+  EXPECT_EQ(Read(dir / "b"), "second");
   // Replacing: the earlier file is gone.
   EXPECT_FALSE(disk.Rename(dir / "a", dir / "b"));
-  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"b"});
-  EXPECT_EQ(Get(dir / "b"), "first");
+  EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"b"});
+  EXPECT_EQ(Read(dir / "b"), "first");
   EXPECT_FALSE(disk.RenameNoReplace(dir / "b", dir / "c"));
-  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"c"});
+  EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"c"});
   EXPECT_FALSE(disk.SyncDir(dir.path()));
 
   uint32_t a = 0, b = 0;
@@ -134,11 +124,11 @@ TEST(WindowsSet, CommitsIntoANestedFolderGivenWithBackslashes) {
     EXPECT_TRUE(std::regex_match(Base((*f)->Name()), std::regex("\\." + name + "\\.[0-9]+\\.part")))
         << (*f)->Name();
   }
-  EXPECT_EQ(Names(out).size(), 4u) << "two temporary files and two claims";
+  EXPECT_EQ(Entries(out).size(), 4u) << "two temporary files and two claims";
   ASSERT_TRUE(set.Commit());
   set.Discard();
-  EXPECT_EQ(Names(out), (std::vector<std::string>{"a.csv", "expectation-manifest.json"}));
-  EXPECT_EQ(Get(out + "\\a.csv"), "data of a.csv");
+  EXPECT_EQ(Entries(out), (std::set<std::string>{"a.csv", "expectation-manifest.json"}));
+  EXPECT_EQ(Read(out + "\\a.csv"), "data of a.csv");
 
   // A second run into the folder is refused, with the path as Windows writes it.
   Set second = New(out, false);
@@ -148,7 +138,7 @@ TEST(WindowsSet, CommitsIntoANestedFolderGivenWithBackslashes) {
   EXPECT_EQ(refused.error().Text(), Clean(out) + "\\a.csv already exists, and nothing has been written");
   EXPECT_EQ(Clean(out).find('/'), std::string::npos);
   second.Discard();
-  EXPECT_EQ(Names(out), (std::vector<std::string>{"a.csv", "expectation-manifest.json"}));
+  EXPECT_EQ(Entries(out), (std::set<std::string>{"a.csv", "expectation-manifest.json"}));
 }
 
 TEST(WindowsSet, ReplacesAndDiscards) {
@@ -163,8 +153,8 @@ TEST(WindowsSet, ReplacesAndDiscards) {
     ASSERT_TRUE(set.Commit());
     set.Discard();
   }
-  EXPECT_EQ(Get(dir / "a.csv"), "later");
-  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a.csv", "keep.txt"}));
+  EXPECT_EQ(Read(dir / "a.csv"), "later");
+  EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"a.csv", "keep.txt"}));
   {
     Set set = New(dir.path(), false);
     auto f = set.Create("b.csv");
@@ -172,7 +162,7 @@ TEST(WindowsSet, ReplacesAndDiscards) {
     EXPECT_TRUE((*f)->Write("never"));
     set.Discard();
   }
-  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a.csv", "keep.txt"}));
+  EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"a.csv", "keep.txt"}));
 }
 
 // A name that Windows would send to a device never reaches the disk.
@@ -184,15 +174,15 @@ TEST(WindowsSet, DeviceNamesAreRefused) {
     EXPECT_FALSE(f) << name;
   }
   set.Discard();
-  EXPECT_TRUE(Names(dir.path()).empty());
+  EXPECT_TRUE(Entries(dir.path()).empty());
 }
 
 TEST(WindowsReplace, KeepsWritabilityAndRefusesReadOnlyFiles) {
   Folder dir;
   ASSERT_TRUE(Replace(dir / "new.yaml", "a: 1\n"));
-  EXPECT_EQ(Get(dir / "new.yaml"), "a: 1\n");
+  EXPECT_EQ(Read(dir / "new.yaml"), "a: 1\n");
   ASSERT_TRUE(Replace(dir / "new.yaml", "a: 2\n"));
-  EXPECT_EQ(Get(dir / "new.yaml"), "a: 2\n");
+  EXPECT_EQ(Read(dir / "new.yaml"), "a: 2\n");
   EXPECT_NE(System().Stat(dir / "new.yaml")->mode & 0200, 0);
 
   Put(dir / "ro.yaml", "kept");
@@ -200,12 +190,12 @@ TEST(WindowsReplace, KeepsWritabilityAndRefusesReadOnlyFiles) {
   auto refused = Replace(dir / "ro.yaml", "lost");
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().Text(), (dir / "ro.yaml") + " is read-only, and nothing has been written");
-  EXPECT_EQ(Get(dir / "ro.yaml"), "kept");
+  EXPECT_EQ(Read(dir / "ro.yaml"), "kept");
 
   auto folder = Replace(dir.path(), "x");
   ASSERT_FALSE(folder);
   EXPECT_EQ(folder.error().Text(), dir.path() + " is a folder, and nothing has been written");
-  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"new.yaml", "ro.yaml"}));
+  EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"new.yaml", "ro.yaml"}));
 }
 
 TEST(WindowsFolders, FilesThereAndAFileInTheWay) {

@@ -9,12 +9,17 @@
 #include <string_view>
 #include <system_error>
 
+#include "internal/fault/winerror.h"
+#include "internal/text/wide.h"
+
 namespace vesk::winapi {
 
-// UTF-8 to UTF-16; an invalid byte becomes U+FFFD.
-std::wstring Wide(std::string_view text);
-// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
-std::string Narrow(std::wstring_view text);
+// UTF-8 to UTF-16 and back (an invalid byte or a lone surrogate becomes
+// U+FFFD), and a Windows error code as its errno value: kept with the text
+// and the failures, which the window's toolkit uses too.
+using text::Narrow;
+using text::Wide;
+using fault::Errno;
 
 // A Windows error code (GetLastError) as the portable error it stands for
 // where there is one (file_exists, permission_denied, ...), so that callers
@@ -22,8 +27,6 @@ std::string Narrow(std::wstring_view text);
 std::error_code Code(uint32_t error);
 // Code of GetLastError().
 std::error_code Last();
-// The errno value that a Windows error code stands for, EIO when none.
-int Errno(uint32_t error);
 
 }  // namespace vesk::winapi
 

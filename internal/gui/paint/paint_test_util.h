@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "internal/gui/screentest/fixture.h"
 #include "internal/gui/toolkit/headless.h"
+#include "internal/gui/toolkittheme/headless_test_util.h"
 
 namespace vesk::paint::testing {
 
-class WithApp : public screentest::OnHeadless {
+class WithApp : public toolkittheme::testing::OnHeadless {
  protected:
   void SetUp() override { Open({800, 600}); }
 

@@ -6,15 +6,15 @@
 
 #include <chrono>
 
-#include "internal/gui/screentest/fixture.h"
 #include "internal/gui/toolkit/headless.h"
 #include "internal/gui/toolkit/layout.h"
+#include "internal/gui/toolkittheme/headless_test_util.h"
 
 namespace vesk::parts::testing {
 
 using namespace std::chrono_literals;
 
-class WithApp : public screentest::OnHeadless {
+class WithApp : public toolkittheme::testing::OnHeadless {
  public:
   void SetUp() override { Open({800, 600}); }
 

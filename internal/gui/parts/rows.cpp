@@ -105,8 +105,7 @@ void ScrolledRows::FocusGained() {
   KeyScroll::FocusGained();
   focused_ = true;
   // The keyboard comes to the first whole row in view when its row has gone.
-  const float rh = RowHeight();
-  const int first = std::max(0, static_cast<int>(std::ceil((Offset().y - pad_) / rh - 1e-3f)));
+  const int first = FirstWholeRow();
   const int last = first + RowsInViewNow() - 1;
   if (current_ < first || current_ > last || current_ >= count_) current_ = std::min(first, std::max(0, count_ - 1));
   Place();
@@ -122,11 +121,15 @@ int ScrolledRows::RowsInViewNow() const {
   return std::max(1, static_cast<int>(std::floor((GetSize().height - pad_) / RowHeight() + 1e-3f)));
 }
 
+int ScrolledRows::FirstWholeRow() const {
+  return std::max(0, static_cast<int>(std::ceil((Offset().y - pad_) / RowHeight() - 1e-3f)));
+}
+
 void ScrolledRows::MakeCurrent(int index) {
   if (count_ <= 0) return;
   current_ = std::clamp(index, 0, count_ - 1);
   const float rh = RowHeight();
-  const int first = std::max(0, static_cast<int>(std::ceil((Offset().y - pad_) / rh - 1e-3f)));
+  const int first = FirstWholeRow();
   const int shown = RowsInViewNow();
   int top = first;
   if (current_ < first) top = current_;

@@ -69,6 +69,8 @@ class ScrolledRows : public KeyScroll, public toolkit::Shortcutable {
   bool TapCurrent();
   // The whole rows in view at the view's height.
   int RowsInViewNow() const;
+  // The first row seen whole at the view's offset.
+  int FirstWholeRow() const;
 
   std::shared_ptr<toolkit::Container> body_;
   Object ground_;

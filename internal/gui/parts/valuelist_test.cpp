@@ -133,7 +133,9 @@ TEST_F(ValueListTest, AValueWiderThanTheListIsReachedSideways) {
   EXPECT_FLOAT_EQ(list->Offset().x + view, content) << "the far end of the widest row comes into view";
   // Every row is as wide as the widest, so no face is squeezed under its own.
   for (const auto& row : list->Built()) {
-    if (row->Visible()) EXPECT_GE(row->GetSize().width, RowFace(2, 1, sku, true, "Copied")->MinSize().width - 0.5f);
+    if (row->Visible()) {
+      EXPECT_GE(row->GetSize().width, RowFace(2, 1, sku, true, "Copied")->MinSize().width - 0.5f);
+    }
   }
   Key("Home");
   EXPECT_FLOAT_EQ(list->Offset().x, 0);

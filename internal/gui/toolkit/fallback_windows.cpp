@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "internal/adapter/winapi/winapi.h"
+#include "internal/text/wide.h"
 
 namespace vesk::toolkit {
 namespace {
@@ -27,10 +27,10 @@ std::string Openable(const std::wstring& path) {
     const DWORD n = GetShortPathNameW(path.c_str(), brief.data(), static_cast<DWORD>(brief.size()));
     if (n > 0 && n < brief.size()) {
       brief.resize(n);
-      if (Ascii(brief)) return winapi::Narrow(brief);
+      if (Ascii(brief)) return text::Narrow(brief);
     }
   }
-  return winapi::Narrow(path);
+  return text::Narrow(path);
 }
 
 bool FullPath(std::wstring_view file) {
@@ -89,7 +89,7 @@ void ReadFontTable(HKEY root, std::wstring_view key, FontTable& table) {
         if (n > 0 && n <= expanded.size()) file.assign(expanded.c_str());
       }
       if (file.empty()) return;
-      table.fonts.emplace_back(winapi::Narrow(name), FullPath(file) ? Openable(file) : winapi::Narrow(file));
+      table.fonts.emplace_back(text::Narrow(name), FullPath(file) ? Openable(file) : text::Narrow(file));
     });
     RegCloseKey(fonts);
   }
@@ -100,10 +100,10 @@ void ReadFontTable(HKEY root, std::wstring_view key, FontTable& table) {
       while (!data.empty()) {
         const std::size_t end = std::min(data.find(L'\0'), data.size());
         if (end == 0) break;  // the empty string that ends the list
-        entries.push_back(winapi::Narrow(data.substr(0, end)));
+        entries.push_back(text::Narrow(data.substr(0, end)));
         data.remove_prefix(std::min(end + 1, data.size()));
       }
-      table.links.emplace_back(winapi::Narrow(name), std::move(entries));
+      table.links.emplace_back(text::Narrow(name), std::move(entries));
     });
     RegCloseKey(links);
   }

@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <string>
 
-#include "internal/adapter/winapi/winapi.h"
-
 namespace vesk::toolkit {
 namespace {
 

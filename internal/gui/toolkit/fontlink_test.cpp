@@ -80,53 +80,20 @@ FontTable WindowsLike() {
 
 TEST(FontLink, ChoicesGoFromTheInterfacesFaceThroughItsLinksToEveryFont) {
   const std::string f = "C:\\Windows\\Fonts\\";
-  const std::vector<FaceChoice> plain = {
-      {f + "segoeui.ttf", "Segoe UI"},
-      {f + "TAHOMA.TTF", "Tahoma"},
-      {f + "MEIRYO.TTC", "Meiryo UI"},
-      {f + "SEGUIEMJ.TTF", "Segoe UI Emoji"},
-      {f + "MSGOTHIC.TTC", "MS UI Gothic"},
-      // Installed fonts, the wished look first, then by name.
-      {f + "arial.ttf", "Arial"},
-      {"C:\\Users\\ala\\Fonts\\mine.ttf", "Mine"},
-      {f + "YuGothR.ttc", "Yu Gothic Regular"},
-      {f + "YuGothR.ttc", "Yu Gothic UI Regular"},
-      {f + "arialbd.ttf", "Arial Bold"},
-      {f + "consola.ttf", "Consolas"},
-      {f + "segoeuib.ttf", "Segoe UI Bold"},
-      {f + "segoeuil.ttf", "Segoe UI Light"},
-  };
-  const std::vector<FaceChoice> bold = {
-      {f + "segoeuib.ttf", "Segoe UI Bold"},
-      {f + "MEIRYOB.TTC", "Meiryo UI Bold"},
-      {f + "SEGUIEMJ.TTF", "Segoe UI Emoji"},
-      {f + "segoeui.ttf", "Segoe UI"},
-      {f + "TAHOMA.TTF", "Tahoma"},
-      {f + "MEIRYO.TTC", "Meiryo UI"},
-      {f + "MSGOTHIC.TTC", "MS UI Gothic"},
-      {f + "arialbd.ttf", "Arial Bold"},
-      {f + "arial.ttf", "Arial"},
-      {"C:\\Users\\ala\\Fonts\\mine.ttf", "Mine"},
-      {f + "YuGothR.ttc", "Yu Gothic Regular"},
-      {f + "YuGothR.ttc", "Yu Gothic UI Regular"},
-      {f + "consola.ttf", "Consolas"},
-      {f + "segoeuil.ttf", "Segoe UI Light"},
-  };
-  const std::vector<FaceChoice> mono = {
-      {f + "consola.ttf", "Consolas"},
-      {f + "segoeui.ttf", "Segoe UI"},
-      {f + "TAHOMA.TTF", "Tahoma"},
-      {f + "MEIRYO.TTC", "Meiryo UI"},
-      {f + "SEGUIEMJ.TTF", "Segoe UI Emoji"},
-      {f + "MSGOTHIC.TTC", "MS UI Gothic"},
-      {f + "arial.ttf", "Arial"},
-      {"C:\\Users\\ala\\Fonts\\mine.ttf", "Mine"},
-      {f + "YuGothR.ttc", "Yu Gothic Regular"},
-      {f + "YuGothR.ttc", "Yu Gothic UI Regular"},
-      {f + "arialbd.ttf", "Arial Bold"},
-      {f + "segoeuib.ttf", "Segoe UI Bold"},
-      {f + "segoeuil.ttf", "Segoe UI Light"},
-  };
+  const FaceChoice segoe{f + "segoeui.ttf", "Segoe UI"}, segoe_bold{f + "segoeuib.ttf", "Segoe UI Bold"},
+      segoe_light{f + "segoeuil.ttf", "Segoe UI Light"}, tahoma{f + "TAHOMA.TTF", "Tahoma"},
+      meiryo{f + "MEIRYO.TTC", "Meiryo UI"}, meiryo_bold{f + "MEIRYOB.TTC", "Meiryo UI Bold"},
+      emoji{f + "SEGUIEMJ.TTF", "Segoe UI Emoji"}, gothic{f + "MSGOTHIC.TTC", "MS UI Gothic"},
+      arial{f + "arial.ttf", "Arial"}, arial_bold{f + "arialbd.ttf", "Arial Bold"},
+      consolas{f + "consola.ttf", "Consolas"}, mine{"C:\\Users\\ala\\Fonts\\mine.ttf", "Mine"},
+      yu{f + "YuGothR.ttc", "Yu Gothic Regular"}, yu_ui{f + "YuGothR.ttc", "Yu Gothic UI Regular"};
+  const std::vector<FaceChoice> plain = {segoe, tahoma, meiryo, emoji, gothic,
+                                         // Installed fonts, the wished look first, then by name.
+                                         arial, mine, yu, yu_ui, arial_bold, consolas, segoe_bold, segoe_light};
+  const std::vector<FaceChoice> bold = {segoe_bold, meiryo_bold, emoji, segoe, tahoma, meiryo, gothic,
+                                        arial_bold, arial, mine, yu, yu_ui, consolas, segoe_light};
+  const std::vector<FaceChoice> mono = {consolas, segoe, tahoma, meiryo, emoji, gothic,
+                                        arial, mine, yu, yu_ui, arial_bold, segoe_bold, segoe_light};
   struct Case {
     const char* what;
     FaceWish wish;

@@ -3,7 +3,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "internal/adapter/winapi/winapi.h"
+#include "internal/fault/winerror.h"
+#include "internal/text/wide.h"
 #else
 #include <fcntl.h>
 #include <spawn.h>
@@ -156,7 +157,7 @@ fault::Status Preferences::Save() const {
     }
   }
   if (!::MoveFileExW(temp.c_str(), file_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    const int e = winapi::Errno(::GetLastError());
+    const int e = fault::Errno(::GetLastError());
     std::filesystem::remove(temp, ec);
     return fail("renaming", e);
   }
@@ -251,7 +252,7 @@ fault::Status CheckWebAddress(std::string_view address) {
 fault::Status OpenWithShell(const std::string& address) {
   if (auto ok = CheckWebAddress(address); !ok) return ok;
   const auto r = reinterpret_cast<intptr_t>(
-      ::ShellExecuteW(nullptr, L"open", winapi::Wide(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+      ::ShellExecuteW(nullptr, L"open", text::Wide(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
   if (r <= 32) {
     return fault::Fail(fault::New(fault::Kind::Runtime, "the shell did not open " + address + ", ShellExecuteW answered " +
                                                             std::to_string(r)));
