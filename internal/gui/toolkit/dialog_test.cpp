@@ -323,6 +323,36 @@ TEST_F(DialogTest, TabWalksTheFileDialogInReadingOrder) {
   d->Cancel();
 }
 
+// A wheel notch over the listing moves it by the rows its owner gives per
+// notch, a page for a negative count, and by one row when none is given;
+// the turn back comes home.
+TEST_F(DialogTest, AWheelNotchMovesTheFileListByTheLinesItIsGiven) {
+  const fs::path tree = config / "tree";
+  for (int i = 0; i < 80; ++i) Touch(tree / ("f" + std::to_string(100 + i) + ".csv"));
+  struct Case {
+    std::optional<int> lines;
+    int rows;  // rows moved; 0: a page
+  };
+  const Case cases[] = {{std::nullopt, 1}, {1, 1}, {3, 3}, {10, 10}, {-1, 0}};
+  for (const auto& c : cases) {
+    auto d = NewFileOpen([](fault::Result<std::optional<fs::path>>) {}, window);
+    if (c.lines) d->wheel_lines = [n = *c.lines] { return n; };
+    ASSERT_TRUE(d->SetLocation(tree));
+    d->Show();
+    const auto& list = d->List();
+    const Point at = *canvas().AbsolutePositionOf(*list);
+    const Point middle{at.x + list->GetSize().width / 2, at.y + list->GetSize().height / 2};
+    const int rows = c.rows > 0 ? c.rows : list->RowsPerPage();
+    ASSERT_GT(list->RowsPerPage(), 3);
+    canvas().Wheel(middle, 0, -1);
+    EXPECT_NEAR(list->ScrollArea()->Offset().y, static_cast<float>(rows) * list->RowHeight(), 0.5f)
+        << (c.lines ? std::to_string(*c.lines) : std::string("unset")) << " lines per notch";
+    canvas().Wheel(middle, 0, 1);
+    EXPECT_NEAR(list->ScrollArea()->Offset().y, 0, 0.5f);
+    d->Cancel();
+  }
+}
+
 // What the dialogs say of a typed path that leads nowhere: a missing file is
 // named as a missing file, a missing folder as a missing folder.
 TEST_F(DialogTest, TypedPathsThatLeadNowhereAreNamedForWhatIsMissing) {

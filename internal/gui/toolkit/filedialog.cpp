@@ -41,6 +41,39 @@ std::shared_ptr<Rectangle> Gap(float w, float h) {
   return r;
 }
 
+// Laid over the listing, it takes only the wheel and hands it to the
+// listing's scroll area as the lines per notch the owner asks for, each line
+// a row; a negative count moves a page. Without a count the area's own step
+// stands.
+class ListWheel : public Widget, public Scrollable {
+ public:
+  ListWheel(std::shared_ptr<Table> list, std::function<int()>& lines) : list_(std::move(list)), lines_(lines) {}
+
+  void Scrolled(const ScrollEvent& e) override { list_->ScrollArea()->Scrolled(Scaled(e)); }
+  bool WouldMove(const ScrollEvent& e) const override { return list_->ScrollArea()->WouldMove(Scaled(e)); }
+  std::unique_ptr<WidgetRenderer> CreateRenderer() override { return std::make_unique<Nothing>(); }
+
+ private:
+  // It draws nothing.
+  struct Nothing : WidgetRenderer {
+    void Layout(Size) override {}
+    Size MinSize() const override { return {}; }
+    void Refresh() override {}
+    std::vector<Object> Objects() const override { return {}; }
+  };
+  ScrollEvent Scaled(const ScrollEvent& e) const {
+    if (!lines_) return e;
+    const int lines = lines_();
+    const float rows = lines < 0 ? static_cast<float>(list_->RowsPerPage()) : static_cast<float>(lines);
+    ScrollEvent out = e;
+    out.dy = e.dy / ScrollNotch * rows * list_->RowHeight();
+    return out;
+  }
+
+  std::shared_ptr<Table> list_;
+  std::function<int()>& lines_;
+};
+
 }  // namespace
 
 FileDialog::FileDialog(Mode mode, FileAnswer answer, std::shared_ptr<AppWindow> window)
@@ -88,7 +121,7 @@ FileDialog::FileDialog(Mode mode, FileAnswer answer, std::shared_ptr<AppWindow> 
   auto field = NewBorder(nullptr, nullptr, nullptr, NewHBox({Gap(gap, 0), up_, Gap(gap, 0), hidden_button_}), {where_});
   auto top = NewVBox({where_label_, Gap(0, gap), field, Gap(0, 2 * gap)});
   auto bottom = NewVBox({Gap(0, gap), problem_, picked_});
-  auto content = NewBorder(top, bottom, nullptr, nullptr, {list_});
+  auto content = NewBorder(top, bottom, nullptr, nullptr, {NewStack({list_, std::make_shared<ListWheel>(list_, wheel_lines)})});
   dialog_ = std::make_shared<Dialog>(Localize("Open") + " " + Localize(mode == Mode::File ? "File" : "Folder"),
                                      content, window_);
   dialog_->SetButtons({cancel_, open_});
