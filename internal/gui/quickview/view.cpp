@@ -354,10 +354,14 @@ void View::bindRow(const std::shared_ptr<parts::TapRow>& row, size_t at, int dig
   const i18n::Catalogue* text = &model->Text();
   auto confirmer = confirmerOf(row);
   Presenter* p = model.get();
+  std::weak_ptr<parts::ScrolledRows> rows = list;
   row->Rebind(
-      [weak, text, at, digits, value](bool hovered) {
+      [weak, text, at, digits, value, rows](bool hovered) {
         auto r = weak.lock();
-        return parts::RowFace(at, digits, value, hovered, RowHint(*text, r && r->Confirmed(), hovered));
+        auto l = rows.lock();
+        // The hint keeps to the list's right edge however far the rows are scrolled.
+        return parts::RowFace(at, digits, value, hovered, RowHint(*text, r && r->Confirmed(), hovered),
+                              l ? parts::RowEdge{l->EdgePastRows(), l->Gutter()} : parts::RowEdge{});
       },
       [p, confirmer, value] { p->CopyOne(confirmer, value); });
 }
