@@ -353,6 +353,34 @@ TEST_F(DialogTest, AWheelNotchMovesTheFileListByTheLinesItIsGiven) {
   }
 }
 
+// The listing's one column is as wide as the list, whatever room the dialog
+// asked for and whatever the window leaves it: no sideways bar, no name cut
+// for want of a column.
+TEST_F(DialogTest, TheFileListFitsItsRoomAtEverySize) {
+  const fs::path tree = config / "tree";
+  for (int i = 0; i < 30; ++i) Touch(tree / ("f" + std::to_string(100 + i) + ".csv"));
+  struct Case {
+    Size asked;
+    Size window;
+  };
+  const Case cases[] = {{{640, 460}, {800, 600}}, {{1056, 716}, {800, 600}}, {{1056, 716}, {1120, 780}},
+                        {{936, 596}, {1000, 660}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.asked.width) + " asked in " + std::to_string(c.window.width));
+    window->Resize(c.window);
+    auto d = NewFileOpen([](fault::Result<std::optional<fs::path>>) {}, window);
+    ASSERT_TRUE(d->SetLocation(tree));
+    d->Resize(c.asked);
+    d->Show();
+    headless.driver->Step();
+    const auto& list = d->List();
+    EXPECT_LE(list->ColumnWidth(0), list->GetSize().width);
+    EXPECT_GT(list->ColumnWidth(0), list->GetSize().width - 2);
+    EXPECT_FALSE(list->ScrollArea()->HorizontalBar()->Visible()) << "a sideways bar under one column";
+    d->Cancel();
+  }
+}
+
 // What the dialogs say of a typed path that leads nowhere: a missing file is
 // named as a missing file, a missing folder as a missing folder.
 TEST_F(DialogTest, TypedPathsThatLeadNowhereAreNamedForWhatIsMissing) {

@@ -74,12 +74,24 @@ class ListWheel : public Widget, public Scrollable {
   std::function<int()>& lines_;
 };
 
+// The listing: its one column as wide as the list is at every size, so a
+// dialog cut down to a smaller window shows no sideways bar.
+class FileList : public Table {
+ public:
+  using Table::Table;
+  void Resize(Size to) override {
+    Table::Resize(to);
+    const float width = std::max(0.f, to.width - 1);
+    if (ColumnWidth(0) != width) SetColumnWidth(0, width);
+  }
+};
+
 }  // namespace
 
 FileDialog::FileDialog(Mode mode, FileAnswer answer, std::shared_ptr<AppWindow> window)
     : mode_(mode), answer_(std::move(answer)), window_(std::move(window)) {
   where_ = std::make_shared<LocationEntry>([this] { Typed(); });
-  list_ = std::make_shared<Table>(
+  list_ = std::make_shared<FileList>(
       [this] { return std::pair{static_cast<int>(items_.size()), 1}; },
       [] {
         auto l = std::make_shared<Label>("");
@@ -138,11 +150,7 @@ const std::string& FileDialog::Problem() const { return problem_->Text(); }
 
 void FileDialog::SetTitle(std::string title) { dialog_->SetTitle(std::move(title)); }
 
-void FileDialog::Resize(Size size) {
-  dialog_->Resize(size);
-  // The one column takes the list's width.
-  list_->SetColumnWidth(0, std::max(0.f, size.width - 4 * Sized(SizeInnerPadding) - 1));
-}
+void FileDialog::Resize(Size size) { dialog_->Resize(size); }
 
 fault::Result<std::vector<FileDialog::Item>> FileDialog::Read(const fs::path& folder) const {
   const auto fail = [&](const std::error_code& ec) {
