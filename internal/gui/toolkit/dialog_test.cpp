@@ -293,6 +293,37 @@ TEST_F(DialogTest, OpenDialogAnswersTheKeysOfEveryFileDialog) {
   }
 }
 
+// The dialog opens with the location's path chosen whole: what is typed
+// replaces it, and an arrow key keeps it to edit.
+TEST_F(DialogTest, ATypedPathTakesThePlaceOfTheOneShown) {
+  const fs::path tree = config / "tree";
+  Touch(tree / "b.txt");
+  struct Case {
+    const char* what;
+    std::vector<std::string> keys;  // "=x" types x
+    std::string field;
+  };
+  const Case cases[] = {
+      {"typed at once", {"=/elsewhere"}, "/elsewhere"},
+      {"End first keeps the path and adds to it", {"End", "=/x"}, tree.string() + "/x"},
+      {"BackSpace empties the field", {"BackSpace"}, ""},
+  };
+  for (const auto& c : cases) {
+    auto d = NewFileOpen([](fault::Result<std::optional<fs::path>>) {}, window);
+    ASSERT_TRUE(d->SetLocation(tree));
+    d->Show();
+    for (const auto& k : c.keys) {
+      if (k.starts_with('=')) {
+        for (const char ch : k.substr(1)) canvas().TypeRune(static_cast<char32_t>(ch));
+      } else {
+        Press(k);
+      }
+    }
+    EXPECT_EQ(d->LocationField()->Text(), c.field) << c.what;
+    d->Cancel();
+  }
+}
+
 // Tab walks every control of the dialog in reading order and round again;
 // Open joins once something is chosen.
 TEST_F(DialogTest, TabWalksTheFileDialogInReadingOrder) {

@@ -354,8 +354,10 @@ void FileDialog::Show() {
   answered_ = false;
   keep_ = shared_from_this();
   dialog_->Show();
-  // The keyboard starts in the location field, so a path can be typed at once.
+  // The keyboard starts in the location field, its path chosen whole, so a
+  // typed path takes its place rather than joining it.
   if (const auto& w = dialog_->Window()) w->GetCanvas().Focus(where_);
+  where_->SelectAll();
 }
 
 void FileDialog::Hide() { dialog_->Hide(); }
