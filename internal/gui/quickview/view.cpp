@@ -216,7 +216,8 @@ void View::build() {
   result = toolkit::NewStack({});
   about = toolkit::NewStack({});
   terminal = commandBar->OnScreen();
-  Object aside = toolkit::NewVBox({about});
+  aboutScroll = parts::NewKeyScroll(about)->StopOnlyWhenItScrolls();
+  Object aside = aboutScroll->Framed();
   Object body = paint::Pad("section", "section", "major", "major",
                            toolkit::NewBorder(nullptr, nullptr, nullptr, aside, {result}));
   Object band = paint::Band(
@@ -281,6 +282,11 @@ void View::changed(unsigned what) {
   if (what & (Presenter::Rows | Presenter::AsideChanged | Presenter::Answer | Presenter::Command)) {
     if (auto c = std::dynamic_pointer_cast<toolkit::Container>(content)) c->Relayout();
     parts::RelayoutWindowOf(*content);
+  }
+  if (what & Presenter::AsideChanged) {
+    // A new description opens at its top, laid out at the aside's width.
+    aboutScroll->Refit();
+    aboutScroll->ScrollToOffset({0, 0});
   }
 }
 

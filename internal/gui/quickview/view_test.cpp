@@ -22,8 +22,8 @@ struct Shown {
   toolkit::Headless h;
   std::shared_ptr<View> view;
 
-  Shown() {
-    auto made = screentest::Headless({1280, 800});
+  explicit Shown(toolkit::Size size = {1280, 800}) {
+    auto made = screentest::Headless(size);
     EXPECT_TRUE(made) << made.error().Text();
     h = std::move(*made);
     Services s;
@@ -203,6 +203,46 @@ TEST(View, AValueWiderThanTheListLeavesRoomForTheHint) {
       const float face = parts::RowFace(static_cast<size_t>(at), 2, values[static_cast<size_t>(at)], true, hint)->MinSize().width;
       EXPECT_LE(face, row->GetSize().width + 0.5f) << "row " << at << " with " << hint;
     }
+  }
+}
+
+// At the room the window leaves beside the sidebar at its least size, the
+// aside of every tall description stays above the command band, and what
+// does not fit is reached by scrolling the aside itself, its last line whole.
+TEST(View, TheAsideStaysAboveTheCommandBandAndScrollsAtTheLeastSize) {
+  struct Case {
+    const char* generator;
+    const char* locale;
+  };
+  const Case cases[] = {{"iban", "pl-PL"}, {"iban", "en-US"}, {"pesel", "pl-PL"},
+                        {"postal_code", "pl-PL"}, {"ssn", "en-US"}, {"uuid", "en-US"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.generator) + " in " + c.locale);
+    Shown s({1000 - 220, 660});
+    s.Settle();
+    s.view->locales->SetSelected(c.locale);
+    s.view->chooser->SetSelected(c.generator);
+    s.Settle();
+    auto& canvas = s.Canvas();
+    const auto area = canvas.AbsolutePositionOf(*s.view->aboutScroll);
+    ASSERT_TRUE(area);
+    // The band's top, or the screen's foot while no command is shown.
+    float floor = s.view->content->GetSize().height;
+    if (s.view->terminal->Visible()) {
+      const auto band = canvas.AbsolutePositionOf(*s.view->terminal);
+      ASSERT_TRUE(band);
+      floor = band->y;
+    }
+    const float areaBottom = area->y + s.view->aboutScroll->GetSize().height;
+    EXPECT_LE(areaBottom, floor + 0.5f) << "the aside runs into the command band";
+    ASSERT_EQ(s.view->about->Objects().size(), 1u);
+    const auto& face = s.view->about->Objects().front();
+    canvas.Focus(s.view->aboutScroll);
+    s.Key("End");
+    s.h.driver->Step();
+    const auto seen = canvas.AbsolutePositionOf(*face);
+    ASSERT_TRUE(seen);
+    EXPECT_LE(seen->y + face->GetSize().height, areaBottom + 0.5f) << "the aside's end cannot be reached";
   }
 }
 
