@@ -1,5 +1,6 @@
 #include "cmd/vesk-gui/entry.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <future>
@@ -89,14 +90,18 @@ void fitToScreen(toolkit::AppWindow& window, kept::Size size) {
   const auto [display, ok] = primaryScreen(scale);
   if (!ok) return;
   auto [fitted, changed] = kept::Fit(size, display);
+  // A screen smaller than the least size gets the least size, laid out whole
+  // and reached by moving the window, never a layout squeezed below it.
+  fitted = {std::max(fitted.width, kept::Least.width), std::max(fitted.height, kept::Least.height)};
   if (changed) {
     window.Resize({fitted.width / 2, fitted.height / 2});
     window.Resize(fitted);
   }
   if (native != nullptr) {
     const auto now = native->GetSize();
-    const float x = display.MonitorAt.x + (display.Monitor.width - now.width) / 2;
-    const float y = display.MonitorAt.y + (display.Monitor.height - now.height) / 2;
+    // Wider or taller than the screen: its top-left corner in view.
+    const float x = display.MonitorAt.x + std::max(0.0f, (display.Monitor.width - now.width) / 2);
+    const float y = display.MonitorAt.y + std::max(0.0f, (display.Monitor.height - now.height) / 2);
     native->SetPosition(static_cast<int>(x * scale), static_cast<int>(y * scale));
   }
 }

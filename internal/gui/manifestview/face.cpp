@@ -655,7 +655,9 @@ Object Face::table() {
                           });
   std::vector<float> widths(theme::EntryColumnWidths.begin(), theme::EntryColumnWidths.end());
   entries_->Widths(std::move(widths), theme::EntryStretchColumn);
-  // A window too narrow for every column cuts the places before it scrolls.
+  // A window too narrow for every column cuts the damage's name, then the
+  // places, before it scrolls: the place reads whole down to the least size.
+  entries_->GivesWay(theme::EntryStretchColumn, theme::EntryStretchLeast);
   entries_->GivesWay(theme::EntryYieldingColumn, theme::EntryYieldingLeast);
   std::weak_ptr<Face> self = shared_from_this();
   entries_->on_highlighted = [self](toolkit::TableCellID id) {

@@ -241,7 +241,8 @@ namespace vesk::manifestview {
 namespace {
 
 // A long manifest in the window at its least size and at 1024 by 700: the
-// columns fit the table's room (the Where column narrowed, no sideways bar,
+// columns fit the table's room (the Damage column narrowed so the Where
+// column keeps its width and shows its place whole, no sideways bar,
 // End moves the highlight to the last column without shifting the header),
 // and the table keeps its least rows whole whatever the card at the foot
 // wants, however far down the view stands.
@@ -273,9 +274,9 @@ TEST_F(Screen, TheTableFitsItsRoomAndKeepsWholeRows) {
     for (int col = 0; col < theme::EntryColumns(); ++col) wide += table->ColumnWidth(col);
     EXPECT_LE(wide, scroll->GetSize().width + 0.01f) << "the columns are wider than the table";
     EXPECT_FALSE(scroll->HorizontalBar()->Visible()) << "a sideways bar under columns that fit";
-    EXPECT_LT(table->ColumnWidth(theme::EntryYieldingColumn), theme::EntryColumnWidths[theme::EntryYieldingColumn]);
-    EXPECT_GE(table->ColumnWidth(theme::EntryYieldingColumn), theme::EntryYieldingLeast);
-    EXPECT_FLOAT_EQ(table->ColumnWidth(theme::EntryStretchColumn), theme::EntryColumnWidths[theme::EntryStretchColumn]);
+    EXPECT_FLOAT_EQ(table->ColumnWidth(theme::EntryYieldingColumn), theme::EntryColumnWidths[theme::EntryYieldingColumn]);
+    EXPECT_LT(table->ColumnWidth(theme::EntryStretchColumn), theme::EntryColumnWidths[theme::EntryStretchColumn]);
+    EXPECT_GE(table->ColumnWidth(theme::EntryStretchColumn), theme::EntryStretchLeast);
     Canvas().Focus(table);
     Canvas().KeyPress(toolkit::KeyName(toolkit::KeyEnd), toolkit::ModNone);
     on->driver->Step();

@@ -42,8 +42,7 @@ void KeyTable::Widths(std::vector<float> widths, int stretch) {
 }
 
 void KeyTable::GivesWay(int column, float least) {
-  yields_ = column;
-  least_ = least;
+  yielding_.push_back({column, least});
   if (GetSize().width > 0) Stretch();
 }
 
@@ -55,18 +54,21 @@ void KeyTable::Resize(toolkit::Size to) {
 void KeyTable::Stretch() {
   if (widths_.empty() || stretch_ < 0 || stretch_ >= static_cast<int>(widths_.size())) return;
   const float padding = toolkit::CurrentTheme().SizeOf(toolkit::SizePadding);
-  float rest = GetSize().width - padding * static_cast<float>(widths_.size());
-  for (std::size_t c = 0; c < widths_.size(); ++c) {
-    if (static_cast<int>(c) != stretch_) rest -= widths_[c];
+  float missing = padding * static_cast<float>(widths_.size()) - GetSize().width;
+  for (const float w : widths_) missing += w;
+  std::vector<float> now = widths_;
+  // Room over goes to the stretching column; room short is taken from the
+  // columns that give way, in turn, each down to its least.
+  now[static_cast<std::size_t>(stretch_)] += std::max(0.f, -missing);
+  for (const auto& [column, least] : yielding_) {
+    if (column < 0 || column >= static_cast<int>(widths_.size()) || missing <= 0) continue;
+    const float take = std::clamp(missing, 0.f, std::max(0.f, now[static_cast<std::size_t>(column)] - least));
+    now[static_cast<std::size_t>(column)] -= take;
+    missing -= take;
   }
-  const float given = widths_[static_cast<std::size_t>(stretch_)];
-  const float width = std::max(rest, given);
-  if (yields_ >= 0 && yields_ < static_cast<int>(widths_.size()) && yields_ != stretch_) {
-    const float own = widths_[static_cast<std::size_t>(yields_)];
-    const float narrowed = std::max(std::min(own, least_), own - std::max(0.f, given - rest));
-    if (ColumnWidth(yields_) != narrowed) SetColumnWidth(yields_, narrowed);
+  for (std::size_t c = 0; c < now.size(); ++c) {
+    if (ColumnWidth(static_cast<int>(c)) != now[c]) SetColumnWidth(static_cast<int>(c), now[c]);
   }
-  if (ColumnWidth(stretch_) != width) SetColumnWidth(stretch_, width);
 }
 
 void KeyTable::FocusGained() {

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "internal/gui/parts/scroll.h"
@@ -29,9 +30,10 @@ class KeyTable : public toolkit::Table {
   // from the list; a stretch index outside the list never stretches.
   void Widths(std::vector<float> widths, int stretch);
   const std::vector<float>& GivenWidths() const { return widths_; }
-  // Where the others leave the stretching column less than its given width,
-  // this column narrows first, down to its least, so the table fits its room
-  // before it scrolls sideways.
+  // Where the given widths do not fit, this column narrows, down to its
+  // least, so the table fits its room before it scrolls sideways; columns
+  // named in several calls narrow in the order of the calls, the stretching
+  // column among them if named.
   void GivesWay(int column, float least);
 
   std::unique_ptr<toolkit::WidgetRenderer> CreateRenderer() override;
@@ -53,8 +55,7 @@ class KeyTable : public toolkit::Table {
   Ring ring_;
   std::vector<float> widths_;
   int stretch_ = -1;
-  int yields_ = -1;
-  float least_ = 0;
+  std::vector<std::pair<int, float>> yielding_;  // column and its least, in turn
 };
 
 std::shared_ptr<KeyTable> NewKeyTable(toolkit::Table::Length length, toolkit::Table::Create create,

@@ -73,27 +73,53 @@ TEST_F(KeyTableTest, TheStretchColumnTakesWhatTheOthersLeaveButNeverLessThanGive
 }
 
 // Narrower than its given widths, the table first takes the room from the
-// column that gives way, down to its least, and only then scrolls sideways.
+// columns that give way, each in turn down to its least, and only then
+// scrolls sideways; the stretching column may be the first to give.
 TEST_F(KeyTableTest, TheColumnThatGivesWayNarrowsBeforeTheTableScrollsSideways) {
-  table->Widths({200, 184, 216, 148}, 0);
-  table->GivesWay(1, 120);
   struct Row {
     float width;
     float want[4];
     bool sideways;
   };
-  const Row cases[] = {
-      {900, {352, 184, 216, 148}, false}, {748, {200, 184, 216, 148}, false}, {740, {200, 176, 216, 148}, false},
-      {716, {200, 152, 216, 148}, false}, {684, {200, 120, 216, 148}, false}, {600, {200, 120, 216, 148}, true},
-      {800, {252, 184, 216, 148}, false},
+  struct Setup {
+    const char* what;
+    std::vector<std::pair<int, float>> yielding;
+    std::vector<Row> rows;
   };
-  for (const Row& r : cases) {
-    SCOPED_TRACE(r.width);
-    table->Resize({r.width, 400});
-    for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(table->ColumnWidth(c), r.want[c]) << "col " << c;
-    EXPECT_EQ(table->ScrollArea()->HorizontalBar()->Visible(), r.sideways);
+  const Setup setups[] = {
+      {"the second column alone",
+       {{1, 120}},
+       {{900, {352, 184, 216, 148}, false},
+        {748, {200, 184, 216, 148}, false},
+        {740, {200, 176, 216, 148}, false},
+        {716, {200, 152, 216, 148}, false},
+        {684, {200, 120, 216, 148}, false},
+        {600, {200, 120, 216, 148}, true},
+        {800, {252, 184, 216, 148}, false}}},
+      {"the stretching column, then the second",
+       {{0, 160}, {1, 120}},
+       {{900, {352, 184, 216, 148}, false},
+        {748, {200, 184, 216, 148}, false},
+        {740, {192, 184, 216, 148}, false},
+        {708, {160, 184, 216, 148}, false},
+        {700, {160, 176, 216, 148}, false},
+        {644, {160, 120, 216, 148}, false},
+        {600, {160, 120, 216, 148}, true},
+        {800, {252, 184, 216, 148}, false}}},
+  };
+  for (const Setup& setup : setups) {
+    auto t = NewKeyTable([] { return std::pair{1000, 4}; }, [] { return paint::TableCell(); }, nullptr, nullptr);
+    h.window->SetContent(t->Framed());
+    t->Widths({200, 184, 216, 148}, 0);
+    for (const auto& [column, least] : setup.yielding) t->GivesWay(column, least);
+    for (const Row& r : setup.rows) {
+      SCOPED_TRACE(std::string(setup.what) + " at " + std::to_string(r.width));
+      t->Resize({r.width, 400});
+      for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(t->ColumnWidth(c), r.want[c]) << "col " << c;
+      EXPECT_EQ(t->ScrollArea()->HorizontalBar()->Visible(), r.sideways);
+    }
+    EXPECT_EQ(t->GivenWidths(), (std::vector<float>{200, 184, 216, 148}));
   }
-  EXPECT_EQ(table->GivenWidths(), (std::vector<float>{200, 184, 216, 148}));
 }
 
 TEST_F(KeyTableTest, AStretchIndexOutsideTheListNeverStretches) {

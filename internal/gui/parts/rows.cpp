@@ -65,6 +65,8 @@ float ScrolledRows::RowHeight() const {
   return std::clamp((GetSize().height - 2 * pad_) / static_cast<float>(count_), RowLeast, RowMost);
 }
 
+float ScrolledRows::EdgePastRows() const { return Offset().x + GetSize().width - (body_->GetSize().width - pad_); }
+
 float ScrolledRows::WholeRows() const {
   const float rh = RowHeight();
   return std::max(1.f, std::floor((GetSize().height - pad_) / rh + 1e-3f)) * rh;
@@ -229,6 +231,9 @@ void ScrolledRows::Place() {
     return;
   }
   BuildUpTo(last - first + 1);
+  const float edge = EdgePastRows();
+  const bool redraw = edge != edge_;
+  edge_ = edge;
   const int slots = static_cast<int>(built_.size());
   const Size row_size{body.width - 2 * pad_, rh};
   for (int i = first; i <= last; ++i) {
@@ -237,6 +242,8 @@ void ScrolledRows::Place() {
     if (shows_[slot] != i) {
       if (bind_) bind_(row, i);
       shows_[slot] = i;
+    } else if (redraw) {
+      row->Refresh();
     }
     if (row->GetSize() != row_size) row->Resize(row_size);
     if (auto tap = std::dynamic_pointer_cast<TapRow>(row)) tap->SetCurrent(focused_ && i == current_);

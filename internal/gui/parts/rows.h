@@ -56,6 +56,12 @@ class ScrolledRows : public KeyScroll, public toolkit::Shortcutable {
   // The row the keyboard is on; -1 while the list does not hold it.
   int Current() const { return focused_ ? current_ : -1; }
   float RowHeight() const;
+  // Where the view's right edge lies from a row's right end (less than 0
+  // while the rows run on past it), and the padding between a row and the
+  // view's edge at rest: what a row's face needs to show something at that
+  // edge. Rows in view are drawn again when it changes.
+  float EdgePastRows() const;
+  float Gutter() const { return pad_; }
   // The whole rows the view shows under its padding, one at least.
   float WholeRows() const;
 
@@ -84,6 +90,7 @@ class ScrolledRows : public KeyScroll, public toolkit::Shortcutable {
   bool placing_ = false;
   bool focused_ = false;
   int current_ = 0;
+  float edge_ = 0;  // EdgePastRows as the rows in view were last drawn
 };
 
 // An empty list padded by the named spacing step ("tight" for a name the

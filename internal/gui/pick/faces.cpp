@@ -6,8 +6,10 @@
 #include "internal/gui/parts/button.h"
 #include "internal/gui/parts/field.h"
 #include "internal/gui/parts/question.h"
+#include "internal/gui/parts/scroll.h"
 #include "internal/gui/parts/standing.h"
 #include "internal/gui/pick/pick.h"
+#include "internal/gui/theme/theme.h"
 #include "internal/gui/toolkit/dialog.h"
 #include "internal/gui/toolkit/input.h"
 #include "internal/gui/toolkit/layout.h"
@@ -125,6 +127,8 @@ class ToolkitDialogsOf final : public Dialogs {
  private:
   static void show(const std::shared_ptr<toolkit::FileDialog>& dialog, const Dress& dress) {
     if (!dress.Title.empty()) dialog->SetTitle(dress.Title);
+    // Its listing turns by the system's lines per notch, as every scroll area does.
+    dialog->wheel_lines = [] { return parts::WheelLines ? parts::WheelLines() : theme::WheelLinesDefault; };
     // A folder the dialog cannot list leaves it where it would start.
     if (!dress.In.empty()) (void)dialog->SetLocation(dress.In);
     dialog->Resize(dress.Room);

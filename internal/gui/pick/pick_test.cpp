@@ -9,7 +9,9 @@
 
 #include "internal/gui/outward/jobs_test.h"
 #include "internal/gui/pick/fakes_test.h"
+#include "internal/gui/parts/scroll.h"
 #include "internal/gui/toolkit/headless.h"
+#include "internal/gui/toolkit/table.h"
 
 namespace vesk::pick {
 
@@ -207,6 +209,47 @@ TEST_F(Picking, AnUnusableSystemDialogFallsBackByKind) {
   faces->saves[0].acts.cancel();
   ASSERT_EQ(answers.got.size(), 4u);
   EXPECT_EQ(answers.got[3].path, "");
+}
+
+// The first table under an object.
+std::shared_ptr<toolkit::Table> tableIn(const toolkit::Object& o) {
+  if (!o) return nullptr;
+  if (auto t = std::dynamic_pointer_cast<toolkit::Table>(o)) return t;
+  for (const auto& c : o->Children()) {
+    if (auto t = tableIn(c)) return t;
+  }
+  return nullptr;
+}
+
+// The toolkit's file and folder dialogs list their entries in a scroll area
+// that a notch moves by the system's lines, as every other one does.
+TEST_F(Picking, TheFallbackDialogsListTurnsByTheSystemsLinesPerNotch) {
+  for (int i = 0; i < 60; ++i) fs::create_directories(root / ("folder" + std::to_string(100 + i)));
+  const auto kept = parts::WheelLines;
+  auto& canvas = headless.window->GetCanvas();
+  for (const bool folder : {false, true}) {
+    for (const int lines : {1, 7}) {
+      SCOPED_TRACE(std::string(folder ? "folder" : "file") + " dialog, " + std::to_string(lines) + " lines");
+      parts::WheelLines = [lines] { return lines; };
+      const Dress dress{"", root.string(), {800, 600}};
+      std::optional<fault::Result<std::optional<fs::path>>> got;
+      auto answer = [&got](fault::Result<std::optional<fs::path>> r) { got = std::move(r); };
+      if (folder) {
+        ToolkitDialogs()->Folder(dress, answer, headless.window);
+      } else {
+        ToolkitDialogs()->File(dress, answer, headless.window);
+      }
+      ASSERT_FALSE(canvas.Overlays().empty());
+      const auto list = tableIn(canvas.Overlays().back());
+      ASSERT_TRUE(list);
+      const auto at = *canvas.AbsolutePositionOf(*list);
+      canvas.Wheel({at.x + list->GetSize().width / 2, at.y + list->GetSize().height / 2}, 0, -1);
+      EXPECT_NEAR(list->ScrollArea()->Offset().y, static_cast<float>(lines) * list->RowHeight(), 0.5f);
+      canvas.KeyPress("Escape", toolkit::ModNone);
+      EXPECT_TRUE(got.has_value()) << "Escape gives the dialog up";
+    }
+  }
+  parts::WheelLines = kept;
 }
 
 TEST_F(Picking, WithoutASystemDialogTheFallbackComesAtOnce) {

@@ -216,7 +216,8 @@ void View::build() {
   result = toolkit::NewStack({});
   about = toolkit::NewStack({});
   terminal = commandBar->OnScreen();
-  Object aside = toolkit::NewVBox({about});
+  aboutScroll = parts::NewKeyScroll(about)->StopOnlyWhenItScrolls();
+  Object aside = aboutScroll->Framed();
   Object body = paint::Pad("section", "section", "major", "major",
                            toolkit::NewBorder(nullptr, nullptr, nullptr, aside, {result}));
   Object band = paint::Band(
@@ -281,6 +282,11 @@ void View::changed(unsigned what) {
   if (what & (Presenter::Rows | Presenter::AsideChanged | Presenter::Answer | Presenter::Command)) {
     if (auto c = std::dynamic_pointer_cast<toolkit::Container>(content)) c->Relayout();
     parts::RelayoutWindowOf(*content);
+  }
+  if (what & Presenter::AsideChanged) {
+    // A new description opens at its top, laid out at the aside's width.
+    aboutScroll->Refit();
+    aboutScroll->ScrollToOffset({0, 0});
   }
 }
 
@@ -354,10 +360,14 @@ void View::bindRow(const std::shared_ptr<parts::TapRow>& row, size_t at, int dig
   const i18n::Catalogue* text = &model->Text();
   auto confirmer = confirmerOf(row);
   Presenter* p = model.get();
+  std::weak_ptr<parts::ScrolledRows> rows = list;
   row->Rebind(
-      [weak, text, at, digits, value](bool hovered) {
+      [weak, text, at, digits, value, rows](bool hovered) {
         auto r = weak.lock();
-        return parts::RowFace(at, digits, value, hovered, RowHint(*text, r && r->Confirmed(), hovered));
+        auto l = rows.lock();
+        // The hint keeps to the list's right edge however far the rows are scrolled.
+        return parts::RowFace(at, digits, value, hovered, RowHint(*text, r && r->Confirmed(), hovered),
+                              l ? parts::RowEdge{l->EdgePastRows(), l->Gutter()} : parts::RowEdge{});
       },
       [p, confirmer, value] { p->CopyOne(confirmer, value); });
 }

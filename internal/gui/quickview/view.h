@@ -12,6 +12,7 @@
 #include "internal/gui/parts/button.h"
 #include "internal/gui/parts/command.h"
 #include "internal/gui/parts/field.h"
+#include "internal/gui/parts/keyscroll.h"
 #include "internal/gui/parts/rows.h"
 #include "internal/gui/parts/select.h"
 #include "internal/gui/parts/taprow.h"
@@ -48,6 +49,8 @@ class View {
   std::shared_ptr<parts::ScrolledRows> list;
   toolkit::Object listShown, terminal;
   std::shared_ptr<toolkit::Container> settings, result, about;
+  // The aside scrolls within its own edges when the window is too low for it.
+  std::shared_ptr<parts::KeyScroll> aboutScroll;
   toolkit::Object content;
 
  private:

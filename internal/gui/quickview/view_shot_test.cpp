@@ -103,7 +103,8 @@ TEST(QuickShot, TheScreenInItsMainStatesMatchesItsReference) {
 // least size, 1000 by 660: a uuid wider than the list, a row copied from the
 // keyboard, the list moved sideways to the values' ends; a sku of a 64
 // character pattern at its end with the hint beside it; birth dates the
-// calendar or the scheme refuses, in whole sentences, the field marked.
+// calendar or the scheme refuses, in whole sentences, the field marked; the
+// IBAN aside above the command band.
 TEST(QuickShot, WideValuesAndRefusedDatesAtTheSmallSizes) {
   struct Size {
     toolkit::Size room;
@@ -152,6 +153,11 @@ TEST(QuickShot, WideValuesAndRefusedDatesAtTheSmallSizes) {
     take();
     view->born->SetText("1799-12-31");
     view->generate->OnTapped();
+    take();
+
+    // IBANs in pl-PL: the aside taller than its room, scrolled within it.
+    view->locales->SetSelected("pl-PL");
+    view->chooser->SetSelected("iban");
     take();
 
     const toolkit::Bitmap sheet = Stack(shown.shots);

@@ -22,8 +22,8 @@ struct Shown {
   toolkit::Headless h;
   std::shared_ptr<View> view;
 
-  Shown() {
-    auto made = screentest::Headless({1280, 800});
+  explicit Shown(toolkit::Size size = {1280, 800}) {
+    auto made = screentest::Headless(size);
     EXPECT_TRUE(made) << made.error().Text();
     h = std::move(*made);
     Services s;
@@ -204,6 +204,114 @@ TEST(View, AValueWiderThanTheListLeavesRoomForTheHint) {
       EXPECT_LE(face, row->GetSize().width + 0.5f) << "row " << at << " with " << hint;
     }
   }
+}
+
+// At the room the window leaves beside the sidebar at its least size, the
+// aside of every tall description stays above the command band, and what
+// does not fit is reached by scrolling the aside itself, its last line whole.
+TEST(View, TheAsideStaysAboveTheCommandBandAndScrollsAtTheLeastSize) {
+  struct Case {
+    const char* generator;
+    const char* locale;
+  };
+  const Case cases[] = {{"iban", "pl-PL"}, {"iban", "en-US"}, {"pesel", "pl-PL"},
+                        {"postal_code", "pl-PL"}, {"ssn", "en-US"}, {"uuid", "en-US"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.generator) + " in " + c.locale);
+    Shown s({1000 - 220, 660});
+    s.Settle();
+    s.view->locales->SetSelected(c.locale);
+    s.view->chooser->SetSelected(c.generator);
+    s.Settle();
+    auto& canvas = s.Canvas();
+    const auto area = canvas.AbsolutePositionOf(*s.view->aboutScroll);
+    ASSERT_TRUE(area);
+    // The band's top, or the screen's foot while no command is shown.
+    float floor = s.view->content->GetSize().height;
+    if (s.view->terminal->Visible()) {
+      const auto band = canvas.AbsolutePositionOf(*s.view->terminal);
+      ASSERT_TRUE(band);
+      floor = band->y;
+    }
+    const float areaBottom = area->y + s.view->aboutScroll->GetSize().height;
+    EXPECT_LE(areaBottom, floor + 0.5f) << "the aside runs into the command band";
+    ASSERT_EQ(s.view->about->Objects().size(), 1u);
+    const auto& face = s.view->about->Objects().front();
+    canvas.Focus(s.view->aboutScroll);
+    s.Key("End");
+    s.h.driver->Step();
+    const auto seen = canvas.AbsolutePositionOf(*face);
+    ASSERT_TRUE(seen);
+    EXPECT_LE(seen->y + face->GetSize().height, areaBottom + 0.5f) << "the aside's end cannot be reached";
+  }
+}
+
+// The first text object under o whose text is one of those named, with its
+// place on the canvas.
+std::shared_ptr<toolkit::Text> textIn(const toolkit::Object& o, const std::vector<std::string>& texts) {
+  if (!o || !o->Visible()) return nullptr;
+  if (auto t = std::dynamic_pointer_cast<toolkit::Text>(o)) {
+    if (std::find(texts.begin(), texts.end(), t->text) != texts.end()) return t;
+  }
+  for (const auto& c : o->Children()) {
+    if (auto t = textIn(c, texts)) return t;
+  }
+  return nullptr;
+}
+
+// On values wider than the list, the keyboard's row's "Copy" and a copied
+// row's "Copied" stand at the list's right edge however far the list is
+// moved sideways, inside the view; at the values' end every character lies
+// clear of them.
+TEST(View, TheRowsHintStandsAtTheListsRightEdgeWhateverTheSidewaysScroll) {
+  Shown s;
+  s.h.window->Resize({1000, 660});
+  s.Settle();
+  s.view->chooser->SetSelected("sku");
+  s.view->settingBoxes.at("pattern")->SetText("SKU-" + std::string(60, '#'));
+  s.view->generate->OnTapped();
+  s.Settle();
+  const auto& list = s.view->list;
+  s.Canvas().Focus(list);
+  s.Key("Down");
+  s.Key("Return");  // the second row copied, the keyboard on it
+  s.Key("Down");    // and on the third
+  s.Settle();
+  const auto view_at = *s.Canvas().AbsolutePositionOf(*list);
+  const float view_right = view_at.x + list->GetSize().width;
+  ASSERT_GT(list->Content()->GetSize().width, list->GetSize().width + 40) << "the values fit the list";
+  const auto& values = s.view->model->Values();
+  struct Case {
+    const char* what;
+    int rights;  // presses of Right
+  };
+  const Case cases[] = {{"at rest", 0}, {"part way", 3}, {"at the end", 60}};
+  std::optional<float> edge;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int i = 0; i < c.rights; ++i) s.Key("Right");
+    s.Settle();
+    for (const auto& [row_at, hint] : {std::pair{1, "Copied"}, std::pair{2, "Copy"}}) {
+      std::shared_ptr<toolkit::Text> shown, value;
+      for (std::size_t i = 0; i < list->Built().size(); ++i) {
+        if (list->Shows()[i] != row_at) continue;
+        shown = textIn(list->Built()[i], {hint});
+        value = textIn(list->Built()[i], {values[static_cast<std::size_t>(row_at)]});
+      }
+      ASSERT_TRUE(shown && value) << "row " << row_at;
+      const auto at = *s.Canvas().AbsolutePositionOf(*shown);
+      const float right = at.x + shown->GetSize().width;
+      EXPECT_GE(at.x, view_at.x) << hint;
+      EXPECT_LE(right, view_right) << hint << " lies past the list's edge";
+      if (!edge) edge = view_right - right;
+      EXPECT_NEAR(view_right - right, *edge, 0.5f) << hint << " moved with the rows";
+      if (c.rights > 0 && list->Offset().x + list->GetSize().width >= list->Content()->GetSize().width - 0.5f) {
+        const auto v = *s.Canvas().AbsolutePositionOf(*value);
+        EXPECT_LT(v.x + value->MinSize().width, at.x) << hint << " lies over the value's end";
+      }
+    }
+  }
+  EXPECT_GE(list->Offset().x + list->GetSize().width, list->Content()->GetSize().width - 0.5f) << "never reached the end";
 }
 
 TEST(View, APasteRefusedByAFieldIsToldAndChangesNothingElse) {

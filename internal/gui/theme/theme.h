@@ -74,6 +74,7 @@ inline constexpr int GutterDigitsAtLeast = 3;  // digits the recipe editor's lin
 inline constexpr int AsideFloorLines = 7;      // body lines kept under the take screen's card
 inline constexpr std::array<float, 4> EntryColumnWidths{200, 184, 216, 148};  // results entry table, pixels
 inline constexpr int EntryStretchColumn = 0;   // the entry table's column that takes extra width
+inline constexpr float EntryStretchLeast = 160;  // the least width that column narrows to, pixels
 inline constexpr int EntryYieldingColumn = 1;  // the entry table's column that narrows first (Where)
 inline constexpr float EntryYieldingLeast = 120;  // the least width that column narrows to, pixels
 inline constexpr int EntryRowsAtLeast = 4;     // the least rows of the entry table

@@ -293,6 +293,37 @@ TEST_F(DialogTest, OpenDialogAnswersTheKeysOfEveryFileDialog) {
   }
 }
 
+// The dialog opens with the location's path chosen whole: what is typed
+// replaces it, and an arrow key keeps it to edit.
+TEST_F(DialogTest, ATypedPathTakesThePlaceOfTheOneShown) {
+  const fs::path tree = config / "tree";
+  Touch(tree / "b.txt");
+  struct Case {
+    const char* what;
+    std::vector<std::string> keys;  // "=x" types x
+    std::string field;
+  };
+  const Case cases[] = {
+      {"typed at once", {"=/elsewhere"}, "/elsewhere"},
+      {"End first keeps the path and adds to it", {"End", "=/x"}, tree.string() + "/x"},
+      {"BackSpace empties the field", {"BackSpace"}, ""},
+  };
+  for (const auto& c : cases) {
+    auto d = NewFileOpen([](fault::Result<std::optional<fs::path>>) {}, window);
+    ASSERT_TRUE(d->SetLocation(tree));
+    d->Show();
+    for (const auto& k : c.keys) {
+      if (k.starts_with('=')) {
+        for (const char ch : k.substr(1)) canvas().TypeRune(static_cast<char32_t>(ch));
+      } else {
+        Press(k);
+      }
+    }
+    EXPECT_EQ(d->LocationField()->Text(), c.field) << c.what;
+    d->Cancel();
+  }
+}
+
 // Tab walks every control of the dialog in reading order and round again;
 // Open joins once something is chosen.
 TEST_F(DialogTest, TabWalksTheFileDialogInReadingOrder) {
@@ -321,6 +352,64 @@ TEST_F(DialogTest, TabWalksTheFileDialogInReadingOrder) {
   EXPECT_EQ(d->LocationLabel()->Text(), "Location");
   EXPECT_EQ(d->UpButton()->LabelText(), "Up");
   d->Cancel();
+}
+
+// A wheel notch over the listing moves it by the rows its owner gives per
+// notch, a page for a negative count, and by one row when none is given;
+// the turn back comes home.
+TEST_F(DialogTest, AWheelNotchMovesTheFileListByTheLinesItIsGiven) {
+  const fs::path tree = config / "tree";
+  for (int i = 0; i < 80; ++i) Touch(tree / ("f" + std::to_string(100 + i) + ".csv"));
+  struct Case {
+    std::optional<int> lines;
+    int rows;  // rows moved; 0: a page
+  };
+  const Case cases[] = {{std::nullopt, 1}, {1, 1}, {3, 3}, {10, 10}, {-1, 0}};
+  for (const auto& c : cases) {
+    auto d = NewFileOpen([](fault::Result<std::optional<fs::path>>) {}, window);
+    if (c.lines) d->wheel_lines = [n = *c.lines] { return n; };
+    ASSERT_TRUE(d->SetLocation(tree));
+    d->Show();
+    const auto& list = d->List();
+    const Point at = *canvas().AbsolutePositionOf(*list);
+    const Point middle{at.x + list->GetSize().width / 2, at.y + list->GetSize().height / 2};
+    const int rows = c.rows > 0 ? c.rows : list->RowsPerPage();
+    ASSERT_GT(list->RowsPerPage(), 3);
+    canvas().Wheel(middle, 0, -1);
+    EXPECT_NEAR(list->ScrollArea()->Offset().y, static_cast<float>(rows) * list->RowHeight(), 0.5f)
+        << (c.lines ? std::to_string(*c.lines) : std::string("unset")) << " lines per notch";
+    canvas().Wheel(middle, 0, 1);
+    EXPECT_NEAR(list->ScrollArea()->Offset().y, 0, 0.5f);
+    d->Cancel();
+  }
+}
+
+// The listing's one column is as wide as the list, whatever room the dialog
+// asked for and whatever the window leaves it: no sideways bar, no name cut
+// for want of a column.
+TEST_F(DialogTest, TheFileListFitsItsRoomAtEverySize) {
+  const fs::path tree = config / "tree";
+  for (int i = 0; i < 30; ++i) Touch(tree / ("f" + std::to_string(100 + i) + ".csv"));
+  struct Case {
+    Size asked;
+    Size window;
+  };
+  const Case cases[] = {{{640, 460}, {800, 600}}, {{1056, 716}, {800, 600}}, {{1056, 716}, {1120, 780}},
+                        {{936, 596}, {1000, 660}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.asked.width) + " asked in " + std::to_string(c.window.width));
+    window->Resize(c.window);
+    auto d = NewFileOpen([](fault::Result<std::optional<fs::path>>) {}, window);
+    ASSERT_TRUE(d->SetLocation(tree));
+    d->Resize(c.asked);
+    d->Show();
+    headless.driver->Step();
+    const auto& list = d->List();
+    EXPECT_LE(list->ColumnWidth(0), list->GetSize().width);
+    EXPECT_GT(list->ColumnWidth(0), list->GetSize().width - 2);
+    EXPECT_FALSE(list->ScrollArea()->HorizontalBar()->Visible()) << "a sideways bar under one column";
+    d->Cancel();
+  }
 }
 
 // What the dialogs say of a typed path that leads nowhere: a missing file is

@@ -41,12 +41,57 @@ std::shared_ptr<Rectangle> Gap(float w, float h) {
   return r;
 }
 
+// Laid over the listing, it takes only the wheel and hands it to the
+// listing's scroll area as the lines per notch the owner asks for, each line
+// a row; a negative count moves a page. Without a count the area's own step
+// stands.
+class ListWheel : public Widget, public Scrollable {
+ public:
+  ListWheel(std::shared_ptr<Table> list, std::function<int()>& lines) : list_(std::move(list)), lines_(lines) {}
+
+  void Scrolled(const ScrollEvent& e) override { list_->ScrollArea()->Scrolled(Scaled(e)); }
+  bool WouldMove(const ScrollEvent& e) const override { return list_->ScrollArea()->WouldMove(Scaled(e)); }
+  std::unique_ptr<WidgetRenderer> CreateRenderer() override { return std::make_unique<Nothing>(); }
+
+ private:
+  // It draws nothing.
+  struct Nothing : WidgetRenderer {
+    void Layout(Size) override {}
+    Size MinSize() const override { return {}; }
+    void Refresh() override {}
+    std::vector<Object> Objects() const override { return {}; }
+  };
+  ScrollEvent Scaled(const ScrollEvent& e) const {
+    if (!lines_) return e;
+    const int lines = lines_();
+    const float rows = lines < 0 ? static_cast<float>(list_->RowsPerPage()) : static_cast<float>(lines);
+    ScrollEvent out = e;
+    out.dy = e.dy / ScrollNotch * rows * list_->RowHeight();
+    return out;
+  }
+
+  std::shared_ptr<Table> list_;
+  std::function<int()>& lines_;
+};
+
+// The listing: its one column as wide as the list is at every size, so a
+// dialog cut down to a smaller window shows no sideways bar.
+class FileList : public Table {
+ public:
+  using Table::Table;
+  void Resize(Size to) override {
+    Table::Resize(to);
+    const float width = std::max(0.f, to.width - 1);
+    if (ColumnWidth(0) != width) SetColumnWidth(0, width);
+  }
+};
+
 }  // namespace
 
 FileDialog::FileDialog(Mode mode, FileAnswer answer, std::shared_ptr<AppWindow> window)
     : mode_(mode), answer_(std::move(answer)), window_(std::move(window)) {
   where_ = std::make_shared<LocationEntry>([this] { Typed(); });
-  list_ = std::make_shared<Table>(
+  list_ = std::make_shared<FileList>(
       [this] { return std::pair{static_cast<int>(items_.size()), 1}; },
       [] {
         auto l = std::make_shared<Label>("");
@@ -88,7 +133,7 @@ FileDialog::FileDialog(Mode mode, FileAnswer answer, std::shared_ptr<AppWindow> 
   auto field = NewBorder(nullptr, nullptr, nullptr, NewHBox({Gap(gap, 0), up_, Gap(gap, 0), hidden_button_}), {where_});
   auto top = NewVBox({where_label_, Gap(0, gap), field, Gap(0, 2 * gap)});
   auto bottom = NewVBox({Gap(0, gap), problem_, picked_});
-  auto content = NewBorder(top, bottom, nullptr, nullptr, {list_});
+  auto content = NewBorder(top, bottom, nullptr, nullptr, {NewStack({list_, std::make_shared<ListWheel>(list_, wheel_lines)})});
   dialog_ = std::make_shared<Dialog>(Localize("Open") + " " + Localize(mode == Mode::File ? "File" : "Folder"),
                                      content, window_);
   dialog_->SetButtons({cancel_, open_});
@@ -105,11 +150,7 @@ const std::string& FileDialog::Problem() const { return problem_->Text(); }
 
 void FileDialog::SetTitle(std::string title) { dialog_->SetTitle(std::move(title)); }
 
-void FileDialog::Resize(Size size) {
-  dialog_->Resize(size);
-  // The one column takes the list's width.
-  list_->SetColumnWidth(0, std::max(0.f, size.width - 4 * Sized(SizeInnerPadding) - 1));
-}
+void FileDialog::Resize(Size size) { dialog_->Resize(size); }
 
 fault::Result<std::vector<FileDialog::Item>> FileDialog::Read(const fs::path& folder) const {
   const auto fail = [&](const std::error_code& ec) {
@@ -313,8 +354,10 @@ void FileDialog::Show() {
   answered_ = false;
   keep_ = shared_from_this();
   dialog_->Show();
-  // The keyboard starts in the location field, so a path can be typed at once.
+  // The keyboard starts in the location field, its path chosen whole, so a
+  // typed path takes its place rather than joining it.
   if (const auto& w = dialog_->Window()) w->GetCanvas().Focus(where_);
+  where_->SelectAll();
 }
 
 void FileDialog::Hide() { dialog_->Hide(); }

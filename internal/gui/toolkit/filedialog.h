@@ -74,6 +74,10 @@ class FileDialog : public std::enable_shared_from_this<FileDialog> {
   void Open();
   void Cancel();
 
+  // The rows one wheel notch moves the listing, read at each turn; negative:
+  // a page. Unset, a notch moves the list's own step.
+  std::function<int()> wheel_lines;
+
   const std::shared_ptr<Dialog>& GetDialog() const { return dialog_; }
   const std::shared_ptr<Table>& List() const { return list_; }
   const std::shared_ptr<Entry>& LocationField() const { return where_; }

@@ -2,6 +2,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -113,11 +114,15 @@ void GlfwWindow::Wire() {
     // below it is put back, and the canvas hears of the size it ends at. The
     // size told may be an old one with newer ones queued, so the window's own
     // size now decides.
+    // On a screen smaller than the least size the size told may stay the
+    // part in view while the window keeps its least size: the content is laid
+    // out at the window's size, never below the least.
     if (self->window_->Held(width, height) != std::pair{width, height}) {
       int now_w = 0, now_h = 0;
       glfwGetWindowSize(w, &now_w, &now_h);
       const auto [held_w, held_h] = self->window_->Held(now_w, now_h);
       if (held_w != now_w || held_h != now_h) glfwSetWindowSize(w, held_w, held_h);
+      self->canvas_.Resize({static_cast<float>(held_w), static_cast<float>(held_h)});
       return;
     }
     self->canvas_.Resize({static_cast<float>(width), static_cast<float>(height)});
@@ -129,7 +134,11 @@ void GlfwWindow::Wire() {
     glfwSetWindowShouldClose(w, GLFW_FALSE);
     Of(w)->CloseAsked();
   });
-  canvas_.Resize(window_->GetSize());
+  {
+    const Size now = window_->GetSize();
+    const auto [held_w, held_h] = window_->Held(static_cast<int>(now.width), static_cast<int>(now.height));
+    canvas_.Resize({static_cast<float>(held_w), static_cast<float>(held_h)});
+  }
 }
 
 void GlfwWindow::SetTitle(const std::string& title) {
@@ -143,12 +152,20 @@ void GlfwWindow::SetIcon(const std::vector<Bitmap>& pictures) {
 void GlfwWindow::Resize(Size size) {
   if (!window_) return;
   window_->SetSize(size);
-  canvas_.Resize(size);
+  // The window keeps its least size whatever is asked; so does its content.
+  const auto [held_w, held_h] = window_->Held(static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height)));
+  canvas_.Resize({std::max(size.width, static_cast<float>(held_w)), std::max(size.height, static_cast<float>(held_h))});
 }
 
 void GlfwWindow::SetLeastSize(Size least) {
   AppWindow::SetLeastSize(least);
-  if (window_) window_->SetLeastSize(least);
+  if (!window_) return;
+  window_->SetLeastSize(least);
+  const Size now = canvas_.GetSize();
+  const auto [held_w, held_h] = window_->Held(static_cast<int>(now.width), static_cast<int>(now.height));
+  if (held_w > now.width || held_h > now.height) {
+    canvas_.Resize({static_cast<float>(held_w), static_cast<float>(held_h)});
+  }
 }
 
 void GlfwWindow::Show() {

@@ -433,7 +433,13 @@ void Table::TypedKey(const KeyEvent& e) {
   } else {
     return;
   }
-  if (highlighted_ != at) Highlight(at);
+  // A key that names the cell already highlighted still shows it: the view
+  // may have left it (the wheel, a smaller window).
+  if (highlighted_ != at) {
+    Highlight(at);
+  } else {
+    ScrollToCell(at);
+  }
 }
 
 void Table::Tapped(const PointEvent& e) {

@@ -181,6 +181,45 @@ std::vector<std::string> Showing(const Table& t) {
   return out;
 }
 
+// A key that names the cell already highlighted brings it back into view
+// after the view left it, by the wheel or by a smaller window, and tells no
+// new highlight.
+TEST_F(TableTest, AKeyToTheHighlightedCellShowsItWhereverTheViewWent) {
+  struct Case {
+    const char* what;
+    std::string_view key;
+    Modifier mods;
+    int row;
+    bool smaller;  // the window made shorter, else the view moved away
+  };
+  const Case cases[] = {
+      {"Control+End, the view moved", KeyEnd, ModControl, 999, false},
+      {"Control+End, the window shorter", KeyEnd, ModControl, 999, true},
+      {"End on the last cell, the view moved", KeyEnd, ModNone, 999, false},
+      {"Control+Home, the view moved", KeyHome, ModControl, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    headless.window->Resize({400, 300});
+    canvas().Focus(table);
+    canvas().KeyPress(std::string(c.row > 0 ? KeyEnd : KeyHome), ModControl);
+    ASSERT_EQ(table->Highlighted(), (TableCellID{c.row, c.row > 0 ? 2 : 0}));
+    if (c.smaller) {
+      headless.window->Resize({400, 160});
+    } else {
+      table->ScrollArea()->ScrollToOffset({0, c.row == 0 ? 400 * table->RowHeight() : 0});
+    }
+    const std::size_t told = highlighted.size();
+    canvas().KeyPress(std::string(c.key), c.mods);
+    const float rh = table->RowHeight(), top = table->ScrollArea()->Offset().y;
+    const float row_top = rh * static_cast<float>(c.row) - top;
+    EXPECT_GE(row_top, -0.5f) << "the highlighted row lies above the view";
+    EXPECT_LE(row_top + rh, table->ScrollArea()->ShownHeight() + 0.5f) << "the highlighted row lies below the view";
+    EXPECT_EQ(highlighted.size(), told) << "the same cell told again";
+    canvas().KeyPress(std::string(KeyHome), ModControl);
+  }
+}
+
 // A view that grows while the rows keep their size shows the rows it now
 // holds at once, not at the next turn of the wheel.
 TEST_F(TableTest, AResizedViewShowsItsRowsAtOnce) {
