@@ -7,7 +7,10 @@
 // screen gets of the window at its opening size, beside the sidebar.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "internal/adapter/i18n/i18n.h"
+#include "internal/gui/parts/taprow.h"
 #include "internal/gui/quickview/view.h"
 #include "internal/gui/screentest/screentest.h"
 #include "internal/gui/screentest/shot.h"
@@ -46,6 +49,27 @@ struct Shown {
     auto picture = shooter->Take();
     ASSERT_TRUE(picture) << picture.error().Text();
     shots.push_back(std::move(*picture));
+  }
+  bool ARowSaysCopied() const {
+    for (const auto& o : view->list->Built()) {
+      if (auto row = std::dynamic_pointer_cast<parts::TapRow>(o); row && row->Confirmed()) return true;
+    }
+    return false;
+  }
+  // A row's "Copied" passes by the clock, which a busy machine's frames may
+  // outlast: the state is made again until a picture is read while it holds.
+  void TakeCopied(const std::function<void()>& make) {
+    for (int tries = 0; tries < 20; ++tries) {
+      make();
+      work.RunAll();
+      auto picture = shooter->Take();
+      ASSERT_TRUE(picture) << picture.error().Text();
+      if (ARowSaysCopied()) {
+        shots.push_back(std::move(*picture));
+        return;
+      }
+    }
+    FAIL() << "no picture was read while a row said Copied";
   }
 };
 
@@ -133,10 +157,12 @@ TEST(QuickShot, WideValuesAndRefusedDatesAtTheSmallSizes) {
     canvas.Focus(view->list);
     screentest::Key(canvas, "Down");
     screentest::Key(canvas, "Down");
-    screentest::Key(canvas, "Return");
-    take();
-    toTheEnd();
-    take();
+    shown.TakeCopied([&] { screentest::Key(canvas, "Return"); });
+    // Return copies the same row again and keeps the list where it was.
+    shown.TakeCopied([&] {
+      screentest::Key(canvas, "Return");
+      toTheEnd();
+    });
 
     view->settingBoxes.at("pattern")->SetText("SKU-" + std::string(60, '#'));
     view->chooser->SetSelected("sku");
