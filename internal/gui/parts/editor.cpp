@@ -147,7 +147,7 @@ std::shared_ptr<Editor> NewEditor(std::function<void(const std::string&)> change
 }
 
 const lineMap& Editor::lines() {
-  if (lines_.text != Text()) lines_.build(Text());
+  lines_.follow(Text());
   return lines_;
 }
 

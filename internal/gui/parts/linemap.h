@@ -17,6 +17,9 @@ struct lineMap {
   std::size_t total = 0;  // characters
 
   void build(const std::string& from);
+  // The map of a new text that differs from this one in one stretch (an edit):
+  // only the lines it touches are counted again, those after it moved.
+  void follow(const std::string& to);
   std::size_t count() const { return starts.size(); }
   // The line of a place, from 1.
   std::size_t lineOf(std::size_t place) const;

@@ -54,11 +54,19 @@ std::uint64_t RangeKey(const FaceWish& w, char32_t cp) {
 // Whether a code point lays out as a glyph of its own, left to right, with
 // nothing to join or to sit on: most of what is not a right-to-left script,
 // a mark, a joiner or a part of an emoji sequence.
-bool PlainCodePoint(char32_t cp) {
+[[gnu::noinline]] bool PlainLookedUp(char32_t cp);
+
+// The scripts most values are in answered in line, since every character a
+// line is measured by passes here.
+inline bool PlainCodePoint(char32_t cp) {
   if (cp < 0x300) return true;
-  // Greek, Cyrillic and Armenian but their marks; the unified ideographs and
-  // the Hangul syllables: no lookup.
+  // Greek, Cyrillic and Armenian but their marks: no lookup.
   if (cp < 0x590) return cp >= 0x370 && !(cp >= 0x483 && cp <= 0x489);
+  return PlainLookedUp(cp);
+}
+
+bool PlainLookedUp(char32_t cp) {
+  // The unified ideographs and the Hangul syllables: no lookup.
   if ((cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7A3)) return true;
   switch (u_charDirection(static_cast<UChar32>(cp))) {
     case U_RIGHT_TO_LEFT:
@@ -194,6 +202,15 @@ bool Face::Has(char32_t cp) const { return FT_Get_Char_Index(ft_, cp) != 0; }
 
 bool PlainText(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
+    // Asked of every piece of text a frame draws: ASCII eight bytes at a time.
+    if (text.size() - i >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if ((word & 0x8080808080808080ull) == 0) {
+        i += 8;
+        continue;
+      }
+    }
     if (static_cast<unsigned char>(text[i]) < 0x80) {
       ++i;
       continue;

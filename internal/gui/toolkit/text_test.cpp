@@ -424,6 +424,23 @@ TEST_F(ShapingTest, PlainTextIsWhatNeedsNoShaping) {
   for (const auto& c : cases) EXPECT_EQ(PlainText(c.text), c.plain) << c.text;
 }
 
+// ASCII is passed over in stretches: a character among it at any place of a
+// line longer than two such stretches still decides.
+TEST_F(ShapingTest, PlainTextSeesACharacterAnywhereInALongLine) {
+  struct Case {
+    const char* inside;
+    bool plain;
+  };
+  const Case cases[] = {{"ł", true}, {"Ω", true}, {"東", true}, {"ש", false}, {"\u0301", false}, {"\u200D", false}};
+  for (const auto& c : cases) {
+    for (std::size_t at = 0; at <= 20; ++at) {
+      std::string line(20, 'a');
+      line.insert(at, c.inside);
+      EXPECT_EQ(PlainText(line), c.plain) << c.inside << " at " << at;
+    }
+  }
+}
+
 TEST_F(ShapingTest, ClustersEndAfterWholeGraphemes) {
   struct Case {
     std::string text;
