@@ -66,8 +66,7 @@ std::string nextMoveFor(const fault::Error& failure, Kind kind, std::string_view
   if (kind == Kind::IO) {
     // A file the run reads needs reading, not writing, rights.
     const fault::Error* first = fault::FirstFault(failure);
-    const std::string& said = first != nullptr ? first->message() : failure.message();
-    if (said.starts_with("cannot read ") || said.starts_with("cannot open ")) {
+    if (first != nullptr && first->Is(fault::ErrUnreadable)) {
       return "check the path exists and that this account may read it";
     }
     return "check the path exists and that this account may write there";

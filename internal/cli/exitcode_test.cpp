@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <system_error>
+
+#include "internal/adapter/manifestjson/reader.h"
+#include "internal/adapter/responsejson/reader.h"
 #include "internal/cli/clitest.h"
 
 namespace vesk::cli {
@@ -74,20 +80,94 @@ TEST(Fail, KindGivesCodeAndTrySentence) {
 TEST(Fail, ReadFailuresAskForReadingRights) {
   struct Case {
     std::string message;
+    bool read;
     std::string instead;
   };
   const Case cases[] = {
-      {"cannot read nofile.yaml", "check the path exists and that this account may read it"},
-      {"cannot read the manifest some-folder", "check the path exists and that this account may read it"},
-      {"cannot open r.json", "check the path exists and that this account may read it"},
-      {"cannot write out/person.csv", "check the path exists and that this account may write there"},
-      {"cannot make the output directory out", "check the path exists and that this account may write there"},
+      {"cannot read nofile.yaml", true, "check the path exists and that this account may read it"},
+      {"cannot read the manifest some-folder", true, "check the path exists and that this account may read it"},
+      {"cannot open r.json", true, "check the path exists and that this account may read it"},
+      {"cannot write out/person.csv", false, "check the path exists and that this account may write there"},
+      {"cannot make the output directory out", false, "check the path exists and that this account may write there"},
   };
   for (const auto& c : cases) {
-    const Ended e = failWith(fault::Wrap(Kind::IO, fault::Plain("open: no such file or directory"), c.message), "verify");
+    auto failure = fault::Wrap(Kind::IO, fault::Plain("open: no such file or directory"), c.message);
+    if (c.read) failure.Marked(fault::ErrUnreadable);
+    const Ended e = failWith(failure, "verify");
     EXPECT_EQ(e.code, 6) << c.message;
     EXPECT_EQ(e.log, "error: " + c.message + ": open: no such file or directory\n       try: " + c.instead + "\n")
         << c.message;
+  }
+}
+
+// The real disk, refusing the file set's working files.
+class NoWorkingFile final : public store::Disk {
+ public:
+  explicit NoWorkingFile(std::errc why) : why_(why) {}
+  std::expected<int, std::error_code> CreateNew(const std::string& path, mode_t mode) override {
+    if (path.ends_with(".part")) return std::unexpected(std::make_error_code(why_));
+    return Disk::CreateNew(path, mode);
+  }
+
+ private:
+  std::errc why_;
+};
+
+// A folder of its own under the system's temporary folder, gone afterwards.
+struct Folder {
+  std::filesystem::path path;
+  Folder() {
+    static int made = 0;
+    path = std::filesystem::temp_directory_path() /
+           ("vesk-exitcode-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+            std::to_string(++made));
+    std::filesystem::create_directories(path);
+  }
+  ~Folder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
+// Whether the console asks for reading or for writing rights follows what
+// the failing operation was doing, whatever its message begins with.
+TEST(Fail, RightsAskedForFollowTheOperation) {
+  const std::string read = "check the path exists and that this account may read it";
+  const std::string write = "check the path exists and that this account may write there";
+  struct Case {
+    std::string what;
+    std::function<fault::Error(const std::filesystem::path&)> failure;
+    std::string instead;
+  };
+  const Case cases[] = {
+      {"a manifest that is not there",
+       [](const auto& dir) { return manifestjson::Load((dir / "none.json").string()).error(); }, read},
+      {"a response record that is not there",
+       [](const auto& dir) { return responsejson::Load((dir / "none.json").string()).error(); }, read},
+      {"a working file the disk refuses",
+       [](const auto& dir) {
+         NoWorkingFile disk(std::errc::io_error);
+         return store::New((dir / "out").string(), false, disk).Create("data.csv").error();
+       },
+       write},
+      {"a working file whose name is too long",
+       [](const auto& dir) {
+         NoWorkingFile disk(std::errc::filename_too_long);
+         return store::New((dir / "out").string(), true, disk).Create("data.csv").error();
+       },
+       write},
+      {"a write saying it cannot open", [](const auto&) { return fault::New(Kind::IO, "cannot open the door"); },
+       write},
+      {"a read saying neither", [](const auto&) { return fault::New(Kind::IO, "the wire broke").Marked(fault::ErrUnreadable); },
+       read},
+  };
+  for (const auto& c : cases) {
+    Folder dir;
+    const fault::Error failure = c.failure(dir.path);
+    ASSERT_TRUE(fault::InsteadOf(failure).empty()) << c.what << ": " << failure.Text();
+    const Ended e = failWith(failure, "verify");
+    EXPECT_EQ(e.code, 6) << c.what;
+    EXPECT_EQ(e.log, "error: " + failure.Text() + "\n       try: " + c.instead + "\n") << c.what;
   }
 }
 

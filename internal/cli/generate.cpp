@@ -77,7 +77,7 @@ readOut recipeAt(streams& s, const std::string& path) {
       out.code = codeIO;
       return out;
     }
-    out.code = fail(s, fault::Wrap(fault::Kind::IO, bytes.error(), "cannot read " + path));
+    out.code = fail(s, fault::Wrap(fault::Kind::IO, bytes.error(), "cannot read " + path).Marked(fault::ErrUnreadable));
     return out;
   }
   const recipeyaml::Result read = settle(recipeyaml::Decode(*bytes));

@@ -154,7 +154,7 @@ int validateRecipeAt(streams& s, const std::string& path, const crossCutting& fl
                 "name the recipe inside that directory, such as vesk validate recipes/customer.yaml"});
       return codeIO;
     }
-    return fail(s, fault::Wrap(fault::Kind::IO, bytes.error(), "cannot read " + path));
+    return fail(s, fault::Wrap(fault::Kind::IO, bytes.error(), "cannot read " + path).Marked(fault::ErrUnreadable));
   }
 
   auto described = catalogyaml::Load();

@@ -95,9 +95,10 @@ Error Unreadable(std::string message, std::string_view op, int err) {
       instead = "choose a file inside it";
       break;
     case ENOTDIR: why = "a part of its path is a file rather than a folder"; break;
-    default: return Wrap(Kind::IO, System(op, err), std::move(message)).DoInstead(std::move(instead));
+    default:
+      return Wrap(Kind::IO, System(op, err), std::move(message)).DoInstead(std::move(instead)).Marked(ErrUnreadable);
   }
-  return New(Kind::IO, std::move(message) + ", because " + why).DoInstead(std::move(instead));
+  return New(Kind::IO, std::move(message) + ", because " + why).DoInstead(std::move(instead)).Marked(ErrUnreadable);
 }
 
 std::string InsteadOf(const Error& err) {

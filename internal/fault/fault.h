@@ -106,6 +106,10 @@ using Status = std::expected<void, Error>;
 
 inline std::unexpected<Error> Fail(Error e) { return std::unexpected<Error>(std::move(e)); }
 
+// An IO failure met reading a file the run was given, as against writing
+// one: what to try then asks for reading rights.
+inline constexpr Mark ErrUnreadable{"a file the run reads could not be read"};
+
 // Whether the failure or any cause of it carries the mark.
 bool Is(const Error& err, const Mark& mark);
 // The first fault along the chain, starting with err itself; null if none.

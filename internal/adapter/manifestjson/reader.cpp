@@ -253,7 +253,7 @@ fault::Result<std::string> bytesOf(const std::string& path, boundedfile::Input& 
                                                          " MB while it was being read, so something else is writing it")
                            .DoInstead("compare against a manifest that a run has finished writing"));
   }
-  return fault::Fail(fault::Wrap(fault::Kind::IO, err, "cannot read the manifest " + path));
+  return fault::Fail(fault::Wrap(fault::Kind::IO, err, "cannot read the manifest " + path).Marked(fault::ErrUnreadable));
 }
 
 fault::Result<manifestDocument> decode(std::string_view raw) {
@@ -424,7 +424,8 @@ fault::Result<manifest::Manifest> Load(const std::string& path) {
   {
     const int fd = boundedfile::OpenRead(path);
     if (fd < 0) {
-      return fault::Fail(fault::Wrap(fault::Kind::IO, fault::System("open", errno), "cannot read the manifest " + path));
+      return fault::Fail(fault::Wrap(fault::Kind::IO, fault::System("open", errno), "cannot read the manifest " + path)
+                             .Marked(fault::ErrUnreadable));
     }
     boundedfile::Descriptor file(fd);
     auto got = detail::bytesOf(path, file);

@@ -128,20 +128,23 @@ fault::Result<Opened> Read(const std::string& path) {
   const std::filesystem::path absolute = std::filesystem::absolute(pathOf(path), ec);
   if (ec) {
     return fault::Fail(fault::Wrap(Kind::IO, fault::Plain("absolute " + path + ": " + ec.message()),
-                                   "cannot open " + path));
+                                   "cannot open " + path)
+                           .Marked(fault::ErrUnreadable));
   }
   const std::string where = textOf(absolute);
 
   const int fd = boundedfile::OpenRead(where);
   if (fd < 0) {
     return fault::Fail(fault::Wrap(Kind::IO, systemCause("open", where, errno), "cannot open " + where)
-                           .DoInstead("check that the file exists and that this account may read it"));
+                           .DoInstead("check that the file exists and that this account may read it")
+                           .Marked(fault::ErrUnreadable));
   }
   const Held held(fd);
 
   struct stat info {};
   if (boundedfile::Fstat(fd, &info) != 0) {
-    return fault::Fail(fault::Wrap(Kind::IO, systemCause("fstat", where, errno), "cannot open " + where));
+    return fault::Fail(
+        fault::Wrap(Kind::IO, systemCause("fstat", where, errno), "cannot open " + where).Marked(fault::ErrUnreadable));
   }
   if (S_ISDIR(info.st_mode)) {
     return fault::Fail(
@@ -154,7 +157,8 @@ fault::Result<Opened> Read(const std::string& path) {
     const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return fault::Fail(fault::Wrap(Kind::IO, systemCause("read", where, errno), "cannot read " + where));
+      return fault::Fail(
+          fault::Wrap(Kind::IO, systemCause("read", where, errno), "cannot read " + where).Marked(fault::ErrUnreadable));
     }
     if (n == 0) break;
     got += static_cast<size_t>(n);

@@ -235,7 +235,7 @@ fault::Result<std::string> bytesOf(const std::string& path, boundedfile::Input& 
                                   path + " grew past " + mb + " MB while it was being read, so something else is writing it")
                            .DoInstead("compare against a record the application has finished writing"));
   }
-  return fault::Fail(fault::Wrap(fault::Kind::IO, err, "cannot read the response record " + path));
+  return fault::Fail(fault::Wrap(fault::Kind::IO, err, "cannot read the response record " + path).Marked(fault::ErrUnreadable));
 }
 
 fault::Result<response::Record> decode(const std::string& path, std::string_view raw) {
@@ -281,7 +281,8 @@ fault::Result<response::Record> decode(const std::string& path, std::string_view
 fault::Result<response::Record> Load(const std::string& path) {
   const int fd = boundedfile::OpenRead(path);
   if (fd < 0) {
-    return fault::Fail(fault::Wrap(fault::Kind::IO, fault::System("open", errno), "cannot read the response record " + path));
+    return fault::Fail(fault::Wrap(fault::Kind::IO, fault::System("open", errno), "cannot read the response record " + path)
+                           .Marked(fault::ErrUnreadable));
   }
   boundedfile::Descriptor file(fd);
   auto raw = detail::bytesOf(path, file);

@@ -67,7 +67,7 @@ fault::Error notAFile(std::string_view path, std::string_view what) {
 }
 
 fault::Error cannotRead(std::string_view path, fault::Error cause) {
-  return fault::Wrap(fault::Kind::IO, std::move(cause), "cannot read " + std::string(path));
+  return fault::Wrap(fault::Kind::IO, std::move(cause), "cannot read " + std::string(path)).Marked(fault::ErrUnreadable);
 }
 
 std::string parserSaid(const fault::Error& err, const csv::ParseFault* f) {

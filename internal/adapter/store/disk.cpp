@@ -179,7 +179,7 @@ void Disk::Unlock(int held) { ::close(held); }
 
 std::string Disk::Holder() {
   const std::string pid = std::to_string(::getpid());
-  return "host " + HostName() + "\nprocess " + pid + " " + StartOf(pid) + "\n";
+  return HolderText(HostName(), pid, StartOf(pid));
 }
 
 Standing Disk::StandingOf(std::string_view holder) {
@@ -210,17 +210,6 @@ Standing Disk::StandingOf(std::string_view holder) {
   }
   return theirs == start ? Standing::Running : Standing::Gone;
 }
-
-namespace {
-Disk* installed = nullptr;
-}  // namespace
-
-Disk& System() {
-  static Disk disk;
-  return installed != nullptr ? *installed : disk;
-}
-
-void Install(Disk* disk) { installed = disk; }
 
 std::error_code LinkInstead(const std::string& from, const std::string& to) {
   if (::link(from.c_str(), to.c_str()) != 0) return Errno();

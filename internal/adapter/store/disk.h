@@ -75,6 +75,9 @@ struct Recorded {
   std::string start;
 };
 Recorded ReadHolder(std::string_view claim);
+// The holder's lines as Disk::Holder writes them on every system, and as
+// ReadHolder reads them back.
+std::string HolderText(std::string_view host, std::string_view pid, std::string_view start);
 
 // The real file system, or the one Install put in its place.
 Disk& System();

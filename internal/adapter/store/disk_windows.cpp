@@ -200,7 +200,7 @@ void Disk::Unlock(int held) {
 
 std::string Disk::Holder() {
   const DWORD pid = GetCurrentProcessId();
-  return "host " + HostName() + "\nprocess " + std::to_string(pid) + " " + StartOf(pid) + "\n";
+  return HolderText(HostName(), std::to_string(pid), StartOf(pid));
 }
 
 Standing Disk::StandingOf(std::string_view holder) {
@@ -211,17 +211,6 @@ Standing Disk::StandingOf(std::string_view holder) {
   const std::string theirs = StartOf(static_cast<DWORD>(std::stoull(pid)));
   return theirs == start || theirs == "?" ? Standing::Running : Standing::Gone;
 }
-
-namespace {
-Disk* installed = nullptr;
-}  // namespace
-
-Disk& System() {
-  static Disk disk;
-  return installed != nullptr ? *installed : disk;
-}
-
-void Install(Disk* disk) { installed = disk; }
 
 std::error_code LinkInstead(const std::string& from, const std::string& to) {
   if (!CreateHardLinkW(winapi::Wide(to).c_str(), winapi::Wide(from).c_str(), nullptr)) return winapi::Last();

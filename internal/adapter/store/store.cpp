@@ -542,6 +542,28 @@ void Set::Discard() {
   reserved_.clear();
 }
 
+std::string HolderText(std::string_view host, std::string_view pid, std::string_view start) {
+  std::string out = "host ";
+  out.append(host);
+  out += "\nprocess ";
+  out.append(pid);
+  out += ' ';
+  out.append(start);
+  out += '\n';
+  return out;
+}
+
+namespace {
+Disk* installed = nullptr;
+}  // namespace
+
+Disk& System() {
+  static Disk disk;
+  return installed != nullptr ? *installed : disk;
+}
+
+void Install(Disk* disk) { installed = disk; }
+
 Recorded ReadHolder(std::string_view claim) {
   Recorded out;
   size_t from = 0;

@@ -97,6 +97,16 @@ fault::Result<openedManifest> openManifest(const Readers& read, const i18n::Cata
   return out;
 }
 
+// A fact without a verdict or a format button.
+Facts Fact(Facts::Kind form, std::string file, std::string words, std::string ink) {
+  Facts f;
+  f.Form = form;
+  f.File = std::move(file);
+  f.Words = std::move(words);
+  f.Ink = std::move(ink);
+  return f;
+}
+
 }  // namespace
 
 std::string FileName(const std::string& path) {
@@ -616,28 +626,28 @@ Facts View::failureFact() const {
 void View::drawBand() {
   Facts m;
   if (!reading_.empty() && readingWhat_ == theManifest) {
-    m = {Facts::Named, FileName(reading_), text_.T("manifest.facts.reading"), kSecondary};
+    m = Fact(Facts::Named, FileName(reading_), text_.T("manifest.facts.reading"), kSecondary);
   } else if (unread_ && triedWhat_ == theManifest) {
     m = failureFact();
   } else if (hasPromise_) {
     const auto& run = Promised().Run;
     std::string words = text_.Counted(Promised().Requested, "manifest.facts.entry", "manifest.facts.entries") +
                         " · " + text_.T("manifest.facts.seed") + " " + run.Seed + " · " + run.Locale;
-    m = {Facts::Named, FileName(manifestPath_), words, kSecondary};
+    m = Fact(Facts::Named, FileName(manifestPath_), words, kSecondary);
   } else {
-    m = {Facts::Short, "", text_.T("manifest.empty"), ""};
+    m = Fact(Facts::Short, "", text_.T("manifest.empty"), "");
   }
 
   Facts r;
   if (!reading_.empty() && readingWhat_ == theResponse) {
-    r = {Facts::Named, FileName(reading_), text_.T("manifest.facts.reading"), kSecondary};
+    r = Fact(Facts::Named, FileName(reading_), text_.T("manifest.facts.reading"), kSecondary);
   } else if (unread_ && triedWhat_ == theResponse) {
     r = failureFact();
     r.FormatButton = true;
   } else if (hasPromise_ && hasResponse_) {
     std::string words = std::to_string(answered_) + " " + text_.T("manifest.facts.of") + " " +
                         std::to_string(Promised().Run.RowsTotal) + " " + text_.T("manifest.facts.answered");
-    r = {Facts::Named, FileName(responsePath_), words, kSecondary};
+    r = Fact(Facts::Named, FileName(responsePath_), words, kSecondary);
     if (screen_->NeverAnswered > 0) {
       r.VerdictIcon = "circle-alert";
       r.VerdictWords = std::to_string(screen_->NeverAnswered) + " " + text_.T("manifest.facts.never-answered");
@@ -648,10 +658,10 @@ void View::drawBand() {
       r.VerdictInk = kSuccess;
     }
   } else if (hasPromise_) {
-    r = {Facts::Short, "", text_.T("manifest.format.about"), ""};
+    r = Fact(Facts::Short, "", text_.T("manifest.format.about"), "");
     r.FormatButton = true;
   } else {
-    r = {Facts::Short, "", text_.T("manifest.response.wait"), ""};
+    r = Fact(Facts::Short, "", text_.T("manifest.response.wait"), "");
   }
   manifestFacts_ = std::move(m);
   responseFacts_ = std::move(r);

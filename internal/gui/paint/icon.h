@@ -1,29 +1,18 @@
-// Icons in any token colour and at any size. An icon is rewritten to a tint
-// and a stroke for its size and named after all three, so the toolkit's cache
-// of drawn images, which is keyed by resource name, never mixes two tints or
-// two sizes of one icon and draws a repeated one only once.
+// Icons in any token colour and at any size, as resources the toolkit's
+// theme also draws its own two icons with, and as images.
 #pragma once
 
 #include <memory>
 #include <string_view>
 
-#include "internal/gui/toolkit/geometry.h"
 #include "internal/gui/toolkit/object.h"
-#include "internal/gui/toolkit/svg.h"
+#include "internal/gui/toolkittheme/ink.h"
 
 namespace vesk::paint {
 
-// A token's colour as the toolkit draws it (theme::Ink, alpha 255).
-toolkit::Color Ink(std::string_view token);
-
-// The stroke width that makes an icon's line look about equally heavy at
-// every size: 33.6 / size held between 1.6 and 2.6; 2.6 for a size of 0 or less.
-float StrokeFor(float size);
-
-// The icon redrawn in the token's colour with the stroke for the size, named
-// "<icon>-<rrggbb>-<size rounded>.svg" (chevron-down-acb4bd-15.svg). Keeps
-// nothing. A name that is not embedded stops the program (a build defect).
-toolkit::SvgResource IconResource(std::string_view name, std::string_view token, float size);
+using toolkittheme::IconResource;
+using toolkittheme::Ink;
+using toolkittheme::StrokeFor;
 
 // An image of IconResource(name, token, size), scaled to fit and keeping its
 // proportions, at least size by size.

@@ -8,10 +8,10 @@
 #include <cstdio>
 
 #include "internal/gui/appicon/appicon.h"
-#include "internal/gui/paint/icon.h"
 #include "internal/gui/screentest/shot.h"
 #include "internal/gui/theme/theme.h"
 #include "internal/gui/toolkit/layout.h"
+#include "internal/gui/toolkittheme/ink.h"
 
 namespace vesk::toolkittheme {
 namespace {
@@ -25,14 +25,14 @@ constexpr float Height = 1000;
 struct Sheet : picture::Sheet {
   void Words(const std::string& words, float x, float y, std::string_view rung, std::string_view token,
              bool bold = false) {
-    auto t = std::make_shared<toolkit::Text>(words, paint::Ink(token), theme::TypeSize(rung));
+    auto t = std::make_shared<toolkit::Text>(words, toolkittheme::Ink(token), theme::TypeSize(rung));
     t->style.bold = bold;
     Place(t, {x, y, t->MinSize().width, t->MinSize().height});
   }
   void Swatch(Color c, toolkit::Rect at) {
     auto r = std::make_shared<toolkit::Rectangle>(c);
     r->style.radius = 4;
-    r->style.stroke = paint::Ink("line.quiet");
+    r->style.stroke = toolkittheme::Ink("line.quiet");
     r->style.stroke_width = 1;
     Place(r, at);
   }
@@ -72,7 +72,7 @@ Object Look() {
     const auto& t = theme::Tokens[i];
     const float x = 24 + static_cast<float>(i % 4) * 216;
     const float ty = y + static_cast<float>(i / 4) * 46;
-    s.Swatch(paint::Ink(t.Name), {x, ty, 36, 36});
+    s.Swatch(toolkittheme::Ink(t.Name), {x, ty, 36, 36});
     s.Words(std::string(t.Name), x + 44, ty + 1, "type.body", "text.primary");
     s.Words(std::string(t.Shade), x + 44, ty + 20, "type.label", "text.secondary");
   }

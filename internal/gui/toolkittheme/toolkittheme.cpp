@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "internal/gui/assets/assets.h"
-#include "internal/gui/paint/icon.h"
+#include "internal/gui/toolkittheme/ink.h"
 #include "internal/gui/theme/theme.h"
 
 namespace vesk::toolkittheme {
@@ -82,10 +82,10 @@ Visual::Visual() {
 
 toolkit::Color Visual::ColorOf(std::string_view name, toolkit::Variant) const {
   if (Find(UnpaintedColours(), name) != nullptr) return {0, 0, 0, 0};
-  if (const auto* row = Find(TokenFor(), name)) return paint::Ink(row->token);
-  if (theme::TokenOf(name)) return paint::Ink(name);
+  if (const auto* row = Find(TokenFor(), name)) return Ink(row->token);
+  if (theme::TokenOf(name)) return Ink(name);
   const toolkit::Color fallback = toolkit::DefaultTheme()->ColorOf(name, toolkit::Variant::Dark);
-  return fallback.a > 0 ? fallback : paint::Ink("text.primary");
+  return fallback.a > 0 ? fallback : Ink("text.primary");
 }
 
 toolkit::FontResource Visual::Font(toolkit::TextStyle style) const {
@@ -106,8 +106,8 @@ toolkit::FontResource Visual::Font(toolkit::TextStyle style) const {
 }
 
 toolkit::SvgResource Visual::Icon(std::string_view name) const {
-  if (name == toolkit::IconArrowDropUp) return paint::IconResource("chevron-up", "text.secondary", 15);
-  if (name == toolkit::IconArrowDropDown) return paint::IconResource("chevron-down", "text.secondary", 15);
+  if (name == toolkit::IconArrowDropUp) return IconResource("chevron-up", "text.secondary", 15);
+  if (name == toolkit::IconArrowDropDown) return IconResource("chevron-down", "text.secondary", 15);
   return toolkit::DefaultTheme()->Icon(name);
 }
 
