@@ -45,9 +45,23 @@ Rune DecodeRune(std::string_view s, size_t i) {
   return bad;
 }
 
+size_t SkipASCIIWords(std::string_view s, size_t i) {
+  while (s.size() - i >= 8) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + i, sizeof word);
+    if ((word & 0x8080808080808080ull) != 0) break;
+    i += 8;
+  }
+  return i;
+}
+
 size_t CountRunes(std::string_view s) {
   size_t n = 0;
   for (size_t i = 0; i < s.size();) {
+    const size_t past = SkipASCIIWords(s, i);
+    n += past - i;
+    i = past;
+    if (i == s.size()) break;
     const auto c = static_cast<unsigned char>(s[i]);
     i += c < 0x80 ? 1 : DecodeRune(s, i).len;
     ++n;

@@ -28,6 +28,10 @@ Rune DecodeRune(std::string_view s, size_t i);
 // Code points in s, an invalid byte counting as one.
 size_t CountRunes(std::string_view s);
 
+// The first byte from i on that does not begin eight ASCII bytes in a row:
+// long texts are mostly ASCII, and a word at a time is the cheap way past it.
+size_t SkipASCIIWords(std::string_view s, size_t i);
+
 // Byte length of the first n code points of s (all of s when it has fewer).
 size_t PrefixBytes(std::string_view s, size_t n);
 

@@ -33,6 +33,19 @@ TEST(Utf8, InvalidBytesCountAsOneCodePoint) {
   EXPECT_EQ(PrefixBytes("ab", 5), 2u);
 }
 
+// Counting skips ASCII a word at a time: a character that is not ASCII, or
+// an invalid byte, is counted wherever it falls against those words.
+TEST(Utf8, ACharacterIsCountedWhereverItFallsInALongLine) {
+  const std::string others[] = {"\xc5\xbc", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xff"};
+  for (const auto& other : others) {
+    for (size_t at = 0; at <= 24; ++at) {
+      const std::string line = std::string(at, 'a') + other + std::string(24 - at, 'b');
+      EXPECT_EQ(CountRunes(line), 49u) << Quote(line);
+      EXPECT_EQ(SkipASCIIWords(line, 0), at / 8 * 8) << Quote(line);
+    }
+  }
+}
+
 TEST(Quote, EscapesAsMessagesShowThem) {
   struct Case {
     std::string in;

@@ -1,7 +1,6 @@
 #include "internal/gui/parts/linemap.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -11,28 +10,6 @@
 namespace vesk::parts {
 
 namespace {
-
-// The characters of a stretch with no line feed, ASCII eight bytes at a time:
-// a whole recipe is counted when it is opened. A line feed is never part of a
-// longer character, so the stretches between feeds count each by itself.
-std::size_t characters(std::string_view s) {
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < s.size();) {
-    if (s.size() - i >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, s.data() + i, sizeof word);
-      if ((word & 0x8080808080808080ull) == 0) {
-        i += 8;
-        n += 8;
-        continue;
-      }
-    }
-    const auto c = static_cast<unsigned char>(s[i]);
-    i += c < 0x80 ? 1 : static_cast<std::size_t>(text::DecodeRune(s, i).len);
-    ++n;
-  }
-  return n;
-}
 
 // How many bytes a and b share at their starts (ends: from the back).
 std::size_t shared(std::string_view a, std::string_view b, bool ends) {
@@ -47,13 +24,14 @@ std::size_t shared(std::string_view a, std::string_view b, bool ends) {
   return i;
 }
 
-// Counts a stretch that begins a line at a place and a byte: the start of
+// Counts a stretch that begins a line at a place and a byte (a line feed is
+// never part of a longer character, so each line counts by itself): the start of
 // each line after a feed is added, and the place at the stretch's end given.
 std::size_t countLines(std::string_view s, std::size_t place, std::size_t byte, std::vector<std::size_t>& starts,
                        std::vector<std::size_t>& bytes) {
   for (std::size_t b = 0;;) {
     const std::size_t feed = s.find('\n', b);
-    place += characters(s.substr(b, feed == std::string_view::npos ? std::string_view::npos : feed - b));
+    place += text::CountRunes(s.substr(b, feed == std::string_view::npos ? std::string_view::npos : feed - b));
     if (feed == std::string_view::npos) return place;
     b = feed + 1;
     starts.push_back(++place);

@@ -202,15 +202,9 @@ bool Face::Has(char32_t cp) const { return FT_Get_Char_Index(ft_, cp) != 0; }
 
 bool PlainText(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
-    // Asked of every piece of text a frame draws: ASCII eight bytes at a time.
-    if (text.size() - i >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, text.data() + i, sizeof word);
-      if ((word & 0x8080808080808080ull) == 0) {
-        i += 8;
-        continue;
-      }
-    }
+    // Asked of every piece of text a frame draws.
+    i = vesk::text::SkipASCIIWords(text, i);
+    if (i == text.size()) break;
     if (static_cast<unsigned char>(text[i]) < 0x80) {
       ++i;
       continue;
