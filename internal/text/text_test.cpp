@@ -40,7 +40,7 @@ TEST(Utf8, ACharacterIsCountedWhereverItFallsInALongLine) {
   for (const auto& other : others) {
     for (size_t at = 0; at <= 24; ++at) {
       const std::string line = std::string(at, 'a') + other + std::string(24 - at, 'b');
-      EXPECT_EQ(CountRunes(line), 49u) << Quote(line);
+      EXPECT_EQ(CountRunes(line), 25u) << Quote(line);
       EXPECT_EQ(SkipASCIIWords(line, 0), at / 8 * 8) << Quote(line);
     }
   }
