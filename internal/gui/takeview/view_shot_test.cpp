@@ -176,5 +176,34 @@ TEST(TakeShot, TheCardSaysHowTheCopyIsWrittenAndAWideFileIsNamed) {
   (*shooter)->Show(nullptr);
 }
 
+// At 1024 by 700, a file named in Hebrew: the card's sentences of the files
+// it would write and of those it wrote read left to right, the name as it
+// reads alone.
+TEST(TakeShot, AHebrewNameKeepsTheCardsSentencesLeftToRight) {
+  auto shooter = screentest::Shooter::Open({1024 - 220, 700});
+  ASSERT_TRUE(shooter) << shooter.error().Text();
+  if ((*shooter)->Scale() != 1) GTEST_SKIP() << "the reference is drawn at scale 1";
+  testing::Folder f("vesk-take-hebrew-shot");
+  const std::string path = f.Put("\u05d0\u05e0\u05e9\u05d9\u05dd-\u05e0\u05d0\u05e1.csv", "id,name\n1,Anna\n2,Jan\n3,Ewa\n");
+  Shown on(**shooter);
+  auto take = [&] {
+    auto picture = (*shooter)->TakeWhen([&] { return !on.view->damage->Arriving() && !on.view->stop->Arriving(); });
+    ASSERT_TRUE(picture) << picture.error().Text();
+    on.shots.push_back(std::move(*picture));
+  };
+  on.view->Open(path);
+  on.work.RunAll();
+  on.view->layers.at("L2")->SetChecked(true);
+  on.view->model->SetShare("100%");
+  take();
+  on.view->damage->OnTapped();
+  on.work.RunAll();
+  take();
+  EXPECT_EQ(screentest::LikeReference(Stack(on.shots), screentest::OfThisSystem("testdata/take-hebrew.png"),
+                                      "VESK_TAKE_HEBREW_SHOT_WRITE", "vesk-take-hebrew-actual.png"),
+            "");
+  (*shooter)->Show(nullptr);
+}
+
 }  // namespace
 }  // namespace vesk::takeview
