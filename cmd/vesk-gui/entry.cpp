@@ -89,21 +89,28 @@ void fitToScreen(toolkit::AppWindow& window, kept::Size size) {
   }
   const auto [display, ok] = primaryScreen(scale);
   if (!ok) return;
-  auto [fitted, changed] = kept::Fit(size, display);
-  // A screen smaller than the least size gets the least size, laid out whole
-  // and reached by moving the window, never a layout squeezed below it.
-  fitted = {std::max(fitted.width, kept::Least.width), std::max(fitted.height, kept::Least.height)};
+  const auto [fitted, changed] = sizeOnScreen(size, display);
   if (changed) {
     window.Resize({fitted.width / 2, fitted.height / 2});
     window.Resize(fitted);
   }
   if (native != nullptr) {
-    const auto now = native->GetSize();
-    // Wider or taller than the screen: its top-left corner in view.
-    const float x = display.MonitorAt.x + std::max(0.0f, (display.Monitor.width - now.width) / 2);
-    const float y = display.MonitorAt.y + std::max(0.0f, (display.Monitor.height - now.height) / 2);
-    native->SetPosition(static_cast<int>(x * scale), static_cast<int>(y * scale));
+    const auto at = placeOnScreen(native->GetSize(), display);
+    native->SetPosition(static_cast<int>(at.x * scale), static_cast<int>(at.y * scale));
   }
+}
+
+std::pair<kept::Size, bool> sizeOnScreen(kept::Size asked, const kept::Display& display) {
+  auto [fitted, changed] = kept::Fit(asked, display);
+  // A screen smaller than the least size gets the least size, laid out whole
+  // and reached by moving the window, never a layout squeezed below it.
+  fitted = {std::max(fitted.width, kept::Least.width), std::max(fitted.height, kept::Least.height)};
+  return {fitted, fitted.width != asked.width || fitted.height != asked.height};
+}
+
+kept::Position placeOnScreen(kept::Size window, const kept::Display& display) {
+  return {display.MonitorAt.x + std::max(0.0f, (display.Monitor.width - window.width) / 2),
+          display.MonitorAt.y + std::max(0.0f, (display.Monitor.height - window.height) / 2)};
 }
 
 Parts shipped() {

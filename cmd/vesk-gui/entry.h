@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "cmd/vesk-gui/desktop.h"
 #include "cmd/vesk-gui/frame.h"
@@ -57,6 +58,13 @@ int run(std::span<const std::string> args, Desktop& desktop, const Parts& parts)
 // The kept-settings store of the application.
 kept::Store keptBy(toolkit::App& app, const Writer& err);
 kept::Size openingSize(const kept::Store& store);
+// The size the window takes on a screen: the size asked, cut to the room
+// centred on the monitor clear of its work area's edges, never below the
+// least size; changed when that is not the size asked.
+std::pair<kept::Size, bool> sizeOnScreen(kept::Size asked, const kept::Display& display);
+// Where a window of that size stands: centred on the monitor, its top-left
+// corner on the monitor where it is wider or taller than that.
+kept::Position placeOnScreen(kept::Size window, const kept::Display& display);
 // Fits the shown window into the primary monitor's work area and centres it.
 void fitToScreen(toolkit::AppWindow& window, kept::Size size);
 

@@ -361,6 +361,61 @@ TEST_F(EntryTest, NoWindowTriesASecondStartThenReportsTheCauses) {
   EXPECT_EQ(Run({}, p), 5);
 }
 
+// The size and place the window opens at on a screen, from the size kept
+// (or none kept): cut to the room a centred window has inside the work area,
+// never below the least size (an 800 by 600 screen under wine), placed
+// centred, or at the monitor's top-left where it is larger than that.
+TEST(SizeOnScreen, TheKeptSizeFitsTheScreenAndNeverGoesBelowTheLeast) {
+  const fs::path folder = fs::temp_directory_path() / ("vesk-gui-size-" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  struct Case {
+    const char* what;
+    kept::Display screen;
+    kept::Size stored;  // 0 by 0: nothing kept
+    kept::Size size;
+    bool changed;
+    kept::Position at;
+  };
+  const auto screen = [](kept::Size monitor, kept::Size work, kept::Position work_at = {0, 0},
+                         kept::Position monitor_at = {0, 0}) {
+    return kept::Display{monitor, monitor_at, work, {monitor_at.x + work_at.x, monitor_at.y + work_at.y}};
+  };
+  const Case cases[] = {
+      {"nothing kept, a large screen", screen({1920, 1080}, {1920, 1040}), {}, kept::Opening, false, {400, 150}},
+      {"kept, a large screen", screen({2560, 1440}, {2560, 1400}), {1600, 1000}, {1600, 1000}, false, {480, 220}},
+      {"nothing kept, 800x600 with a taskbar", screen({800, 600}, {800, 560}), {}, kept::Least, true, {0, 0}},
+      {"kept below the least, 800x600", screen({800, 600}, {800, 560}), {640, 560}, kept::Least, true, {0, 0}},
+      {"kept, 800x600 off the origin", screen({800, 600}, {800, 600}, {0, 0}, {1920, 0}), {1400, 900}, kept::Least,
+       true, {1920, 0}},
+      {"kept, 1024x768 cut to its room", screen({1024, 768}, {1024, 728}), {1120, 780}, {1024, 688}, true, {0, 40}},
+      {"kept, a bar at the top", screen({1280, 720}, {1280, 690}, {0, 30}), {1200, 700}, {1200, 660}, true, {40, 30}},
+      {"cut to a room below the least height", screen({1280, 700}, {1280, 660}), {1200, 690}, {1200, 660}, true, {40, 20}},
+      {"the least size on a screen just as large", screen({1000, 660}, {1000, 660}), {}, kept::Least, true, {0, 0}},
+      {"no screen known", screen({0, 0}, {0, 0}), {1200, 800}, {1200, 800}, false, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = folder / "preferences";
+    fs::remove(file);
+    auto prefs = toolkit::Preferences::Open(file);
+    ASSERT_TRUE(prefs) << prefs.error().Text();
+    if (c.stored.width > 0) {
+      ASSERT_TRUE((*prefs)->SetFloat(std::string(kept::WidthKey), c.stored.width));
+      ASSERT_TRUE((*prefs)->SetFloat(std::string(kept::HeightKey), c.stored.height));
+    }
+    const kept::Store store = kept::New(prefs->get(), folder.string());
+    const kept::Size asked = openingSize(store);
+    const auto [size, changed] = sizeOnScreen(asked, c.screen);
+    EXPECT_EQ(size, c.size);
+    EXPECT_EQ(changed, c.changed);
+    EXPECT_GE(size.width, kept::Least.width);
+    EXPECT_GE(size.height, kept::Least.height);
+    EXPECT_EQ(placeOnScreen(size, c.screen), c.at);
+  }
+  fs::remove_all(folder);
+}
+
 TEST(Report, NotOpenedLeavesOutWhatIsEmpty) {
   const Words english = englishWords();
   const std::string body = english("window.not-opened.body"), todo = english("window.not-opened.do");

@@ -196,6 +196,13 @@ fault::Error RefusedHere(Disk& disk, const SysFail& failed, const std::string& d
   return fault::Wrap(Kind::IO, InWords(failed.code), std::move(message));
 }
 
+// A name that fits the folder's file system while the run's hidden working
+// names beside it, a little longer, do not: told by the name chosen.
+fault::Error NameTooLong(const std::string& final) {
+  return fault::New(Kind::IO, "cannot write " + final + ", because its name is too long for this folder")
+      .DoInstead("use a shorter file name");
+}
+
 fault::Status UsableName(std::string_view name) {
   const std::string quoted = text::Quote(name);
   if (name.empty()) return Fail(fault::New(Kind::Config, "an entity with no name cannot become a file"));
@@ -344,6 +351,7 @@ fault::Result<std::shared_ptr<File>> Set::Create(std::string_view name) {
   if (!temp) {
     if (marker >= 0) disk_->Close(marker);
     if (reserved_.contains(markerPath)) Release(markerPath);
+    if (temp.error().code == std::errc::filename_too_long) return Fail(NameTooLong(final));
     return Fail(RefusedHere(*disk_, temp.error(), dir_, "cannot open a temporary file in " + dir_));
   }
   destined_.insert(final);
@@ -389,6 +397,7 @@ fault::Result<int> Set::Claim(std::string_view name, const std::string& final) {
                                            "stopped before it could tidy up, and nothing has been written")
                       .DoInstead("wait for that run to finish, or delete " + marker + " if nothing is running"));
     }
+    if (fd.error() == std::errc::filename_too_long) return Fail(NameTooLong(final));
     return Fail(RefusedHere(*disk_, SysFail{fd.error(), InWords(fd.error())}, dir_, "cannot write " + final));
   }
   // The claim says who holds it before anything else happens.

@@ -834,6 +834,36 @@ TEST(Create, FolderThisAccountMayNotWrite) {
   }
 }
 
+// A name the folder takes, but not the hidden working names a little longer
+// beside it: the failure names the file chosen, with what to do.
+TEST(Create, ANameTooLongForTheWorkingNamesIsToldByItsOwnName) {
+  struct Case {
+    const char* what;
+    size_t length;
+    bool overwrite;
+  };
+  const Case cases[] = {
+      {"the working copy's name is too long", 244, false},
+      {"the working copy's name is too long, replacing", 244, true},
+      {"the claim's name is too long", 250, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Folder dir;
+    const std::string out = dir / "out";
+    const std::string name = std::string(c.length - 4, 'n') + ".csv";
+    Set set = New(out, c.overwrite);
+    auto f = set.Create(name);
+    ASSERT_FALSE(f);
+    EXPECT_EQ(f.error().kind(), fault::Kind::IO);
+    EXPECT_EQ(f.error().message(), "cannot write " + out + "/" + name + ", because its name is too long for this folder");
+    EXPECT_EQ(f.error().instead(), "use a shorter file name");
+    EXPECT_EQ(f.error().Text().find(".part"), std::string::npos) << f.error().Text();
+    EXPECT_EQ(f.error().Text().find(".claim"), std::string::npos) << f.error().Text();
+    if (fs::exists(out)) EXPECT_TRUE(Names(out).empty()) << "nothing is left behind";
+  }
+}
+
 TEST(Create, ReadOnlyFolder) {
   Folder dir;
   const std::string out = dir / "ro";

@@ -24,6 +24,42 @@ using toolkit::Object;
 using paint::Middle;
 using paint::Pad;
 
+// The card's margins that give way when it is short of room, in this order:
+// the gap over its heading, then its inner margins above and below, each
+// down to "tight".
+constexpr float kGiveEach = 8;
+constexpr float kGiveAtMost = 3 * kGiveEach;
+
+float gapGiven(float give) { return std::min(give, kGiveEach); }
+float aboveGiven(float give) { return std::floor(std::clamp(give - kGiveEach, 0.f, 2 * kGiveEach) / 2); }
+float belowGiven(float give) { return std::clamp(give - kGiveEach, 0.f, 2 * kGiveEach) - aboveGiven(give); }
+
+// The gap over the card's heading.
+Object givingGap(std::shared_ptr<float> give) {
+  auto least = [give](const std::vector<Object>&) {
+    return toolkit::Size{0, theme::StepOf("group") - gapGiven(*give)};
+  };
+  return std::make_shared<toolkit::Container>(toolkit::CustomLayout(least, [](const std::vector<Object>&, toolkit::Size) {}),
+                                              std::vector<Object>{});
+}
+
+// The card round its content, "group" inside its edges but above and below
+// where it is short of room.
+Object givingCard(std::shared_ptr<float> give, Object content) {
+  const float pad = theme::StepOf("group");
+  auto least = [give, pad](const std::vector<Object>& o) {
+    const toolkit::Size s = o[0]->MinSize();
+    return toolkit::Size{s.width + 2 * pad, s.height + 2 * pad - aboveGiven(*give) - belowGiven(*give)};
+  };
+  auto arrange = [give, pad](const std::vector<Object>& o, toolkit::Size size) {
+    const float top = pad - aboveGiven(*give), bottom = pad - belowGiven(*give);
+    o[0]->Move({pad, top});
+    o[0]->Resize({std::max(0.f, size.width - 2 * pad), std::max(0.f, size.height - top - bottom)});
+  };
+  auto padded = std::make_shared<toolkit::Container>(toolkit::CustomLayout(least, arrange), std::vector<Object>{std::move(content)});
+  return paint::On(paint::CardGround(), std::move(padded));
+}
+
 // The middle between a top and a bottom kept at their least heights, its
 // objects in that order, so Tab walks the screen from the top down (a border
 // layout lists its edges before its middle).
@@ -57,9 +93,13 @@ std::shared_ptr<toolkit::Container> topDown(Object top, Object middle, Object bo
 // where it and what the card holds do not both fit, the card holds all of
 // it and the guide gives way (`guide` gives its height, or -1 while the
 // entries area shows something else).
+// Where the card is given a little less than all its content needs, its
+// margins give way by the shortfall (`give`, up to `kGiveAtMost`) so that
+// none of it is left to scroll: the one entry chosen reads whole at the
+// least size.
 std::shared_ptr<toolkit::Container> overCard(Object heading, Object entries, Object foot,
                                              std::function<float()> wanted, std::function<float()> needed,
-                                             std::function<float()> guide) {
+                                             std::function<float()> guide, std::shared_ptr<float> give) {
   auto least = [](const std::vector<Object>& o) {
     toolkit::Size m;
     for (const auto& x : o) {
@@ -69,10 +109,11 @@ std::shared_ptr<toolkit::Container> overCard(Object heading, Object entries, Obj
     }
     return m;
   };
-  auto arrange = [wanted, needed, guide](const std::vector<Object>& o, toolkit::Size size) {
+  auto arrange = [wanted, needed, guide, give](const std::vector<Object>& o, toolkit::Size size) {
     // What the card wants is known only at its width: placed once, it is
     // placed again when that changed what it wants.
     for (int pass = 0; pass < 3; ++pass) {
+      *give = 0;
       const float head = o[0]->Visible() ? o[0]->MinSize().height : 0;
       const float guided = o[1]->Visible() ? guide() : -1;
       const float list = guided >= 0 ? guided : o[1]->Visible() ? o[1]->MinSize().height : 0;
@@ -84,6 +125,8 @@ std::shared_ptr<toolkit::Container> overCard(Object heading, Object entries, Obj
         if (const float need = needed(); guided >= 0 && card < need) {
           card = std::max(floor, std::min(need, size.height - head));
         }
+        // Only where that shows all of it: a card that scrolls anyway keeps its margins.
+        if (const float short_of = std::ceil(needed() - card); short_of > 0 && short_of <= kGiveAtMost) *give = short_of;
       }
       o[0]->Move({0, 0});
       o[0]->Resize({size.width, head});
@@ -472,7 +515,7 @@ void Face::lay() {
   // height the foot is given.
   foot_ = toolkit::NewBorder(cardHeading_, nullptr, nullptr, nullptr,
                              {toolkit::NewPadded(theme::StepOf("hairline"), 0, 0, 0,
-                                                 paint::AtLeast(0, cardFloor(), paint::Card("group", ringed)))});
+                                                 paint::AtLeast(0, cardFloor(), givingCard(give_, ringed)))});
   std::weak_ptr<toolkit::Container> headingOf = cardHeading_, detailOf = detailBox_;
   auto wanted = [headingOf, detailOf] {
     auto h = headingOf.lock();
@@ -498,7 +541,7 @@ void Face::lay() {
     return inner.empty() ? 0.f : inner[0]->MinSize().height;
   };
   Object body =
-      Pad("section", "section", "major", "major", overCard(heading, entriesBox_, foot_, wanted, needed, guided));
+      Pad("section", "section", "major", "major", overCard(heading, entriesBox_, foot_, wanted, needed, guided, give_));
 
   terminal_ = commandBar_->OnScreen();
   content_ = topDown(band, body, terminal_);
@@ -809,7 +852,7 @@ void Face::drawDetail() {
     if (h.OffersUnanswered) buttons.push_back(seeUnanswered_->OnScreen());
     if (h.OffersLimits) buttons.push_back(seeLimits_->OnScreen());
     buttons.push_back(about_->OnScreen());
-    cardHeading_->SetObjects({paint::Column("", {paint::Gap("group"), headed(h.Title, paint::Row("tight", std::move(buttons)))})});
+    cardHeading_->SetObjects({paint::Column("", {givingGap(give_), headed(h.Title, paint::Row("tight", std::move(buttons)))})});
   }
   std::vector<Object> blocks;
   for (const auto& b : view_->Blocks()) blocks.push_back(block(b));

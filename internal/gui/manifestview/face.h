@@ -76,6 +76,8 @@ class Face final : public Surface, public std::enable_shared_from_this<Face> {
   std::shared_ptr<parts::Button> about_, seeLimits_, seeUnanswered_;
   std::shared_ptr<parts::KeyScroll> detail_;
   toolkit::Object foot_, content_, terminal_;
+  // How far the card's margins give way where it is short of room.
+  std::shared_ptr<float> give_ = std::make_shared<float>(0);
   std::shared_ptr<parts::CommandLine> commandBar_;
 
   std::shared_ptr<parts::KeyTable> entries_;

@@ -127,6 +127,26 @@ TEST_F(FailedShots, AResponseOfALaterVersionAt1024) { ExpectAt({804, 700}, true,
 TEST_F(FailedShots, AResponseOfALaterVersionAtTheLeastSize) { ExpectAt({780, 660}, true, "unread-response-least"); }
 TEST_F(FailedShots, ATruncatedManifestAtTheLeastSize) { ExpectAt({780, 660}, false, "unread-manifest-least"); }
 
+// An entry chosen where the screen beside the sidebar is as large as at the
+// least size and at 1024 by 700: the card shows its every line under the
+// table's least rows.
+struct ChosenShots : Shots {
+  void TearDown() override {
+    if (shooter) shooter->Resize({1180, 860});
+    Shots::TearDown();
+  }
+  void ExpectAt(toolkit::Size size, const std::string& name) {
+    shooter->Resize(size);
+    face->Presenter()->ReadManifest("/home/ala/shop/expectation-manifest.json");
+    ASSERT_TRUE(face->Table());
+    face->Table()->Select({3, 3});
+    Expect(name);
+  }
+};
+
+TEST_F(ChosenShots, AtTheLeastSize) { ExpectAt({780, 660}, "chosen-least"); }
+TEST_F(ChosenShots, At1024) { ExpectAt({804, 700}, "chosen-1024"); }
+
 TEST_F(Shots, TheRunCard) {
   face->Presenter()->ReadManifest("/home/ala/shop/expectation-manifest.json");
   face->Presenter()->Toggle(cardRun);

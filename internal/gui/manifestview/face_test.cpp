@@ -340,7 +340,9 @@ void linesOf(toolkit::Canvas& canvas, const toolkit::Object& o, std::vector<std:
 
 // The card at the foot, given less room than its content wants, shows whole
 // lines only: at rest, after the keys, the wheel, a drag that lets go
-// anywhere, and at its end, no line is cut by the edge of its view.
+// anywhere, and at its end, no line is cut by the edge of its view. The
+// chosen entry's card, which fits whole at the least size, keeps its lines
+// whole under the same keys, and so does the format card at the opening size.
 TEST_F(Screen, TheCardShowsWholeLinesWhereverItStops) {
   const auto framed = ShowLongManifestFramed();
   ASSERT_TRUE(face->Table());
@@ -350,11 +352,12 @@ TEST_F(Screen, TheCardShowsWholeLinesWhereverItStops) {
     const char* what;
     toolkit::Size size;
     int card;
+    bool scrolls;
   };
   const Case cases[] = {
-      {"least, entry card", {1000, 660}, cardEntry},   {"least, run card", {1000, 660}, cardRun},
-      {"least, format card", {1000, 660}, cardFormat}, {"1024x700, format card", {1024, 700}, cardFormat},
-      {"opening size, format card", {1120, 780}, cardFormat},
+      {"least, entry card", {1000, 660}, cardEntry, false},  {"least, run card", {1000, 660}, cardRun, true},
+      {"least, format card", {1000, 660}, cardFormat, true}, {"1024x700, format card", {1024, 700}, cardFormat, true},
+      {"opening size, format card", {1120, 780}, cardFormat, false},
   };
   const auto& detail = face->Detail();
   for (const Case& c : cases) {
@@ -362,7 +365,11 @@ TEST_F(Screen, TheCardShowsWholeLinesWhereverItStops) {
     if (face->Presenter()->Showing() != c.card) face->Presenter()->Toggle(static_cast<cardShows>(c.card));
     on->window->Resize(c.size);
     on->driver->Step();
-    ASSERT_GT(detail->Content()->MinSize().height, detail->GetSize().height) << "the card shows all it holds";
+    if (c.scrolls) {
+      ASSERT_GT(detail->Content()->MinSize().height, detail->GetSize().height) << "the card shows all it holds";
+    } else {
+      ASSERT_LE(detail->Content()->MinSize().height, detail->GetSize().height + 0.5f) << "the card scrolls";
+    }
     Canvas().Focus(detail);
     const auto whole = [&](std::string_view after) {
       on->driver->Step();
@@ -590,6 +597,79 @@ TEST_F(Screen, AFailedFileKeepsItsStepOnOneLineAndTheCardTellsItWhole) {
       for (const auto& b : face->Presenter()->Blocks()) told.push_back(b.Said.Text);
       ASSERT_EQ(told.size(), 1u);
       EXPECT_NE(told[0].find(c.path + " is "), std::string::npos) << told[0];
+    }
+  }
+  screentest::Show(*on, face->Content());
+}
+
+}  // namespace
+}  // namespace vesk::manifestview
+
+namespace vesk::manifestview {
+namespace {
+
+// The chosen entry's card at the least size, at 1024 by 700 and larger:
+// every line of it shows whole without scrolling (its margins give way to
+// make the room at the least size), the table keeps its least whole rows
+// above it, and nothing lies over anything. Where there is room, nothing
+// gives way: the card's first line stands as far under the table as at
+// 2560 by 1440.
+TEST_F(Screen, TheChosenEntryShowsEveryLineBesideTheTablesLeastRows) {
+  const auto framed = ShowLongManifestFramed();
+  ASSERT_TRUE(face->Table());
+  const auto& table = face->Table();
+  const auto& scroll = table->ScrollArea();
+  const auto& detail = face->Detail();
+  table->Select({12, 3});
+  on->driver->Step();
+  ASSERT_EQ(face->Presenter()->Showing(), cardEntry);
+  struct Case {
+    const char* what;
+    toolkit::Size size;
+    bool roomy;
+  };
+  const Case cases[] = {
+      {"2560x1440", {2560, 1440}, true},
+      {"opening size", {1120, 780}, true},
+      {"1024x700", {1024, 700}, true},
+      {"least", {1000, 660}, false},
+  };
+  float roomyDrop = -1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    on->window->Resize(c.size);
+    on->driver->Step();
+    EXPECT_LE(framed->Content()->MinSize().height, c.size.height) << "the screen asks for more than the window";
+    const auto at = Canvas().AbsolutePositionOf(*detail);
+    const auto table_at = Canvas().AbsolutePositionOf(*table);
+    const auto band_at = Canvas().AbsolutePositionOf(*face->CommandBand()->OnScreen());
+    ASSERT_TRUE(at && table_at && band_at);
+    const float top = at->y, bottom = at->y + detail->GetSize().height;
+    std::vector<std::pair<float, float>> lines;
+    linesOf(Canvas(), detail->Content(), lines);
+    ASSERT_GE(lines.size(), 3u) << "the card holds its heading, what is expected and the values";
+    for (const auto& [from, to] : lines) {
+      EXPECT_TRUE(from >= top - 0.5f && to <= bottom + 0.5f)
+          << "a line from " << from << " to " << to << " is outside the card's view from " << top << " to " << bottom;
+    }
+    EXPECT_LE(detail->Content()->MinSize().height, detail->GetSize().height + 0.5f) << "the card scrolls";
+    EXPECT_LE(table_at->y + table->GetSize().height, top) << "the card lies over the table";
+    EXPECT_LE(bottom, band_at->y) << "the card runs under the command band";
+    const float rh = table->RowHeight();
+    ASSERT_GT(rh, 0);
+    int whole = 0;
+    for (int r = 0; r < 400; ++r) {
+      if (!table->CellOf({r, 0})) continue;
+      const float row_top = static_cast<float>(r) * rh - scroll->Offset().y;
+      if (row_top >= 0 && row_top + rh <= scroll->GetSize().height + 0.5f) ++whole;
+    }
+    EXPECT_GE(whole, theme::EntryRowsAtLeast);
+    const float drop = lines.front().first - (table_at->y + table->GetSize().height);
+    if (roomyDrop < 0) roomyDrop = drop;
+    if (c.roomy) {
+      EXPECT_FLOAT_EQ(drop, roomyDrop) << "a margin gave way where there is room";
+    } else {
+      EXPECT_LT(drop, roomyDrop);
     }
   }
   screentest::Show(*on, face->Content());

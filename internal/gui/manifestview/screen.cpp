@@ -10,6 +10,7 @@
 #include "internal/adapter/unicode/unicode.h"
 #include "internal/gui/manifestview/changed.h"
 #include "internal/gui/manifestview/pair.h"
+#include "internal/gui/toolkit/text.h"
 #include "internal/text/text.h"
 
 namespace vesk::manifestview {
@@ -152,10 +153,11 @@ std::string placeOf(const words& w, const entryView& at) {
     if (!out.empty()) out += kGap;
     out += part;
   };
-  add(at.entity);
+  // Names isolated: a Hebrew entity first does not turn the line around.
+  add(toolkit::Isolated(at.entity));
   if (at.row != 0) add(w.row + " " + std::to_string(at.row));
-  add(at.field);
-  add(at.path);
+  add(toolkit::Isolated(at.field));
+  add(toolkit::Isolated(at.path));
   if (at.hasByteOffset) {
     out += kGap;
     out += w.byte;

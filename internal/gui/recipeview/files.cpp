@@ -17,6 +17,7 @@
 #include "internal/gui/theme/theme.h"
 #include "internal/gui/toolkit/label.h"
 #include "internal/gui/toolkit/layout.h"
+#include "internal/gui/toolkit/text.h"
 
 namespace vesk::recipeview {
 
@@ -88,7 +89,7 @@ bool View::unsaved() const {
 }
 
 std::string View::fileSays() const {
-  if (!opening_.empty()) return text_.T("recipe.file.opening") + " " + lastElement(opening_);
+  if (!opening_.empty()) return text_.T("recipe.file.opening") + " " + toolkit::Isolated(lastElement(opening_));
   if (saving_) return text_.T("recipe.file.saving");
   if (kept_.Path.empty()) return editor_->Text().empty() ? std::string() : text_.T("recipe.file.none");
   if (unsaved()) return lastElement(kept_.Path) + " (" + text_.T("recipe.file.changed") + ")";
@@ -329,7 +330,7 @@ void View::saved(const background::Action& letGo) {
 
 void View::askToReplace(const std::string& path, Done done) {
   std::weak_ptr<View> weak = weak_from_this();
-  ask("recipe.changed.title", lastElement(path) + " " + text_.T("recipe.changed.on-disk"),
+  ask("recipe.changed.title", toolkit::Isolated(lastElement(path)) + " " + text_.T("recipe.changed.on-disk"),
       {{text_.T("toolkit.cancel"), [done] { done(false); }},
        {text_.T("recipe.changed.replace"), [weak, path, done] {
           if (auto s = weak.lock()) {
@@ -348,7 +349,7 @@ void View::keepFirst(background::Action goOn, background::Action stay) {
     return;
   }
   const std::string body = kept_.Path.empty() ? text_.T("recipe.keep.untitled")
-                                              : lastElement(kept_.Path) + " " + text_.T("recipe.keep.changed");
+                                              : toolkit::Isolated(lastElement(kept_.Path)) + " " + text_.T("recipe.keep.changed");
   std::weak_ptr<View> weak = weak_from_this();
   ask("recipe.keep.title", body,
       {{text_.T("toolkit.cancel"), stay},

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "internal/gui/toolkit/scroll.h"
+#include "internal/gui/toolkit/text.h"
 
 namespace vesk::recipeview {
 
@@ -144,13 +145,13 @@ std::string Dump(const Blocks& blocks) {
 
 std::string listOf(const std::vector<std::string>& names) {
   if (names.empty()) return "";
-  if (names.size() == 1) return names[0];
+  if (names.size() == 1) return toolkit::Isolated(names[0]);
   std::string out;
   for (size_t i = 0; i + 1 < names.size(); ++i) {
     if (i > 0) out += ", ";
-    out += names[i];
+    out += toolkit::Isolated(names[i]);
   }
-  return out + " and " + names.back();
+  return out + " and " + toolkit::Isolated(names.back());
 }
 
 // ---- The preview ----------------------------------------------------------------

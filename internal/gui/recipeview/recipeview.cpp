@@ -32,6 +32,7 @@
 #include "internal/gui/toolkit/entry.h"
 #include "internal/gui/toolkit/label.h"
 #include "internal/gui/toolkit/layout.h"
+#include "internal/gui/toolkit/text.h"
 
 namespace vesk::recipeview {
 
@@ -723,8 +724,8 @@ Blocks View::problems() const {
 namespace {
 std::string place(const i18n::Catalogue& text, const recipe::Problem& p) {
   if (p.Where.empty()) return "";
-  if (p.Line <= 0) return p.Where + ": ";
-  return p.Where + " (" + text.T("recipe.line") + " " + std::to_string(p.Line) + "): ";
+  if (p.Line <= 0) return toolkit::Isolated(p.Where) + ": ";
+  return toolkit::Isolated(p.Where) + " (" + text.T("recipe.line") + " " + std::to_string(p.Line) + "): ";
 }
 }  // namespace
 
@@ -790,7 +791,7 @@ std::optional<Block> View::wouldWrite() {
     return column("hairline", {caption(text_.T("recipe.plan.writes")), paragraph(list),
                                paragraph(text_.T("recipe.need-directory"))});
   }
-  Block said = fact(text_, "recipe.plan.writes", list + " " + text_.T("recipe.in") + " " + folder);
+  Block said = fact(text_, "recipe.plan.writes", list + " " + text_.T("recipe.in") + " " + toolkit::Isolated(folder));
   if (countedAtHome()) said = column("tight", {std::move(said), paragraph(text_.T("recipe.out.at-home"))});
   std::weak_ptr<View> weak = weak_from_this();
   const auto found = inTheWay_->Look(folder, names, [weak] {

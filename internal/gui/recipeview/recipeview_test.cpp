@@ -349,6 +349,43 @@ TEST_F(RecipeScreen, ACleanRecipeTellsItsFilesFolderAndPreview) {
   EXPECT_THAT(s.card(), HasSubstr("A run replaces what is there, because you ticked Replace files already there."));
 }
 
+// The card's sentence reads left to right, its words where they stand,
+// whatever script the first file's name or the folder begins in; each name
+// reads as it does alone.
+TEST_F(RecipeScreen, TheFilesSentenceStaysLeftToRightAroundAnyName) {
+  struct Case {
+    const char* what;
+    std::string file, folder;
+  };
+  const Case cases[] = {
+      {"Latin", "customer.csv", "/data/out"},
+      {"Hebrew", "\u05e9\u05d5\u05e8\u05d4.csv", "/data/out"},
+      {"Arabic with a space", "\u0645\u062d\u0645\u062f \u0639\u0644\u064a.csv", "/data/out"},
+      {"Hebrew with digits", "\u05e9\u05dc\u05d5\u05dd 12.csv", "/data/out"},
+      {"a Hebrew folder", "\u05e9\u05d5\u05e8\u05d4.csv", "/data/\u05ea\u05d9\u05e7\u05d9\u05d4"},
+  };
+  // The text of the paragraph under the caption.
+  auto under = [](const std::string& card, const std::string& caption) {
+    const std::string head = "caption \"" + caption + "\"\n";
+    const auto at = card.find(head);
+    if (at == std::string::npos) return std::string();
+    const auto from = card.find('"', card.find("paragraph", at)) + 1;
+    return card.substr(from, card.find('"', from) - from);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Screen s;
+    Answer a = clean(1, 2);
+    a.Sample.Files = {{c.file, "id,name\n1,Ada\n"}};
+    s.judge.answers["n"] = a;
+    s.view->Out()->SetText(c.folder);
+    s.editor->Type("n");
+    s.work.RunAll();
+    EXPECT_EQ(screentest::SeenFromTheLeft(under(s.card(), "Files this would write")),
+              screentest::SeenFromTheLeft(c.file) + " and run-note.json in " + screentest::SeenFromTheLeft(c.folder));
+  }
+}
+
 TEST_F(RecipeScreen, ADamagedRecipeListsItsManifestAndPlan) {
   Screen s;
   Answer a = clean(1, 2);

@@ -8,6 +8,7 @@
 #include "internal/gui/parts/field.h"
 #include "internal/gui/parts/select.h"
 #include "internal/gui/recipeview/recipeview.h"
+#include "internal/gui/toolkit/text.h"
 
 namespace vesk::recipeview {
 
@@ -134,7 +135,7 @@ Blocks View::runningContent() const {
 Blocks View::outcome() const {
   if (stage_ == stageWritten) {
     Blocks out{told("check", "state.success", text_.T("recipe.result.written")),
-               paragraph(listOf(written_.Files) + " " + text_.T("recipe.in") + " " + ranInto_), of(Block::Kind::Opener),
+               paragraph(listOf(written_.Files) + " " + text_.T("recipe.in") + " " + toolkit::Isolated(ranInto_)), of(Block::Kind::Opener),
                fact(text_, "recipe.result.rows", std::to_string(written_.Rows))};
     if (written_.Damaged) {
       Block counts = of(Block::Kind::Counts);

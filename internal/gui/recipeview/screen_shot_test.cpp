@@ -118,7 +118,21 @@ INSTANTIATE_TEST_SUITE_P(
                            "      status: {values: [new, paid, shipped]}\n"
                            "output:\n"
                            "  format: csv\n",
-                           "out"}),
+                           "out"},
+                      // An entity named in Hebrew: the card's sentence of
+                      // the files still reads left to right.
+                      Shot{"hebrew",
+                           "version: \"0.1\"\n"
+                           "seed: shots\n"
+                           "entities:\n"
+                           "  \u05e9\u05d5\u05e8\u05d4:\n"
+                           "    count: 5\n"
+                           "    fields:\n"
+                           "      greeting: {values: [\"\u05e9\u05dc\u05d5\u05dd\", hello]}\n"
+                           "      city: {generator: city}\n"
+                           "output:\n"
+                           "  format: csv\n",
+                           ""}),
     [](const ::testing::TestParamInfo<Shot>& info) { return std::string(info.param.name); });
 
 std::map<std::string, std::string> filesIn(const std::filesystem::path& dir) {

@@ -304,4 +304,8 @@ std::vector<toolkit::Object> TabRoad(toolkit::Canvas& on, int presses);
 // empty when it shows whole lines only.
 std::string CutLines(const toolkit::Scroll& area);
 
+// A line's characters as a person sees them from the left (each right-to-left
+// run read backwards), the isolates around names left out.
+std::string SeenFromTheLeft(std::string_view line);
+
 }  // namespace vesk::screentest

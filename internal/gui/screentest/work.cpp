@@ -4,6 +4,7 @@
 #include "internal/gui/screentest/screentest.h"
 #include "internal/gui/toolkit/input.h"
 #include "internal/gui/toolkit/scroll.h"
+#include "internal/gui/toolkit/text.h"
 #include "internal/gui/toolkittheme/toolkittheme.h"
 #include "internal/text/text.h"
 
@@ -193,6 +194,24 @@ std::vector<toolkit::Object> TabRoad(toolkit::Canvas& on, int presses) {
     Key(on, toolkit::KeyTab);
   }
   return reached;
+}
+
+std::string SeenFromTheLeft(std::string_view line) {
+  std::string out;
+  for (const auto& run : toolkit::VisualRuns(line)) {
+    const std::string_view part = line.substr(run.from, run.to - run.from);
+    std::vector<std::string_view> clusters;
+    std::size_t at = 0;
+    for (std::size_t end : toolkit::ClusterEnds(part)) {
+      clusters.push_back(part.substr(at, end - at));
+      at = end;
+    }
+    if (run.rtl) std::reverse(clusters.begin(), clusters.end());
+    for (std::string_view c : clusters) {
+      if (c != "\u2068" && c != "\u2069") out += c;
+    }
+  }
+  return out;
 }
 
 std::string CutLines(const toolkit::Scroll& area) {

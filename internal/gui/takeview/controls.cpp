@@ -2,21 +2,18 @@
 #include <algorithm>
 
 #include "internal/gui/takeview/takeview.h"
+#include "internal/gui/toolkit/text.h"
 
 namespace vesk::takeview {
 
-namespace {
-
-std::string listOf(const std::vector<std::string>& names) {
+std::string ListOf(const std::vector<std::string>& names) {
   std::string out;
   for (size_t i = 0; i < names.size(); ++i) {
     if (i > 0) out += i + 1 == names.size() ? " and " : ", ";
-    out += names[i];
+    out += toolkit::Isolated(names[i]);
   }
   return out;
 }
-
-}  // namespace
 
 std::vector<std::string> PerRowLabels(const i18n::Catalogue& text) {
   std::vector<std::string> out;
@@ -73,7 +70,7 @@ std::optional<PlanCard> Presenter::PlanCardNow() {
   }
   card.Planned = plan->Planned;
   card.WritesCaption = t.T("take.plan.writes");
-  card.Writes = listOf(plan->Writes) + " " + t.T("take.plan.writes-to") + " " + plan->Out;
+  card.Writes = ListOf(plan->Writes) + " " + t.T("take.plan.writes-to") + " " + toolkit::Isolated(plan->Out);
   if (inTheWay_) {
     std::weak_ptr<Presenter> weak = weak_from_this();
     auto found = inTheWay_->Look(plan->Out, plan->Writes, [weak] {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "internal/gui/takeview/takeview.h"
 #include "internal/gui/takeview/testing_test.h"
 
@@ -104,6 +107,41 @@ TEST(TakeControls, ThePlanCard) {
   card = s.view->PlanCardNow();
   ASSERT_EQ(card->Lines.size(), 2u);
   EXPECT_TRUE(std::holds_alternative<damageparts::WarningLine>(card->Lines[1]));
+}
+
+// The card's sentence reads left to right, its words where they stand,
+// whatever script the file's name or its folder begins in; each name reads
+// as it does alone.
+TEST(TakeControls, ThePlanCardsSentenceStaysLeftToRightAroundAnyName) {
+  struct Case {
+    const char* what;
+    std::string name;  // the file's, without ".csv"
+    std::string folder;
+  };
+  const Case cases[] = {
+      {"Latin", "people", ""},
+      {"Hebrew", "\u05d0\u05e0\u05e9\u05d9\u05dd-\u05e0\u05d0\u05e1", ""},
+      {"Arabic with a space", "\u0645\u062d\u0645\u062f \u0639\u0644\u064a", ""},
+      {"Hebrew with digits", "\u05e9\u05dc\u05d5\u05dd 12", ""},
+      {"a Hebrew folder", "people", "\u05ea\u05d9\u05e7\u05d9\u05d4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Folder f;
+    Screen s;
+    const std::string dir = c.folder.empty() ? f.dir.string() : f.dir.string() + "/" + c.folder;
+    std::filesystem::create_directories(std::filesystem::path(std::u8string(dir.begin(), dir.end())));
+    const std::string file = dir + "/" + c.name + ".csv";
+    std::ofstream(std::filesystem::path(std::u8string(file.begin(), file.end())), std::ios::binary) << kFile;
+    s.view->Open(file);
+    s.work.RunAll();
+    s.view->SetLayer("L2", true);
+    auto card = s.view->PlanCardNow();
+    ASSERT_TRUE(card.has_value());
+    EXPECT_EQ(screentest::SeenFromTheLeft(card->Writes),
+              screentest::SeenFromTheLeft(c.name + ".corrupted.csv") + " and expectation-manifest.json in " +
+                  screentest::SeenFromTheLeft(dir));
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "internal/gui/prose/prose.h"
 #include "internal/gui/takeview/takeview.h"
+#include "internal/gui/toolkit/text.h"
 
 namespace vesk::takeview {
 
@@ -146,7 +147,7 @@ void Presenter::refuseDrop(const Dropping& drop, const fault::Error& failure) {
   }
   if (!s_.ask) return;
   const auto& t = s_.text;
-  s_.ask(t.T("take.drop.not-opened"), BaseName(stays) + " " + t.T("take.drop.kept") + " " + prose::Told(failure),
+  s_.ask(t.T("take.drop.not-opened"), toolkit::Isolated(BaseName(stays)) + " " + t.T("take.drop.kept") + " " + prose::Told(failure),
          {parts::Reply{t.T("toolkit.ok"), nullptr}});
 }
 

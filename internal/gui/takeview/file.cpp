@@ -3,6 +3,7 @@
 
 #include "internal/gui/prose/prose.h"
 #include "internal/gui/takeview/takeview.h"
+#include "internal/gui/toolkit/text.h"
 
 namespace vesk::takeview {
 
@@ -52,7 +53,8 @@ Account AccountOf(const i18n::Catalogue& text, const take::Opened& file) {
   }
   if (schemed == 0) a.NothingRecognised = text.T("take.file.nothing-recognised");
   for (const auto& r : file.Shape().Relations()) {
-    a.Relations.push_back(r.Field + " " + text.T("take.file.agrees-with") + " " + r.With + " " + r.Kind + ", " +
+    a.Relations.push_back(toolkit::Isolated(r.Field) + " " + text.T("take.file.agrees-with") + " " +
+                          toolkit::Isolated(r.With) + " " + r.Kind + ", " +
                           text.T("take.file.because") + " " + r.Basis);
   }
   a.NothingDeclared = text.T("take.file.nothing-declared");

@@ -18,6 +18,7 @@
 #include "internal/gui/theme/theme.h"
 #include "internal/gui/toolkit/label.h"
 #include "internal/gui/toolkit/scroll.h"
+#include "internal/gui/toolkit/text.h"
 
 namespace vesk::takeview {
 
@@ -381,16 +382,6 @@ Object line(const damageparts::Line& l) {
   return paragraph(std::get<damageparts::ParagraphLine>(l).Text);
 }
 
-// "a, b and c".
-std::string listOf(const std::vector<std::string>& names) {
-  std::string out;
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) out += i + 1 == names.size() ? " and " : ", ";
-    out += names[i];
-  }
-  return out;
-}
-
 }  // namespace
 
 void View::drawPlan() {
@@ -464,8 +455,8 @@ Object View::runContent() {
     case stageWritten: {
       const auto& r = *model->LastResult();
       std::vector<Object> col{paint::Column("hairline", {paint::Caption(text.T("take.result.written")),
-                                                         paragraph(listOf(r.Written) + " " + text.T("take.result.in") +
-                                                                   " " + r.Out)})};
+                                                         paragraph(ListOf(r.Written) + " " + text.T("take.result.in") +
+                                                                   " " + toolkit::Isolated(r.Out))})};
       if (folder) col.push_back(toolkit::NewHBox({folder->OnScreen(), toolkit::NewSpacer()}));
       for (const auto& l : damageparts::Counts(text, r.Counts, r.Oversized, {"take.result.none", "take.none.do"})) {
         col.push_back(line(l));

@@ -37,6 +37,12 @@ struct Shown {
   std::shared_ptr<View> view;
   std::vector<toolkit::Bitmap> shots;
   explicit Shown(screentest::Shooter& shooter) : view(New(testing::Over(work))) { shooter.Show(view->Content()); }
+  // The buttons that arrive stay out of reach for a moment; the pictures show them settled.
+  void Take(screentest::Shooter& shooter) {
+    auto picture = shooter.TakeWhen([&] { return !view->damage->Arriving() && !view->stop->Arriving(); });
+    ASSERT_TRUE(picture) << picture.error().Text();
+    shots.push_back(std::move(*picture));
+  }
 };
 
 TEST(TakeShot, WaitingReadingAndOpenMatchTheReference) {
@@ -118,12 +124,7 @@ TEST(TakeShot, TheSmallSizesKeepEveryFieldAndCardWhole) {
     ASSERT_TRUE(shooter) << shooter.error().Text();
     if ((*shooter)->Scale() != 1) GTEST_SKIP() << "the reference is drawn at scale 1";
     Shown on(**shooter);
-    // The buttons that arrive stay out of reach for a moment; the pictures show them settled.
-    auto take = [&] {
-      auto picture = (*shooter)->TakeWhen([&] { return !on.view->damage->Arriving() && !on.view->stop->Arriving(); });
-      ASSERT_TRUE(picture) << picture.error().Text();
-      on.shots.push_back(std::move(*picture));
-    };
+    auto take = [&] { on.Take(**shooter); };
     on.view->Open(path);
     on.work.RunAll();
     on.view->layers.at("L3")->SetChecked(true);
@@ -172,6 +173,31 @@ TEST(TakeShot, TheCardSaysHowTheCopyIsWrittenAndAWideFileIsNamed) {
   }
   EXPECT_EQ(screentest::LikeReference(Stack(on.shots), screentest::OfThisSystem("testdata/take-said.png"),
                                       "VESK_TAKE_SAID_SHOT_WRITE", "vesk-take-said-actual.png"),
+            "");
+  (*shooter)->Show(nullptr);
+}
+
+// At 1024 by 700, a file named in Hebrew: the card's sentences of the files
+// it would write and of those it wrote read left to right, the name as it
+// reads alone.
+TEST(TakeShot, AHebrewNameKeepsTheCardsSentencesLeftToRight) {
+  auto shooter = screentest::Shooter::Open({1024 - 220, 700});
+  ASSERT_TRUE(shooter) << shooter.error().Text();
+  if ((*shooter)->Scale() != 1) GTEST_SKIP() << "the reference is drawn at scale 1";
+  testing::Folder f("vesk-take-hebrew-shot");
+  const std::string path = f.Put("\u05d0\u05e0\u05e9\u05d9\u05dd-\u05e0\u05d0\u05e1.csv", "id,name\n1,Anna\n2,Jan\n3,Ewa\n");
+  Shown on(**shooter);
+  auto take = [&] { on.Take(**shooter); };
+  on.view->Open(path);
+  on.work.RunAll();
+  on.view->layers.at("L2")->SetChecked(true);
+  on.view->model->SetShare("100%");
+  take();
+  on.view->damage->OnTapped();
+  on.work.RunAll();
+  take();
+  EXPECT_EQ(screentest::LikeReference(Stack(on.shots), screentest::OfThisSystem("testdata/take-hebrew.png"),
+                                      "VESK_TAKE_HEBREW_SHOT_WRITE", "vesk-take-hebrew-actual.png"),
             "");
   (*shooter)->Show(nullptr);
 }

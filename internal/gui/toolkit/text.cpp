@@ -154,6 +154,10 @@ std::vector<std::uint32_t> GraphemeStarts(const Decoded& d) {
   return out;
 }
 
+// The isolates the window puts around a name in a sentence of its own: they
+// order the line and are nothing to see.
+bool Isolate(char32_t cp) { return cp >= 0x2066 && cp <= 0x2069; }
+
 bool Ignorable(char32_t cp) {
   return cp == 0x200C || cp == 0x200D || (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0xE0000 && cp <= 0xE0FFF) ||
          cp == 0x20E3;
@@ -214,6 +218,11 @@ bool PlainText(std::string_view text) {
     i += static_cast<std::size_t>(r.len);
   }
   return true;
+}
+
+std::string Isolated(std::string_view name) {
+  if (PlainText(name)) return std::string(name);
+  return "\u2068" + std::string(name) + "\u2069";
 }
 
 std::vector<std::size_t> ClusterEnds(std::string_view text) {
@@ -665,6 +674,7 @@ const TextEngine::Shaped& TextEngine::Shape(std::string_view text, const Face& f
   };
   std::vector<int> script(clusters, USCRIPT_COMMON);
   std::vector<const Face*> by(clusters, nullptr);
+  std::vector<bool> unseen(clusters, false);
   int last = USCRIPT_INVALID_CODE;
   for (std::size_t g = 0; g < clusters; ++g) {
     UErrorCode status = U_ZERO_ERROR;
@@ -672,7 +682,8 @@ const TextEngine::Shaped& TextEngine::Shape(std::string_view text, const Face& f
     if (U_FAILURE(status) || sc == USCRIPT_COMMON || sc == USCRIPT_INHERITED || sc == USCRIPT_UNKNOWN) sc = last;
     script[g] = sc;
     if (sc != USCRIPT_INVALID_CODE) last = sc;
-    by[g] = ClusterFace(face, d.cps.data() + starts[g], starts[g + 1] - starts[g]);
+    unseen[g] = starts[g + 1] - starts[g] == 1 && Isolate(d.cps[starts[g]]);
+    by[g] = unseen[g] ? nullptr : ClusterFace(face, d.cps.data() + starts[g], starts[g + 1] - starts[g]);
   }
   // Common characters before the first of a script take that script.
   for (std::size_t g = clusters; g-- > 0;) {
@@ -711,7 +722,7 @@ const TextEngine::Shaped& TextEngine::Shape(std::string_view text, const Face& f
   out.clusters.resize(clusters);
   out.notation.resize(clusters);
   for (std::size_t g = 0; g < clusters; ++g) {
-    out.notation[g] = by[g] == nullptr;
+    out.notation[g] = by[g] == nullptr && !unseen[g];
     TextCluster& c = out.clusters[g];
     c.byte = d.byte[starts[g]];
     c.bytes = d.byte[starts[g + 1]] - c.byte;
@@ -755,7 +766,7 @@ const TextEngine::Shaped& TextEngine::Shape(std::string_view text, const Face& f
       for (std::size_t k = run.from; k < run.to; ++k) {
         const std::size_t g = rtl ? run.to - 1 - (k - run.from) : k;
         const float x0 = pen;
-        for (std::uint32_t i = starts[g]; i < starts[g + 1]; ++i) {
+        for (std::uint32_t i = starts[g]; i < starts[g + 1] && !unseen[g]; ++i) {
           std::int64_t at = 0;
           for (char ch : CodePointNotation(d.cps[i])) {
             const auto& letter = GlyphOf(face, static_cast<unsigned char>(ch));

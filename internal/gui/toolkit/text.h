@@ -100,6 +100,11 @@ struct LineClusters {
 // mark, no emoji sequence. Such text takes the quick way.
 bool PlainText(std::string_view text);
 
+// A name or value set among the window's own words, isolated (U+2068 ..
+// U+2069) when it is not plain: the sentence keeps its own direction, the
+// name its order inside. Window text only, never what is copied or written.
+std::string Isolated(std::string_view name);
+
 // Where each grapheme cluster of the text ends, in bytes (an invalid byte is
 // a cluster): the places a line may be cut or broken at.
 std::vector<std::size_t> ClusterEnds(std::string_view text);

@@ -585,6 +585,75 @@ TEST_F(ShapingTest, JoinedAndSequencedTextTakesOtherGlyphs) {
   EXPECT_NEAR(engine->Measure("\u05e9\u05b8", sans, 13).width, engine->Measure("\u05e9", sans, 13).width, 1e-3);
 }
 
+// The window isolates each name it puts in a sentence of its own: the
+// sentence stays left to right whatever the name's first letter, and the
+// isolates are nothing to see, measure or stop on.
+TEST_F(ShapingTest, IsolatedNamesKeepTheSentenceLeftToRight) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string seen;  // the clusters from the left, the isolates left out
+  };
+  const Case cases[] = {
+      {"a Hebrew name first", "\u2068\u05e9\u05d5\u05e8\u05d4.csv\u2069 and run-note.json",
+       "c|s|v|.|\u05d4|\u05e8|\u05d5|\u05e9| |a|n|d| |r|u|n|-|n|o|t|e|.|j|s|o|n"},
+      {"an Arabic name after a Latin one", "a.csv, \u2068\u0645\u062d\u0645\u062f.csv\u2069 and b.json",
+       "a|.|c|s|v|,| |c|s|v|.|\u062f|\u0645|\u062d|\u0645| |a|n|d| |b|.|j|s|o|n"},
+      {"a name that begins in Latin", "\u2068a \u05d0\u05d1.csv\u2069 in /tmp",
+       "a| |\u05d1|\u05d0|.|c|s|v| |i|n| |/|t|m|p"},
+      {"two Hebrew names", "\u2068\u05d0.csv\u2069 and \u2068\u05d1.csv\u2069",
+       "c|s|v|.|\u05d0| |a|n|d| |c|s|v|.|\u05d1"},
+  };
+  const Face& sans = FaceOf(kSans);
+  auto without = [](std::string t) {
+    for (const char* mark : {"\u2068", "\u2069"}) {
+      for (std::size_t at; (at = t.find(mark)) != std::string::npos;) t.erase(at, 3);
+    }
+    return t;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto line = engine->Clusters(c.text, sans, 13);
+    EXPECT_FALSE(line.rtl);
+    auto by_x = line.clusters;
+    std::stable_sort(by_x.begin(), by_x.end(), [](const TextCluster& a, const TextCluster& b) { return a.x0 < b.x0; });
+    std::string seen;
+    for (const auto& k : by_x) {
+      const std::string cluster = c.text.substr(k.byte, k.bytes);
+      if (cluster == "\u2068" || cluster == "\u2069") {
+        EXPECT_EQ(k.x0, k.x1) << "an isolate has a width";
+        continue;
+      }
+      seen += (seen.empty() ? "" : "|") + cluster;
+    }
+    EXPECT_EQ(seen, c.seen);
+    // Its width is the width of the same words with nothing isolated, as
+    // measured and as drawn, and nothing of it is a notation.
+    const std::string bare = without(c.text);
+    EXPECT_NEAR(line.width, engine->Clusters(bare, sans, 13).width, 1e-3);
+    EXPECT_NEAR(engine->Measure(c.text, sans, 13).width, engine->Measure(bare, sans, 13).width, 1e-3);
+    for (const auto& p : engine->Layout(c.text, sans, 13)) EXPECT_FALSE(p.notation());
+    const auto drawn = engine->Drawn(c.text, sans, 13);
+    EXPECT_EQ(drawn.size(), engine->Drawn(bare, sans, 13).size());
+    for (const auto& g : drawn) EXPECT_FALSE(g.notation);
+  }
+}
+
+TEST(Isolated, OnlyNamesThatMayTurnTheLineAreIsolated) {
+  struct Case {
+    std::string name, shown;
+  };
+  const Case cases[] = {
+      {"people.csv", "people.csv"},
+      {"Zażółć.csv", "Zażółć.csv"},
+      {"", ""},
+      {"\u05e9\u05d5\u05e8\u05d4.csv", "\u2068\u05e9\u05d5\u05e8\u05d4.csv\u2069"},
+      {"\u0645\u062d\u0645\u062f", "\u2068\u0645\u062d\u0645\u062f\u2069"},
+      {"/tmp/\u05d0/out", "\u2068/tmp/\u05d0/out\u2069"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Isolated(c.name), c.shown) << c.name;
+}
+
 TEST_F(ShapingTest, AShapedLineKeepsItsNotations) {
   engine->SetFallbacks(NoFallbacks());
   const Face& sans = FaceOf(kSans);
