@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "cmd/vesk-gui/process_test.h"
@@ -32,6 +33,8 @@ bool Capture(const std::string& id, int& width, int& height, std::vector<unsigne
 bool LeastOf(const std::string& id, int& width, int& height);
 // Whether the window is mapped and can be seen.
 bool Viewable(const std::string& id);
+// The viewable windows that have a name, as id and name.
+std::vector<std::pair<std::string, std::string>> NamedWindows();
 // In clipboard_read.cpp: what the owner of the X CLIPBOARD hands over as
 // UTF-8 text; none when no one owns it or it does not answer in time.
 std::optional<std::string> ReadClipboard(std::chrono::milliseconds within);
@@ -376,8 +379,13 @@ class Driven {
       return Settled();
     }
     dialog_ = SystemDialog(within);
-    EXPECT_FALSE(dialog_.empty()) << "no file dialog";
-    if (dialog_.empty()) return shot;
+    if (dialog_.empty()) {
+      std::string seen;
+      for (const auto& [id, name] : NamedWindows()) seen += (seen.empty() ? "" : ", ") + id + " \"" + name + "\"";
+      ADD_FAILURE() << "no file dialog; the windows in view with a name: " << (seen.empty() ? "none" : seen)
+                    << "; this window is " << id_ << (Running() ? "" : ", its program has ended");
+      return Shot();
+    }
     return DialogSettled();
   }
 
@@ -427,9 +435,8 @@ class Driven {
   std::string SystemDialog(std::chrono::milliseconds within) const {
     const auto end = std::chrono::steady_clock::now() + within;
     while (std::chrono::steady_clock::now() < end) {
-      std::istringstream ids(Shell("xdotool search --onlyvisible --name . 2>/dev/null"));
-      for (std::string id; std::getline(ids, id);) {
-        if (id != id_ && !Shell("xdotool getwindowname " + id + " 2>/dev/null").empty()) return id;
+      for (const auto& [id, name] : NamedWindows()) {
+        if (id != id_) return id;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
