@@ -33,8 +33,6 @@ bool Capture(const std::string& id, int& width, int& height, std::vector<unsigne
 bool LeastOf(const std::string& id, int& width, int& height);
 // Whether the window is mapped and can be seen.
 bool Viewable(const std::string& id);
-// The viewable windows that have a name, as id and name.
-std::vector<std::pair<std::string, std::string>> NamedWindows();
 // In clipboard_read.cpp: what the owner of the X CLIPBOARD hands over as
 // UTF-8 text; none when no one owns it or it does not answer in time.
 std::optional<std::string> ReadClipboard(std::chrono::milliseconds within);
@@ -245,12 +243,14 @@ class Driven {
     Shell("xdotool mousemove --window " + id_ + " " + std::to_string(x) + " " + std::to_string(y) +
           " sleep 0.05 click 1");
   }
-  // The window times a double click by when it handles each click, so a
-  // frame drawn between the two on a busy machine parts them: the second
-  // comes close on the first, and both are most often handled together.
+  // The window times a double click by when it handles each click (the
+  // window library gives no time of the event), so a frame drawn between the
+  // two on a busy machine parts them: the four button events go out in one
+  // burst, with none of xdotool's pauses within a click, and reach the
+  // window together.
   void DoubleTap(int x, int y) {
     Shell("xdotool mousemove --window " + id_ + " " + std::to_string(x) + " " + std::to_string(y) +
-          " sleep 0.05 click --repeat 2 --delay 10 1");
+          " sleep 0.05 mousedown 1 mouseup 1 mousedown 1 mouseup 1");
   }
 
   // The pointer moved, the first button pressed and let go at points of
@@ -381,7 +381,7 @@ class Driven {
     dialog_ = SystemDialog(within);
     if (dialog_.empty()) {
       std::string seen;
-      for (const auto& [id, name] : NamedWindows()) seen += (seen.empty() ? "" : ", ") + id + " \"" + name + "\"";
+      for (const auto& [id, name] : NamedInView()) seen += (seen.empty() ? "" : ", ") + id + " \"" + name + "\"";
       ADD_FAILURE() << "no file dialog; the windows in view with a name: " << (seen.empty() ? "none" : seen)
                     << "; this window is " << id_ << (Running() ? "" : ", its program has ended");
       return Shot();
@@ -435,12 +435,26 @@ class Driven {
   std::string SystemDialog(std::chrono::milliseconds within) const {
     const auto end = std::chrono::steady_clock::now() + within;
     while (std::chrono::steady_clock::now() < end) {
-      for (const auto& [id, name] : NamedWindows()) {
+      for (const auto& [id, name] : NamedInView()) {
         if (id != id_) return id;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return "";
+  }
+
+  // The visible windows with a name, as id and name. xdotool's search gives
+  // up at once when a window it reads goes away meanwhile, as wine's passing
+  // windows do while a dialog opens; the next look finds them.
+  static std::vector<std::pair<std::string, std::string>> NamedInView() {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::istringstream ids(Shell("xdotool search --onlyvisible --name . 2>/dev/null"));
+    for (std::string id; std::getline(ids, id);) {
+      if (std::string name = Shell("xdotool getwindowname " + id + " 2>/dev/null"); !name.empty()) {
+        out.emplace_back(id, std::move(name));
+      }
+    }
+    return out;
   }
 
   // Pixels that differ between two frames of one size.

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace vesk::guitest {
@@ -129,66 +128,6 @@ bool Viewable(const std::string& id) {
   XSetErrorHandler(before);
   XCloseDisplay(d);
   return ok;
-}
-
-}  // namespace vesk::guitest
-
-namespace vesk::guitest {
-
-// The viewable windows that have a name, as id and name, from the top of
-// the tree down.
-std::vector<std::pair<std::string, std::string>> NamedWindows();
-
-namespace {
-// The name a window manager shows: _NET_WM_NAME in UTF-8, else WM_NAME.
-std::string nameOf(Display* d, Window w) {
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::string name;
-  if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False,
-                         XInternAtom(d, "UTF8_STRING", False), &type, &format, &count, &after, &data) == Success &&
-      data != nullptr) {
-    name.assign(reinterpret_cast<const char*>(data), count);
-  }
-  if (data != nullptr) XFree(data);
-  if (name.empty()) {
-    char* old = nullptr;
-    if (XFetchName(d, w, &old) != 0 && old != nullptr) name = old;
-    if (old != nullptr) XFree(old);
-  }
-  return name;
-}
-
-void gather(Display* d, Window w, std::vector<std::pair<std::string, std::string>>& into) {
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned int n = 0;
-  if (XQueryTree(d, w, &root, &parent, &children, &n) == 0) return;
-  const std::vector<Window> all(children, children + n);
-  if (children != nullptr) XFree(children);
-  for (const Window c : all) {
-    XWindowAttributes a{};
-    if (XGetWindowAttributes(d, c, &a) == 0 || a.map_state != IsViewable) continue;
-    if (std::string name = nameOf(d, c); !name.empty()) into.emplace_back(std::to_string(c), std::move(name));
-    gather(d, c, into);
-  }
-}
-}  // namespace
-
-// Read with Xlib and its errors let pass: xdotool's search gives up as a
-// whole when one window it reads goes away meanwhile, which wine's passing
-// windows do all the time while a dialog opens.
-std::vector<std::pair<std::string, std::string>> NamedWindows() {
-  std::vector<std::pair<std::string, std::string>> out;
-  Display* d = XOpenDisplay(nullptr);
-  if (d == nullptr) return out;
-  auto* before = XSetErrorHandler(ignoreFailure);
-  gather(d, DefaultRootWindow(d), out);
-  XSync(d, False);
-  XSetErrorHandler(before);
-  XCloseDisplay(d);
-  return out;
 }
 
 }  // namespace vesk::guitest
