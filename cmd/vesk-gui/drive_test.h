@@ -224,16 +224,19 @@ class Driven {
 
   // What the field that holds the keyboard holds: selected with the keys,
   // copied, and read once the clipboard changed (or, when it held that
-  // already, after a while). Empty when nothing answered.
+  // already, after a while). Empty when nothing answered. Each read waits
+  // minutes for the window's answer: a reader that leaves first makes the
+  // window answer to a window that is gone, which Xlib takes as a fatal
+  // error in the window's program.
   std::string Held(const std::string& select = "ctrl+a") {
     using namespace std::chrono_literals;
-    const std::string before = ReadClipboard(10s).value_or("");
+    const std::string before = ReadClipboard(kPatience).value_or("");
     Key(select + " ctrl+c");
     const auto end = std::chrono::steady_clock::now() + 10s;
     std::string now = before;
     while (now == before && std::chrono::steady_clock::now() < end) {
       std::this_thread::sleep_for(50ms);
-      now = ReadClipboard(10s).value_or(before);
+      now = ReadClipboard(kPatience).value_or(before);
     }
     return now;
   }
