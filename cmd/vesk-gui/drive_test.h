@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "cmd/vesk-gui/process_test.h"
@@ -223,16 +224,19 @@ class Driven {
 
   // What the field that holds the keyboard holds: selected with the keys,
   // copied, and read once the clipboard changed (or, when it held that
-  // already, after a while). Empty when nothing answered.
+  // already, after a while). Empty when nothing answered. Each read waits
+  // minutes for the window's answer: a reader that leaves first makes the
+  // window answer to a window that is gone, which Xlib takes as a fatal
+  // error in the window's program.
   std::string Held(const std::string& select = "ctrl+a") {
     using namespace std::chrono_literals;
-    const std::string before = ReadClipboard(10s).value_or("");
+    const std::string before = ReadClipboard(kPatience).value_or("");
     Key(select + " ctrl+c");
     const auto end = std::chrono::steady_clock::now() + 10s;
     std::string now = before;
     while (now == before && std::chrono::steady_clock::now() < end) {
       std::this_thread::sleep_for(50ms);
-      now = ReadClipboard(10s).value_or(before);
+      now = ReadClipboard(kPatience).value_or(before);
     }
     return now;
   }
@@ -242,12 +246,14 @@ class Driven {
     Shell("xdotool mousemove --window " + id_ + " " + std::to_string(x) + " " + std::to_string(y) +
           " sleep 0.05 click 1");
   }
-  // The window times a double click by when it handles each click, so a
-  // frame drawn between the two on a busy machine parts them: the second
-  // comes close on the first, and both are most often handled together.
+  // The window times a double click by when it handles each click (the
+  // window library gives no time of the event), so a frame drawn between the
+  // two on a busy machine parts them: the four button events go out in one
+  // burst, with none of xdotool's pauses within a click, and reach the
+  // window together.
   void DoubleTap(int x, int y) {
     Shell("xdotool mousemove --window " + id_ + " " + std::to_string(x) + " " + std::to_string(y) +
-          " sleep 0.05 click --repeat 2 --delay 10 1");
+          " sleep 0.05 mousedown 1 mouseup 1 mousedown 1 mouseup 1");
   }
 
   // The pointer moved, the first button pressed and let go at points of
@@ -376,8 +382,13 @@ class Driven {
       return Settled();
     }
     dialog_ = SystemDialog(within);
-    EXPECT_FALSE(dialog_.empty()) << "no file dialog";
-    if (dialog_.empty()) return shot;
+    if (dialog_.empty()) {
+      std::string seen;
+      for (const auto& [id, name] : NamedInView()) seen += (seen.empty() ? "" : ", ") + id + " \"" + name + "\"";
+      ADD_FAILURE() << "no file dialog; the windows in view with a name: " << (seen.empty() ? "none" : seen)
+                    << "; this window is " << id_ << (Running() ? "" : ", its program has ended");
+      return Shot();
+    }
     return DialogSettled();
   }
 
@@ -427,13 +438,26 @@ class Driven {
   std::string SystemDialog(std::chrono::milliseconds within) const {
     const auto end = std::chrono::steady_clock::now() + within;
     while (std::chrono::steady_clock::now() < end) {
-      std::istringstream ids(Shell("xdotool search --onlyvisible --name . 2>/dev/null"));
-      for (std::string id; std::getline(ids, id);) {
-        if (id != id_ && !Shell("xdotool getwindowname " + id + " 2>/dev/null").empty()) return id;
+      for (const auto& [id, name] : NamedInView()) {
+        if (id != id_) return id;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return "";
+  }
+
+  // The visible windows with a name, as id and name. xdotool's search gives
+  // up at once when a window it reads goes away meanwhile, as wine's passing
+  // windows do while a dialog opens; the next look finds them.
+  static std::vector<std::pair<std::string, std::string>> NamedInView() {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::istringstream ids(Shell("xdotool search --onlyvisible --name . 2>/dev/null"));
+    for (std::string id; std::getline(ids, id);) {
+      if (std::string name = Shell("xdotool getwindowname " + id + " 2>/dev/null"); !name.empty()) {
+        out.emplace_back(id, std::move(name));
+      }
+    }
+    return out;
   }
 
   // Pixels that differ between two frames of one size.

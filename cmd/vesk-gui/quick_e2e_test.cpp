@@ -67,7 +67,7 @@ std::vector<std::string> LinesOf(const std::string& text) {
 std::string ClipboardAfter(const std::string& before) {
   std::string now;
   for (const auto end = std::chrono::steady_clock::now() + kPatience; std::chrono::steady_clock::now() < end;) {
-    now = ReadClipboard(10s).value_or("");
+    now = ReadClipboard(kPatience).value_or("");
     if (now != before) break;
     std::this_thread::sleep_for(50ms);
   }
@@ -107,7 +107,7 @@ TEST_F(QuickE2E, ChosenByKeyboardDrawnAndCopiedAsTheConsoleDrawsThem) {
   Driven::Keep(KeyShown(*w, "Return"), "quick-drawn");
 
   // Generate, then Copy all.
-  const std::string before = ReadClipboard(2s).value_or("");
+  const std::string before = ReadClipboard(kPatience).value_or("");
   w->Key("Tab Tab space");
   const std::string copied = ClipboardAfter(before);
   Driven::Keep(w->Shot(), "quick-copied");
@@ -175,7 +175,7 @@ TEST_F(QuickE2E, AnExactNameIsPickedAndTheListsRowIsCopiedFromTheKeyboard) {
   KeyShown(*w, "Return");
 
   // Copy all: the values of "card" the console draws with the same seed.
-  const std::string before = ReadClipboard(2s).value_or("");
+  const std::string before = ReadClipboard(kPatience).value_or("");
   w->Key("Tab Tab space");
   const std::string all = ClipboardAfter(before);
   for (const Console& c : Consoles()) {

@@ -253,9 +253,10 @@ TEST_F(RecipeEndToEnd, AFolderInQuotesIsTheFolderTheyHoldOnWindows) {
   shot = d->Settled();
   Driven::Keep(shot, "recipe-quoted-folder");
   d->Key("space");
-  ASSERT_TRUE(d->Until([&](const Bitmap&) { return fs::exists(out / "run-note.json"); }, shot, 90s))
+  ASSERT_TRUE(d->Until([&](const Bitmap&) { return fs::exists(out / "run-note.json"); }, shot))
       << "the run wrote nothing into the quoted folder";
-  ASSERT_TRUE(d->Until([](const Bitmap& s) { return Count(s, "state.success", kCard) > 0; }, shot, 30s));
+  ASSERT_TRUE(d->Until([](const Bitmap& s) { return Count(s, "state.success", kCard) > 0; }, shot))
+      << "the written run was not told";
   Driven::Keep(d->Settled(), "recipe-quoted-folder-written");
   for (const auto& e : fs::directory_iterator(root_)) {
     EXPECT_EQ(e.path().filename().string().find('"'), std::string::npos) << e.path();
@@ -263,10 +264,10 @@ TEST_F(RecipeEndToEnd, AFolderInQuotesIsTheFolderTheyHoldOnWindows) {
   // An example not saved asks first; "Don't save" closes.
   const Bitmap before = d->Settled();
   ASSERT_TRUE(d->AskToClose());
-  if (d->Until([&](const Bitmap& s) { return Differing(s, before) > 20000; }, shot, 10s)) {
-    d->Settled();
-    d->Key("shift+Tab space");
-  }
+  ASSERT_TRUE(d->Until([&](const Bitmap& s) { return Differing(s, before) > 20000; }, shot))
+      << "closing asked nothing about the unsaved example";
+  d->Settled();
+  d->Key("shift+Tab space");
   ExpectCleanEnd(*d);
 }
 

@@ -454,8 +454,12 @@ TEST_F(ResultsEndToEnd, EveryWayToTheEndOfALongTableShowsItsLastWholeRows) {
   WriteLongManifest(manifest, 110000);
   ASSERT_NO_FATAL_FAILURE(OpenFromResults(manifest));
   toolkit::Bitmap shot;
-  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return RowsInked(b, "text.secondary") > 3; }, shot, 180s))
-      << "the long manifest's entries never showed";
+  // As long as the other long table's wait: a busy machine and a sanitizer
+  // build may take many minutes over 110,000 entries.
+  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return RowsInked(b, "text.secondary") > 3; }, shot,
+                             3 * kPatience))
+      << "the long manifest's entries never showed: " << RowsInked(shot, "text.secondary")
+      << " rows of entries after " << 3 * kPatience.count() << " minutes";
   constexpr int row = 25;  // a row's height, about
   struct Case {
     int w, h;
@@ -525,7 +529,8 @@ TEST_F(ResultsEndToEnd, AFileThatCannotBeReadIsToldOnOneLineAndInTheCard) {
   std::ofstream(home_ / "run" / "cut-manifest.json") << m.substr(0, m.size() / 2);
   ASSERT_NO_FATAL_FAILURE(OpenFromResults(manifest));
   toolkit::Bitmap shot;
-  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return RowsInked(b, "text.secondary") > 3; }, shot, 60s));
+  ASSERT_TRUE(window_->Until([](const toolkit::Bitmap& b) { return RowsInked(b, "text.secondary") > 3; }, shot))
+      << "the manifest's entries never showed";
   struct Case {
     const char* file;
     bool response;

@@ -160,10 +160,11 @@ TEST_F(SoftwareRenderer, AskedForAndNotBesideTheProgramIsSaidOnce) {
   ASSERT_TRUE(window_) << "no window appeared";
   Shell("xdotool mousemove 5 5");
   Bitmap shot;
-  EXPECT_TRUE(window_->Until([](const Bitmap& s) { return Is(s, 1, 113, paint::Ink("mark.current")); }, shot, 60s));
+  EXPECT_TRUE(window_->Until([](const Bitmap& s) { return Is(s, 1, 113, paint::Ink("mark.current")); }, shot))
+      << "the first screen was not marked";
   window_->Press("Tab", 5);
   window_->Key("space");
-  EXPECT_TRUE(window_->Until([](const Bitmap& s) { return Is(s, 1, 645, paint::Ink("mark.current")); }, shot, 60s))
+  EXPECT_TRUE(window_->Until([](const Bitmap& s) { return Is(s, 1, 645, paint::Ink("mark.current")); }, shot))
       << "About did not open";
   Driven::Keep(Idle(*window_), "software-not-beside-about");
   ASSERT_TRUE(window_->AskToClose());

@@ -13,6 +13,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <memory>
+#include <utility>
 
 #include "internal/gui/toolkit/canvas.h"
 #include "internal/text/text.h"
@@ -76,14 +78,16 @@ void fallback(const i18n::Catalogue& text, const std::shared_ptr<toolkit::AppWin
 }
 
 void throughTheDialog(const i18n::Catalogue& text, const std::shared_ptr<toolkit::AppWindow>& window, const Ask& ask,
-                      const std::string& everything, const Answer& answered, const Means& means) {
+                      const std::string& everything, const Answer& answered, const Means& means,
+                      const std::shared_ptr<std::atomic<bool>>& gone) {
   chooser::Question question = questionOf(ask, everything, parentOf(window));
   means.read(
-      [question = std::move(question), text, window, ask, answered, means]() -> Action {
+      [question = std::move(question), text, window, ask, answered, means, gone]() -> Action {
         const chooser::Answer answer = means.system(question);
         if (answer.Outcome == chooser::Outcome::Unanswered) {
           return [text, window, ask, answered, means] { fallback(text, window, ask, answered, means); };
         }
+        gone->store(true);
         return [answered, path = answer.Path] { answered(path, std::nullopt); };
       },
       [answered](const fault::Error& failure) -> Action {
@@ -91,35 +95,57 @@ void throughTheDialog(const i18n::Catalogue& text, const std::shared_ptr<toolkit
       });
 }
 
-class OnWindow final : public Picker {
+// The request open, on the drawing thread but for `gone`, which the system
+// dialog's read sets once that dialog is answered.
+struct Asking {
+  bool open = false;
+  std::shared_ptr<std::atomic<bool>> gone = std::make_shared<std::atomic<bool>>(false);
+  std::optional<std::pair<Ask, Answer>> next;
+};
+
+class OnWindow final : public Picker, public std::enable_shared_from_this<OnWindow> {
  public:
   OnWindow(i18n::Catalogue text, std::shared_ptr<toolkit::AppWindow> window, Means means)
-      : text_(std::move(text)), window_(std::move(window)), means_(std::move(means)), asking_(std::make_shared<bool>(false)) {}
+      : text_(std::move(text)), window_(std::move(window)), means_(std::move(means)), asking_(std::make_shared<Asking>()) {}
 
   bool Pick(Ask ask, Answer answered) override {
-    if (*asking_) return false;
-    *asking_ = true;
+    if (asking_->open) {
+      // A busy machine may take a while from the dialog's going to its
+      // answer's coming: a tap meanwhile is asked next, not lost.
+      if (!Answering() || asking_->next) return false;
+      asking_->next.emplace(std::move(ask), std::move(answered));
+      return true;
+    }
+    asking_->open = true;
+    asking_->gone = std::make_shared<std::atomic<bool>>(false);
     if (!absolute(ask.In)) ask.In = lastFolder();
     const std::string everything = text_.T("pick.every-file");
-    Answer wrapped = [asking = asking_, kind = ask.Kind, answered = std::move(answered)](
+    Answer wrapped = [asking = asking_, self = weak_from_this(), kind = ask.Kind, answered = std::move(answered)](
                          const std::string& path, const std::optional<fault::Error>& failure) {
-      *asking = false;
+      asking->open = false;
       if (!path.empty()) remember(kind, path);
       answered(path, failure);
+      if (!asking->next) return;
+      auto [next, then] = std::move(*asking->next);
+      asking->next.reset();
+      auto me = self.lock();
+      if (!me || !me->Pick(next, then)) then("", std::nullopt);
     };
     if (means_.system) {
-      throughTheDialog(text_, window_, ask, everything, wrapped, means_);
+      throughTheDialog(text_, window_, ask, everything, wrapped, means_, asking_->gone);
     } else {
       fallback(text_, window_, ask, wrapped, means_);
     }
     return true;
   }
 
+  bool Answering() const override { return asking_->open && asking_->gone->load(); }
+
  private:
   i18n::Catalogue text_;
   std::shared_ptr<toolkit::AppWindow> window_;
   Means means_;
-  std::shared_ptr<bool> asking_;
+  std::shared_ptr<Asking> asking_;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 // Pickers, their dialogs and their answers live on the drawing thread.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -62,8 +63,13 @@ class Picker {
   virtual ~Picker() = default;
   // False when this picker has a request open (or cannot show one): the
   // request is dropped and never answered. True: answered calls exactly
-  // once, later, on the drawing thread.
+  // once, later, on the drawing thread. A request that comes once the open
+  // one's system dialog is gone, while its answer is still on its way here,
+  // is taken and asked after that answer.
   virtual bool Pick(Ask ask, Answer answered) = 0;
+  // Whether the open request's system dialog has been answered and is gone,
+  // its answer not yet here.
+  virtual bool Answering() const { return false; }
 };
 
 // The path a path field's text names. On Windows, where a name cannot hold

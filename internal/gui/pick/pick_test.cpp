@@ -111,6 +111,45 @@ TEST_F(Picking, OneRequestAtATimePerPicker) {
   EXPECT_TRUE(first->Pick({Kind::File, "", {}, "/", ""}, answers.Take())) << "free again once answered";
 }
 
+// Between the system dialog's going and its answer's coming, which on a busy
+// machine may be a while, a new request is taken and asked once that answer
+// is in; while the dialog shows, or with one taken already, it is refused.
+TEST_F(Picking, ARequestWhileTheAnswerIsOnItsWayIsAskedAfterIt) {
+  struct Case {
+    const char* what;
+    std::string first;  // what the first dialog gives; empty: cancelled
+  };
+  for (const Case& c : {Case{"cancelled", ""}, Case{"chosen", "/data/a.csv"}}) {
+    SCOPED_TRACE(c.what);
+    auto p = picker();
+    Answers first, second, refused;
+    jobs.jobs.clear();
+    questions.clear();
+    ASSERT_TRUE(p->Pick({Kind::File, "Open", {}, "/", ""}, first.Take()));
+    EXPECT_FALSE(p->Answering());
+    EXPECT_FALSE(p->Pick({Kind::NewFile, "", {}, "/", ""}, refused.Take())) << "the first dialog still shows";
+    system = {c.first, chooser::Outcome::Chosen};
+    jobs.Finish(0);
+    EXPECT_TRUE(p->Answering());
+    ASSERT_TRUE(p->Pick({Kind::NewFile, "Save as", {}, "/", ""}, second.Take()));
+    EXPECT_FALSE(p->Pick({Kind::Folder, "", {}, "/", ""}, refused.Take())) << "one is waiting already";
+    EXPECT_EQ(jobs.jobs.size(), 1u) << "nothing more is asked before the answer is in";
+    jobs.Report(0);
+    ASSERT_EQ(first.got.size(), 1u);
+    EXPECT_EQ(first.got[0].path, c.first);
+    ASSERT_EQ(jobs.jobs.size(), 2u) << "the waiting request was not asked";
+    EXPECT_TRUE(second.got.empty());
+    system = {"/data/b.yaml", chooser::Outcome::Chosen};
+    jobs.Run(1);
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[1].Title, "Save as");
+    ASSERT_EQ(second.got.size(), 1u);
+    EXPECT_EQ(second.got[0].path, "/data/b.yaml");
+    EXPECT_TRUE(refused.got.empty());
+    EXPECT_FALSE(p->Answering());
+  }
+}
+
 TEST_F(Picking, WithoutAWindowNothingIsTaken) {
   auto nowhere = On(English(), nullptr, means());
   EXPECT_FALSE(nowhere->Pick({Kind::File, "", {}, "", ""}, answers.Take()));

@@ -74,24 +74,37 @@ class pickerOver final : public pick::Picker, public std::enable_shared_from_thi
   pickerOver(i18n::Catalogue text, std::weak_ptr<toolkit::AppWindow> window)
       : text_(std::move(text)), window_(std::move(window)) {}
   bool Pick(pick::Ask ask, pick::Answer answered) override {
-    if (open_) return false;
+    if (open_) {
+      // Its dialog gone, its answer on its way: this one is asked next.
+      if (!open_->Answering() || next_) return false;
+      next_.emplace(std::move(ask), std::move(answered));
+      return true;
+    }
     auto window = window_.lock();
     if (!window) return false;
     open_ = pick::On(text_, window);
     std::weak_ptr<pickerOver> weak = weak_from_this();
     const bool taken = open_->Pick(std::move(ask), [weak, answered = std::move(answered)](
                                                        const std::string& path, const std::optional<fault::Error>& failure) {
-      if (auto self = weak.lock()) self->open_.reset();
+      auto self = weak.lock();
+      if (self) self->open_.reset();
       answered(path, failure);
+      if (!self || !self->next_) return;
+      auto [next, then] = std::move(*self->next_);
+      self->next_.reset();
+      if (!self->Pick(next, then)) then("", std::nullopt);
     });
     if (!taken) open_.reset();
     return taken;
   }
 
+  bool Answering() const override { return open_ && open_->Answering(); }
+
  private:
   i18n::Catalogue text_;
   std::weak_ptr<toolkit::AppWindow> window_;
   std::shared_ptr<pick::Picker> open_;
+  std::optional<std::pair<pick::Ask, pick::Answer>> next_;
 };
 
 // Two columns of equal width over the whole height.
