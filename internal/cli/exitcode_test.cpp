@@ -150,9 +150,9 @@ TEST(Fail, RightsAskedForFollowTheOperation) {
          return store::New((dir / "out").string(), false, disk).Create("data.csv").error();
        },
        write},
-      {"a working file whose name is too long",
+      {"a working file past the open files' limit",
        [](const auto& dir) {
-         NoWorkingFile disk(std::errc::filename_too_long);
+         NoWorkingFile disk(std::errc::too_many_files_open);
          return store::New((dir / "out").string(), true, disk).Create("data.csv").error();
        },
        write},
