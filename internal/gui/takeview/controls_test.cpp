@@ -130,6 +130,9 @@ TEST(TakeControls, ThePlanCardsSentenceStaysLeftToRightAroundAnyName) {
     Folder f;
     Screen s;
     const std::string dir = c.folder.empty() ? f.dir.string() : f.dir.string() + "/" + c.folder;
+    // The card shows the folder in the system's own separators.
+    const std::string shown = c.folder.empty() ? dir : f.dir.string() +
+                                   static_cast<char>(std::filesystem::path::preferred_separator) + c.folder;
     std::filesystem::create_directories(std::filesystem::path(std::u8string(dir.begin(), dir.end())));
     const std::string file = dir + "/" + c.name + ".csv";
     std::ofstream(std::filesystem::path(std::u8string(file.begin(), file.end())), std::ios::binary) << kFile;
@@ -140,7 +143,7 @@ TEST(TakeControls, ThePlanCardsSentenceStaysLeftToRightAroundAnyName) {
     ASSERT_TRUE(card.has_value());
     EXPECT_EQ(screentest::SeenFromTheLeft(card->Writes),
               screentest::SeenFromTheLeft(c.name + ".corrupted.csv") + " and expectation-manifest.json in " +
-                  screentest::SeenFromTheLeft(dir));
+                  screentest::SeenFromTheLeft(shown));
   }
 }
 
