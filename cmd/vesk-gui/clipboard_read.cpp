@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -55,6 +56,44 @@ std::optional<std::string> ReadClipboard(std::chrono::milliseconds within) {
   XDestroyWindow(d, w);
   XCloseDisplay(d);
   return got;
+}
+
+}  // namespace vesk::guitest
+
+namespace vesk::guitest {
+
+// Asks the owner of the X CLIPBOARD for its text on behalf of a window that
+// is already gone, as a reader that closed before the answer leaves it, and
+// runs `meanwhile` once it is sent; false when no one owns the clipboard or
+// the request cannot be sent.
+bool AskClipboardForAGoneWindow(const std::function<void()>& meanwhile);
+
+bool AskClipboardForAGoneWindow(const std::function<void()>& meanwhile) {
+  Display* d = XOpenDisplay(nullptr);
+  if (d == nullptr) return false;
+  const Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
+  const Window owner = XGetSelectionOwner(d, clipboard);
+  const Window gone = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  XDestroyWindow(d, gone);
+  XSync(d, False);
+  bool sent = false;
+  if (owner != None) {
+    XEvent e{};
+    e.xselectionrequest.type = SelectionRequest;
+    e.xselectionrequest.owner = owner;
+    e.xselectionrequest.requestor = gone;
+    e.xselectionrequest.selection = clipboard;
+    e.xselectionrequest.target = XInternAtom(d, "UTF8_STRING", False);
+    e.xselectionrequest.property = XInternAtom(d, "VESK_TEST_CLIPBOARD", False);
+    e.xselectionrequest.time = CurrentTime;
+    sent = XSendEvent(d, owner, False, NoEventMask, &e) != 0;
+    XSync(d, False);
+  }
+  // The gone window's id stays taken while this connection lives; closed at
+  // once, the next reader's window could get it and the answer find one.
+  if (sent) meanwhile();
+  XCloseDisplay(d);
+  return sent;
 }
 
 }  // namespace vesk::guitest

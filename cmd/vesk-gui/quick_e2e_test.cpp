@@ -4,6 +4,7 @@
 // compared with what the console draws for the same settings.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -16,6 +17,7 @@
 namespace vesk::guitest {
 
 std::optional<std::string> ReadClipboard(std::chrono::milliseconds within);
+bool AskClipboardForAGoneWindow(const std::function<void()>& meanwhile);
 
 namespace {
 
@@ -209,6 +211,37 @@ TEST_F(QuickE2E, AnExactNameIsPickedAndTheListsRowIsCopiedFromTheKeyboard) {
     if (!s.shot.empty()) Driven::Keep(w->Shot(), s.shot);
     last = copied;
   }
+  ASSERT_TRUE(w->AskToClose());
+  ExpectCleanEnd(*w);
+}
+
+// A program that asked for the copied values and closed its window before
+// the answer came does not take the window down with it (Xlib ends a program
+// whose request fails, unless it says otherwise), and the next reader still
+// gets them.
+TEST_F(QuickE2E, AReaderGoneBeforeTheAnswerLeavesTheWindowRunning) {
+  auto w = Driven::Start(home_);
+  ASSERT_TRUE(w) << "no window appeared";
+  w->Settled();
+  for (int i = 0; i < 6; ++i) KeyShown(*w, "Tab");
+  KeyShown(*w, "Return");
+  TypeShown(*w, "iban");
+  KeyShown(*w, "Return");
+  KeyShown(*w, "Tab Tab");
+  KeyShown(*w, "Return");
+  const std::string before = ReadClipboard(kPatience).value_or("");
+  w->Key("Tab Tab space");
+  const std::string copied = ClipboardAfter(before);
+  ASSERT_NE(copied, before);
+
+  // Two reads: the failed answer's error reaches the window before the
+  // second one's request does.
+  const bool asked = AskClipboardForAGoneWindow([&] {
+    EXPECT_EQ(ReadClipboard(kPatience).value_or("(no answer)"), copied);
+    EXPECT_EQ(ReadClipboard(kPatience).value_or("(no answer)"), copied);
+  });
+  ASSERT_TRUE(asked) << "the window does not own the clipboard";
+  EXPECT_TRUE(Viewable(w->Id()));
   ASSERT_TRUE(w->AskToClose());
   ExpectCleanEnd(*w);
 }

@@ -4,6 +4,10 @@
 
 #include <GLFW/glfw3.h>
 
+#if !defined(_WIN32)
+#include "internal/gui/toolkit/x11_errors.h"
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -38,6 +42,9 @@ fault::Status Init() {
   if (glfwInit() != GLFW_TRUE) {
     return fault::Fail(fault::New(fault::Kind::Runtime, "the window system cannot start: " + TakeError()));
   }
+#if !defined(_WIN32)
+  OutliveGoneClipboardReaders();
+#endif
   initialised = true;
   return {};
 }
