@@ -143,17 +143,6 @@ std::string Dump(const Blocks& blocks) {
   return out;
 }
 
-std::string listOf(const std::vector<std::string>& names) {
-  if (names.empty()) return "";
-  if (names.size() == 1) return toolkit::Isolated(names[0]);
-  std::string out;
-  for (size_t i = 0; i + 1 < names.size(); ++i) {
-    if (i > 0) out += ", ";
-    out += toolkit::Isolated(names[i]);
-  }
-  return out + " and " + toolkit::Isolated(names.back());
-}
-
 // ---- The preview ----------------------------------------------------------------
 
 std::string rowsShown(const i18n::Catalogue& text, const produce::Table& table) {

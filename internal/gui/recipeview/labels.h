@@ -99,8 +99,4 @@ float widthOf(const Previewing& p, const produce::Table& table, size_t column);
 inline constexpr float ColumnNarrowest = 96;
 inline constexpr float ColumnWidest = 320;
 
-// "", "a", "a and b", "a, b and c", each name isolated (toolkit::Isolated)
-// so that a Hebrew or Arabic name does not turn the sentence around.
-std::string listOf(const std::vector<std::string>& names);
-
 }  // namespace vesk::recipeview

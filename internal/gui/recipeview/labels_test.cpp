@@ -94,15 +94,5 @@ TEST(Preview, EmptyTablesAndTextFiles) {
   EXPECT_THAT(Dump(preview({text, sample, eight, 16, 8})), ::testing::Not(HasSubstr("data.json")));
 }
 
-TEST(Labels, ListOf) {
-  EXPECT_EQ(listOf({}), "");
-  EXPECT_EQ(listOf({"a"}), "a");
-  EXPECT_EQ(listOf({"a", "b"}), "a and b");
-  EXPECT_EQ(listOf({"a", "b", "c"}), "a, b and c");
-  // A name that may turn the line around is isolated, each one alone.
-  EXPECT_EQ(listOf({"\u05d0.csv"}), "\u2068\u05d0.csv\u2069");
-  EXPECT_EQ(listOf({"\u05d0.csv", "b", "\u0645.csv"}), "\u2068\u05d0.csv\u2069, b and \u2068\u0645.csv\u2069");
-}
-
 }  // namespace
 }  // namespace vesk::recipeview

@@ -795,7 +795,7 @@ std::optional<Block> View::wouldWrite() {
     if (form_ == "markdown") names.push_back("expectation-manifest.md");
   }
   names.push_back("run-note.json");
-  const std::string list = listOf(names);
+  const std::string list = toolkit::IsolatedList(names);
   // A folder the run could not place (relative, with neither a home folder
   // nor a recipe file to stand under) is no folder: the card says so, as the
   // run would.

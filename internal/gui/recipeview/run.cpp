@@ -135,7 +135,7 @@ Blocks View::runningContent() const {
 Blocks View::outcome() const {
   if (stage_ == stageWritten) {
     Blocks out{told("check", "state.success", text_.T("recipe.result.written")),
-               paragraph(listOf(written_.Files) + " " + text_.T("recipe.in") + " " + toolkit::Isolated(ranInto_)), of(Block::Kind::Opener),
+               paragraph(toolkit::IsolatedList(written_.Files) + " " + text_.T("recipe.in") + " " + toolkit::Isolated(ranInto_)), of(Block::Kind::Opener),
                fact(text_, "recipe.result.rows", std::to_string(written_.Rows))};
     if (written_.Damaged) {
       Block counts = of(Block::Kind::Counts);

@@ -6,15 +6,6 @@
 
 namespace vesk::takeview {
 
-std::string ListOf(const std::vector<std::string>& names) {
-  std::string out;
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) out += i + 1 == names.size() ? " and " : ", ";
-    out += toolkit::Isolated(names[i]);
-  }
-  return out;
-}
-
 std::vector<std::string> PerRowLabels(const i18n::Catalogue& text) {
   std::vector<std::string> out;
   for (const auto& w : take::PerRowChoices()) out.push_back(damageparts::PerRowLabel(text, w));
@@ -70,7 +61,7 @@ std::optional<PlanCard> Presenter::PlanCardNow() {
   }
   card.Planned = plan->Planned;
   card.WritesCaption = t.T("take.plan.writes");
-  card.Writes = ListOf(plan->Writes) + " " + t.T("take.plan.writes-to") + " " + toolkit::Isolated(plan->Out);
+  card.Writes = toolkit::IsolatedList(plan->Writes) + " " + t.T("take.plan.writes-to") + " " + toolkit::Isolated(plan->Out);
   if (inTheWay_) {
     std::weak_ptr<Presenter> weak = weak_from_this();
     auto found = inTheWay_->Look(plan->Out, plan->Writes, [weak] {

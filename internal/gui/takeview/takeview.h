@@ -129,10 +129,6 @@ struct PlanCard {
   std::string EveryOrder;
 };
 
-// "a, b and c" for the window, each name isolated (toolkit::Isolated) so that
-// a Hebrew or Arabic name does not turn the sentence around.
-std::string ListOf(const std::vector<std::string>& names);
-
 // The per-record choices by name, and a name back to its word.
 std::vector<std::string> PerRowLabels(const i18n::Catalogue& text);
 std::string ValueOfPerRowLabel(const i18n::Catalogue& text, const std::string& label);

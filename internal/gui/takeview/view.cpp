@@ -455,7 +455,7 @@ Object View::runContent() {
     case stageWritten: {
       const auto& r = *model->LastResult();
       std::vector<Object> col{paint::Column("hairline", {paint::Caption(text.T("take.result.written")),
-                                                         paragraph(ListOf(r.Written) + " " + text.T("take.result.in") +
+                                                         paragraph(toolkit::IsolatedList(r.Written) + " " + text.T("take.result.in") +
                                                                    " " + toolkit::Isolated(r.Out))})};
       if (folder) col.push_back(toolkit::NewHBox({folder->OnScreen(), toolkit::NewSpacer()}));
       for (const auto& l : damageparts::Counts(text, r.Counts, r.Oversized, {"take.result.none", "take.none.do"})) {

@@ -225,6 +225,13 @@ std::string Isolated(std::string_view name) {
   return "\u2068" + std::string(name) + "\u2069";
 }
 
+std::string IsolatedList(std::span<const std::string> names) {
+  std::vector<std::string> shown;
+  shown.reserve(names.size());
+  for (const auto& n : names) shown.push_back(Isolated(n));
+  return fault::Listed(shown);
+}
+
 std::vector<std::size_t> ClusterEnds(std::string_view text) {
   std::vector<std::size_t> out;
   if (PlainText(text)) {

@@ -105,6 +105,11 @@ bool PlainText(std::string_view text);
 // name its order inside. Window text only, never what is copied or written.
 std::string Isolated(std::string_view name);
 
+// Names listed among the window's words ("a", "a and b", "a, b and c", as
+// fault::Listed), each one Isolated, so a Hebrew or Arabic name does not
+// turn the sentence around.
+std::string IsolatedList(std::span<const std::string> names);
+
 // Where each grapheme cluster of the text ends, in bytes (an invalid byte is
 // a cluster): the places a line may be cut or broken at.
 std::vector<std::size_t> ClusterEnds(std::string_view text);

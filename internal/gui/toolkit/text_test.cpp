@@ -654,6 +654,22 @@ TEST(Isolated, OnlyNamesThatMayTurnTheLineAreIsolated) {
   for (const auto& c : cases) EXPECT_EQ(Isolated(c.name), c.shown) << c.name;
 }
 
+TEST(Isolated, AListIsolatesEachNameAlone) {
+  struct Case {
+    std::vector<std::string> names;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {{}, ""},
+      {{"a"}, "a"},
+      {{"a", "b"}, "a and b"},
+      {{"a", "b", "c"}, "a, b and c"},
+      {{"\u05d0.csv"}, "\u2068\u05d0.csv\u2069"},
+      {{"\u05d0.csv", "b", "\u0645.csv"}, "\u2068\u05d0.csv\u2069, b and \u2068\u0645.csv\u2069"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsolatedList(c.names), c.shown) << c.shown;
+}
+
 TEST_F(ShapingTest, AShapedLineKeepsItsNotations) {
   engine->SetFallbacks(NoFallbacks());
   const Face& sans = FaceOf(kSans);
