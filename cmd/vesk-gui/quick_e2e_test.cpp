@@ -220,6 +220,8 @@ TEST_F(QuickE2E, AnExactNameIsPickedAndTheListsRowIsCopiedFromTheKeyboard) {
 // whose request fails, unless it says otherwise), and the next reader still
 // gets them.
 TEST_F(QuickE2E, AReaderGoneBeforeTheAnswerLeavesTheWindowRunning) {
+  // There wine's own clipboard process answers X readers, not the program.
+  if (UnderWine()) GTEST_SKIP() << "under wine the X clipboard is wine's";
   auto w = Driven::Start(home_);
   ASSERT_TRUE(w) << "no window appeared";
   w->Settled();
